@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+
+namespace platform {
+
+// Hands a path or URL to the desktop's opener (xdg-open), without a shell.
+// Returns false when the opener could not be started.
+bool ShellOpen(const std::string& target);
+
+// True for "http://" and "https://" URLs (scheme compared ignoring case).
+// Text that comes from a peer or a page may only be opened when this holds.
+bool IsWebUrl(const std::string& text);
+
+} // namespace platform

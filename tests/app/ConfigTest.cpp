@@ -1,0 +1,71 @@
+#include "app/Config.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+TEST(Config, TypedGetters)
+{
+    TempDir dir;
+    std::string path = dir.Write("a.ini",
+        "[Config]\nt1=TRUE\nt2=Yes\nt3=1\nf1=0\nf2=on\nf3= 1\nempty=\nn=150\nbad=12x\nneg=-3\n");
+    Config c;
+    ASSERT_TRUE(c.Load(path));
+    EXPECT_TRUE(c.GetBool("Config.t1", false));
+    EXPECT_TRUE(c.GetBool("Config.t2", false));
+    EXPECT_TRUE(c.GetBool("Config.t3", false));
+    EXPECT_FALSE(c.GetBool("Config.f1", true));
+    EXPECT_FALSE(c.GetBool("Config.f2", true));
+    EXPECT_TRUE(c.GetBool("Config.empty", true));
+    EXPECT_TRUE(c.GetBool("Config.missing", true));
+    EXPECT_EQ(c.GetInt("Config.n", 50), 150);
+    EXPECT_EQ(c.GetInt("Config.bad", 50), 50);
+    EXPECT_EQ(c.GetInt("Config.neg", 50), -3);
+    EXPECT_EQ(c.GetString("Config.missing", "d"), "d");
+}
+
+TEST(Config, ParseErrorsArePrintedAndReportedFalse)
+{
+    TempDir dir;
+    Config c;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c.Load(dir / "missing.ini"));
+    EXPECT_FALSE(c.Load(dir.Write("dup.ini", "[A]\nk=1\nk=2\n")));
+    EXPECT_FALSE(c.Load(dir.Write("junk.ini", "[A\nk=1\n")));
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("config parse error: "), std::string::npos);
+    EXPECT_EQ(c.GetInt("A.k", 9), 9);
+    Config empty;
+    EXPECT_FALSE(empty.Reload());
+    EXPECT_FALSE(empty.Save());
+}
+
+TEST(Config, SaveKeepsOtherSections)
+{
+    TempDir dir;
+    std::string path = dir.Write("o.ini", "[Other]\nkeep=me\n[Config]\nBackSnd=10\n");
+    Config c;
+    ASSERT_TRUE(c.Load(path));
+    c.SetBool("Config.close_snd", true);
+    c.SetInt("Config.BackSnd", 77);
+    ASSERT_TRUE(c.Save());
+    Config back;
+    ASSERT_TRUE(back.Load(path));
+    EXPECT_EQ(back.GetString("Other.keep", ""), "me");
+    EXPECT_EQ(back.GetInt("Config.BackSnd", 0), 77);
+    EXPECT_TRUE(back.GetBool("Config.close_snd", false));
+}
+
+TEST(Config, SaveIntoMissingFolderFails)
+{
+    TempDir dir;
+    Config c;
+    c.Load(dir / "nofolder/x.ini");
+    c.SetInt("Config.BackSnd", 1);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(c.Save());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("config write error: "), std::string::npos);
+}
