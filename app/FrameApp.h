@@ -68,7 +68,7 @@ public:
 
     // The own user of the main window's game client; null before it is known.
     virtual GameUser* GetOwnUser() const { return nullptr; }
-    virtual bool GetOwnUserFields(OwnUserFields& out) const;
+    virtual bool GetOwnUserFields(OwnUserFields& /*out*/) const { return false; }
     // The main window's id (platform window id); 0 without one.
     virtual uint32_t GetMainWindowHandle() const { return 0; }
     void SetOwnUserId(uint32_t id);
