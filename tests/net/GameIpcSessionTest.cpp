@@ -54,7 +54,7 @@ TEST_F(LobbySessionFixture, RoomRecord)
     EXPECT_EQ(Room()->FindUser(kSelf), Self());
 
     // Too short: dropped before anything is made.
-    RecordingSession fresh;
+    RecordingLobbySession fresh;
     ClientPacket cut = lobbywire::Packet(2, 1, r.Body().substr(0, 343));
     testing::internal::CaptureStderr();
     fresh.HandlePacket(cut);
@@ -69,7 +69,7 @@ TEST_F(LobbySessionFixture, LobbyVersionsAndAudition)
         bool isNew;
     } cases[] = {{258, 257, true}, {258, 256, false}, {257, 300, false}};
     for (const auto& c : cases) {
-        RecordingSession s;
+        RecordingLobbySession s;
         lobbywire::RoomRecord r;
         r.roomType = 5;
         r.versions = true;

@@ -11,7 +11,7 @@
 #include <vector>
 
 // A session whose requests are kept instead of sent.
-class RecordingSession : public GameIpcSession {
+class RecordingLobbySession : public GameIpcSession {
 public:
     std::vector<ClientPacket> sent;
 
@@ -21,7 +21,7 @@ protected:
 
 struct LobbySessionFixture : ::testing::Test {
     static constexpr uint32_t kSelf = 1001;
-    RecordingSession session;
+    RecordingLobbySession session;
     SessionEventLog events{session};
 
     void Feed(uint16_t main, uint16_t sub, const std::string& body)

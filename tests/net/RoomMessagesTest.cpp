@@ -250,7 +250,7 @@ TEST_F(LobbySessionFixture, MatchMessages)
     EXPECT_EQ(match->GetPrepareInstance(), nullptr);
 
     // An id list longer than the message is refused before anything is made.
-    RecordingSession other;
+    RecordingLobbySession other;
     SessionEventLog otherEvents(other);
     lobbywire::RoomRecord r;
     ClientPacket room = lobbywire::Packet(2, 1, r.Body());
