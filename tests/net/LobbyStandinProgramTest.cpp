@@ -103,7 +103,7 @@ TEST_F(LobbyStandinProgram, RunsTheGameLogsItsFramesAndSendsOnCommand)
         std::vector<std::string> args = {tools + "lobby_standin"};
         if (windowLink)
             args.push_back("--wnd");
-        args.insert(args.end(), {"--run", tools + "lobby_test_client"});
+        args.insert(args.end(), {"--run", tools + "lobby_echo_client"});
         StandinProcess lobby(args);
         ASSERT_TRUE(lobby.Started());
         EXPECT_NE(lobby.Expect("ready token="), "");

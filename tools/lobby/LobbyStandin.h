@@ -77,6 +77,9 @@ public:
     uint32_t LobbyWindow() const { return lobbyWindow_; }
     LobbyBlock& Block() { return block_; }
 
+    // A line of the stand-in's log from an extension (any thread).
+    void Note(const std::string& line) { Log(line); }
+
     // "frame main=M sub=S tag=T size=N body=HEX"
     static std::string DescribeFrame(const ClientPacket& packet);
     static bool ParseHex(const std::string& text, std::vector<uint8_t>& out);

@@ -5,6 +5,7 @@
 // Prints one line per event on stdout ("ready ...", "connected", "frame ...",
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
 // control lines on stdin (see LobbyStandin::Execute; "quit" ends it).
+#include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
 
 #include "platform/LinkPaths.h"
@@ -71,6 +72,7 @@ int main(int argc, char** argv)
 
     LobbyStandin lobby(options);
     lobby.SetLogSink(Print);
+    LobbyProtocol::Install(lobby);
     std::string error;
     if (!lobby.Start(error)) {
         std::cerr << "lobby_standin: " << error << '\n';

@@ -1,4 +1,4 @@
-// lobby_test_client: a stand-in for the game on the lobby link, for testing
+// lobby_echo_client: a stand-in for the game on the lobby link, for testing
 // the lobby stand-in end to end. Takes "/RoomToken:<name>", opens the block,
 // writes its window id, connects the way the block says, says hello (main 4
 // sub 14 "hello"), echoes every packet, and leaves on main 4 sub 2 (answering
@@ -38,7 +38,7 @@ int main(int argc, char** argv)
             token = std::string(argv[i]).substr(prefix.size());
     LobbyShm shm;
     if (!shm.Open(token)) {
-        std::fprintf(stderr, "lobby_test_client: cannot open block \"%s\"\n", token.c_str());
+        std::fprintf(stderr, "lobby_echo_client: cannot open block \"%s\"\n", token.c_str());
         return 2;
     }
     platform::WindowPort mainWindow;
@@ -56,7 +56,7 @@ int main(int argc, char** argv)
         io.Start();
     }
     if (!ok) {
-        std::fprintf(stderr, "lobby_test_client: cannot connect\n");
+        std::fprintf(stderr, "lobby_echo_client: cannot connect\n");
         return 3;
     }
     bool greeted = false;
