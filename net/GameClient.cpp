@@ -1,5 +1,6 @@
 #include "net/GameClient.h"
 
+#include "model/GameUser.h"
 #include "net/ByteArchive.h"
 
 #include <algorithm>
@@ -51,16 +52,39 @@ void ReadBlock(ByteArchive& ar, std::array<T, N>& out)
 }
 } // namespace
 
-GameClient::GameClient(GameFrameLink& link, GameUser* ownUser)
-    : GameFrame(link, ownUser)
-{
-    userEnterConn_ = SigUserEnter().connect([this](GameUser* u) { ResetChair(u); });
-    userLeaveConn_ = SigUserLeaveTable().connect([this](GameUser* u) { ResetChair(u); });
-}
+GameClient::GameClient(GameIpcSession& session) : GameFrame(session) { ConnectChairReset(); }
+
+GameClient::GameClient(GameFrameLink& link, GameUser* ownUser) : GameFrame(link, ownUser) { ConnectChairReset(); }
 
 GameClient::~GameClient() = default;
 
-void GameClient::ResetChair(GameUser*) {}
+void GameClient::ConnectChairReset()
+{
+    userEnterConn_ = SigUserEnter().connect([this](GameUser* u) { ResetChair(u, false); });
+    userLeaveConn_ = SigUserLeaveTable().connect([this](GameUser* u) { ResetChair(u, true); });
+}
+
+void GameClient::ResetChair(GameUser* user, bool leaving)
+{
+    if (!user)
+        return;
+    uint16_t chair = user->GetChairId();
+    bool watching = user->InLookon();
+    // By the time a leave is announced the user has already left its chair.
+    if (leaving && chair == GameUser::kNoChair) {
+        chair = user->GetLastChairId();
+        watching = user->GetLastGameStatus() == GameUser::kLookon;
+    }
+    // A watcher's chair number names somebody else's seat.
+    if (watching)
+        return;
+    if (chair >= kChairCount)
+        return;
+    seatScores_[chair] = 0;
+    seatCannonLevels_[chair] = 0;
+    seatCannonStates_[chair] = -1;
+    seatBytes_[chair] = 0;
+}
 
 int64_t GameClient::GetMyScore() const
 {
@@ -69,7 +93,10 @@ int64_t GameClient::GetMyScore() const
 
 uint16_t GameClient::GetMyMultipleIndex() const
 {
-    return 0;
+    // The lobby keeps the last multiple in the user's extra game data slot 2.
+    constexpr uint32_t kMultipleSlot = 2;
+    const GameUser* own = GetOwnUser();
+    return own ? MultipleIndexAtOrBelow(own->GetGameExtData(kMultipleSlot)) : 0;
 }
 
 uint16_t GameClient::GetUsableMultipleIndex() const

@@ -77,6 +77,7 @@ public:
         kReqLotteryDraw = 120,
     };
 
+    explicit GameClient(GameIpcSession& session);
     GameClient(GameFrameLink& link, GameUser* ownUser);
     ~GameClient() override;
 
@@ -168,8 +169,9 @@ public:
     void OnSceneMessage(ClientPacket& packet) override;
 
 private:
+    void ConnectChairReset();
     void ReadSceneRecord(ClientPacket& packet);
-    void ResetChair(GameUser* user);
+    void ResetChair(GameUser* user, bool leaving);
     void Send(ClientPacket& packet) { SendGameMessage(packet); }
 
     GameSignal<void(uint32_t, uint16_t, uint32_t, uint16_t, uint16_t, uint16_t, uint32_t, uint16_t)> sigFishAdded_;

@@ -1,10 +1,43 @@
 #include "net/GameFrame.h"
 
+#include "model/GameTable.h"
+#include "model/GameUser.h"
+#include "model/UserChatMsg.h"
 #include "net/ByteArchive.h"
+#include "net/GameIpcSession.h"
+
+namespace {
+class SessionLink : public GameFrameLink {
+public:
+    explicit SessionLink(GameIpcSession& session) : session_(session) {}
+    void SendGameMessage(ClientPacket& packet) override { session_.SendGameMessage(packet); }
+    void SendExitGame() override { session_.SendExitGame(); }
+    void SendGameOption(const ClientPacket* payload, uint8_t flag) override { session_.SendGameOption(payload, flag); }
+
+private:
+    GameIpcSession& session_;
+};
+
+uint32_t StatusByte(uint32_t status) { return status & 0xFF; }
+} // namespace
 
 GameFrame::GameFrame(GameFrameLink& link, GameUser* ownUser)
-    : link_(&link), ownUser_(ownUser)
+    : link_(&link), ownUser_(ownUser), ownTable_(ownUser ? ownUser->GetTable() : nullptr)
 {
+}
+
+GameFrame::GameFrame(GameIpcSession& session)
+    : sessionLink_(std::make_unique<SessionLink>(session)),
+      link_(sessionLink_.get()),
+      ownUser_(session.GetSelfUser()),
+      ownTable_(ownUser_ ? ownUser_->GetTable() : nullptr)
+{
+    sessionConnections_.emplace_back(session.SigUserEnter.connect([this](GameUser* u) { OnUserAdded(u); }));
+    sessionConnections_.emplace_back(session.SigUserChanged.connect([this](GameUser* u) { OnUserChanged(u); }));
+    sessionConnections_.emplace_back(session.SigUserStatusChanged.connect([this](GameUser* u) { OnUserStatus(u); }));
+    sessionConnections_.emplace_back(
+        session.SigRoomGameMessage.connect([this](ClientPacket& p) { DispatchTableMessage(p); }));
+    sessionConnections_.emplace_back(session.SigGameMessage.connect([this](ClientPacket& p) { OnGameMessage(p); }));
 }
 
 GameFrame::~GameFrame()
@@ -15,7 +48,7 @@ GameFrame::~GameFrame()
 
 uint16_t GameFrame::GetMyChairId() const
 {
-    return kNoChair;
+    return ownUser_ ? ownUser_->GetChairId() : kNoChair;
 }
 
 void GameFrame::SendGameMessage(ClientPacket& packet)
@@ -31,12 +64,81 @@ void GameFrame::SendGameOption(uint8_t flag, const ClientPacket* payload)
     link_->SendGameOption(payload, flag);
 }
 
-void GameFrame::LearnOwnTable(GameUser*) {}
-void GameFrame::OnUserAdded(GameUser*) {}
-void GameFrame::OnUserStatus(GameUser*) {}
-void GameFrame::OnUserChanged(GameUser*) {}
-GameUser* GameFrame::FindTableUser(uint32_t) const { return nullptr; }
-GameUser* GameFrame::TableUserAtChair(uint16_t) const { return nullptr; }
+bool GameFrame::KnowOwnTable(GameUser* user)
+{
+    if (ownTable_)
+        return true;
+    if (user && user == ownUser_ && StatusByte(user->GetStatus()) != GameUser::kFree)
+        ownTable_ = user->GetTable();
+    return ownTable_ != nullptr;
+}
+
+void GameFrame::OnUserAdded(GameUser* user)
+{
+    if (!user || !KnowOwnTable(user))
+        return;
+    if (StatusByte(user->GetStatus()) == GameUser::kFree || user->GetTable() != ownTable_)
+        return;
+    sigUserEnter_(user);
+}
+
+void GameFrame::OnUserStatus(GameUser* user)
+{
+    if (!user || !KnowOwnTable(user))
+        return;
+    const uint32_t now = user->GetStatus();
+    const uint32_t before = user->GetLastStatus();
+    if (StatusByte(now) == GameUser::kFree) {
+        if (user == ownUser_ || user->GetLastTableId() == ownTable_->GetId())
+            sigUserLeaveTable_(user);
+        if (user == ownUser_) {
+            ownTable_ = nullptr;
+            tableText1_.clear();
+            tableText2_.clear();
+        }
+        return;
+    }
+    if (user->GetTable() != ownTable_)
+        return;
+    if (StatusByte(before) == GameUser::kFree) {
+        sigUserEnter_(user);
+        return;
+    }
+    const bool wasOffline = before & GameUser::kStatusOffline;
+    const bool isOffline = now & GameUser::kStatusOffline;
+    if (!wasOffline && isOffline) {
+        sigUserOffline_(user);
+        return;
+    }
+    if (wasOffline && !isOffline) {
+        sigUserReconnect_(user);
+        return;
+    }
+    switch (StatusByte(now)) {
+    case GameUser::kSit: sigUserSit_(user); break;
+    case GameUser::kReady: sigUserReady_(user); break;
+    case GameUser::kPlay: sigUserPlay_(user); break;
+    case GameUser::kLookon: sigUserLookon_(user); break;
+    default: break;
+    }
+}
+
+void GameFrame::OnUserChanged(GameUser* user)
+{
+    // While the own table is unknown, a user at no table still counts.
+    if (user && (user == ownUser_ || user->GetTable() == ownTable_))
+        sigUserInfoChanged_(user);
+}
+
+GameUser* GameFrame::FindTableUser(uint32_t id) const
+{
+    return ownTable_ ? ownTable_->FindUser(id) : nullptr;
+}
+
+GameUser* GameFrame::TableUserAtChair(uint16_t chair) const
+{
+    return ownTable_ ? ownTable_->GetChairUser(chair) : nullptr;
+}
 
 void GameFrame::DispatchTableMessage(ClientPacket& packet)
 {
@@ -66,15 +168,102 @@ void GameFrame::DispatchTableMessage(ClientPacket& packet)
     }
 }
 
-void GameFrame::OnTableEnter(ClientPacket&) {}
-void GameFrame::OnTableChat(ClientPacket&) {}
-void GameFrame::OnTableUserText(ClientPacket&) {}
-void GameFrame::OnTableNotice(ClientPacket&) {}
-void GameFrame::OnTableUserKicked(ClientPacket&) {}
-void GameFrame::OnTableGmKick(ClientPacket&) {}
-void GameFrame::OnTableUserPairValue(ClientPacket&) {}
-void GameFrame::OnTableUserPair(ClientPacket&) {}
-void GameFrame::OnTableUserNotice2004(ClientPacket&) {}
+void GameFrame::OnTableEnter(ClientPacket&)
+{
+    if (!ownUser_)
+        return;
+    ownTable_ = ownUser_->GetTable();
+    sigEnterTable_();
+}
+
+void GameFrame::OnTableChat(ClientPacket& packet)
+{
+    ByteArchive ar(packet);
+    const uint32_t senderId = ar.U32();
+    const uint32_t receiverId = ar.U32();
+    const uint32_t value = ar.U32();
+    std::string text;
+    ReadCompactString(text, ar);
+    GameUser* sender = FindTableUser(senderId);
+    if (!sender)
+        return;
+    UserChatMsg msg;
+    msg.sender = sender;
+    msg.receiver = FindTableUser(receiverId); // null: everybody
+    msg.colour = value;
+    msg.text = std::move(text);
+    sigUserChat_(&msg);
+}
+
+void GameFrame::OnTableUserText(ClientPacket& packet)
+{
+    ByteArchive ar(packet);
+    const uint16_t chair = ar.U16();
+    const std::string text = ar.String();
+    if (GameUser* user = TableUserAtChair(chair))
+        sigUserText_(user, text);
+}
+
+void GameFrame::OnTableNotice(ClientPacket& packet)
+{
+    ByteArchive ar(packet);
+    const uint8_t kind = ar.U8();
+    GameUser* user = nullptr;
+    if (kind == 1) {
+        user = TableUserAtChair(ar.U16());
+        if (!user)
+            return;
+    }
+    sigTableNotice_(kind, user);
+}
+
+void GameFrame::OnTableUserKicked(ClientPacket& packet)
+{
+    ByteArchive ar(packet);
+    const uint32_t kickedId = ar.U32();
+    const uint32_t kickingId = ar.U32();
+    GameUser* kicked = FindTableUser(kickedId);
+    GameUser* kicking = FindTableUser(kickingId);
+    if (kicked && kicking)
+        sigUserKicked_(kicked, kicking);
+}
+
+void GameFrame::OnTableGmKick(ClientPacket& packet)
+{
+    ByteArchive ar(packet);
+    if (GameUser* user = FindTableUser(ar.U32()))
+        sigGmKickUser_(user);
+}
+
+void GameFrame::OnTableUserPairValue(ClientPacket& packet)
+{
+    ByteArchive ar(packet);
+    const uint32_t firstId = ar.U32();
+    const uint32_t value = ar.U32();
+    const uint32_t secondId = ar.U32();
+    GameUser* first = FindTableUser(firstId);
+    GameUser* second = FindTableUser(secondId);
+    if (first && second)
+        sigUserPairValue_(first, second, value);
+}
+
+void GameFrame::OnTableUserPair(ClientPacket& packet)
+{
+    ByteArchive ar(packet);
+    const uint16_t firstChair = ar.U16();
+    const uint16_t secondChair = ar.U16();
+    GameUser* first = TableUserAtChair(firstChair);
+    GameUser* second = TableUserAtChair(secondChair);
+    if (first && second)
+        sigUserPairNotice_(first, second);
+}
+
+void GameFrame::OnTableUserNotice2004(ClientPacket& packet)
+{
+    ByteArchive ar(packet);
+    if (GameUser* user = TableUserAtChair(ar.U16()))
+        sigUserNotice2004_(user);
+}
 
 void GameFrame::OnTableSystemMessage(ClientPacket& packet)
 {

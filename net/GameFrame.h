@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+class GameIpcSession;
 class GameUser;
 class GameTable;
 struct UserChatMsg;
@@ -50,8 +51,11 @@ public:
         kTableUserNotice2004 = 2004,
     };
 
-    // link: where requests go (not owned, outlives the frame). ownUser: this
-    // client's user, may be null.
+    // Listens to the session's user notices and table and game messages, and
+    // sends through it; the session outlives the frame.
+    explicit GameFrame(GameIpcSession& session);
+    // Without a session: the owner feeds messages and user notices itself.
+    // link: where requests go (not owned, outlives the frame); ownUser may be null.
     GameFrame(GameFrameLink& link, GameUser* ownUser);
     GameFrame(const GameFrame&) = delete;
     GameFrame& operator=(const GameFrame&) = delete;
@@ -142,8 +146,11 @@ protected:
     std::vector<boost::signals2::scoped_connection> sessionConnections_;
 
 private:
-    void LearnOwnTable(GameUser* user);
+    // Step one of every user notice: the own user seen at a table tells us the
+    // own table. False when the table is still unknown.
+    bool KnowOwnTable(GameUser* user);
 
+    std::unique_ptr<GameFrameLink> sessionLink_;
     GameFrameLink* link_;
     GameUser* ownUser_;
     GameTable* ownTable_ = nullptr;
