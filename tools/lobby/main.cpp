@@ -1,7 +1,7 @@
 // lobby_standin: stands in for the platform's lobby on one machine.
 //
 //   lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]
-//                 [--run PROGRAM ARGS...]
+//                 [--paths FIRST:COUNT] [--run PROGRAM ARGS...]
 //
 // Prints one line per event on stdout ("ready ...", "connected", "frame ...",
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
@@ -34,7 +34,7 @@ void Print(const std::string& line)
 int Usage()
 {
     std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]"
-                 " [--run PROGRAM ARGS...]\n";
+                 " [--paths FIRST:COUNT] [--run PROGRAM ARGS...]\n";
     return 2;
 }
 } // namespace
@@ -72,6 +72,17 @@ int main(int argc, char** argv)
                     gameOptions.seed = static_cast<uint32_t>(n);
                 else
                     gameOptions.playerChair = static_cast<uint16_t>(n);
+            } catch (const std::exception&) {
+                return Usage();
+            }
+        } else if (a == "--paths" && value(v)) {
+            // The swim-path ids the game server puts fish on.
+            const size_t colon = v.find(':');
+            try {
+                if (colon == std::string::npos)
+                    return Usage();
+                gameOptions.pathFirst = static_cast<uint32_t>(std::stoul(v.substr(0, colon)));
+                gameOptions.pathCount = static_cast<uint32_t>(std::stoul(v.substr(colon + 1)));
             } catch (const std::exception&) {
                 return Usage();
             }
