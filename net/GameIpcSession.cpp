@@ -33,6 +33,16 @@ GameIpcSession::~GameIpcSession()
     room_.reset();
 }
 
+void GameIpcSession::ProcessPackets()
+{
+    ProcessEvents();
+    ClientPacket* raw = nullptr;
+    while (TryPopPacket(raw)) {
+        std::unique_ptr<ClientPacket> packet(raw);
+        HandlePacket(*packet);
+    }
+}
+
 void GameIpcSession::HandlePacket(ClientPacket& packet)
 {
     try {
@@ -168,7 +178,7 @@ void GameIpcSession::ForgetOtherUsers()
         room_->RemoveUsersExcept(selfUser_);
 }
 
-void GameIpcSession::SendToLobby(ClientPacket&) {}
+void GameIpcSession::SendToLobby(ClientPacket& packet) { SendPacket(packet); }
 
 void GameIpcSession::SendRelay(uint16_t serverKind, const ClientPacket& packet)
 {

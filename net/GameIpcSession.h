@@ -1,6 +1,7 @@
 #pragma once
 #include "model/Match.h"
 #include "net/ClientPacket.h"
+#include "net/IpcClientSession.h"
 
 #include <boost/signals2/signal.hpp>
 
@@ -19,7 +20,7 @@ class MatchObject;
 // The game's side of the lobby conversation: keeps the room model up to date
 // from the lobby's messages, raises a signal per change, and sends the
 // client's requests back.
-class GameIpcSession {
+class GameIpcSession : public IpcClientSession {
 public:
     // Lobby message ids on the link itself.
     enum MainId : uint16_t {
@@ -66,10 +67,12 @@ public:
     static constexpr uint16_t kNoMatchInstance = 0xFFFF;
 
     GameIpcSession();
-    virtual ~GameIpcSession();
+    ~GameIpcSession() override;
     GameIpcSession(const GameIpcSession&) = delete;
     GameIpcSession& operator=(const GameIpcSession&) = delete;
 
+    // The per-frame pump (UI thread): transport events, then every queued lobby message.
+    void ProcessPackets();
     // Handles one lobby message: a short message is logged with its ids and size
     // and dropped; the model keeps what changed before the break.
     void HandlePacket(ClientPacket& packet);
@@ -131,7 +134,7 @@ public:
     boost::signals2::signal<void(int)> SigMallResult;
 
 protected:
-    // Where every request goes; the link's send rule applies there.
+    // Where every request goes: the link, when one is connected.
     virtual void SendToLobby(ClientPacket& packet);
 
 private:

@@ -71,20 +71,13 @@ void WindowLobbyLink::Run()
             uint16_t total = U16(p + 2), mainId = U16(p + 4), subId = U16(p + 6);
             if (mainId == CopyDataClient::kLinkMainId) {
                 if (subId == CopyDataClient::kHelloSubId) {
+                    auto accept = CopyDataClient::BuildFrame(CopyDataClient::kLinkMainId,
+                                                             CopyDataClient::kAcceptSubId, std::string());
                     {
                         std::lock_guard<std::mutex> lock(mutex_);
                         game_ = m.sender;
+                        port_.Send(game_, CopyDataClient::kCopyDataTag, accept.data(), accept.size());
                     }
-                    auto accept = CopyDataClient::BuildFrame(CopyDataClient::kLinkMainId,
-                                                             CopyDataClient::kAcceptSubId, std::string());
-                    SendRaw([&] {
-                        std::vector<uint8_t> d(8);
-                        for (int i = 0; i < 4; ++i)
-                            d[i] = static_cast<uint8_t>(windowId_ >> (8 * i));
-                        d[4] = CopyDataClient::kCopyDataTag;
-                        d.insert(d.end(), accept.begin(), accept.end());
-                        return d;
-                    }());
                     if (callbacks_.connected)
                         callbacks_.connected();
                 }
