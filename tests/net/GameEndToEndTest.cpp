@@ -2,7 +2,6 @@
 // game server on one side, the lobby session and the game client on the other.
 #include "net/GameClient.h"
 #include "net/IoServiceThread.h"
-#include "net/IpcClientSession.h"
 #include "tools/lobby/GameServer.h"
 #include "tools/lobby/LobbyStandin.h"
 
@@ -21,24 +20,6 @@ constexpr uint32_t kSelf = 100;
 constexpr uint16_t kChair = 2;
 constexpr uint32_t kPathFirst = 50;
 constexpr uint32_t kPathCount = 8;
-
-// The lobby session on the client's side of the pipe, pumped as the UI thread does.
-class PipeGameSession : public GameIpcSession {
-public:
-    IpcClientSession link;
-    void Pump()
-    {
-        link.ProcessEvents();
-        ClientPacket* p = nullptr;
-        while (link.TryPopPacket(p)) {
-            std::unique_ptr<ClientPacket> owned(p);
-            HandlePacket(*owned);
-        }
-    }
-
-protected:
-    void SendToLobby(ClientPacket& p) override { link.SendPacket(p); }
-};
 
 std::vector<int64_t> Args(const std::string& line)
 {
@@ -86,14 +67,14 @@ public:
     {
         log_.reset();
         client_.reset();
-        session_.link.Close();
+        session_.Close();
         io_.Stop();
         lobby_->Stop();
     }
 
     bool Connect()
     {
-        if (!session_.link.ConnectNamedPipe(io_.Context(), lobby_->PipeName()))
+        if (!session_.ConnectNamedPipe(io_.Context(), lobby_->PipeName()))
             return false;
         return WaitFor([&] { return lobby_->IsConnected(); });
     }
@@ -146,14 +127,14 @@ private:
     bool PumpUntil(Pred done)
     {
         return WaitFor([&] {
-            session_.Pump();
+            session_.ProcessPackets();
             return done();
         });
     }
     std::vector<std::string> Await(size_t before, size_t n, const std::string& what)
     {
         EXPECT_TRUE(PumpUntil([&] { return Lines() >= before + n; })) << what;
-        session_.Pump();
+        session_.ProcessPackets();
         EXPECT_EQ(Lines(), before + n) << what;
         return {log_->lines.begin() + std::min(before, Lines()), log_->lines.end()};
     }
@@ -161,7 +142,7 @@ private:
     std::unique_ptr<LobbyStandin> lobby_;
     std::unique_ptr<GameServer> server_;
     IoServiceThread io_;
-    PipeGameSession session_;
+    GameIpcSession session_;
     std::unique_ptr<GameClient> client_;
     std::unique_ptr<GameSignalLog> log_;
     std::mutex framesMutex_;
