@@ -23,6 +23,46 @@ constexpr int SharedTooltipCorner = 5;
 
 } // namespace
 
+// Marks a host busy while its handlers run; deletes a host retired meanwhile.
+class HostBusy {
+public:
+    explicit HostBusy(HostWindow* h) : h_(h) { ++h_->busy_; }
+    ~HostBusy()
+    {
+        if (--h_->busy_ == 0 && h_->retired_)
+            delete h_;
+    }
+    bool Retired() const { return h_->retired_; }
+
+private:
+    HostWindow* h_;
+};
+
+void HostWindow::Release(std::unique_ptr<HostWindow> host)
+{
+    if (!host)
+        return;
+    if (host->busy_ == 0)
+        return;  // deleted by the unique pointer
+    HostWindow* h = host.release();
+    h->retired_ = true;
+    auto& l = RegistryList();
+    l.erase(std::remove(l.begin(), l.end(), h), l.end());
+    if (h->native_)
+        h->native_->Show(false, false);
+    // Its record is gone: nothing more may reach the manager from it.
+    h->SigLostFocus.disconnect_all_slots();
+    h->SigGotFocus.disconnect_all_slots();
+    h->SigResize.disconnect_all_slots();
+    h->SigPaint.disconnect_all_slots();
+    h->SigWindowClose.disconnect_all_slots();
+    h->SigWindowDestroy.disconnect_all_slots();
+    for (InputDevice* d : {static_cast<InputDevice*>(h->keyboard_.get()), static_cast<InputDevice*>(h->mouse_.get())})
+        for (InputDevice::Signal* sig : {&d->SigKeyDown, &d->SigKeyUp, &d->SigPointerMove, &d->SigHover, &d->SigWheel,
+                                         &d->SigKeyDblclk, &d->SigChar, &d->SigImeChar})
+            sig->disconnect_all_slots();
+}
+
 const std::vector<HostWindow*>& HostWindow::Registry() { return RegistryList(); }
 
 bool HostWindow::IsRegistered(const HostWindow* host)
@@ -31,7 +71,7 @@ bool HostWindow::IsRegistered(const HostWindow* host)
     return std::find(l.begin(), l.end(), host) != l.end();
 }
 
-HostWindow::HostWindow(const WindowDescription& description) : alive_(std::make_shared<bool>(true))
+HostWindow::HostWindow(const WindowDescription& description)
 {
     keyboard_ = std::make_unique<KeyboardDevice>(this);
     mouse_ = std::make_unique<MouseDevice>(this);
@@ -43,7 +83,6 @@ HostWindow::HostWindow(const WindowDescription& description) : alive_(std::make_
 
 HostWindow::~HostWindow()
 {
-    *alive_ = false;
     auto& l = RegistryList();
     l.erase(std::remove(l.begin(), l.end(), this), l.end());
     if (Widget* tip = tooltip_.Get())
@@ -233,10 +272,10 @@ bool HostWindow::PostClose()
 
 void HostWindow::SendClose()
 {
-    std::weak_ptr<bool> alive = alive_;
+    HostBusy busy(this);
     bool handled = SigWindowClose.empty() ? false : SigWindowClose();
-    // The close handler may have destroyed this host along with its widget.
-    if (alive.expired() || !*alive.lock())
+    // The close handler may have destroyed the window along with its widget.
+    if (busy.Retired())
         return;
     if (!handled)
         Show(false, false);
@@ -244,13 +283,9 @@ void HostWindow::SendClose()
 
 void HostWindow::ProcessQueued()
 {
-    std::weak_ptr<bool> alive = alive_;
-    auto stillHere = [alive] {
-        auto a = alive.lock();
-        return a && *a;
-    };
-    inputContext_->ProcessEvents(stillHere);
-    if (!stillHere())
+    HostBusy busy(this);
+    inputContext_->ProcessEvents([&busy] { return !busy.Retired(); });
+    if (busy.Retired())
         return;
     if (closePosted_) {
         closePosted_ = false;
@@ -369,6 +404,7 @@ void HostWindow::NativeLeave() { NativeMotion(Point(0, 0), KeyModifiers()); }
 
 void HostWindow::NativeFocus(bool in)
 {
+    HostBusy busy(this);
     if (in)
         SigGotFocus();
     else
@@ -383,12 +419,12 @@ void HostWindow::NativeSize(int width, int height, int state)
     sizeState_ = state;
     if (s != backBuffer_->GetSize())
         backBuffer_->Resize(s);
-    std::weak_ptr<bool> alive = alive_;
+    HostBusy busy(this);
     if (state == 1)
         SigMinimized();
     else if (state == 2)
         SigMaximized();
-    if (alive.expired())
+    if (busy.Retired())
         return;
     SigResize(s.width, s.height);
 }
@@ -397,12 +433,12 @@ void HostWindow::NativePaint(const Rect& area)
 {
     if (area.width <= 0 || area.height <= 0)
         return;
-    std::weak_ptr<bool> alive = alive_;
+    HostBusy busy(this);
     painting_ = true;
     SigPaint(area);
-    if (alive.expired())
-        return;
     painting_ = false;
+    if (busy.Retired())
+        return;
     // Nothing drawn survives into the next paint.
     backBuffer_->RenewBitmap();
 }
@@ -411,6 +447,7 @@ void HostWindow::NativeClose() { SendClose(); }
 
 void HostWindow::NativeDestroyed()
 {
+    HostBusy busy(this);
     SigWindowDestroy();
 }
 

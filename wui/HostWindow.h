@@ -44,6 +44,11 @@ public:
     HostWindow& operator=(const HostWindow&) = delete;
     ~HostWindow() override;
 
+    // Destroys a host. One whose events are being handled right now (a handler
+    // closed its window) is hidden and unregistered at once and deleted when
+    // the handling returns, so no handler runs on a dead host.
+    static void Release(std::unique_ptr<HostWindow> host);
+
     static void ComputeStyles(const WindowDescription& d, uint32_t& style, uint32_t& exStyle);
     static Rect ComputeWindowRect(const WindowDescription& d, const Size& screen);
 
@@ -142,7 +147,9 @@ private:
     int lastPressButton_ = -1;
     uint32_t lastPressTime_ = 0;
     Point lastPressPosition_;
-    std::shared_ptr<bool> alive_;
+    int busy_ = 0;
+    bool retired_ = false;
+    friend class HostBusy;
 };
 
 } // namespace wui

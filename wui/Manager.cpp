@@ -411,10 +411,12 @@ void Manager::OnInput(TopLevelWindow* record, const InputEvent& event, const Inp
         for (const WidgetRef& w : all) {
             if (!w)
                 continue;
+            // Delivered, not bubbled: every widget under the pointer gets its
+            // own message already, and bubbling would hand it to them twice.
             InputMessage each;
             each.SetTarget(w.Get());
             each.SetEvent(e);
-            Dispatch(each);
+            Deliver(each);
         }
     } else {
         Dispatch(message);

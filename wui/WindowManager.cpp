@@ -53,7 +53,7 @@ void WindowManager::DestroyWindow(TopLevelWindow* window)
     // comes back here while the host goes.
     std::unique_ptr<HostWindow> host = std::move(it->second);
     hostWindows_.erase(it);
-    host.reset();
+    HostWindow::Release(std::move(host));
 }
 
 void WindowManager::EnableWindow(TopLevelWindow* window, bool enable)
