@@ -4,5 +4,7 @@
 
 void DebugLog(const std::string& text)
 {
-    std::fprintf(stderr, "%s\n", text.c_str());
+    std::string line = text;
+    line += '\n';
+    std::fwrite(line.data(), 1, line.size(), stderr);
 }
