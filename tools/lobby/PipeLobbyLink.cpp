@@ -43,6 +43,11 @@ void PipeLobbyLink::Stop()
     if (!thread_.joinable())
         return;
     stopping_ = true;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (clientFd_ >= 0)
+            shutdown(clientFd_, SHUT_RDWR);
+    }
     uint64_t one = 1;
     if (write(wakeFd_, &one, sizeof one) < 0) {
     }
@@ -92,17 +97,10 @@ void PipeLobbyLink::Run()
 
 void PipeLobbyLink::Serve(int fd)
 {
+    // Plain blocking reads: Stop shuts the socket down to end them.
     PipeFrameReader reader;
     std::vector<uint8_t> buffer(65536);
     while (!stopping_) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (fds[1].revents)
-            return;
         ssize_t n = recv(fd, buffer.data(), buffer.size(), 0);
         if (n < 0 && errno == EINTR)
             continue;
