@@ -55,6 +55,14 @@ inline clan::Image NamedImage(const std::string& name, int w, int h)
     return clan::Image(clan::Texture2D(pixels, name));
 }
 
+// Outlines placed like the pack places them: centred, as the sprites are.
+inline clan::CollisionOutline Centred(int w, int h)
+{
+    clan::CollisionOutline outline = fakes::MakeOutline(w, h);
+    outline.set_alignment(clan::origin_center);
+    return outline;
+}
+
 // Sprites the scene asks for, by name: frame count and size.
 struct SpriteSpec {
     int frames, w, h;
@@ -110,9 +118,9 @@ protected:
         GetSpriteCache().Preload(loader);
         GetSpriteCache().SetFetcher(loader);
         for (int kind = 0; kind < 40; ++kind)
-            GetOutlineCache().Add("fish" + std::to_string(kind), {fakes::MakeOutline(40, 20)}, 4, 0, 0, 1, 1);
-        GetOutlineCache().Add("bullet", {fakes::MakeOutline(8, 8), fakes::MakeOutline(16, 16)}, 4, 0, 0, 1, 1);
-        GetOutlineCache().Add("fishnet1", {fakes::MakeOutline(60, 60)}, 4, 0, 0, 1, 1);
+            GetOutlineCache().Add("fish" + std::to_string(kind), {Centred(40, 20)}, 4, 0, 0, 1, 1);
+        GetOutlineCache().Add("bullet", {Centred(8, 8), Centred(16, 16)}, 4, 0, 0, 1, 1);
+        GetOutlineCache().Add("fishnet1", {Centred(60, 60)}, 4, 0, 0, 1, 1);
 
         static bool pathsLoaded = false;
         if (!pathsLoaded) {
