@@ -44,7 +44,8 @@ inline clan::Sprite NamedSprite(const std::string& name, int frames = 1, int w =
     clan::Sprite sprite;
     sprite.add_gridclipped_frames(clan::Texture2D(pixels, name), 0, 0, w, h, frames, 1, 0, 0, delay);
     sprite.set_alignment(clan::origin_center);
-    sprite.set_play_loop(false);  // the cache makes fish loop; nets and cannons play once
+    // Cannons fire and nets open once; everything else plays on.
+    sprite.set_play_loop(name.rfind("cannon", 0) != 0 && name.rfind("fishnet", 0) != 0);
     return sprite;
 }
 
