@@ -802,7 +802,11 @@ void FishLayer::ShowBanner(const clan::Point& point, int32_t number, uint32_t ty
 void FishLayer::StartCoinFlight(uint16_t seat, int32_t kind, const clan::Point& from, const clan::Point& to,
                                 int32_t score)
 {
-    if (!IsTableSeat(seat)) return;
+    // Seats 4 and 5 have no flight to show, but their coins must still reach the player.
+    if (!IsTableSeat(seat)) {
+        funcCoinsArrived_.invoke(seat, uint32_t(score), 0, false);
+        return;
+    }
     const clan::Point start(std::max(from.x, 0), std::max(from.y, 0));
     const int32_t m = MultiplierOf(kind);
     int32_t coinKind, count;
@@ -829,7 +833,12 @@ void FishLayer::StartCoinFlight(uint16_t seat, int32_t kind, const clan::Point& 
 
 void FishLayer::AddCoinGroup(const CoinGroupPtr& group, uint16_t seat)
 {
-    if (!group || !IsTableSeat(seat)) return;
+    if (!group) return;
+    if (!IsTableSeat(seat)) {
+        group->SetFinished(true);
+        funcCoinsArrived_.invoke(seat, group->GetScore(), group->GetArrivalKind(), group->GetArrivalFlag());
+        return;
+    }
     group->arrivalSeat = seat;
     group->funcArrived.set([this](CoinGroup* g, uint16_t s) { OnCoinsArrived(g, s); });
     coinGroups_.push_back(group);
@@ -963,7 +972,12 @@ void FishLayer::StartSummon(uint16_t seat, uint32_t id, int16_t kind, int32_t pa
                             int16_t offsetX, int16_t offsetY, int32_t delay, int16_t group,
                             const clan::Point& position)
 {
-    if (!IsTableSeat(seat)) return;
+    // Seats 4 and 5 have no summon effect; their fish still comes, when the effect would have ended.
+    if (!IsTableSeat(seat)) {
+        OnFishSpawn(id, kind, path, transform, clan::Point(offsetX, offsetY),
+                    uint32_t(std::max(delay, 0) + SummonEffect::kDuration), group);
+        return;
+    }
     SummonEffect& summon = summons_[seat];
     summon.Reset();
     summon.Init(id, kind, path, transform, offsetX, offsetY, delay, group, position);
@@ -1013,7 +1027,11 @@ constexpr int kLightSize = 250, kItemSize = 134;
 
 void FishLayer::ShowItemFlight(uint16_t seat, const clan::Point& from, uint32_t item, uint32_t amount)
 {
-    if (!IsTableSeat(seat)) return;
+    // Seats 4 and 5 have no anchor to fly to: the item is handed over at once.
+    if (!IsTableSeat(seat)) {
+        ReportItemArrival(seat, item, amount);
+        return;
+    }
     auto flight = std::make_unique<ItemFlight>();
     flight->seat = seat;
     flight->item = item;
@@ -1077,12 +1095,7 @@ void FishLayer::UpdateItemFlights(int dt)
             std::unique_ptr<ItemFlight> finished = std::move(*it);
             it = itemFlights_.erase(it);
             FinishItemFlight(*finished);
-            const uint16_t seat = finished->seat;
-            const uint32_t item = finished->item, amount = finished->amount;
-            if (item == kItemCannonPatch || item == kItemBigCannonPatch) funcPatchArrived_.invoke(seat, amount);
-            else if (item == kItemCrystal) funcCrystalArrived_.invoke(seat, amount);
-            else if (item == kItemFishGold) funcCoinsArrived_.invoke(seat, amount, kFishGoldThingKind, true);
-            else if (item != kItemAutoFire) funcItemArrived_.invoke(seat, item, amount);
+            ReportItemArrival(finished->seat, finished->item, finished->amount);
             continue;
         }
         const float t = float(f.elapsed) / float(lengths[f.phase]);
@@ -1102,6 +1115,14 @@ void FishLayer::UpdateItemFlights(int dt)
         }
         ++it;
     }
+}
+
+void FishLayer::ReportItemArrival(uint16_t seat, uint32_t item, uint32_t amount)
+{
+    if (item == kItemCannonPatch || item == kItemBigCannonPatch) funcPatchArrived_.invoke(seat, amount);
+    else if (item == kItemCrystal) funcCrystalArrived_.invoke(seat, amount);
+    else if (item == kItemFishGold) funcCoinsArrived_.invoke(seat, amount, kFishGoldThingKind, true);
+    else if (item != kItemAutoFire) funcItemArrived_.invoke(seat, item, amount);
 }
 
 void FishLayer::FinishItemFlight(ItemFlight& flight)

@@ -195,6 +195,7 @@ private:
     void UpdateLockUpkeep();
     void UpdateItemFlights(int dt);
     void FinishItemFlight(ItemFlight& flight);
+    void ReportItemArrival(uint16_t seat, uint32_t item, uint32_t amount);
     void DrawLockChains(clan::Canvas& canvas);
     void SortFishForDrawing();
     bool InsideLayer(const clan::Pointf& p) const;

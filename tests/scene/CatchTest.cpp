@@ -238,8 +238,11 @@ TEST_F(TableTest, ItemFlightsReachTheirSeat)
     layer_->FuncItemArrived().set([&](uint16_t, uint32_t i, uint32_t n) { told.push_back("item " + std::to_string(i) + " " + std::to_string(n)); });
     layer_->FuncCoinsArrived().set([&](uint16_t, uint32_t n, int32_t k, bool f) { told.push_back("gold " + std::to_string(n) + " " + std::to_string(k) + (f ? " y" : " n")); });
     for (uint32_t item : {1u, 40805u, 0u, 4u, 40810u, 40807u}) layer_->ShowItemFlight(0, {300, 100}, item, 3);
+    EXPECT_TRUE(told.empty());
     layer_->ShowItemFlight(4, {300, 100}, 1, 3);
     EXPECT_EQ(layer_->GetItemFlightCount(), 6u) << "seat 4 has no item flights";
+    EXPECT_EQ(told, (std::vector<std::string>{"patch 4 3"})) << "its item is handed over at once";
+    told.clear();
     EXPECT_EQ(root_->get_named_item("fishlayer")->get_child_components().size(), 12u);
     Run(5300 / 16);
     EXPECT_TRUE(told.empty());

@@ -1,4 +1,5 @@
 #include "TableFixture.h"
+#include "scene/CoinGroup.h"
 
 using table::TableTest;
 
@@ -64,6 +65,33 @@ TEST_F(TableTest, SeatsFourAndFiveKeepNoTables)
     layer_->SetSelfSeat(4);
     layer_->AddBullet(0x04000001, 1, 0, 0, 100, 0, {200, 150}, -1, true);
     EXPECT_EQ(layer_->CountSeatBullets(4), 1);
+
+    // What the seats win still reaches them, at once, without a flight.
+    std::vector<std::string> told;
+    layer_->FuncCoinsArrived().set([&](uint16_t s, uint32_t n, int32_t k, bool f) {
+        told.push_back("coins " + std::to_string(s) + " " + std::to_string(n) + " " + std::to_string(k) + (f ? " y" : " n"));
+    });
+    layer_->FuncPatchArrived().set([&](uint16_t s, uint32_t n) { told.push_back("patch " + std::to_string(s) + " " + std::to_string(n)); });
+    tagCatchFish c;
+    c.fishId = 1;
+    c.score = 30;
+    c.items = {{1, 2}, {0, 7}};
+    layer_->OnCatchFish(5, {200, 100}, {0, 0}, {c}, 50, 1);
+    auto reward = std::make_shared<CoinGroup>(layer_);
+    reward->Start({0, 0}, {10, 10}, 99, 0, 3, 200, 150);
+    reward->SetArrivalKind(3);
+    layer_->AddCoinGroup(reward, 4);
+    EXPECT_EQ(told, (std::vector<std::string>{"coins 5 30 0 n", "coins 5 7 5 y", "patch 5 2", "coins 5 20 0 n",
+                                              "coins 4 99 3 n"}));
+    EXPECT_TRUE(layer_->GetCoinGroups().empty());
+    EXPECT_EQ(layer_->GetItemFlightCount(), 0u);
+
+    // A summon of seat 4 shows no circle but its fish arrives when the circle would have ended.
+    layer_->StartSummon(4, 60, 4, table::kAcross, FishData::kNoMirror, 0, 0, 0, -1, {640, 367});
+    Run(1500 / 16 - 1);
+    EXPECT_FALSE(layer_->GetFishById(60));
+    Run(2);
+    EXPECT_TRUE(layer_->GetFishById(60));
 }
 
 TEST_F(TableTest, LockChainsRunFromTheSeatToTheTarget)
