@@ -5,7 +5,7 @@
 #include "clan/ResourceManager.h"
 #include "clan/StringFormat.h"
 #include "scene/FishTables.h"
-#include "scene/SceneLog.h"
+#include "app/DebugLog.h"
 
 namespace {
 constexpr int kDyingState = 1;
@@ -30,7 +30,7 @@ void Guarded(Step step)
     try {
         step();
     } catch (const clan::Exception& e) {
-        SceneLog(e.get_message());
+        DebugLog(e.get_message());
     }
 }
 } // namespace
@@ -118,7 +118,7 @@ clan::Sprite& SpriteCache::FromMap(clan::Sprite& out, SpriteMap& map, int number
             out = sprite.clone();
         }
     } catch (const clan::Exception& e) {
-        SceneLog(e.get_message());
+        DebugLog(e.get_message());
     }
     return out;
 }
@@ -134,7 +134,7 @@ clan::Sprite& SpriteCache::FromSlot(clan::Sprite& out, const clan::Sprite& slot,
         clan::Sprite sprite = FetchSprite(name);
         if (!sprite.is_null()) out = sprite.clone();
     } catch (const clan::Exception& e) {
-        SceneLog(e.get_message());
+        DebugLog(e.get_message());
     }
     return out;
 }
