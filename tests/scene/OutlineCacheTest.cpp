@@ -136,7 +136,9 @@ TEST(OutlineCache, DamagedEntriesKeepWhatCameBefore)
 
     for (const Case& c : cases) {
         OutlineCache cache;
+        testing::internal::CaptureStderr();
         EXPECT_EQ(LoadError(c.bytes, cache), "") << c.what;
+        EXPECT_NE(testing::internal::GetCapturedStderr().find("Outline pack damaged"), std::string::npos) << c.what;
         for (size_t i = 0; i < 3; ++i) {
             const OutlineEntry* e = cache.FindEntry("fish" + std::to_string(i));
             const bool complete = e && !e->frames.empty() && e->frames.size() == (i == 0 ? 1u : 2u);
