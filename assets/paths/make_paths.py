@@ -77,7 +77,7 @@ def write(name, header, blocks):
 
 
 def crossings():
-    blocks = []
+    blocks = [path_text(0, "cross_lr_centre", line(-M, 367, W + M, 367), 90)]  # 0: through the middle
     for i in range(10):  # 1-10: left to right, one per band
         y = 90 + i * 62
         blocks.append(path_text(1 + i, f"cross_lr_{y}", line(-M, y, W + M, y), 90))
@@ -93,7 +93,8 @@ def crossings():
     for i, ((x0, y0), (x1, y1)) in enumerate(diagonals):
         blocks.append(path_text(19 + i, f"diagonal_{i}", line(x0, y0, x1, y1), 85))
     write("crossings.txt", """
-# Straight crossings. Ids 1-26.
+# Straight crossings. Ids 0-26.
+#   0     left to right through the middle
 #   1-10  left to right at y 90, 152, ... 648
 #   11-18 top to bottom at x 160, 297, ... 1119
 #   19-26 diagonals and slanted crossings

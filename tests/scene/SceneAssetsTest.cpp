@@ -29,7 +29,7 @@ TEST(SceneAssets, EveryDocumentedPathIdIsThere)
     FishData data;
     data.LoadPaths(file);
     std::vector<int> ids;
-    for (int id = 1; id <= 58; ++id) ids.push_back(id);
+    for (int id = 0; id <= 58; ++id) ids.push_back(id);
     for (int id = 60; id <= 64; ++id) ids.push_back(id);
     for (int id = 70; id <= 75; ++id) ids.push_back(id);
     for (int id = 80; id <= 84; ++id) ids.push_back(id);
