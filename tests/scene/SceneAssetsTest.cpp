@@ -62,5 +62,13 @@ TEST(SceneAssets, EveryFishKindHasSpritesAndOutlines)
         ASSERT_EQ(int(entry->frames.size()), body.get_frame_count()) << kind;
         EXPECT_FALSE(entry->frames[0].get_contours().empty()) << kind;
         EXPECT_EQ(entry->frames[0].get_width(), body.get_width()) << kind;
+
+        // Placed like a swimming fish, the outline covers the fish's centre and not a point beside it.
+        clan::CollisionOutline placed = outlines.GetOutline("fish" + k, 0);
+        placed.set_rotation_hotspot(clan::origin_center, 0, 0);
+        placed.set_angle(clan::Angle::from_degrees(30));
+        placed.set_translation(400, 300);
+        EXPECT_TRUE(placed.point_inside({400, 300})) << kind;
+        EXPECT_FALSE(placed.point_inside({400 + float(body.get_width()), 300})) << kind;
     }
 }
