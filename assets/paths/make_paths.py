@@ -86,8 +86,8 @@ def crossings():
         blocks.append(path_text(11 + i, f"cross_tb_{x}", line(x, -M, x, H + M), 75))
     diagonals = [  # 19-26: corner to corner and slanted crossings
         ((-M, -M), (W + M, H + M)), ((-M, H + M), (W + M, -M)),
-        ((-M, 120), (W + M, 614)), ((-M, 614), (W + M, 120)),
-        ((200, -M), (1080, H + M)), ((1080, -M), (200, H + M)),
+        ((-M, 120), (W + M, 500)), ((-M, 614), (W + M, 250)),
+        ((200, -M), (900, H + M)), ((1080, -M), (380, H + M)),
         ((-M, 300), (700, H + M)), ((-M, 434), (700, -M)),
     ]
     for i, ((x0, y0), (x1, y1)) in enumerate(diagonals):
@@ -134,7 +134,7 @@ def curves():
         blocks.append(path_text(51 + i, f"s_curve_{i}", pts, ramp(pts, 70, 105)))
     bosses = [  # 55-58: slow, long crossings for the big kinds
         line(-BIG, 367, W + BIG, 367, step=120), wave(367, 80, 1200, 0, -BIG, W + BIG, 60),
-        line(-BIG, 200, W + BIG, 534, step=120), line(-BIG, 534, W + BIG, 200, step=120),
+        line(-BIG, 200, W + BIG, 450, step=120), line(-BIG, 534, W + BIG, 300, step=120),
     ]
     for i, pts in enumerate(bosses):
         blocks.append(path_text(55 + i, f"boss_{i}", pts, 45))
