@@ -95,7 +95,7 @@ int main(int argc, char** argv)
         std::thread([&lobby] {
             int status = lobby.WaitClient();
             Print("client-exit " + std::to_string(status));
-            lobby.Stop();
+            lobby.RemoveNames();
             std::_Exit(status == 0 ? 0 : 1);
         }).detach();
     }
