@@ -15,9 +15,10 @@ class LobbyStandin;
 
 struct GameServerOptions {
     uint32_t seed = 1;
-    // Fish swim on path ids first .. first + count - 1 (ids of our swim-path file).
-    uint32_t pathFirst = 0;
-    uint32_t pathCount = 16;
+    // Fish swim on path ids first .. first + count - 1; the default is the
+    // unbroken run of single paths in our swim-path file (ids 1 to 58).
+    uint32_t pathFirst = 1;
+    uint32_t pathCount = 58;
     uint16_t kindCount = 20;
     // The chair of the one player the stand-in serves.
     uint16_t playerChair = 0;
