@@ -144,6 +144,11 @@ void ImageButton::on_input(clan::GUIMessage& msg) {
         break;
     case clan::GUIMessage::input: {
         const clan::InputEvent e = msg.input_event;
+        // A pointer leave clears pressed while the capture is held: let it go on
+        // the release anyway, or every later pointer event would come here.
+        if (e.type == clan::InputEvent::released && is_activation_key(e.id) && !pressed_ && capture_mouse_ &&
+            has_mouse_capture())
+            capture_mouse(false);
         if (e.type == clan::InputEvent::pressed && is_activation_key(e.id)) {
             if (capture_mouse_) capture_mouse(true);
             pressed_ = true;
