@@ -26,9 +26,14 @@ public:
     // The component is going away: drop every link to it, so nothing
     // touches it again (nested actions included).
     virtual void forget_target(const clan::GUIComponent* component) {
-        if (target_ == component) target_ = nullptr;
+        if (target_ != component || !component) return;
+        target_ = nullptr;
+        target_gone_ = true;
     }
+    // Its target was deleted: it must not be started on another one.
+    bool is_target_gone() const { return target_gone_; }
 
 protected:
     clan::GUIComponent* target_ = nullptr;
+    bool target_gone_ = false;
 };

@@ -18,7 +18,7 @@ void Action_Sequence::start_action(int32_t index) {
     current_ = index;
     if (index < 0 || size_t(index) >= actions_.size()) return;
     Action& a = *actions_[size_t(index)];
-    a.start_with_target(a.get_target() ? a.get_target() : target_);
+    a.start_with_target(a.is_target_gone() ? nullptr : a.get_target() ? a.get_target() : target_);
 }
 
 void Action_Sequence::step(int32_t elapsed_ms) {
