@@ -1,5 +1,6 @@
 #include "net/GameIpcSession.h"
 
+#include "app/DebugLog.h"
 #include "app/StringHelper.h"
 #include "model/GameRoom.h"
 #include "model/GameTable.h"
@@ -7,7 +8,6 @@
 #include "net/ByteArchive.h"
 #include "net/WireText.h"
 
-#include <cstdio>
 #include <exception>
 
 namespace {
@@ -16,9 +16,6 @@ constexpr size_t kRoomNameField = 292;
 constexpr size_t kRoomUnusedAfterChairs = 30;
 constexpr uint32_t kNoTableNumber = 0xFFFF;
 constexpr size_t kRelayHeader = 4;
-
-// Until the program's debug log is in, lines go to stderr.
-void LogLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 } // namespace
 
 GameIpcSession::GameIpcSession() = default;
@@ -48,11 +45,11 @@ void GameIpcSession::HandlePacket(ClientPacket& packet)
     try {
         Dispatch(packet);
     } catch (const ByteArchiveException&) {
-        LogLine("M:" + std::to_string(packet.GetMainId()) + ", S:" + std::to_string(packet.GetSubId()) +
+        DebugLog("M:" + std::to_string(packet.GetMainId()) + ", S:" + std::to_string(packet.GetSubId()) +
                 "; size:" + std::to_string(packet.Size()));
     } catch (const std::exception& e) {
         // Nothing a peer sends may end the program; say what broke and go on.
-        LogLine("M:" + std::to_string(packet.GetMainId()) + ", S:" + std::to_string(packet.GetSubId()) +
+        DebugLog("M:" + std::to_string(packet.GetMainId()) + ", S:" + std::to_string(packet.GetSubId()) +
                 "; size:" + std::to_string(packet.Size()) + " " + e.what());
     }
 }

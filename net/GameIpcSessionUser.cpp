@@ -131,9 +131,14 @@ void GameIpcSession::OnUserRecord(ClientPacket& packet)
         return;
     }
     SigUserChanged(user);
+    // Listeners run between the steps; take the user from the room again after each.
+    if (!(user = room_->FindUser(id)))
+        return;
     user->ClearChanged();
     if (moves) {
         SigUserStatusChanged(user);
+        if (!(user = room_->FindUser(id)))
+            return;
         if (to.table == kNone && !user->GetMatchInstance() && DropUser(user))
             return;
     }
@@ -159,6 +164,8 @@ void GameIpcSession::OnUserStatus(ClientPacket& packet)
     to.status = StatusFromUpdateCode(code);
     MoveUser(user, to);
     SigUserStatusChanged(user);
+    if (!(user = room_->FindUser(id)))
+        return;
     if (to.table == kNone && !user->GetMatchInstance())
         DropUser(user);
 }

@@ -120,8 +120,15 @@ int main(int argc, char** argv)
             return 1;
         }
         // The stand-in lives as long as the game: its end ends the run.
-        std::thread([&lobby] {
+        std::thread([&lobby, &options] {
             int status = lobby.WaitClient();
+            // Take in every frame the game sent before it ended: the pipe is
+            // read to its end, the window link drains its queue on stopping.
+            if (!options.windowLink) {
+                for (int i = 0; i < 200 && lobby.IsConnected(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            lobby.Stop();
             Print("client-exit " + std::to_string(status));
             lobby.RemoveNames();
             std::_Exit(status == 0 ? 0 : 1);
