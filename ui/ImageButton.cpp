@@ -2,6 +2,8 @@
 
 #include "clan/Canvas.h"
 #include "clan/GUIManager.h"
+#include "clan/PixelBuffer.h"
+#include "clan/Texture2D.h"
 
 namespace {
 const char* const kCaptionTypeface = "宋体";
@@ -58,7 +60,10 @@ void ImageButton::set_strip(const clan::Image& image, StripKind kind, int cells)
 
 void ImageButton::set_strip_file(const std::string& path, StripKind kind, int cells) {
     if (path.empty()) return;
-    set_strip(clan::Image(get_canvas(), path), kind, cells);
+    // Off the tree (no manager, so no canvas) the picture loads into CPU pixels.
+    const clan::Image image = get_gui_manager() ? clan::Image(get_canvas(), path)
+                                                : clan::Image(clan::Texture2D(clan::PixelBuffer::load(path), path));
+    set_strip(image, kind, cells);
 }
 
 void ImageButton::set_image_3s(const clan::Image& image) { set_strip(image, three_cells, 3); }

@@ -65,7 +65,10 @@ TEST_F(ImageButtonTest, StripSizesTheButtonAndPicksTheStateCell) {
         manager.deliver_input(mouse(InputEvent::released, Point(500, 500)));
     }
     button->set_image_3s(Image()); // ignored
+    button->set_image_4s(std::string());
+    button->set_image_5s("/nonexistent/strip.png");
     EXPECT_EQ(button->get_image().get_width(), 100);
+    EXPECT_EQ(button->get_size(), Size(20, 16));
 }
 
 TEST_F(ImageButtonTest, ClickSequences) {
