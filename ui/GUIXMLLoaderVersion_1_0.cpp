@@ -115,7 +115,16 @@ void GUIXMLLoaderVersion_1_0::load(const tinyxml2::XMLElement& element) {
 }
 
 void GUIXMLLoaderVersion_1_0::finish_level(GUIComponent* parent) {
-    if (GUILayoutProvider_Corners* corners = corners_of(parent)) corners->resolve_base_components();
+    if (GUILayoutProvider_Corners* corners = corners_of(parent)) {
+        corners->resolve_base_components();
+        for (const auto& e : corners->get_entries()) {
+            if (e.base || e.base_name.empty()) continue;
+            auto it = based_elements_.find(e.component);
+            if (it == based_elements_.end()) continue;
+            DebugLog(it->second + ": base_comp \"" + e.base_name + "\" names no component; placed on the container");
+            based_elements_.erase(it);
+        }
+    }
     if (GUILayout* layout = parent->get_layout()) layout->set_geometry(parent->get_size_rect());
 }
 
@@ -253,7 +262,10 @@ void GUIXMLLoaderVersion_1_0::apply_attributes(const tinyxml2::XMLElement& e, GU
     const bool in_layout = a.boolean("layout", true);
     if (in_layout) {
         if (GUILayoutProvider_Corners* corners = corners_of(parent)) {
-            if (form == based) corners->add_component(c, anchor_base, x, y, anchor_align, base_name);
+            if (form == based) {
+                corners->add_component(c, anchor_base, x, y, anchor_align, base_name);
+                if (!base_name.empty()) based_elements_[c] = describe(source_, e);
+            }
             else corners->add_component(c, anchor_tl, tl_x, tl_y, anchor_br, br_x, br_y);
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include "clan/GUIComponent.h"
 #include "clan/Size.h"
+#include <map>
 #include <string>
 
 namespace tinyxml2 {
@@ -58,6 +59,8 @@ private:
     std::string source_;
     Size dialog_size_;
     std::string dialog_title_;
+    // Elements of based entries, to name them when their base is missing.
+    std::map<const GUIComponent*, std::string> based_elements_;
 };
 
 } // namespace clan

@@ -209,3 +209,24 @@ TEST_F(UiFixture, SwitchButtonClicksOnAnyLeftReleaseAndStaysOn) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageButtonTest, ArrowsMoveTheFocusAndEnterStaysWithTheButton) {
+    auto* next = new ImageButton(root);
+    auto* dialog_default = new ImageButton(root);
+    dialog_default->set_default(true);
+    int defaults = 0;
+    dialog_default->func_default_action().set([&]() { ++defaults; });
+    manager.set_focus_component(button);
+    manager.deliver_input(key(InputEvent::pressed, keycode_right));
+    EXPECT_EQ(manager.get_focus_component(), next);
+    manager.deliver_input(key(InputEvent::pressed, keycode_up));
+    EXPECT_EQ(manager.get_focus_component(), button);
+    manager.deliver_input(key(InputEvent::pressed, keycode_enter));
+    manager.deliver_input(key(InputEvent::released, keycode_enter));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(defaults, 0);
+}
+
+} // namespace
