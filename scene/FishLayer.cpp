@@ -13,11 +13,17 @@
 #include "scene/FishRun.h"
 #include "scene/Fishnet.h"
 #include "scene/ScaleScore.h"
-#include "scene/SceneLog.h"
+#include "app/DebugLog.h"
 #include "scene/SceneResources.h"
 #include "scene/SpriteCache.h"
 #include "ui/DrawHelpers.h"
 #include "clan/ImageView.h"
+#include "ui/ActionInterval.h"
+#include "ui/ActionManager.h"
+#include "ui/Action_JumpBy.h"
+#include "ui/Action_MoveTo.h"
+#include "ui/Action_Scale.h"
+#include "ui/Action_Sequence.h"
 
 namespace {
 constexpr float kRadToDeg = 57.29577951308232f;
@@ -504,8 +510,8 @@ void FishLayer::UpdateSpawnQueue(int dt)
         }
         Fish* kind = GetFishData().FindFish(r.kind);
         FishPath* path = GetFishData().GetMirroredPath(r.path, r.transform);
-        if (!path) SceneLog(clan::string_format("Error! Path not found ,pathid:%1\n", r.path));
-        if (!kind) SceneLog(clan::string_format("Error! Fish not found ,fish:%1\n", r.kind));
+        if (!path) DebugLog(clan::string_format("Error! Path not found ,pathid:%1", r.path));
+        if (!kind) DebugLog(clan::string_format("Error! Fish not found ,fish:%1", r.kind));
         if (path && kind) {
             auto fish = std::make_shared<FishRun>(int(r.id), r.kind, path, r.offset);
             if (fish->Init(get_canvas())) {
@@ -986,23 +992,13 @@ void FishLayer::StartSummon(uint16_t seat, uint32_t id, int16_t kind, int32_t pa
 
 // ---------------------------------------------------------------- item flights
 
-// The item's way to its seat: grow, rest, hop, then glide. Stepped here with
-// the layer's frame time.
+// One item on its way to a seat: the light behind it and the item itself.
 struct FishLayer::ItemFlight {
-    static constexpr int32_t kGrow = 500, kRest = 1800, kHops = 2000, kGlide = 1000;
-    static constexpr int kHopCount = 3;
-
     uint16_t seat = 0;
     uint32_t item = 0;
     uint32_t amount = 0;
     clan::ImageView* light = nullptr;
     clan::ImageView* view = nullptr;
-    clan::Point target;
-    int dx = 0, dy = 0;
-    int phase = 0;
-    int32_t elapsed = 0;
-    clan::Point phaseStart;
-    bool done = false;
 };
 
 namespace {
@@ -1021,8 +1017,10 @@ const char* ItemImageName(uint32_t item)
     default: return nullptr;
     }
 }
-int RoundHalfUp(float v) { return int(std::floor(v + 0.5f)); }
 constexpr int kLightSize = 250, kItemSize = 134;
+constexpr uint32_t kGrowMs = 500, kRestMs = 1800, kHopsMs = 2000, kGlideMs = 1000;
+constexpr uint16_t kHops = 3;
+constexpr int kHopRise = 50, kMaxHopAcross = 200;
 } // namespace
 
 void FishLayer::ShowItemFlight(uint16_t seat, const clan::Point& from, uint32_t item, uint32_t amount)
@@ -1036,84 +1034,61 @@ void FishLayer::ShowItemFlight(uint16_t seat, const clan::Point& from, uint32_t 
     flight->seat = seat;
     flight->item = item;
     flight->amount = amount;
-    flight->target = seatPoint_[seat];
+    const clan::Point target = seatPoint_[seat];
 
-    flight->light = new clan::ImageView(this);
-    flight->light->set_sprite(
+    clan::ImageView* light = flight->light = new clan::ImageView(this);
+    light->set_sprite(
         GetSceneResources().GetSprite(item == kItemCrystal ? "ani_crystal_light" : "ani_cannon_patch_light"));
-    flight->light->set_accept_input_msg(false);
-    flight->light->set_scale_to_fit(false);
-    flight->light->set_geometry(clan::Rect(0, 0, kLightSize, kLightSize));
-    flight->light->move_to(from, kCentred);
-    flight->light->set_visible(false);
+    light->set_accept_input_msg(false);
+    light->set_scale_to_fit(false);
+    light->set_geometry(clan::Rect(0, 0, kLightSize, kLightSize));
+    light->move_to(from, kCentred);
+    light->set_visible(false);
 
-    flight->view = new clan::ImageView(this);
-    flight->view->set_scale_to_fit(false);
-    flight->view->set_geometry(clan::Rect(0, 0, kItemSize, kItemSize));
-    if (const char* name = ItemImageName(item)) flight->view->set_image(GetSceneResources().GetImage(name));
-    flight->view->set_accept_input_msg(false);
-    flight->view->set_scale(1, 1);
-    flight->view->move_to(from, kCentred);
-    flight->view->set_visible(true);
+    clan::ImageView* view = flight->view = new clan::ImageView(this);
+    view->set_scale_to_fit(false);
+    view->set_geometry(clan::Rect(0, 0, kItemSize, kItemSize));
+    if (const char* name = ItemImageName(item)) view->set_image(GetSceneResources().GetImage(name));
+    view->set_accept_input_msg(false);
+    view->set_scale(1, 1);
+    view->move_to(from, kCentred);
+    view->set_visible(true);
 
-    const int gap = std::min(std::abs(from.x - flight->target.x), 200);
-    flight->dx = from.x > flight->target.x ? -gap : gap;
-    flight->dy = (seat == 0 || seat == 1) ? -50 : 50;
-    flight->phaseStart = flight->view->get_geometry().get_top_left();
-    flight->view->set_scale(0.2f, 0.2f);
+    const int gap = std::min(std::abs(from.x - target.x), kMaxHopAcross);
+    const int dx = from.x > target.x ? -gap : gap;
+    const int dy = (seat == 0 || seat == 1) ? -kHopRise : kHopRise;
+
+    auto grow = std::make_shared<Action_Scale<clan::ImageView*>>();
+    grow->init(kGrowMs, view, clan::Pointf(0.2f, 0.2f), clan::Pointf(1.0f, 1.0f));
+    grow->func_done.set([light] { light->set_visible(true); });
+    auto rest = std::make_shared<ActionInterval>();
+    rest->init_with_duration(kRestMs);
+    rest->func_done.set([light] { light->set_visible(false); });
+    auto hop = std::make_shared<Action_JumpBy>();
+    hop->init(kHopsMs, clan::Pointf(float(dx), float(dy)), dy, kHops);
+    auto glide = std::make_shared<Action_MoveTo>();
+    glide->init(kGlideMs, clan::Pointf(float(target.x - kItemSize / 2), float(target.y - kItemSize / 2)));
+    auto sequence = std::make_shared<Action_Sequence>();
+    sequence->init(std::vector<std::shared_ptr<Action>>{grow, rest, hop, glide});
+    ItemFlight* key = flight.get();
+    sequence->func_done.set([this, key] {
+        auto it = std::find_if(itemFlights_.begin(), itemFlights_.end(),
+                               [key](const std::unique_ptr<ItemFlight>& f) { return f.get() == key; });
+        if (it == itemFlights_.end()) return;
+        std::unique_ptr<ItemFlight> done = std::move(*it);
+        itemFlights_.erase(it);
+        FinishItemFlight(*done);
+        ReportItemArrival(done->seat, done->item, done->amount);
+    });
     itemFlights_.push_back(std::move(flight));
+    ActionManager::add_action(view, sequence);
 }
 
 void FishLayer::UpdateItemFlights(int dt)
 {
-    for (auto& flight : itemFlights_)
-        if (flight->light->is_visible() && !flight->light->get_sprite().is_null()) flight->light->get_sprite().update(dt);
-
-    for (auto it = itemFlights_.begin(); it != itemFlights_.end();) {
-        ItemFlight& f = **it;
-        f.elapsed += dt;
-        const int32_t lengths[] = {ItemFlight::kGrow, ItemFlight::kRest, ItemFlight::kHops, ItemFlight::kGlide};
-        while (f.phase < 4 && f.elapsed >= lengths[f.phase]) {
-            // Finish the phase exactly, then go on with the time left over.
-            f.elapsed -= lengths[f.phase];
-            switch (f.phase) {
-            case 0:
-                f.view->set_scale(1, 1);
-                f.light->set_visible(true);
-                break;
-            case 1: f.light->set_visible(false); break;
-            case 2: f.view->move_to(f.phaseStart + clan::Point(f.dx, f.dy), 0); break;
-            case 3:
-                f.view->move_to(f.target - clan::Point(kItemSize / 2, kItemSize / 2), 0);
-                f.done = true;
-                break;
-            }
-            ++f.phase;
-            f.phaseStart = f.view->get_geometry().get_top_left();
-        }
-        if (f.done) {
-            std::unique_ptr<ItemFlight> finished = std::move(*it);
-            it = itemFlights_.erase(it);
-            FinishItemFlight(*finished);
-            ReportItemArrival(finished->seat, finished->item, finished->amount);
-            continue;
-        }
-        const float t = float(f.elapsed) / float(lengths[f.phase]);
-        if (f.phase == 0) {
-            const float s = 0.2f + 0.8f * t;
-            f.view->set_scale(s, s);
-        } else if (f.phase == 2) {
-            const float hop = std::fmod(t * ItemFlight::kHopCount, 1.0f);
-            const float x = float(f.phaseStart.x) + float(f.dx) * t;
-            const float y = float(f.phaseStart.y) + float(f.dy) * t + float(f.dy) * 4 * hop * (1 - hop);
-            f.view->move_to(clan::Point(RoundHalfUp(x), RoundHalfUp(y)), 0);
-        } else if (f.phase == 3) {
-            const clan::Point end = f.target - clan::Point(kItemSize / 2, kItemSize / 2);
-            const float x = float(f.phaseStart.x) + float(end.x - f.phaseStart.x) * t;
-            const float y = float(f.phaseStart.y) + float(end.y - f.phaseStart.y) * t;
-            f.view->move_to(clan::Point(RoundHalfUp(x), RoundHalfUp(y)), 0);
-        }
-        ++it;
+    for (auto& flight : itemFlights_) {
+        clan::Sprite sprite = flight->light->get_sprite();
+        if (flight->light->is_visible() && !sprite.is_null()) sprite.update(dt);
     }
 }
 

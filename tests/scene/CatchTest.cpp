@@ -1,5 +1,6 @@
 #include "TableFixture.h"
 #include "scene/Bullet.h"
+#include "ui/ActionManager.h"
 #include "scene/CoinGroup.h"
 #include "scene/Fishnet.h"
 #include "scene/ScaleScore.h"
@@ -244,9 +245,16 @@ TEST_F(TableTest, ItemFlightsReachTheirSeat)
     EXPECT_EQ(told, (std::vector<std::string>{"patch 4 3"})) << "its item is handed over at once";
     told.clear();
     EXPECT_EQ(root_->get_named_item("fishlayer")->get_child_components().size(), 12u);
-    Run(5300 / 16);
+    // The view steps the actions; one step per phase is spent starting it.
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            layer_->Update(16);
+            ActionManager::update(16);
+        }
+    };
+    frames(5300 / 16);
     EXPECT_TRUE(told.empty());
-    Run(2);
+    frames(6);
     EXPECT_EQ(told, (std::vector<std::string>{"patch 0 3", "crystal 3", "gold 3 5 y", "item 40810 3", "item 40807 3"}));
     EXPECT_EQ(layer_->GetItemFlightCount(), 0u);
     EXPECT_TRUE(layer_->get_child_components().empty());

@@ -109,8 +109,18 @@ struct Sounds {
 
 class TableTest : public ::testing::Test {
 protected:
+    // The caches are process-wide: start from empty ones and leave empty ones
+    // behind, so the suites of this program do not see each other's fakes.
+    static void ResetCaches()
+    {
+        GetOutlineCache() = OutlineCache();
+        GetSpriteCache() = SpriteCache();
+    }
+    static void TearDownTestSuite() { ResetCaches(); }
+
     static void SetUpTestSuite()
     {
+        ResetCaches();
         auto loader = [](const std::string& name) {
             auto it = SpriteSpecs().find(name);
             return it == SpriteSpecs().end() ? clan::Sprite()
