@@ -149,11 +149,12 @@ TEST_F(TableTest, CoinCountsByMultiplier)
         int multiplier, kind, count;
     } cases[] = {{20, 2, 10}, {21, 1, 4}, {45, 1, 9}, {50, 0, 5}, {25, 1, 5}, {15, 2, 8}, {0, 2, 0}};
     int nextKind = 1000;
+    std::vector<uint32_t> immediate;
+    layer_->FuncCoinsArrived().set([&](uint16_t, uint32_t score, int32_t, bool) { immediate.push_back(score); });
     for (const auto& c : cases) {
         const int kind = nextKind++;
         GetFishData().AddFish(kind, "", c.multiplier);
-        std::vector<uint32_t> immediate;
-        layer_->FuncCoinsArrived().set([&](uint16_t, uint32_t score, int32_t, bool) { immediate.push_back(score); });
+        immediate.clear();
         const size_t before = layer_->GetCoinGroups().size();
         layer_->StartCoinFlight(0, kind, {-5, 100}, {200, 290}, 9);
         if (c.count == 0) {
@@ -166,8 +167,10 @@ TEST_F(TableTest, CoinCountsByMultiplier)
         EXPECT_EQ(int(coins.size()), c.count) << c.multiplier;
         EXPECT_GE(coins.front().position.x, -150) << "negative start coordinates become 0";
     }
+    immediate.clear();
     layer_->StartCoinFlight(4, 0, {0, 0}, {0, 0}, 1);
     EXPECT_EQ(layer_->GetSeatCoinCount(4), -1);
+    EXPECT_EQ(immediate, (std::vector<uint32_t>{1})) << "seat 4's coins are reported at once";
 }
 
 TEST_F(TableTest, CoinGroupLayoutAndTimeline)
