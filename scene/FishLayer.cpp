@@ -248,7 +248,9 @@ void FishLayer::Render(clan::Canvas& canvas, const clan::Rect&)
         for (clan::Sprite& tile : rippleTiles_) {
             tile.draw(canvas, x, y);
             x += tile.get_width();
-            if (x > width_) {
+            // A row ends once it reaches the edge; waiting until it passes the
+            // edge would put a tile off screen and leave the last row short.
+            if (x >= width_) {
                 x = 0;
                 y += tile.get_height();
             }
@@ -326,7 +328,8 @@ void FishLayer::LoadScene()
         ripple.set_play_loop(true);
         const int across = (width_ + ripple.get_width() - 1) / ripple.get_width();
         const int down = (height_ + ripple.get_height() - 1) / ripple.get_height();
-        for (int i = 0; i < across * down; ++i) rippleTiles_.push_back(ripple);
+        // Clones: copies of a sprite share one animation, which every tile would advance.
+        for (int i = 0; i < across * down; ++i) rippleTiles_.push_back(ripple.clone());
     }
 
     L_InitParticlePool(kParticlePoolSize);
