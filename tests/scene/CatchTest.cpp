@@ -258,7 +258,8 @@ TEST_F(TableTest, ItemFlightsReachTheirSeat)
     frames(5300 / 16);
     EXPECT_TRUE(told.empty());
     frames(6);
-    EXPECT_EQ(told, (std::vector<std::string>{"patch 0 3", "crystal 3", "gold 3 5 y", "item 40810 3", "item 40807 3"}));
+    std::sort(told.begin(), told.end());  // all land in the same frame, in the manager's order
+    EXPECT_EQ(told, (std::vector<std::string>{"crystal 3", "gold 3 5 y", "item 40807 3", "item 40810 3", "patch 0 3"}));
     EXPECT_EQ(layer_->GetItemFlightCount(), 0u);
     EXPECT_TRUE(layer_->get_child_components().empty());
 }
