@@ -108,6 +108,21 @@ TEST_F(TableTest, CatchPaysEachFishAndTheRemainder)
     EXPECT_EQ(layer_->GetSeatCoinCount(1), 0);
 }
 
+TEST_F(TableTest, CatchThatAddsUpSendsNoRemainder)
+{
+    Spawn(1, 4);
+    Spawn(2, 5);
+    layer_->OnCatchFish(0, {200, 280}, {100, 290}, {Caught(1, 30), Caught(2, 0)}, 30, 1);
+    ASSERT_EQ(layer_->GetCoinGroups().size(), 2u) << "one flight per fish, none for the rest";
+    EXPECT_EQ(layer_->GetCoinGroups().front()->GetScore(), 30u);
+    EXPECT_EQ(layer_->GetCoinGroups().back()->GetScore(), 0u);
+    EXPECT_EQ(layer_->GetScorePopups().size(), 1u) << "no pop-up for a score of 0";
+    // A record worth more than what is left only empties the remainder.
+    Spawn(3, 4);
+    layer_->OnCatchFish(0, {200, 280}, {100, 290}, {Caught(3, 90)}, 40, 1);
+    EXPECT_EQ(layer_->GetCoinGroups().size(), 3u);
+}
+
 TEST_F(TableTest, CatchWithoutFishSendsTheWholeTotalFromTheCorner)
 {
     layer_->OnCatchFish(2, {200, 20}, {100, 10}, {Caught(42, 10)}, 80, 1);
