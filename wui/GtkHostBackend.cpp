@@ -136,6 +136,7 @@ private:
     static void OnAllocate(GtkWidget*, GdkRectangle* a, gpointer self);
     static void OnRealize(GtkWidget*, gpointer self);
     static gboolean OnHoverTimeout(gpointer self);
+    static void OnCommit(GtkIMContext*, gchar* text, gpointer self);
 
     void StopHover();
     void ApplySize();
@@ -158,6 +159,10 @@ private:
     int cursor_ = -1;
     int state_ = 0;
     NativeWindowHandle ownerHandle_ = 0;
+    // Input methods (composed and CJK text) commit through this context.
+    GtkIMContext* im_ = nullptr;
+    gunichar keyChar_ = 0;
+    KeyModifiers keyMods_;
 };
 
 GtkNativeWindow::GtkNativeWindow(const NativeWindowParams& p, NativeWindowEvents* events) : events_(events)
@@ -218,6 +223,9 @@ GtkNativeWindow::GtkNativeWindow(const NativeWindowParams& p, NativeWindowEvents
     g_signal_connect(window_, "window-state-event", G_CALLBACK(OnWindowState), this);
     g_signal_connect(window_, "realize", G_CALLBACK(OnRealize), this);
 
+    im_ = gtk_im_multicontext_new();
+    g_signal_connect(im_, "commit", G_CALLBACK(OnCommit), this);
+
     pos_ = p.rect.GetPosition();
     size_ = p.rect.GetSize();
     ApplySize();
@@ -233,6 +241,11 @@ GtkNativeWindow::~GtkNativeWindow()
     StopHover();
     if (grabbed_)
         SetCapture(false);
+    if (im_) {
+        g_signal_handlers_disconnect_matched(im_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+        gtk_im_context_set_client_window(im_, nullptr);
+        g_object_unref(im_);
+    }
     if (window_) {
         g_signal_handlers_disconnect_matched(area_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
         g_signal_handlers_disconnect_matched(window_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
@@ -264,6 +277,7 @@ NativeWindowHandle GtkNativeWindow::GetHandle() const
 void GtkNativeWindow::OnRealize(GtkWidget*, gpointer data)
 {
     auto* self = static_cast<GtkNativeWindow*>(data);
+    gtk_im_context_set_client_window(self->im_, gtk_widget_get_window(self->window_));
 #ifdef GDK_WINDOWING_X11
     // A native owner outside GTK (the game's main window) by its X11 id.
     GdkDisplay* display = gtk_widget_get_display(self->window_);
@@ -518,10 +532,35 @@ gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* e, gpointer data)
     self->events_->NativeKey(down, vk, text, mods, raw);
     if (!*alive)
         return TRUE;
-    // The character follows its key press, as text input expects.
+    // The characters follow their key press, as text input expects; the input
+    // method composes them (OnCommit) or the key gives its own.
+    self->keyChar_ = down ? c : 0;
+    self->keyMods_ = mods;
+    if (!mods.ctrl && !mods.alt && gtk_im_context_filter_keypress(self->im_, e))
+        return TRUE;
     if (down && c && !mods.ctrl && !mods.alt)
         self->events_->NativeChar(static_cast<int>(c), text, false, mods);
     return TRUE;
+}
+
+void GtkNativeWindow::OnCommit(GtkIMContext*, gchar* text, gpointer data)
+{
+    auto* self = static_cast<GtkNativeWindow*>(data);
+    if (!text || !g_utf8_validate(text, -1, nullptr))
+        return;
+    // A key's own character is a plain character; anything composed is an
+    // input-method character.
+    bool single = g_utf8_strlen(text, -1) == 1;
+    auto alive = self->alive_;
+    for (const gchar* p = text; *p; p = g_utf8_next_char(p)) {
+        gunichar c = g_utf8_get_char(p);
+        char buf[8];
+        int n = g_unichar_to_utf8(c, buf);
+        bool ime = !(single && c == self->keyChar_);
+        self->events_->NativeChar(static_cast<int>(c), std::string(buf, static_cast<size_t>(n)), ime, self->keyMods_);
+        if (!*alive)
+            return;
+    }
 }
 
 gboolean GtkNativeWindow::OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data)
@@ -531,6 +570,10 @@ gboolean GtkNativeWindow::OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data)
     if (in == self->focused_)
         return FALSE;
     self->focused_ = in;
+    if (in)
+        gtk_im_context_focus_in(self->im_);
+    else
+        gtk_im_context_focus_out(self->im_);
     self->events_->NativeFocus(in);
     return FALSE;
 }

@@ -92,8 +92,10 @@ TEST(GtkDisplayChild, OpenDrawClickTypeScreenshot)
     };
     EXPECT_TRUE(PumpUntil([&] { return count(Pressed) >= 3 && count(Released) >= 3; }));
     bool clicked = false;
-    std::string typed;
+    std::string typed, chars;
     for (const auto& e : got) {
+        if (e.type == Char)
+            chars += e.text;
         if (e.type == Pressed && e.id == MouseLeft && e.pointerPosition == Point(40, 30))
             clicked = true;
         if (e.type == Pressed && e.device && e.device->GetType() == InputDevice::KeyboardType)
@@ -101,6 +103,7 @@ TEST(GtkDisplayChild, OpenDrawClickTypeScreenshot)
     }
     EXPECT_TRUE(clicked);
     EXPECT_EQ(typed, "ab");
+    EXPECT_EQ(chars, "ab");
     EXPECT_TRUE(w.HasFocus());
 
     TempDir dir;
