@@ -363,7 +363,12 @@ bool Manager::OnClose(TopLevelWindow* record)
     close.SetTarget(record->root);
     Dispatch(close);
     // A window deleted by its close handler was certainly handled.
-    return close.IsConsumed() || !root;
+    if (close.IsConsumed() || !root)
+        return true;
+    // Nobody handled it: the window hides but lives on, so that it can be
+    // shown again, and its widget knows it is hidden.
+    root.Get()->SetVisible(false, false);
+    return true;
 }
 
 void Manager::OnInput(TopLevelWindow* record, const InputEvent& event, const InputState&)

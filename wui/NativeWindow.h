@@ -97,6 +97,8 @@ public:
 
     // The process-wide backend: GTK when a display opens, else a headless one.
     static NativeBackend& Get();
+    // The backend when one has been made; the pump step does not start one.
+    static NativeBackend* GetIfCreated();
     // Replaces it (tests install the fake before any window exists).
     static void Install(std::unique_ptr<NativeBackend> backend);
     // Wakes the UI thread through the installed backend, if any.
