@@ -121,6 +121,7 @@ public:
     void SetShape(const Region* region) override;
     Point GetPointerPosition() const override;
     void WarpPointer(const Point& client) override;
+    void* GetControlContainer() const override { return fixed_; }
 
 private:
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);

@@ -81,6 +81,9 @@ public:
     virtual void SetShape(const Region* region) = 0;
     virtual Point GetPointerPosition() const = 0;
     virtual void WarpPointer(const Point& client) = 0;
+    // Where hosted native controls (browser, edit fields) are placed, at
+    // client coordinates: the GtkFixed under GTK; null without one.
+    virtual void* GetControlContainer() const { return nullptr; }
 };
 
 // The native layer: makes windows and runs the platform's events.
