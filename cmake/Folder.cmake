@@ -24,8 +24,11 @@ function(tc_test name)
   target_compile_options(${name} PRIVATE ${TC_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;TC_SOURCE_DIR=${CMAKE_SOURCE_DIR};TC_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  # The environment goes through env(1): a list in the ENVIRONMENT property
+  # would be split by the test discovery.
+  set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
+    "/usr/bin/env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;TC_SOURCE_DIR=${CMAKE_SOURCE_DIR};TC_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
 endfunction()
 
 # tc_fuzz(<name> SOURCES <files>... LIBS <targets>...)

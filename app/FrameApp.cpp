@@ -1,0 +1,277 @@
+#include "app/FrameApp.h"
+
+#include "app/AppSettings.h"
+#include "app/DebugLog.h"
+#include "app/SoundManager.h"
+#include "app/SplashWindow.h"
+#include "clan/Exception.h"
+#include "platform/MessageBox.h"
+#include "platform/CrashHook.h"
+#include "platform/Process.h"
+
+#include <SDL.h>
+
+#include <boost/algorithm/string.hpp>
+
+#include <cstdlib>
+#include <ctime>
+#include <stdexcept>
+
+namespace {
+
+FrameApp* g_app = nullptr;
+
+const char* const kCommandScheme = "Vornix://";
+const char* const kOperatorSite = "https://www.example.com";
+const int kPopWebWidth = 400;
+const int kPopWebHeight = 300;
+
+void ReplaceAllNoCase(std::string& text, const char* placeholder, const std::string& value)
+{
+    boost::algorithm::ireplace_all(text, placeholder, value);
+}
+
+} // namespace
+
+const char* const FrameApp::kHelpCaption = "提示信息";
+
+FrameApp::FrameApp()
+{
+    g_app = this;
+    std::srand(static_cast<unsigned>(std::time(nullptr)));
+}
+
+FrameApp::~FrameApp()
+{
+    if (soundThread_.joinable())
+        soundThread_.join();
+    if (g_app == this)
+        g_app = nullptr;
+}
+
+FrameApp* FrameApp::Instance() { return g_app; }
+
+std::string FrameApp::HelpText(const std::string& detail)
+{
+    std::string text =
+        "游戏报错,请按以下步骤处理:\n\r"
+        "1. 如果是第一次启动游戏, 请更新您的显卡驱动后重新进入游戏.\n\r"
+        "2. 如果您的机器是win7或者以上版本, 请下载安装DirectX11后重新进入游戏.\n\r"
+        "3. 如果您的机器配置较老, 且是xp系统, 请重启电脑或者关闭其他不必要的软件.\n\r"
+        "4. 如果上面的操作都无效或者不知道怎么操作, 请联系我们在线客服(客服qq见官网 ";
+    text += kOperatorSite;
+    text += ")\n\n错误详情:";
+    text += detail;
+    return text;
+}
+
+int FrameApp::Run(const std::vector<std::string>& args)
+{
+    InstallCrashHook();
+    GetGlobalSettings().ParseCommandLine(args);
+    InstallHooks();
+    StartModules();
+    try {
+        InitDisplayTarget();
+        Hook();
+        CreateWindows();
+        LoadResources();
+        InitWindow();
+        if (splash_)
+            splash_->Close();
+        frameTimer_.Update();
+        DebugLog("total_time: " + std::to_string(frameTimer_.ElapsedMs()));
+        frameTimer_.Reset();
+        while (!quit_ && HasMainWindow()) {
+            frameTimer_.Update();
+            int ms = frameTimer_.ElapsedMs();
+            UpdateMainWindow(ms);
+            ProcessGuiMessages();
+            PumpToolkit();
+        }
+    } catch (const clan::Exception& e) {
+        // Only the GUI library's errors end here; anything else is a crash.
+        MessageBox(HelpText(e.get_message()), kHelpCaption, kBoxOk);
+    }
+    CloseScripts();
+    Shutdown();
+    StopModules();
+    return 0;
+}
+
+void FrameApp::InstallCrashHook()
+{
+    std::string self = platform::ExecutablePath();
+    if (!self.empty())
+        platform::InstallCrashHook(platform::CrashReporterPathFor(self));
+}
+
+void FrameApp::StartModules()
+{
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
+        DebugLog(std::string("SDL_Init: ") + SDL_GetError());
+}
+
+void FrameApp::StopModules() { SDL_Quit(); }
+
+void FrameApp::InitDisplayTarget()
+{
+    // The renderer asks for OpenGL and falls back to whatever SDL offers.
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "opengl");
+}
+
+void FrameApp::Hook() {}
+
+void FrameApp::CreateWindows()
+{
+    const AppSettings& s = GetGlobalSettings();
+    splash_.reset(new SplashWindow(0, s.GetResourcesDir() + "splash.xml"));
+    splash_->Run();
+}
+
+void FrameApp::LoadResources()
+{
+    SoundManager::Instance().Init(GetMainWindowHandle(), GetGlobalSettings().GetResourcesDir() + "snd.xml");
+    soundThread_ = std::thread([this] { LoadSounds(); });
+    StartPreload();
+    // The UI thread creates what the decoders finish and keeps the splash drawn.
+    while (!PreloadStep()) {
+        if (splash_)
+            splash_->Pump();
+    }
+    if (splash_)
+        splash_->Pump();
+}
+
+void FrameApp::InitWindow() {}
+
+void FrameApp::Shutdown()
+{
+    if (soundThread_.joinable())
+        soundThread_.join();
+    splash_.reset();
+}
+
+void FrameApp::LoadSounds() { SoundManager::Instance().Load(); }
+
+void FrameApp::ExpandUrl(std::string& url)
+{
+    const AppSettings& s = GetGlobalSettings();
+    const std::string kindId = std::to_string(GetGameKindId());
+    const std::string key = GetGameKey();
+    const std::string title = GetGameTitle();
+    const std::string subsiteId = std::to_string(s.GetSubsiteId());
+    struct Pair {
+        const char* a;
+        const char* b;
+        const std::string* value;
+    } const pairs[] = {
+        {"$GameId$", "$GAME_ID$", &kindId},
+        {"$GameKey$", "$GAME_NAME$", &key},
+        {"$GameName$", "$GAME_CNNAME$", &title},
+        {"$SubsiteId$", "$SUBSITE_ID$", &subsiteId},
+        {"$SubsiteKey$", "$SUBSITE_NAME_EN$", &s.GetSubsiteKey()},
+        {"$SubsiteName$", "$SUBSITE_NAME_CN$", &s.GetSubsiteName()},
+        {"$SubsiteDomain$", "$SUBSITE_DOMAIN$", &s.GetSubsiteDomain()},
+        {"$SubsiteUrl$", "$SUBSITE_URL$", &s.GetSubsiteUrl()},
+    };
+    for (const Pair& p : pairs) {
+        ReplaceAllNoCase(url, p.a, *p.value);
+        ReplaceAllNoCase(url, p.b, *p.value);
+    }
+
+    OwnUserFields user;
+    if (!GetOwnUserFields(user))
+        return;
+    const std::string userId = std::to_string(user.id);
+    const std::string cityId = std::to_string(user.auditionCityId);
+    const Pair userPairs[] = {
+        {"$UserId$", "$USER_ID$", &userId},
+        {"$UserName$", "$USER_NAME$", &user.account},
+        {"$Nickname$", "$USER_NICKNAME$", &user.nickname},
+        {"$UserAuditionCityId$", "$AUDITION_CITYID$", &cityId},
+        {"$SessionKey$", "$USER_SESSION_KEY$", &user.sessionKey},
+    };
+    for (const Pair& p : userPairs) {
+        ReplaceAllNoCase(url, p.a, *p.value);
+        ReplaceAllNoCase(url, p.b, *p.value);
+    }
+}
+
+void FrameApp::Quit() { quit_ = true; }
+
+void FrameApp::SetSplashProgress(int percent, const std::string&)
+{
+    if (splash_)
+        splash_->SetProgress(percent, std::string());
+}
+
+void FrameApp::Log(const std::string& text)
+{
+    auto now = std::chrono::steady_clock::now();
+    if (!logStarted_) {
+        logStarted_ = true;
+        lastLog_ = now;
+    }
+    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(now - lastLog_).count();
+    lastLog_ = now;
+    DebugLog(" " + std::to_string(ms) + " " + text);
+}
+
+int FrameApp::ShowMessage(const std::string& text) { return MessageBox(text, std::string(), kBoxOk); }
+
+int FrameApp::MessageBox(const std::string& text, const std::string& caption, int buttons)
+{
+    bool askYesNo = buttons == kBoxYesNo;
+    platform::MessageBoxResult r = platform::ShowMessageBox(
+        text, caption, askYesNo ? platform::MessageBoxButtons::yes_no : platform::MessageBoxButtons::ok);
+    switch (r) {
+    case platform::MessageBoxResult::yes:
+        return kAnswerYes;
+    case platform::MessageBoxResult::no:
+        return kAnswerNo;
+    default:
+        return kAnswerOk;
+    }
+}
+
+void FrameApp::OpenWebWindow(const std::string& url, int, int)
+{
+    std::string expanded = url;
+    ExpandUrl(expanded);
+    (void)expanded; // the toolkit's web dialog belongs to the game's windowing layer
+}
+
+bool FrameApp::CallMatchCommand(const std::string& name) { return CallScriptCommand("Match", name); }
+
+bool FrameApp::CallScriptCommand(const std::string&, const std::string&) { return false; }
+
+void FrameApp::OnPreloadProgress(float fraction) { SetSplashProgress(static_cast<int>(fraction * 100), ""); }
+
+void FrameApp::SetOwnUserId(uint32_t id) { ownUserId_ = id; }
+
+bool FrameApp::OnWebNavigate(const std::string& rawUrl, void* browser)
+{
+    std::string url = boost::algorithm::trim_copy(rawUrl);
+    const size_t schemeLen = std::char_traits<char>::length(kCommandScheme);
+    if (url.size() <= schemeLen || !boost::algorithm::istarts_with(url, kCommandScheme))
+        return false;
+    std::string rest = url.substr(schemeLen);
+    while (!rest.empty() && rest.back() == '/')
+        rest.pop_back();
+    size_t colon = rest.find(':');
+    std::string command = rest.substr(0, colon);
+    std::string argument = colon == std::string::npos ? std::string() : rest.substr(colon + 1);
+
+    if (boost::algorithm::iequals(command, "CloseMyself")) {
+        if (browser)
+            CloseBrowserWindow(browser);
+    } else if (boost::algorithm::iequals(command, "PopWebDlg")) {
+        OpenWebWindow(argument, kPopWebWidth, kPopWebHeight);
+    } else {
+        ForwardWebCommand(rawUrl);
+    }
+    return true;
+}
+
+bool FrameApp::OnButtonClicked(const std::string& buttonId) { return CallScriptCommand("ClickBtn", buttonId); }

@@ -1,0 +1,119 @@
+#pragma once
+#include "app/FrameTimer.h"
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+class GameUser;
+class SplashWindow;
+
+// The application object shared by the platform's game clients: start-up
+// order, frame loop, shutdown, and the services every subsystem reaches
+// through FrameApp::Instance(). Window, toolkit and script pieces live in
+// higher layers, so they are virtual steps the game's subclass supplies.
+class FrameApp {
+public:
+    // What URL expansion and signing need of the own user.
+    struct OwnUserFields {
+        uint32_t id = 0;
+        std::string account;
+        std::string nickname;
+        int32_t auditionCityId = 0;
+        std::string sessionKey;
+    };
+
+    // Message box buttons and answers.
+    enum { kBoxOk = 0, kBoxYesNo = 4 };
+    enum { kAnswerOk = 1, kAnswerYes = 6, kAnswerNo = 7 };
+
+    FrameApp();
+    virtual ~FrameApp();
+    FrameApp(const FrameApp&) = delete;
+    FrameApp& operator=(const FrameApp&) = delete;
+
+    // The process-wide application; null when none exists.
+    static FrameApp* Instance();
+
+    // Start-up, frame loop, shutdown. Always returns 0.
+    virtual int Run(const std::vector<std::string>& args);
+
+    virtual void InitDisplayTarget();
+    virtual void Hook();
+    virtual void CreateWindows();
+    virtual void LoadResources();
+    virtual void InitWindow();
+    virtual void Shutdown();
+    virtual void LoadSounds();
+
+    virtual int GetGameKindId() const = 0;
+    virtual std::string GetGameKey() const = 0;
+    virtual std::string GetGameTitle() const = 0;
+    virtual void LoadOptions() = 0;
+
+    virtual void ExpandUrl(std::string& url);
+    virtual void Quit();
+    bool IsQuitting() const { return quit_; }
+    virtual void SetSplashProgress(int percent, const std::string& tip);
+    virtual void Log(const std::string& text);
+    virtual int ShowMessage(const std::string& text);
+    virtual uint32_t GetRoomId() const { return 0; }
+    virtual void OpenWebWindow(const std::string& url, int width, int height);
+    virtual bool CallMatchCommand(const std::string& name);
+    virtual bool CallScriptCommand(const std::string& group, const std::string& name);
+    virtual void OnPreloadProgress(float fraction);
+
+    // The own user of the main window's game client; null before it is known.
+    virtual GameUser* GetOwnUser() const { return nullptr; }
+    virtual bool GetOwnUserFields(OwnUserFields& /*out*/) const { return false; }
+    // The main window's id (platform window id); 0 without one.
+    virtual uint32_t GetMainWindowHandle() const { return 0; }
+    void SetOwnUserId(uint32_t id);
+    uint32_t GetOwnUserId() const { return ownUserId_; }
+    bool GetAllowLookOn() const { return allowLookOn_; }
+    void SetAllowLookOn(bool allow) { allowLookOn_ = allow; }
+
+    // Web-navigation hook: true when the URL was a command and the browser
+    // must not navigate. `browser` is the toolkit's browser widget, or null.
+    bool OnWebNavigate(const std::string& url, void* browser);
+    bool OnButtonClicked(const std::string& buttonId);
+
+    // Formats the help text around an error message.
+    static std::string HelpText(const std::string& detail);
+    static const char* const kHelpCaption;
+
+protected:
+    // Steps the game's windowing layer supplies.
+    virtual void InstallHooks() {}
+    virtual void StartModules();
+    virtual void StopModules();
+    virtual bool HasMainWindow() const { return false; }
+    virtual void UpdateMainWindow(int /*ms*/) {}
+    virtual void ProcessGuiMessages() {}
+    virtual void PumpToolkit() {}
+    virtual void CloseScripts() {}
+    // Web-command pieces that need the toolkit or the lobby session.
+    virtual void CloseBrowserWindow(void* /*browser*/) {}
+    virtual void ForwardWebCommand(const std::string& /*url*/) {}
+    // The resource preloading loop's pieces; the game's view gives the canvas.
+    virtual void StartPreload() {}
+    virtual bool PreloadStep() { return true; }
+    // A modal message box; tests answer it through platform hooks.
+    virtual int MessageBox(const std::string& text, const std::string& caption, int buttons);
+    // Installs the fatal-error hook; the reporter sits in the parent folder.
+    virtual void InstallCrashHook();
+
+    std::unique_ptr<SplashWindow> splash_;
+    FrameTimer frameTimer_;
+    std::thread soundThread_;
+
+private:
+    bool quit_ = false;
+    uint32_t ownUserId_ = 0;
+    bool allowLookOn_ = false;
+    bool logStarted_ = false;
+    std::chrono::steady_clock::time_point lastLog_;
+};

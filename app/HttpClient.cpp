@@ -1,0 +1,230 @@
+#include "app/HttpClient.h"
+
+#include <curl/curl.h>
+
+namespace {
+
+size_t AppendBytes(char* data, size_t size, size_t count, void* user)
+{
+    auto* out = static_cast<std::vector<char>*>(user);
+    out->insert(out->end(), data, data + size * count);
+    return size * count;
+}
+
+struct CurlGlobal {
+    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+};
+
+} // namespace
+
+HttpClient& HttpClient::Instance()
+{
+    static HttpClient client;
+    return client;
+}
+
+HttpClient::HttpClient()
+{
+    // Not thread-safe in libcurl: done once, on whichever thread creates the first client.
+    static CurlGlobal global;
+}
+
+HttpClient::~HttpClient()
+{
+    Stop();
+    for (HttpRequest* r : requests_)
+        delete r;
+    for (HttpResponse* r : responses_) {
+        delete r->GetRequest();
+        delete r;
+    }
+}
+
+void HttpClient::Send(HttpRequest* request)
+{
+    {
+        std::lock_guard<std::mutex> lock(startMutex_);
+        if (!worker_.joinable() && !stopping_)
+            worker_ = std::thread(&HttpClient::Worker, this);
+    }
+    if (!request)
+        return;
+    {
+        std::lock_guard<std::mutex> lock(requestMutex_);
+        if (stopping_) {
+            delete request;
+            return;
+        }
+        requests_.push_back(request);
+    }
+    wake_.notify_one();
+}
+
+bool HttpClient::Dispatch()
+{
+    std::lock_guard<std::mutex> dispatchLock(dispatchMutex_);
+    HttpResponse* response = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(responseMutex_);
+        if (responses_.empty())
+            return false;
+        response = responses_.front();
+        responses_.pop_front();
+    }
+    HttpRequest* request = response->GetRequest();
+    if (request && request->GetCallback())
+        request->GetCallback()(this, response);
+    delete response;
+    delete request;
+    return true;
+}
+
+void HttpClient::SetConnectTimeout(int seconds)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    connectTimeout_ = seconds;
+}
+
+void HttpClient::SetReadTimeout(int seconds)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    readTimeout_ = seconds;
+}
+
+void HttpClient::SetCaFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    caFile_ = path;
+}
+
+void HttpClient::SetCookieFile(const std::string& path)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    cookieFile_ = path;
+}
+
+void HttpClient::Stop()
+{
+    {
+        std::lock_guard<std::mutex> lock(requestMutex_);
+        stopping_ = true;
+    }
+    abort_ = true;
+    wake_.notify_all();
+    std::lock_guard<std::mutex> lock(startMutex_);
+    if (worker_.joinable())
+        worker_.join();
+}
+
+void HttpClient::Worker()
+{
+    for (;;) {
+        HttpRequest* request = nullptr;
+        {
+            std::unique_lock<std::mutex> lock(requestMutex_);
+            wake_.wait(lock, [this] { return stopping_ || !requests_.empty(); });
+            if (stopping_)
+                break;
+            request = requests_.front();
+            requests_.pop_front();
+        }
+        auto* response = new HttpResponse(request);
+        Perform(request, response);
+        std::lock_guard<std::mutex> lock(responseMutex_);
+        responses_.push_back(response);
+    }
+}
+
+void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
+{
+    int connectTimeout, readTimeout;
+    std::string caFile, cookieFile;
+    {
+        std::lock_guard<std::mutex> lock(settingsMutex_);
+        connectTimeout = connectTimeout_;
+        readTimeout = readTimeout_;
+        caFile = caFile_;
+        cookieFile = cookieFile_;
+    }
+
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        response->SetErrorBuffer("curl_easy_init failed");
+        return;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(readTimeout));
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
+    // Peers are always verified; the CA file only picks the trust store.
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.empty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+    // Stray proxy variables of the environment must not redirect our calls.
+    curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort_);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION,
+                     +[](void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) -> int {
+                         return static_cast<std::atomic<bool>*>(flag)->load() ? 1 : 0;
+                     });
+
+    curl_slist* headers = nullptr;
+    for (const std::string& h : request->GetHeaders())
+        headers = curl_slist_append(headers, h.c_str());
+    if (headers)
+        curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (!cookieFile.empty()) {
+        curl_easy_setopt(curl, CURLOPT_COOKIEFILE, cookieFile.c_str());
+        curl_easy_setopt(curl, CURLOPT_COOKIEJAR, cookieFile.c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_URL, request->GetUrl().c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBytes);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response->GetResponseData());
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &AppendBytes);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response->GetResponseHeader());
+
+    auto setBody = [&] {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->GetRequestData());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(request->GetRequestDataSize()));
+    };
+    switch (request->GetType()) {
+    case HttpRequest::kGet:
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        break;
+    case HttpRequest::kPost:
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        setBody();
+        break;
+    case HttpRequest::kPut:
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "PUT");
+        setBody();
+        break;
+    case HttpRequest::kDelete:
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, "DELETE");
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+        break;
+    default:
+        break;
+    }
+
+    CURLcode rc = curl_easy_perform(curl);
+    long code = -1;
+    bool codeRead = curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0;
+    response->SetResponseCode(codeRead ? static_cast<int>(code) : -1);
+    // libcurl reports a 404 as a finished transfer: the status decides.
+    bool ok = rc == CURLE_OK && codeRead && code >= 200 && code <= 299;
+    response->SetSucceed(ok);
+    if (!ok) {
+        std::string text = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
+        if (rc == CURLE_OK)
+            text = "HTTP status " + std::to_string(code);
+        response->SetErrorBuffer(text);
+    }
+    if (headers)
+        curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+}

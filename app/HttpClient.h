@@ -1,0 +1,58 @@
+#pragma once
+#include "app/HttpRequest.h"
+#include "app/HttpResponse.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <string>
+#include <thread>
+
+// Sends requests on one worker thread; finished responses are handed back to
+// the UI thread, one per Dispatch call.
+class HttpClient {
+public:
+    static HttpClient& Instance();
+
+    HttpClient();
+    ~HttpClient(); // stops and joins the worker
+
+    // Takes ownership of the request; the worker starts on first use.
+    void Send(HttpRequest* request);
+    // Calls the callback of at most one finished response, then deletes it
+    // with its request. Returns whether a response was handled.
+    bool Dispatch();
+
+    void SetConnectTimeout(int seconds);
+    void SetReadTimeout(int seconds);
+    // TLS peers are always verified; an empty CA file means the system store.
+    void SetCaFile(const std::string& path);
+    void SetCookieFile(const std::string& path);
+
+    // Ends the worker: the request in flight is aborted, queued ones dropped.
+    void Stop();
+
+private:
+    void Worker();
+    void Perform(HttpRequest* request, HttpResponse* response);
+
+    std::mutex settingsMutex_;
+    int connectTimeout_ = 30;
+    int readTimeout_ = 60;
+    std::string cookieFile_;
+    std::string caFile_;
+
+    std::mutex requestMutex_;
+    std::condition_variable wake_;
+    std::deque<HttpRequest*> requests_;
+    bool stopping_ = false;
+    std::atomic<bool> abort_{false};
+
+    std::mutex responseMutex_;
+    std::deque<HttpResponse*> responses_;
+
+    std::mutex dispatchMutex_;
+    std::mutex startMutex_;
+    std::thread worker_;
+};

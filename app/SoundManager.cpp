@@ -1,0 +1,225 @@
+#include "app/SoundManager.h"
+
+#include "app/AppSettings.h"
+#include "app/DebugLog.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <tinyxml.h>
+
+#include <cstdlib>
+
+namespace {
+
+int ToMixVolume(float v)
+{
+    if (v < 0)
+        v = 0;
+    if (v > 1)
+        v = 1;
+    return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
+}
+
+} // namespace
+
+SoundManager& SoundManager::Instance()
+{
+    // Never deleted: the mixer may still be playing when statics go away.
+    static SoundManager* manager = new SoundManager;
+    return *manager;
+}
+
+SoundManager::~SoundManager()
+{
+    if (audioOpen_) {
+        Mix_HaltChannel(-1);
+        for (Mix_Chunk* c : owned_)
+            Mix_FreeChunk(c);
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void SoundManager::Init(uint32_t, const std::string& listPath)
+{
+    listPath_ = listPath;
+    if (audioOpen_)
+        return;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        DebugLog(std::string("sound: no audio: ") + SDL_GetError());
+        return;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        DebugLog(std::string("sound: cannot open audio: ") + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
+    Mix_AllocateChannels(kMixChannels);
+    audioOpen_ = true;
+}
+
+void SoundManager::Load()
+{
+    TiXmlDocument doc;
+    if (!doc.LoadFile(listPath_.c_str())) {
+        DebugLog("sound: cannot read " + listPath_ + ": " + doc.ErrorDesc());
+        return;
+    }
+    TiXmlElement* root = doc.FirstChildElement("sndresource");
+    if (!root) {
+        DebugLog("sound: no sndresource in " + listPath_);
+        return;
+    }
+    const std::string base = GetGlobalSettings().GetResourcesDir();
+    for (TiXmlElement* item = root->FirstChildElement("item"); item; item = item->NextSiblingElement("item")) {
+        const char* id = item->Attribute("id");
+        if (!id) {
+            DebugLog("sound: an item without id ends the sound list");
+            break;
+        }
+        for (TiXmlElement* snd = item->FirstChildElement("snd"); snd; snd = snd->NextSiblingElement("snd")) {
+            const char* file = snd->Attribute("file");
+            if (!file)
+                continue;
+            const char* g = snd->Attribute("gender");
+            const char* t = snd->Attribute("type");
+            int gender = g ? std::atoi(g) : 0;
+            int type = t ? std::atoi(t) : 0;
+            if (!audioOpen_)
+                continue;
+            // We close the file ourselves: the mixer leaks it on an unknown format.
+            SDL_RWops* rw = SDL_RWFromFile((base + file).c_str(), "rb");
+            Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+            if (rw)
+                SDL_RWclose(rw);
+            if (!chunk) {
+                DebugLog(std::string("sound: cannot load ") + file + ": " + Mix_GetError());
+                continue;
+            }
+            if (type != 0 && type != 1) {
+                Mix_FreeChunk(chunk);
+                continue;
+            }
+            int list = gender == 2 ? 2 : gender == 1 ? 1 : 0;
+            std::lock_guard<std::mutex> lock(mutex_);
+            owned_.push_back(chunk);
+            (type == 0 ? effects_ : music_)[id].lists[list].push_back(chunk);
+        }
+    }
+}
+
+Mix_Chunk* SoundManager::PickSample(const std::string& id, int gender, bool fromMusicList)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto& map = fromMusicList ? music_ : effects_;
+    auto it = map.find(id);
+    if (it == map.end())
+        return nullptr;
+    const SampleLists& s = it->second;
+    const std::vector<Mix_Chunk*>* list = nullptr;
+    if (gender == 0 && !s.lists[0].empty())
+        list = &s.lists[0];
+    else if (gender == 1 && !s.lists[1].empty())
+        list = &s.lists[1];
+    else if (!s.lists[2].empty())
+        list = &s.lists[2];
+    if (!list)
+        return nullptr;
+    return (*list)[static_cast<size_t>(std::rand()) % list->size()];
+}
+
+int SoundManager::CountPlaying(Mix_Chunk* chunk) const
+{
+    int n = 0;
+    for (int ch = 0; ch < kMixChannels; ++ch)
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk)
+            ++n;
+    return n;
+}
+
+int SoundManager::FreeChannelFor(Mix_Chunk* chunk) const
+{
+    // A fourth playback of one recording takes over its quietest channel.
+    int quietest = -1;
+    int playing = 0;
+    for (int ch = 0; ch < kMixChannels; ++ch) {
+        if (Mix_Playing(ch) && Mix_GetChunk(ch) == chunk) {
+            ++playing;
+            if (quietest < 0 || Mix_Volume(ch, -1) < Mix_Volume(quietest, -1))
+                quietest = ch;
+        }
+    }
+    if (playing >= kMaxPlaybacks && quietest >= 0) {
+        Mix_HaltChannel(quietest);
+        return quietest;
+    }
+    for (int ch = 0; ch < kMixChannels; ++ch)
+        if (!Mix_Playing(ch) && !Mix_Paused(ch))
+            return ch;
+    return -1;
+}
+
+uint32_t SoundManager::PlayEffect(const std::string& id, int gender, bool fromMusicList)
+{
+    if (!audioOpen_)
+        return 0;
+    Mix_Chunk* chunk = PickSample(id, gender, fromMusicList);
+    if (!chunk)
+        return 0;
+    int ch = FreeChannelFor(chunk);
+    if (ch < 0)
+        return 0;
+    Mix_Volume(ch, ToMixVolume(effectVolume_));
+    if (Mix_PlayChannel(ch, chunk, 0) < 0)
+        return 0;
+    if (!enabled_)
+        Mix_Pause(ch); // output is off: it joins the paused ones
+    return static_cast<uint32_t>(ch) + 1;
+}
+
+uint32_t SoundManager::PlayMusic(const std::string& id, int gender, bool fromMusicList)
+{
+    if (!audioOpen_)
+        return 0;
+    StopMusic();
+    musicChannel_ = 0;
+    Mix_Chunk* chunk = PickSample(id, gender, fromMusicList);
+    if (!chunk)
+        return 0;
+    int ch = FreeChannelFor(chunk);
+    if (ch < 0)
+        return 0;
+    Mix_Volume(ch, ToMixVolume(musicVolume_));
+    if (Mix_PlayChannel(ch, chunk, -1) < 0)
+        return 0;
+    if (!enabled_)
+        Mix_Pause(ch);
+    musicChannel_ = static_cast<uint32_t>(ch) + 1;
+    return musicChannel_;
+}
+
+void SoundManager::StopMusic()
+{
+    if (musicChannel_ && audioOpen_)
+        Mix_HaltChannel(static_cast<int>(musicChannel_) - 1);
+}
+
+void SoundManager::SetMusicVolume(float volume)
+{
+    musicVolume_ = volume;
+    if (musicChannel_ && audioOpen_)
+        Mix_Volume(static_cast<int>(musicChannel_) - 1, ToMixVolume(volume));
+}
+
+void SoundManager::SetEffectVolume(float volume) { effectVolume_ = volume; }
+
+void SoundManager::SetEnabled(bool enabled)
+{
+    if (audioOpen_) {
+        if (enabled)
+            Mix_Resume(-1);
+        else
+            Mix_Pause(-1);
+    }
+    enabled_ = enabled;
+}

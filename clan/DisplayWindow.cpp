@@ -1,0 +1,153 @@
+#include "clan/DisplayWindow.h"
+
+#include "clan/Cursor.h"
+#include "clan/CursorImpl.h"
+#include "clan/Exception.h"
+#include "clan/Log.h"
+#include "clan/SDLCanvas.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstring>
+
+namespace clan {
+
+struct DisplayWindow::Impl {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    std::unique_ptr<SDLCanvas> canvas;
+    Cursor cursor;
+    Signal<> sig_close;
+};
+
+namespace {
+
+int find_driver(const char* name) {
+    const int n = SDL_GetNumRenderDrivers();
+    for (int i = 0; i < n; ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0) return i;
+    }
+    return -1;
+}
+
+} // namespace
+
+DisplayWindow::DisplayWindow(const DisplayWindowDescription& desc) : impl_(std::make_unique<Impl>()) {
+    Uint32 flags = SDL_WINDOW_OPENGL;
+    if (!desc.visible) flags |= SDL_WINDOW_HIDDEN;
+    if (!desc.decorations) flags |= SDL_WINDOW_BORDERLESS;
+    if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    const int x = desc.position.x < 0 ? int(SDL_WINDOWPOS_CENTERED) : desc.position.x;
+    const int y = desc.position.y < 0 ? int(SDL_WINDOWPOS_CENTERED) : desc.position.y;
+    impl_->window = SDL_CreateWindow(desc.title.c_str(), x, y, desc.size.width, desc.size.height, flags);
+    if (!impl_->window) {
+        // Some drivers have no OpenGL; the software renderer needs none.
+        impl_->window = SDL_CreateWindow(desc.title.c_str(), x, y, desc.size.width, desc.size.height,
+                                         flags & ~Uint32(SDL_WINDOW_OPENGL));
+    }
+    if (!impl_->window) throw Exception(std::string("Cannot create the window: ") + SDL_GetError());
+
+    const Uint32 vsync = desc.swap_interval > 0 ? SDL_RENDERER_PRESENTVSYNC : 0;
+    const int gl = find_driver("opengl");
+    if (gl >= 0) impl_->renderer = SDL_CreateRenderer(impl_->window, gl, SDL_RENDERER_ACCELERATED | vsync);
+    if (!impl_->renderer) impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_ACCELERATED | vsync);
+    if (!impl_->renderer && desc.allow_software) {
+        log_line(std::string("No accelerated renderer (") + SDL_GetError() + "), using the software one");
+        impl_->renderer = SDL_CreateRenderer(impl_->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!impl_->renderer) {
+        const std::string err = SDL_GetError();
+        SDL_DestroyWindow(impl_->window);
+        throw Exception("Cannot create a renderer: " + err);
+    }
+    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+    impl_->canvas = std::make_unique<SDLCanvas>(impl_->renderer);
+}
+
+DisplayWindow::~DisplayWindow() {
+    impl_->canvas.reset();
+    if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
+    if (impl_->window) SDL_DestroyWindow(impl_->window);
+}
+
+Canvas& DisplayWindow::get_canvas() { return *impl_->canvas; }
+SDLCanvas& DisplayWindow::get_sdl_canvas() { return *impl_->canvas; }
+
+void DisplayWindow::flip() {
+    impl_->canvas->flush();
+    SDL_RenderPresent(impl_->renderer);
+}
+
+void DisplayWindow::set_title(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
+std::string DisplayWindow::get_title() const { return SDL_GetWindowTitle(impl_->window); }
+
+Rect DisplayWindow::get_geometry() const {
+    int x = 0, y = 0, w = 0, h = 0;
+    SDL_GetWindowPosition(impl_->window, &x, &y);
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return Rect(Point(x, y), Size(w, h));
+}
+
+Rect DisplayWindow::get_viewport() const {
+    int w = 0, h = 0;
+    SDL_GetWindowSize(impl_->window, &w, &h);
+    return Rect(0, 0, w, h);
+}
+
+void DisplayWindow::set_position(const Point& p) { SDL_SetWindowPosition(impl_->window, p.x, p.y); }
+void DisplayWindow::set_size(const Size& s) { SDL_SetWindowSize(impl_->window, s.width, s.height); }
+
+void DisplayWindow::show(bool activate) {
+    SDL_ShowWindow(impl_->window);
+    if (activate) SDL_RaiseWindow(impl_->window);
+}
+
+void DisplayWindow::hide() { SDL_HideWindow(impl_->window); }
+bool DisplayWindow::is_visible() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_SHOWN) != 0; }
+void DisplayWindow::minimize() { SDL_MinimizeWindow(impl_->window); }
+void DisplayWindow::maximize() { SDL_MaximizeWindow(impl_->window); }
+void DisplayWindow::restore() { SDL_RestoreWindow(impl_->window); }
+bool DisplayWindow::is_minimized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
+bool DisplayWindow::is_maximized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MAXIMIZED) != 0; }
+void DisplayWindow::bring_to_front() { SDL_RaiseWindow(impl_->window); }
+
+void DisplayWindow::set_cursor(const Cursor& cursor) {
+    impl_->cursor = cursor; // keep it alive while shown
+    if (cursor.impl() && cursor.impl()->cursor) SDL_SetCursor(static_cast<SDL_Cursor*>(cursor.impl()->cursor));
+    else SDL_SetCursor(SDL_GetDefaultCursor());
+}
+
+void DisplayWindow::set_icon(const PixelBuffer& icon) {
+    if (icon.is_null()) return;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(icon.get_data()), icon.get_width(),
+                                                        icon.get_height(), 32, icon.get_pitch(), SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(impl_->window, s);
+    SDL_FreeSurface(s);
+}
+
+uint32_t DisplayWindow::get_id() const { return SDL_GetWindowID(impl_->window); }
+
+uint64_t DisplayWindow::get_native_handle() const {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(impl_->window, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return uint64_t(info.info.x11.window);
+#endif
+    return 0;
+}
+
+void* DisplayWindow::get_sdl_window() const { return impl_->window; }
+
+std::string DisplayWindow::get_renderer_name() const {
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(impl_->renderer, &info) != 0) return std::string();
+    return info.name;
+}
+
+Signal<>& DisplayWindow::sig_window_close() { return impl_->sig_close; }
+
+} // namespace clan

@@ -1,0 +1,106 @@
+#include "clan/PixelBuffer.h"
+
+#include "clan/Log.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <cstring>
+
+namespace clan {
+
+namespace {
+
+PixelBuffer from_surface(SDL_Surface* loaded, const std::string& what) {
+    if (!loaded) {
+        log_line("Cannot load image " + what + ": " + IMG_GetError());
+        return PixelBuffer();
+    }
+    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(loaded);
+    if (!rgba) {
+        log_line("Cannot convert image " + what + ": " + SDL_GetError());
+        return PixelBuffer();
+    }
+    PixelBuffer pb(rgba->w, rgba->h);
+    SDL_LockSurface(rgba);
+    for (int y = 0; y < rgba->h; ++y)
+        std::memcpy(pb.get_data() + size_t(y) * size_t(pb.get_pitch()),
+                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(pb.get_pitch()));
+    SDL_UnlockSurface(rgba);
+    SDL_FreeSurface(rgba);
+    return pb;
+}
+
+} // namespace
+
+PixelBuffer::PixelBuffer(int width, int height) {
+    if (width <= 0 || height <= 0) return;
+    data_ = std::make_shared<Data>();
+    data_->width = width;
+    data_->height = height;
+    data_->bytes.assign(size_t(width) * size_t(height) * 4, 0);
+}
+
+PixelBuffer PixelBuffer::load(const std::string& path) {
+    return from_surface(IMG_Load(path.c_str()), "\"" + path + "\"");
+}
+
+PixelBuffer PixelBuffer::load_from_memory(const void* data, size_t size, const std::string& what) {
+    if (!data || size == 0 || size > size_t(INT32_MAX)) {
+        log_line("Cannot load image " + what + ": no data");
+        return PixelBuffer();
+    }
+    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
+    return from_surface(rw ? IMG_Load_RW(rw, 1) : nullptr, what);
+}
+
+Color PixelBuffer::get_pixel(int x, int y) const {
+    if (!data_ || x < 0 || y < 0 || x >= data_->width || y >= data_->height) return Color(0, 0, 0, 0);
+    const uint8_t* p = data_->bytes.data() + (size_t(y) * size_t(data_->width) + size_t(x)) * 4;
+    return Color(p[0], p[1], p[2], p[3]);
+}
+
+void PixelBuffer::set_pixel(int x, int y, const Color& c) {
+    if (!data_ || x < 0 || y < 0 || x >= data_->width || y >= data_->height) return;
+    uint8_t* p = data_->bytes.data() + (size_t(y) * size_t(data_->width) + size_t(x)) * 4;
+    p[0] = c.r;
+    p[1] = c.g;
+    p[2] = c.b;
+    p[3] = c.a;
+}
+
+void PixelBuffer::fill(const Color& c) { fill_rect(Rect(0, 0, get_width(), get_height()), c); }
+
+void PixelBuffer::fill_rect(const Rect& r, const Color& c) {
+    const Rect box = r.intersected(Rect(0, 0, get_width(), get_height()));
+    for (int y = box.top; y < box.bottom; ++y)
+        for (int x = box.left; x < box.right; ++x) set_pixel(x, y, c);
+}
+
+PixelBuffer PixelBuffer::copy() const {
+    PixelBuffer out;
+    if (data_) out.data_ = std::make_shared<Data>(*data_);
+    return out;
+}
+
+PixelBuffer PixelBuffer::copy(const Rect& rect) const {
+    const Rect box = rect.intersected(Rect(0, 0, get_width(), get_height()));
+    PixelBuffer out(box.get_width(), box.get_height());
+    for (int y = 0; y < box.get_height(); ++y)
+        std::memcpy(out.get_data() + size_t(y) * size_t(out.get_pitch()),
+                    get_data() + (size_t(box.top + y) * size_t(get_width()) + size_t(box.left)) * 4,
+                    size_t(out.get_pitch()));
+    return out;
+}
+
+bool PixelBuffer::save_png(const std::string& path) const {
+    if (is_null()) return false;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(get_data()), get_width(), get_height(), 32,
+                                                        get_pitch(), SDL_PIXELFORMAT_RGBA32);
+    if (!s) return false;
+    const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
+    SDL_FreeSurface(s);
+    return ok;
+}
+
+} // namespace clan

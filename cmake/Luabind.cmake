@@ -1,0 +1,21 @@
+# luabind 0.9.1, built from Debian's source package against Lua 5.1 (Debian's own
+# binary targets Lua 5.2). One static library `luabind`, compiled as a unity
+# build with warnings off: it is third-party code and slow to compile.
+if(NOT TARGET luabind)
+  set(_lb "${TC_LUABIND_DIR}")
+  if(NOT EXISTS "${_lb}/src/class.cpp")
+    message(FATAL_ERROR "luabind source not found in ${_lb}: run scripts/install-deps")
+  endif()
+  file(GLOB _lb_srcs "${_lb}/src/*.cpp")
+
+  # The generated option header; every option stays at its default (all off).
+  set(_lb_gen "${CMAKE_BINARY_DIR}/luabind-config")
+  configure_file("${_lb}/build_information.hpp.cmake_in" "${_lb_gen}/luabind/build_information.hpp")
+
+  add_library(luabind STATIC ${_lb_srcs})
+  set_target_properties(luabind PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 0)
+  target_include_directories(luabind SYSTEM PUBLIC "${_lb}" "${_lb_gen}")
+  target_compile_definitions(luabind PUBLIC LUABIND_USE_CXX11 BOOST_BIND_GLOBAL_PLACEHOLDERS)
+  target_compile_options(luabind PRIVATE -w)
+  target_link_libraries(luabind PUBLIC deps::lua deps::boost)
+endif()

@@ -1,0 +1,37 @@
+#include "model/MatchObject.h"
+
+#include "model/GameUser.h"
+#include "net/ByteArchive.h"
+
+MatchObject::MatchObject(uint32_t userId, MatchInstance* instance) : userId_(userId), instance_(instance) {}
+
+MatchObject::~MatchObject()
+{
+    if (user_ && user_->matchObject_ == this)
+        user_->matchObject_ = nullptr;
+}
+
+void MatchObject::Read(ByteArchive& ar)
+{
+    const std::vector<uint32_t> mask = ReadFieldMask(ar);
+    const uint32_t fields = static_cast<uint32_t>(mask.size()) * 32;
+    for (uint32_t f = 0; f < fields; ++f) {
+        if (!FieldMaskHas(mask, f))
+            continue;
+        const uint16_t size = ar.U16();
+        switch (f) {
+        case 0: ar.ReadString(name_); break;
+        case 1: value1_ = ar.I32(); break;
+        case 2: value2_ = ar.I32(); break;
+        case 3: value3_ = ar.I32(); break;
+        case 4: freeUsed_ = ar.U16(); break;
+        case 5: payUsed_ = ar.U16(); break;
+        case 6: case 7: case 8: roundScores_[f - 6] = ar.I32(); break;
+        default:
+            ar.Require(size);
+            ar.Packet().Skip(size);
+            continue;
+        }
+        changed_.set(f);
+    }
+}

@@ -1,0 +1,72 @@
+#include "platform/LinkPaths.h"
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+// A socket path must fit sockaddr_un with its terminator.
+bool FitsSocketAddress(const std::string& path)
+{
+    return !path.empty() && path.size() < sizeof(sockaddr_un::sun_path) &&
+           path.find('\0') == std::string::npos;
+}
+
+bool IsPrivateFolder(const std::string& dir)
+{
+    struct stat st {};
+    if (lstat(dir.c_str(), &st) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+} // namespace
+
+std::string LinkFolder()
+{
+    const char* xdg = std::getenv("XDG_RUNTIME_DIR");
+    if (xdg && *xdg)
+        return xdg;
+    std::string dir = "/tmp/" + std::to_string(geteuid());
+    if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+        return {};
+    // Someone else's folder (or a link to one) would let them take over the link.
+    return IsPrivateFolder(dir) ? dir : std::string();
+}
+
+std::string PipeSocketPath(const std::string& pipeName)
+{
+    if (pipeName.empty())
+        return {};
+    std::string path;
+    if (pipeName[0] == '/') {
+        path = pipeName;
+    } else {
+        std::string folder = LinkFolder();
+        if (folder.empty())
+            return {};
+        path = folder + "/" + pipeName;
+    }
+    return FitsSocketAddress(path) ? path : std::string();
+}
+
+std::string WindowSocketPath(uint32_t id)
+{
+    if (id == 0)
+        return {};
+    std::string folder = LinkFolder();
+    if (folder.empty())
+        return {};
+    char name[16];
+    std::snprintf(name, sizeof name, "wnd-%08x", static_cast<unsigned>(id));
+    std::string path = folder + "/" + name;
+    return FitsSocketAddress(path) ? path : std::string();
+}
+
+} // namespace platform

@@ -1,0 +1,24 @@
+#pragma once
+#include <functional>
+#include <string>
+
+namespace platform {
+
+enum class MessageBoxButtons { ok, ok_cancel, yes_no };
+enum class MessageBoxResult { ok, cancel, yes, no };
+
+// The first button's answer (OK or Yes), as a box answered by Enter gives.
+MessageBoxResult DefaultMessageBoxAnswer(MessageBoxButtons buttons);
+
+// A modal message box (UTF-8 texts). Without a display the text is logged on
+// stderr and the default answer returned.
+MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption,
+                                MessageBoxButtons buttons = MessageBoxButtons::ok);
+
+// Tests answer boxes themselves; an empty answerer restores the real boxes.
+// Returns the previous answerer.
+using MessageBoxAnswerer =
+    std::function<MessageBoxResult(const std::string& text, const std::string& caption, MessageBoxButtons buttons)>;
+MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+
+} // namespace platform

@@ -1,0 +1,17 @@
+#pragma once
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Absolute path of the running program ("/proc/self/exe"); empty when unknown.
+std::string ExecutablePath();
+
+// Starts `path` with `args` (argv[1..]) without a shell; returns the child's
+// pid, or -1 when it could not be started (the exec failure is detected).
+int SpawnProcess(const std::string& path, const std::vector<std::string>& args);
+
+// Waits for a child; returns its exit status as waitpid reports it, -1 on error.
+int WaitProcess(int pid);
+
+} // namespace platform

@@ -1,0 +1,167 @@
+#include "app/AppSettings.h"
+#include "app/FrameApp.h"
+
+#include "TestApp.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include "clan/Exception.h"
+#include "platform/MessageBox.h"
+
+#include <stdexcept>
+
+namespace {
+
+// Records every step of Run; throws where asked.
+class StepApp : public TestApp {
+public:
+    std::vector<std::string> steps;
+    std::string throwAt;
+    int frames = 2;
+    std::string boxText, boxCaption;
+
+    void Step(const std::string& s)
+    {
+        steps.push_back(s);
+        if (s == throwAt)
+            throw clan::Exception("boom at " + s);
+    }
+    void InstallCrashHook() override { Step("crash-hook"); }
+    void InstallHooks() override { Step("hooks"); }
+    void StartModules() override { Step("modules"); }
+    void StopModules() override { Step("modules-end"); }
+    void InitDisplayTarget() override { Step("display"); }
+    void Hook() override { Step("hook"); }
+    void CreateWindows() override { Step("windows"); }
+    void LoadResources() override { Step("resources"); }
+    void InitWindow() override { Step("init-window"); }
+    bool HasMainWindow() const override { return true; }
+    void UpdateMainWindow(int) override
+    {
+        if (frames-- == 0)
+            Quit();
+        Step("update");
+    }
+    void ProcessGuiMessages() override { Step("gui"); }
+    void PumpToolkit() override { Step("toolkit"); }
+    void CloseScripts() override { Step("scripts-close"); }
+    void Shutdown() override { Step("shutdown"); }
+};
+
+const std::vector<std::string> kStart = {"crash-hook", "hooks", "modules", "display", "hook",
+                                         "windows", "resources", "init-window"};
+const std::vector<std::string> kEnd = {"scripts-close", "shutdown", "modules-end"};
+
+std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
+{
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+} // namespace
+
+TEST(FrameApp, StartUpLoopAndShutdownOrder)
+{
+    StepApp app;
+    EXPECT_EQ(FrameApp::Instance(), &app);
+    EXPECT_EQ(app.Run({"/opt/game/bin/tableclient", "/RoomToken:tok"}), 0);
+    EXPECT_EQ(GetGlobalSettings().GetRoomToken(), "tok");
+    auto frame = std::vector<std::string>{"update", "gui", "toolkit"};
+    EXPECT_EQ(app.steps, Join(Join(Join(Join(kStart, frame), frame), frame), kEnd));
+}
+
+TEST(FrameApp, ExceptionShowsHelpAndShutsDown)
+{
+    struct Case {
+        const char* throwAt;
+        std::vector<std::string> before;
+    } cases[] = {
+        {"windows", {"crash-hook", "hooks", "modules", "display", "hook", "windows"}},
+        {"update", Join(kStart, {"update"})},
+        {"gui", Join(kStart, {"update", "gui"})},
+    };
+    for (const Case& c : cases) {
+        StepApp app;
+        app.throwAt = c.throwAt;
+        // The help box is answered here and shows up as a step.
+        platform::SetMessageBoxAnswerer([&app](const std::string& text, const std::string& caption,
+                                               platform::MessageBoxButtons) {
+            app.steps.push_back("message-box");
+            app.boxText = text;
+            app.boxCaption = caption;
+            return platform::MessageBoxResult::ok;
+        });
+        EXPECT_EQ(app.Run({"/opt/game/bin/tableclient"}), 0);
+        EXPECT_EQ(app.steps, Join(Join(c.before, {"message-box"}), kEnd)) << c.throwAt;
+        EXPECT_EQ(app.boxCaption, "提示信息");
+        EXPECT_EQ(app.boxText, FrameApp::HelpText(std::string("boom at ") + c.throwAt));
+        platform::SetMessageBoxAnswerer(nullptr);
+    }
+    const std::string help = FrameApp::HelpText("X");
+    EXPECT_EQ(help.rfind("\n\n错误详情:X"), help.size() - std::string("\n\n错误详情:X").size());
+    EXPECT_EQ(help.rfind("游戏报错,请按以下步骤处理:\n\r1. ", 0), 0u);
+}
+
+TEST(FrameApp, ExpandsUrlPlaceholders)
+{
+    TempDir dir;
+    dir.Write("config/original/StaticCfg.ini",
+              "[Subsite]\nId=7\nInternalName=en\nName=cn\nDomain=d.example\nUrl=http://u.example\n");
+    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"});
+    TestApp app;
+    const std::string tmpl = "$gameid$/$GAME_ID$/$GameKey$/$GAME_CNNAME$/$SubsiteId$/$SUBSITE_NAME_EN$/"
+                             "$SubsiteName$/$subsite_domain$/$SubsiteUrl$|$UserId$/$USER_NAME$/$Nickname$/"
+                             "$AUDITION_CITYID$/$SessionKey$/$SignKey$/$Other$";
+    std::string url = tmpl;
+    app.ExpandUrl(url);
+    EXPECT_EQ(url, "408/408/tarq4/Title/7/en/cn/d.example/http://u.example|$UserId$/$USER_NAME$/$Nickname$/"
+                   "$AUDITION_CITYID$/$SessionKey$/$SignKey$/$Other$");
+
+    app.hasUser = true;
+    app.user = {12, "acc", "nick", 3, "sk"};
+    url = tmpl;
+    app.ExpandUrl(url);
+    EXPECT_EQ(url, "408/408/tarq4/Title/7/en/cn/d.example/http://u.example|12/acc/nick/3/sk/$SignKey$/$Other$");
+}
+
+namespace {
+
+class WebApp : public TestApp {
+public:
+    std::vector<std::string> actions;
+    void CloseBrowserWindow(void*) override { actions.push_back("close"); }
+    void ForwardWebCommand(const std::string& url) override { actions.push_back("forward " + url); }
+    void OpenWebWindow(const std::string& url, int w, int h) override
+    {
+        actions.push_back("open " + url + " " + std::to_string(w) + "x" + std::to_string(h));
+    }
+};
+
+} // namespace
+
+TEST(FrameApp, WebNavigationCommands)
+{
+    int widget = 0;
+    struct Case {
+        std::string url;
+        bool withBrowser;
+        bool handled;
+        std::string action;
+    } cases[] = {
+        {"", true, false, ""},
+        {"http://example.com/", true, false, ""},
+        {"Vornix://", true, false, ""},
+        {"  vornix://closemyself/ ", true, true, "close"},
+        {"Vornix://CloseMyself", false, true, ""},
+        {"VORNIX://PopWebDlg:http://a.example/page/", true, true, "open http://a.example/page 400x300"},
+        {"Vornix://popwebdlg", true, true, "open  400x300"},
+        {"Vornix://Recharge:5", true, true, "forward Vornix://Recharge:5"},
+    };
+    for (const Case& c : cases) {
+        WebApp app;
+        EXPECT_EQ(app.OnWebNavigate(c.url, c.withBrowser ? &widget : nullptr), c.handled) << c.url;
+        EXPECT_EQ(app.actions, c.action.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.action})
+            << c.url;
+    }
+}

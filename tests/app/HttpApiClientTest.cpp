@@ -1,0 +1,159 @@
+#include "app/AppSettings.h"
+#include "app/HttpApiClient.h"
+#include "app/HttpClient.h"
+
+#include "LocalHttpServer.h"
+#include "TestApp.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+class HttpApiClientTest : public ::testing::Test {
+protected:
+    HttpApiClientTest()
+        : server_([this](const std::string& line, const std::string&) {
+              std::lock_guard<std::mutex> lock(mutex_);
+              lines_.push_back(line);
+              return reply_;
+          })
+    {
+    }
+
+    void Configure(const std::string& relief, const std::string& login = "")
+    {
+        dir_.Write("bin/config.ini", "[config]\ncount=2\nstr0=ApiReliefUrl|" + relief +
+                                         "\nstr1=ApiUserLoginInfoUrl|" + login + "\n");
+        GetGlobalSettings().ParseCommandLine({dir_ / "bin/client"});
+    }
+    void SetReply(const std::string& r)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        reply_ = r;
+    }
+    std::string LastLine()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return lines_.empty() ? "" : lines_.back();
+    }
+    bool DispatchOne()
+    {
+        for (int i = 0; i < 2000; ++i) {
+            if (http_.Dispatch())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    TempDir dir_;
+    TestApp app_;
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::string reply_;
+    LocalHttpServer server_;
+    HttpClient http_;
+    HttpApiClient api_{&http_};
+};
+
+} // namespace
+
+TEST(HttpApiSign, DigestIsLowerCaseMd5OfKeyAndSalt)
+{
+    // md5("abc") with the salt "" and with a salt following the key directly.
+    EXPECT_EQ(HttpApiClient::SignDigest("abc", ""), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(HttpApiClient::SignDigest("a", "bc"), HttpApiClient::SignDigest("ab", "c"));
+}
+
+TEST_F(HttpApiClientTest, SignsOnlyWithOwnUserAndPlaceholder)
+{
+    Configure(server_.Url("/relief?g=$GameId$&s=$SignKey$&k=$sessionkey$"));
+    SetReply(LocalHttpServer::Reply(200, "{}"));
+
+    api_.RequestReliefTime();
+    ASSERT_TRUE(DispatchOne());
+    EXPECT_EQ(LastLine(), "GET /relief?g=408&s=$SignKey$&k=$sessionkey$ HTTP/1.1");
+
+    app_.hasUser = true;
+    app_.user.sessionKey = "KEY";
+    api_.RequestReliefAward();
+    ASSERT_TRUE(DispatchOne());
+    EXPECT_EQ(LastLine(), "POST /relief?g=408&s=" + HttpApiClient::SignDigest("KEY", HttpApiClient::kDefaultSignSalt) +
+                              "&k=KEY HTTP/1.1");
+
+    Configure(server_.Url("/relief?plain"));
+    api_.RequestReliefTime();
+    ASSERT_TRUE(DispatchOne());
+    EXPECT_EQ(LastLine(), "GET /relief?plain HTTP/1.1");
+}
+
+TEST_F(HttpApiClientTest, RepliesBecomeSignals)
+{
+    Configure(server_.Url("/relief"), server_.Url("/login"));
+    struct Result {
+        bool ok = false;
+        std::string message;
+        int seconds = -1;
+    } got;
+    api_.SigReliefTime.connect([&](bool ok, const std::string& m, int s) { got = {ok, m, s}; });
+    struct Case {
+        std::string reply;
+        bool ok;
+        std::string message;
+        int seconds;
+    } cases[] = {
+        {LocalHttpServer::Reply(200, R"({"IsSuccess":true,"Second":42})"), true, "", 42},
+        {LocalHttpServer::Reply(200, R"({"IsSuccess":true})"), true, "", 0},
+        {LocalHttpServer::Reply(200, R"({"IsSuccess":true,"Second":"42"})"), true, "", 0},
+        {LocalHttpServer::Reply(200, R"({"IsSuccess":false,"Message":"no","Second":5})"), false, "no", 0},
+        {LocalHttpServer::Reply(200, R"({"IsSuccess":"yes","Message":"m"})"), false, "m", 0},
+        {LocalHttpServer::Reply(200, R"({"IsSuccess":tru)"), false, "", 0},
+        {LocalHttpServer::Reply(200, R"([1,2])"), false, "", 0},
+        {LocalHttpServer::Reply(200, ""), false, "", 0},
+        {LocalHttpServer::Reply(500, R"({"IsSuccess":true,"Second":1})"), false, "Connect Failed", 0},
+    };
+    for (const Case& c : cases) {
+        SetReply(c.reply);
+        got = Result();
+        api_.RequestReliefTime();
+        ASSERT_TRUE(DispatchOne());
+        EXPECT_EQ(got.ok, c.ok) << c.reply;
+        EXPECT_EQ(got.message, c.message) << c.reply;
+        EXPECT_EQ(got.seconds, c.seconds) << c.reply;
+    }
+
+    struct Login {
+        bool ok = false;
+        std::string message = "unset";
+        bool recharged = false, given = false;
+    } login;
+    api_.SigUserLoginInfo.connect([&](bool ok, const std::string& m, bool r, bool g) { login = {ok, m, r, g}; });
+    SetReply(LocalHttpServer::Reply(200, R"({"IsSuccess":true,"Recharged":false})"));
+    api_.RequestUserLoginInfo();
+    ASSERT_TRUE(DispatchOne());
+    EXPECT_TRUE(login.ok);
+    EXPECT_FALSE(login.recharged);
+    EXPECT_TRUE(login.given);
+    SetReply(LocalHttpServer::Reply(404, "gone"));
+    api_.RequestUserLoginInfo();
+    ASSERT_TRUE(DispatchOne());
+    EXPECT_FALSE(login.ok);
+    EXPECT_EQ(login.message, ""); // this handler keeps the message empty
+}
+
+TEST_F(HttpApiClientTest, MissingTemplateSendsNothing)
+{
+    Configure("");
+    bool called = false;
+    api_.SigReliefTime.connect([&](bool, const std::string&, int) { called = true; });
+    api_.RequestReliefTime();
+    api_.RequestTreasureBoxTime();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(http_.Dispatch());
+    EXPECT_FALSE(called);
+}

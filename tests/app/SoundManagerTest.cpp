@@ -1,0 +1,108 @@
+#include "app/AppSettings.h"
+#include "app/SoundManager.h"
+
+#include "WavFile.h"
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SoundManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string wav = MakeWav(3000);
+        for (const char* f : {"a.wav", "m1.wav", "f1.wav", "f2.wav", "bg.wav"})
+            dir_.Write(std::string("bin/Resources/snd/") + f, wav);
+        dir_.Write("bin/Resources/snd/bad.wav", "not a wav");
+        dir_.Write("bin/Resources/snd.xml",
+                   "<sndresource>"
+                   "<item id='plain'><snd file='snd/a.wav'/><snd file='snd/missing.wav'/><snd file='snd/bad.wav'/></item>"
+                   "<item id='male'><snd gender='1' file='snd/m1.wav'/></item>"
+                   "<item id='both'><snd gender='1' file='snd/m1.wav'/><snd gender='2' file='snd/f1.wav'/></item>"
+                   "<item id='mixed'><snd file='snd/a.wav'/><snd gender='2' file='snd/f2.wav'/></item>"
+                   "<item id='bg'><snd type='1' file='snd/bg.wav'/></item>"
+                   "<item id='odd'><snd type='5' file='snd/a.wav'/></item>"
+                   "<item><snd file='snd/a.wav'/></item>"
+                   "<item id='after'><snd file='snd/a.wav'/></item>"
+                   "</sndresource>");
+        GetGlobalSettings().ParseCommandLine({dir_ / "bin/client"});
+        sound_.Init(0, dir_ / "bin/Resources/snd.xml");
+        ASSERT_TRUE(sound_.IsAudioOpen()) << "the dummy audio driver should open";
+        sound_.Load();
+    }
+
+    // SDL keeps per-thread state until it is shut down.
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    TempDir dir_;
+    SoundManager sound_;
+};
+
+} // namespace
+
+TEST_F(SoundManagerTest, PicksByGenderAndList)
+{
+    struct Case {
+        const char* id;
+        int gender;
+        bool music;
+        bool found;
+    } cases[] = {
+        {"plain", 0, false, true},  {"plain", 1, false, false}, {"plain", 2, false, false},
+        {"male", 0, false, false},  {"male", 1, false, true},   {"male", 2, false, false},
+        {"both", 0, false, true},   {"both", 1, false, true},   {"mixed", 1, false, true},
+        {"bg", 0, false, false},    {"bg", 0, true, true},      {"odd", 0, false, false},
+        {"after", 0, false, false}, {"unknown", 0, false, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sound_.PickSample(c.id, c.gender, c.music) != nullptr, c.found) << c.id << " " << c.gender;
+    // "both" for gender 0 falls through to the gender-2 list, "mixed" for gender 1 too.
+    EXPECT_EQ(sound_.PickSample("both", 0, false), sound_.PickSample("both", 2, false));
+    EXPECT_EQ(sound_.PickSample("mixed", 1, false), sound_.PickSample("mixed", 2, false));
+}
+
+TEST_F(SoundManagerTest, FourthPlaybackReplacesTheQuietest)
+{
+    Mix_Chunk* chunk = sound_.PickSample("plain", 0, false);
+    uint32_t channels[3];
+    const float volumes[3] = {0.8f, 0.2f, 0.5f};
+    for (int i = 0; i < 3; ++i) {
+        sound_.SetEffectVolume(volumes[i]);
+        channels[i] = sound_.PlayEffect("plain");
+        ASSERT_NE(channels[i], 0u);
+    }
+    sound_.SetEffectVolume(1.0f);
+    EXPECT_EQ(sound_.PlayEffect("plain"), channels[1]);
+    EXPECT_EQ(sound_.CountPlaying(chunk), SoundManager::kMaxPlaybacks);
+    EXPECT_EQ(sound_.PlayEffect("unknown"), 0u);
+}
+
+TEST_F(SoundManagerTest, MusicKeepsOneLoopingChannel)
+{
+    Mix_Chunk* bg = sound_.PickSample("bg", 0, true);
+    uint32_t first = sound_.PlayMusic("bg", 0, true);
+    uint32_t second = sound_.PlayMusic("bg", 0, true);
+    EXPECT_NE(first, 0u);
+    EXPECT_EQ(sound_.GetMusicChannel(), second);
+    EXPECT_EQ(sound_.CountPlaying(bg), 1);
+    sound_.SetMusicVolume(0.5f);
+    EXPECT_EQ(Mix_Volume(static_cast<int>(second) - 1, -1), MIX_MAX_VOLUME / 2);
+    sound_.StopMusic();
+    EXPECT_EQ(sound_.CountPlaying(bg), 0);
+    EXPECT_EQ(sound_.PlayMusic("unknown", 0, true), 0u);
+    EXPECT_EQ(sound_.GetMusicChannel(), 0u);
+}
+
+TEST(SoundManager, MissingListLoadsNothing)
+{
+    SoundManager sound;
+    sound.Init(0, "/nonexistent/snd.xml");
+    sound.Load();
+    EXPECT_EQ(sound.PickSample("plain", 0, false), nullptr);
+    EXPECT_EQ(sound.PlayEffect("plain"), 0u);
+    SDL_Quit();
+}

@@ -1,0 +1,326 @@
+#include "clan/GUIComponent.h"
+#include "clan/GUIManager.h"
+#include "clan/RecordingCanvas.h"
+#include "Printers.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+using namespace clan;
+
+namespace {
+
+struct Tree : ::testing::Test {
+    RecordingCanvas canvas{Size(800, 600)};
+    GUIManager manager{canvas};
+    GUIComponent* root = new GUIComponent(&manager, Rect(0, 0, 800, 600), "root");
+    Tree() { root->set_id("root"); }
+    ~Tree() override { delete root; }
+
+    GUIComponent* child(GUIComponent* parent, const Rect& r, const std::string& id) {
+        auto* c = new GUIComponent(parent);
+        c->set_geometry(r);
+        c->set_id(id);
+        return c;
+    }
+
+    static std::vector<GUIComponent*> forward(GUIComponent* p) {
+        std::vector<GUIComponent*> out;
+        for (GUIComponent* c = p->get_first_child(); c; c = c->get_next_sibling()) out.push_back(c);
+        return out;
+    }
+    static std::vector<GUIComponent*> backward(GUIComponent* p) {
+        std::vector<GUIComponent*> out;
+        for (GUIComponent* c = p->get_last_child(); c; c = c->get_previous_sibling()) out.insert(out.begin(), c);
+        return out;
+    }
+    void expect_children(GUIComponent* p, std::vector<GUIComponent*> expected) {
+        EXPECT_EQ(forward(p), expected);
+        EXPECT_EQ(backward(p), expected); // links agree in both directions
+        for (auto* c : expected) EXPECT_EQ(c->get_parent_component(), p);
+    }
+
+    static InputEvent mouse(InputEvent::Type type, Point pos, int id = mouse_left) {
+        InputEvent e;
+        e.type = type;
+        e.device = InputEvent::pointer;
+        e.id = id;
+        e.mouse_pos = pos;
+        return e;
+    }
+    static InputEvent key(InputEvent::Type type, int id) {
+        InputEvent e;
+        e.type = type;
+        e.device = InputEvent::keyboard;
+        e.id = id;
+        return e;
+    }
+};
+
+TEST_F(Tree, MoveToPlacesTheCodesPointOnThePoint) {
+    struct Case {
+        int code;
+        Point top_left;
+    } cases[] = {{0, {100, 100}}, {1, {85, 100}}, {2, {69, 100}}, {3, {100, 90}}, {4, {85, 90}},
+                 {5, {69, 90}},   {6, {100, 80}}, {7, {85, 80}},  {8, {69, 80}},  {9, {100, 100}}, {-1, {100, 100}}};
+    GUIComponent* c = child(root, Rect(5, 5, 36, 25), "c"); // 31 x 20
+    for (const Case& k : cases) {
+        c->move_to(Point(100, 100), k.code);
+        EXPECT_EQ(c->get_geometry(), Rect(k.top_left, Size(31, 20))) << "code " << k.code;
+    }
+}
+
+TEST_F(Tree, ReparentingAndZOrderKeepLinksConsistent) {
+    GUIComponent* a = child(root, Rect(), "a");
+    GUIComponent* b = child(root, Rect(), "b");
+    GUIComponent* c = child(root, Rect(), "c");
+    expect_children(root, {a, b, c});
+
+    root->add_child(a); // already a child: no reorder
+    expect_children(root, {a, b, c});
+
+    EXPECT_EQ(root->modify_child_zorder(b, a), b); // middle before first
+    expect_children(root, {b, a, c});
+    root->modify_child_zorder(c, nullptr); // last stays last
+    root->modify_child_zorder(b, a);       // already before a
+    expect_children(root, {b, a, c});
+    root->modify_child_zorder(b, nullptr); // to the top
+    expect_children(root, {a, c, b});
+    EXPECT_EQ(root->modify_child_zorder(nullptr, a), nullptr);
+
+    GUIComponent* other = child(root, Rect(), "other");
+    other->add_child(c); // moves there as the topmost child
+    expect_children(root, {a, b, other});
+    expect_children(other, {c});
+    other->modify_child_zorder(c, a); // a is not other's child: nothing
+    expect_children(other, {c});
+
+    c->set_parent_component(nullptr); // nothing
+    c->set_parent_component(root);
+    expect_children(root, {a, b, other, c});
+    expect_children(other, {});
+
+    root->remove_child(c);
+    expect_children(root, {a, b, other});
+    EXPECT_EQ(c->get_parent_component(), nullptr);
+    EXPECT_EQ(c->get_next_sibling(), nullptr);
+    EXPECT_EQ(c->get_previous_sibling(), nullptr);
+    delete c; // detached: the caller owns it
+
+    root->remove_from_parent(); // a root: nothing
+    b->remove_from_parent();
+    a->remove_from_parent();
+    expect_children(root, {other});
+    delete a;
+    delete b;
+
+    other->add_child(root); // a parent never goes under its own child
+    EXPECT_EQ(root->get_parent_component(), nullptr);
+}
+
+TEST_F(Tree, NamedItemsAreFoundDepthFirst) {
+    GUIComponent* panel = child(root, Rect(), "panel");
+    GUIComponent* deep = child(panel, Rect(), "ok");
+    child(root, Rect(), "ok");
+    EXPECT_EQ(root->get_named_item("ok"), deep);
+    EXPECT_EQ(root->get_named_item("missing"), nullptr);
+    EXPECT_EQ(get_named_item_as<GUIComponent>(root, "panel", "GUIComponent"), panel);
+    try {
+        get_named_item_as<GUIComponent>(root, "nope", "SysmsgLayer");
+        FAIL();
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.get_message(), "Cannot find SysmsgLayer named item: nope");
+    }
+}
+
+TEST_F(Tree, InputPassesThroughComponentsThatRefuseIt) {
+    GUIComponent* button = child(root, Rect(10, 10, 110, 60), "button");
+    GUIComponent* overlay = child(root, Rect(0, 0, 200, 200), "overlay");
+    GUIComponent* overlay_child = child(overlay, Rect(0, 0, 200, 200), "overlay_child");
+    overlay->set_accept_input_msg(false);
+
+    std::vector<std::string> hits;
+    for (GUIComponent* c : {root, button, overlay, overlay_child})
+        c->func_input_pressed().set([&hits, c](const InputEvent&) {
+            hits.push_back(c->get_id());
+            return true;
+        });
+
+    manager.deliver_input(mouse(InputEvent::pressed, {20, 20}));
+    manager.deliver_input(mouse(InputEvent::pressed, {150, 150})); // only the refusing overlay lies here
+    EXPECT_EQ(hits, (std::vector<std::string>{"button", "root"}));
+
+    // The plain lookup still sees the overlay, the input lookup does not.
+    EXPECT_EQ(root->get_component_at({20, 20}), overlay_child);
+    EXPECT_EQ(root->get_msg_component_at({20, 20}), button);
+    EXPECT_EQ(root->get_msg_component_at({800, 10}), nullptr); // right edge excluded
+
+    root->set_accept_input_msg(false);
+    hits.clear();
+    manager.deliver_input(mouse(InputEvent::pressed, {20, 20}));
+    EXPECT_TRUE(hits.empty());
+}
+
+TEST_F(Tree, HiddenComponentsTakeNoInput) {
+    GUIComponent* panel = child(root, Rect(0, 0, 100, 100), "panel");
+    GUIComponent* inner = child(panel, Rect(0, 0, 50, 50), "inner");
+    panel->set_visible(false);
+    EXPECT_EQ(root->get_msg_component_at({10, 10}), root);
+    EXPECT_EQ(inner->get_msg_component_at({10, 10}), nullptr); // its parent is hidden
+}
+
+TEST_F(Tree, CaptureFocusAndBubbling) {
+    GUIComponent* panel = child(root, Rect(100, 100, 300, 300), "panel");
+    GUIComponent* edit = child(panel, Rect(10, 10, 60, 30), "edit");
+    edit->set_focus_policy(focus_local);
+
+    std::vector<std::pair<std::string, Point>> seen;
+    auto log_to = [&](GUIComponent* c, bool consume) {
+        c->func_input().set([&seen, c, consume](const InputEvent& e) {
+            seen.emplace_back(c->get_id(), e.mouse_pos);
+            return consume;
+        });
+    };
+    log_to(edit, false); // not consumed: goes on to the parents
+    log_to(panel, true);
+    manager.deliver_input(mouse(InputEvent::pressed, {115, 115}));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[0], std::make_pair(std::string("edit"), Point(5, 5)));
+    EXPECT_EQ(seen[1], std::make_pair(std::string("panel"), Point(15, 15)));
+
+    seen.clear();
+    edit->capture_mouse(true);
+    manager.deliver_input(mouse(InputEvent::pointer_moved, {700, 500}));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0], std::make_pair(std::string("edit"), Point(590, 390)));
+    edit->capture_mouse(false);
+    EXPECT_EQ(manager.get_capture_component(), nullptr);
+
+    seen.clear();
+    edit->set_focus();
+    manager.deliver_input(key(InputEvent::pressed, keycode_a));
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen[0].first, "edit");
+
+    panel->set_visible(false); // hiding gives up the focus held inside
+    EXPECT_EQ(manager.get_focus_component(), nullptr);
+}
+
+TEST_F(Tree, FocusMovesInTreeOrderSkippingRefusers) {
+    GUIComponent* a = child(root, Rect(), "a");
+    GUIComponent* skip = child(root, Rect(), "skip");
+    GUIComponent* hidden = child(root, Rect(), "hidden");
+    GUIComponent* b = child(root, Rect(), "b");
+    for (auto* c : {a, hidden, b}) c->set_focus_policy(focus_local);
+    hidden->set_visible(false);
+    (void)skip;
+
+    std::vector<std::string> events;
+    for (auto* c : {a, b}) {
+        c->func_focus_gained().set([&events, c] { events.push_back("+" + c->get_id()); return true; });
+        c->func_focus_lost().set([&events, c] { events.push_back("-" + c->get_id()); return true; });
+    }
+    a->set_focus();
+    EXPECT_TRUE(a->focus_next());
+    EXPECT_TRUE(b->has_focus());
+    EXPECT_TRUE(b->focus_next()); // wraps around
+    EXPECT_TRUE(a->has_focus());
+    EXPECT_TRUE(a->focus_previous());
+    EXPECT_TRUE(b->has_focus());
+    EXPECT_EQ(events, (std::vector<std::string>{"+a", "-a", "+b", "-b", "+a", "-a", "+b"}));
+}
+
+TEST_F(Tree, PointerEnterAndLeaveFollowWhatIsDrawn) {
+    GUIComponent* a = child(root, Rect(0, 0, 50, 50), "a");
+    GUIComponent* b = child(root, Rect(100, 0, 150, 50), "b");
+    b->set_accept_input_msg(false); // tracking ignores the flag
+    std::vector<std::string> events;
+    for (auto* c : {a, b}) {
+        c->func_pointer_enter().set([&events, c] { events.push_back("enter " + c->get_id()); return true; });
+        c->func_pointer_exit().set([&events, c] { events.push_back("leave " + c->get_id()); return true; });
+    }
+    manager.deliver_input(mouse(InputEvent::pointer_moved, {10, 10}));
+    manager.deliver_input(mouse(InputEvent::pointer_moved, {20, 10}));
+    manager.deliver_input(mouse(InputEvent::pointer_moved, {110, 10}));
+    EXPECT_EQ(events, (std::vector<std::string>{"enter a", "leave a", "enter b"}));
+}
+
+TEST_F(Tree, FilterAndDefaultAction) {
+    GUIComponent* ok = child(root, Rect(), "ok");
+    GUIComponent* cancel = child(root, Rect(), "cancel");
+    GUIComponent* edit = child(root, Rect(), "edit");
+    edit->set_focus_policy(focus_local);
+    ok->set_default(true);
+    cancel->set_cancel(true);
+    std::vector<std::string> fired;
+    ok->func_default_action().set([&] { fired.push_back("ok"); });
+    cancel->func_default_action().set([&] { fired.push_back("cancel"); });
+
+    edit->set_focus();
+    manager.deliver_input(key(InputEvent::pressed, keycode_enter));
+    manager.deliver_input(key(InputEvent::pressed, keycode_escape));
+    edit->set_blocks_default_action(true);
+    manager.deliver_input(key(InputEvent::pressed, keycode_enter));
+    EXPECT_EQ(fired, (std::vector<std::string>{"ok", "cancel"}));
+
+    edit->set_blocks_default_action(false);
+    int filtered = 0;
+    manager.func_filter_message().set([&](GUIMessage& m) {
+        ++filtered;
+        return m.input_event.id == keycode_enter;
+    });
+    manager.deliver_input(key(InputEvent::pressed, keycode_enter));
+    EXPECT_EQ(filtered, 1);
+    EXPECT_EQ(fired.size(), 2u);
+}
+
+TEST_F(Tree, ComponentDeletedInsideItsOwnCallbackIsSafe) {
+    GUIComponent* panel = child(root, Rect(0, 0, 100, 100), "panel");
+    GUIComponent* button = child(panel, Rect(0, 0, 50, 50), "button");
+    button->set_focus_policy(focus_local);
+    button->set_focus();
+    button->capture_mouse(true);
+    int root_calls = 0;
+    root->func_input().set([&](const InputEvent&) { ++root_calls; return true; });
+    button->func_input_pressed().set([button](const InputEvent&) {
+        delete button; // deletes itself; not consumed
+        return false;
+    });
+    manager.deliver_input(mouse(InputEvent::pressed, {10, 10}));
+    EXPECT_EQ(panel->get_first_child(), nullptr);
+    EXPECT_EQ(manager.get_focus_component(), nullptr);
+    EXPECT_EQ(manager.get_capture_component(), nullptr);
+    EXPECT_EQ(root_calls, 0); // a deleted target stops the message
+
+    // A parent deleted from its child's render callback stops the paint cleanly.
+    GUIComponent* doomed = child(root, Rect(0, 0, 10, 10), "doomed");
+    GUIComponent* kid = child(doomed, Rect(0, 0, 5, 5), "kid");
+    child(doomed, Rect(0, 0, 5, 5), "sibling");
+    kid->func_render().set([doomed](Canvas&, const Rect&) { delete doomed; });
+    manager.render();
+    EXPECT_EQ(root->get_named_item("doomed"), nullptr);
+}
+
+TEST_F(Tree, ChildrenPaintInOrderClippedToThemselves) {
+    GUIComponent* back = child(root, Rect(10, 10, 60, 60), "back");
+    GUIComponent* front = child(back, Rect(5, 5, 200, 200), "front");
+    child(root, Rect(0, 0, 10, 10), "hidden")->set_visible(false);
+    std::vector<std::string> order;
+    for (auto* c : {root, back, front})
+        c->func_render().set([&order, c](Canvas& canvas, const Rect& clip) {
+            order.push_back(c->get_id());
+            canvas.fill_rect(clip, Colorf(1, 0, 0, 1));
+        });
+    root->get_named_item("hidden")->func_render().set([&](Canvas&, const Rect&) { order.push_back("hidden"); });
+    manager.render();
+    EXPECT_EQ(order, (std::vector<std::string>{"root", "back", "front"}));
+    const auto fills = canvas.records_of_kind(DrawRecord::fill);
+    ASSERT_EQ(fills.size(), 3u);
+    EXPECT_EQ(fills[2].dest, Rectf(15, 15, 210, 210)); // in window coordinates
+    EXPECT_TRUE(fills[2].clipped);
+    EXPECT_EQ(fills[2].clip, Rect(15, 15, 60, 60)); // inside its parent's rectangle
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+// Draws on a real SDL window under Xvfb and checks the pixels read back.
+#include "clan/Canvas.h"
+#include "clan/DisplayWindow.h"
+#include "clan/Font.h"
+#include "clan/Image.h"
+#include "clan/SDLCanvas.h"
+#include "clan/SetupDisplay.h"
+#include "clan/Sprite.h"
+#include "ui/DrawHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+using namespace clan;
+
+namespace {
+
+const char* const kUnderXvfb = "TC_SCREENSHOT_UNDER_XVFB";
+
+std::string self_path() {
+    char buf[4096];
+    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string();
+}
+
+bool near(const Color& c, int r, int g, int b, int tolerance = 4) {
+    return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
+}
+
+testing::AssertionResult pixel_is(const PixelBuffer& pb, int x, int y, int r, int g, int b) {
+    const Color c = pb.get_pixel(x, y);
+    if (near(c, r, g, b)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is (" << int(c.r) << ", " << int(c.g)
+                                       << ", " << int(c.b) << "), expected (" << r << ", " << g << ", " << b << ")";
+}
+
+void draw_and_check() {
+    SetupDisplay setup;
+    DisplayWindowDescription desc;
+    desc.title = "screenshot";
+    desc.size = Size(320, 240);
+    desc.swap_interval = 0;
+    DisplayWindow window(desc);
+    std::printf("renderer: %s\n", window.get_renderer_name().c_str());
+    Canvas& canvas = window.get_canvas();
+    canvas.clear(Colorf(0, 0, 0, 1));
+
+    // A 40 x 20 sprite turned 90 degrees about its centre stands 20 x 40.
+    PixelBuffer red(40, 20);
+    red.fill(Color(255, 0, 0));
+    Sprite sprite;
+    sprite.add_frame(Texture2D(canvas, red, "red"));
+    sprite.set_alignment(origin_center);
+    sprite.set_angle(Angle::from_degrees(90));
+    sprite.draw(canvas, 60.0f, 60.0f);
+
+    // Additive: a half-red texture over dark green adds up to olive.
+    canvas.fill_rect(Rectf(150, 20, 190, 60), Colorf(0, 0.5f, 0, 1));
+    PixelBuffer half(20, 20);
+    half.fill(Color(128, 0, 0));
+    canvas.set_blend_mode(BlendMode::additive);
+    Image(canvas, half).draw(canvas, 160.0f, 30.0f);
+    canvas.reset_blend_state();
+
+    // Chinese text clipped to a small box.
+    Font font(canvas, "黑体", 24);
+    ASSERT_FALSE(font.is_null());
+    canvas.push_cliprect(Rect(20, 120, 60, 160));
+    font.draw_text(canvas, 20.0f, 150.0f, "中文字中文字", Colorf(1, 1, 1, 1));
+    canvas.pop_cliprect();
+
+    // Nine-slice: red corners, green edges, blue centre.
+    PixelBuffer nine(30, 30);
+    nine.fill(Color(0, 255, 0));
+    for (int cy : {0, 20})
+        for (int cx : {0, 20}) nine.fill_rect(Rect(Point(cx, cy), Size(10, 10)), Color(255, 0, 0));
+    nine.fill_rect(Rect(10, 10, 20, 20), Color(0, 0, 255));
+    DrawImage9Slice(canvas, Image(canvas, nine), Rect(200, 120, 300, 220));
+
+    const PixelBuffer shot = static_cast<SDLCanvas&>(canvas).read_pixels(Rect(0, 0, 320, 240));
+    window.flip();
+    ASSERT_FALSE(shot.is_null());
+
+    EXPECT_TRUE(pixel_is(shot, 60, 45, 255, 0, 0));   // inside the turned sprite
+    EXPECT_TRUE(pixel_is(shot, 45, 60, 0, 0, 0));     // where it would lie unturned
+    EXPECT_TRUE(pixel_is(shot, 170, 40, 128, 128, 0)); // added
+    EXPECT_TRUE(pixel_is(shot, 155, 25, 0, 128, 0));  // green alone
+
+    int lit_inside = 0, lit_outside = 0;
+    for (int y = 120; y < 160; ++y) {
+        for (int x = 20; x < 60; ++x) lit_inside += shot.get_pixel(x, y).r > 64;
+        for (int x = 60; x < 150; ++x) lit_outside += shot.get_pixel(x, y).r > 64;
+    }
+    EXPECT_GT(lit_inside, 40);
+    EXPECT_EQ(lit_outside, 0);
+
+    EXPECT_TRUE(pixel_is(shot, 204, 124, 255, 0, 0)); // corner at natural size
+    EXPECT_TRUE(pixel_is(shot, 250, 124, 0, 255, 0)); // top edge stretched
+    EXPECT_TRUE(pixel_is(shot, 204, 170, 0, 255, 0)); // left edge stretched
+    EXPECT_TRUE(pixel_is(shot, 250, 170, 0, 0, 255)); // centre
+    EXPECT_TRUE(pixel_is(shot, 295, 215, 255, 0, 0));
+}
+
+TEST(Screenshot, RotatedAdditiveClippedTextAndNineSlice) {
+    if (std::getenv(kUnderXvfb)) {
+        draw_and_check();
+        return;
+    }
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string self = self_path();
+    ASSERT_FALSE(self.empty());
+    // The same test again, in a real SDL window on a private X server.
+    const std::string cmd = std::string(kUnderXvfb) + "=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 640x480x24' '" +
+                            self + "' --gtest_filter=Screenshot.RotatedAdditiveClippedTextAndNineSlice";
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << cmd;
+}
+
+} // namespace

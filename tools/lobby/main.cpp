@@ -1,0 +1,151 @@
+// lobby_standin: stands in for the platform's lobby on one machine.
+//
+//   lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]
+//                 [--paths FIRST:COUNT] [--run PROGRAM ARGS...]
+//
+// Prints one line per event on stdout ("ready ...", "connected", "frame ...",
+// "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
+// control lines on stdin (see LobbyStandin::Execute; "quit" ends it).
+#include "tools/lobby/GameServer.h"
+#include "tools/lobby/LobbyProtocol.h"
+#include "tools/lobby/LobbyStandin.h"
+
+#include "platform/LinkPaths.h"
+
+#include <signal.h>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace {
+std::mutex outMutex;
+
+void Print(const std::string& line)
+{
+    std::lock_guard<std::mutex> lock(outMutex);
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+int Usage()
+{
+    std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]"
+                 " [--paths FIRST:COUNT] [--run PROGRAM ARGS...]\n";
+    return 2;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    LobbyOptions options;
+    GameServerOptions gameOptions;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= argc)
+                return false;
+            out = argv[++i];
+            return true;
+        };
+        std::string v;
+        if (a == "--token" && value(v)) {
+            options.token = v;
+        } else if (a == "--pipe" && value(v)) {
+            options.pipeName = v;
+        } else if (a == "--wnd") {
+            options.windowLink = true;
+        } else if (a == "--block-size" && value(v)) {
+            try {
+                options.blockSize = std::stoul(v);
+            } catch (const std::exception&) {
+                return Usage();
+            }
+        } else if ((a == "--seed" || a == "--chair") && value(v)) {
+            try {
+                const unsigned long n = std::stoul(v);
+                if (a == "--seed")
+                    gameOptions.seed = static_cast<uint32_t>(n);
+                else
+                    gameOptions.playerChair = static_cast<uint16_t>(n);
+            } catch (const std::exception&) {
+                return Usage();
+            }
+        } else if (a == "--paths" && value(v)) {
+            // The swim-path ids the game server puts fish on.
+            const size_t colon = v.find(':');
+            try {
+                if (colon == std::string::npos)
+                    return Usage();
+                gameOptions.pathFirst = static_cast<uint32_t>(std::stoul(v.substr(0, colon)));
+                gameOptions.pathCount = static_cast<uint32_t>(std::stoul(v.substr(colon + 1)));
+            } catch (const std::exception&) {
+                return Usage();
+            }
+        } else if (a == "--run" && i + 1 < argc) {
+            options.client.assign(argv + i + 1, argv + argc);
+            break;
+        } else {
+            return Usage();
+        }
+    }
+
+    LobbyStandin lobby(options);
+    lobby.SetLogSink(Print);
+    LobbyProtocol::Install(lobby);
+    // The small game server behind the relay ("game ..." control lines).
+    GameServer game(gameOptions);
+    game.Attach(lobby);
+    std::string error;
+    if (!lobby.Start(error)) {
+        std::cerr << "lobby_standin: " << error << '\n';
+        return 1;
+    }
+    if (options.windowLink) {
+        char id[16];
+        std::snprintf(id, sizeof id, "%08x", lobby.LobbyWindow());
+        Print("ready token=" + lobby.Token() + " window=" + id);
+    } else {
+        Print("ready token=" + lobby.Token() + " pipe=" + platform::PipeSocketPath(lobby.PipeName()));
+    }
+
+    if (!options.client.empty()) {
+        if (!lobby.StartClient(error)) {
+            std::cerr << "lobby_standin: " << error << '\n';
+            return 1;
+        }
+        // The stand-in lives as long as the game: its end ends the run.
+        std::thread([&lobby] {
+            int status = lobby.WaitClient();
+            Print("client-exit " + std::to_string(status));
+            lobby.RemoveNames();
+            std::_Exit(status == 0 ? 0 : 1);
+        }).detach();
+    }
+
+    bool quit = false;
+    for (std::string line; std::getline(std::cin, line);) {
+        if (line == "quit") {
+            quit = true;
+            break;
+        }
+        std::string reply = lobby.Execute(line);
+        if (!reply.empty())
+            Print("reply " + reply);
+    }
+    if (!options.client.empty()) {
+        // The waiting thread ends the process once the game is gone; without
+        // more commands the stand-in simply keeps serving until then.
+        if (quit && lobby.ClientPid() > 0)
+            kill(lobby.ClientPid(), SIGTERM);
+        for (;;)
+            std::this_thread::sleep_for(std::chrono::hours(1));
+    }
+    lobby.Stop();
+    return 0;
+}
