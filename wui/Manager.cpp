@@ -4,6 +4,7 @@
 
 #include "wui/HostWindow.h"
 #include "wui/InputDevice.h"
+#include "wui/KeepAlive.h"
 #include "wui/Message.h"
 #include "wui/ResourceManager.h"
 #include "wui/ThemeRegistry.h"
@@ -25,6 +26,11 @@ Manager::Manager()
       windowManager_(std::make_unique<WindowManager>(this)),
       resourceManager_(std::make_unique<ResourceManager>())
 {
+    // Made now so that they outlive the manager: its destructor closes the
+    // windows left open, which leave these registries.
+    HostWindow::Registry();
+    KeepAlive::GetObjects();
+    NullGraphics();
 }
 
 Manager::~Manager()

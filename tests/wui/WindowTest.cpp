@@ -174,3 +174,11 @@ TEST(Tooltip, HoverShowsItNearThePointerAndExitHidesIt)
     wuitest::Move(&w, 300, 280);
     EXPECT_FALSE(tip->IsVisible());
 }
+
+TEST(Window, WindowsLeftOpenAtExitAreClosedByTheManager)
+{
+    // Left for the manager to delete at exit, tooltip and timer included.
+    auto* w = new Window(wuitest::Description(), nullptr);
+    w->GetHostWindow()->GetTooltip()->ShowAt(Point(1, 1), 100000);
+    SUCCEED();
+}
