@@ -50,7 +50,10 @@ TEST(GtkDisplay, WindowDrawsAndTakesInputUnderXvfb)
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);
     self[n] = 0;
-    std::string cmd = std::string("WUI_DISPLAY_CHILD=1 xvfb-run -a -s '-screen 0 800x600x24' '") + self +
+    // Display numbers start from one of our own so that parallel test runs
+    // rarely race for the same free one.
+    std::string first = std::to_string(100 + getpid() % 800);
+    std::string cmd = std::string("WUI_DISPLAY_CHILD=1 xvfb-run -a -n ") + first + " -s '-screen 0 800x600x24' '" + self +
                       "' --gtest_filter=GtkDisplayChild.* --gtest_also_run_disabled_tests";
     EXPECT_EQ(Shell(cmd), 0);
 }
