@@ -8,7 +8,6 @@
 #include "net/ByteArchive.h"
 #include "net/WireText.h"
 
-#include <exception>
 
 namespace {
 constexpr size_t kRoomNameOffset = 48;
@@ -47,10 +46,6 @@ void GameIpcSession::HandlePacket(ClientPacket& packet)
     } catch (const ByteArchiveException&) {
         DebugLog("M:" + std::to_string(packet.GetMainId()) + ", S:" + std::to_string(packet.GetSubId()) +
                 "; size:" + std::to_string(packet.Size()));
-    } catch (const std::exception& e) {
-        // Nothing a peer sends may end the program; say what broke and go on.
-        DebugLog("M:" + std::to_string(packet.GetMainId()) + ", S:" + std::to_string(packet.GetSubId()) +
-                "; size:" + std::to_string(packet.Size()) + " " + e.what());
     }
 }
 

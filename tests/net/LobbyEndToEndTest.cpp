@@ -122,6 +122,7 @@ TEST_F(LobbyEndToEnd, RoomTableUsersAndMatchOverThePipe)
         "event UserEnter 5005 table=0 chair=4 status=0x4",
         "event UserEnter 6006 table=0 chair=5 status=0x4",
         "event InitFinished",
+        "event RoomGameMessage 1004/1004 ",
         "event GameMessage 1005/65535 01",
         "sync 01",
     }));
