@@ -85,9 +85,11 @@ std::string Room(uint16_t sub, const Bytes& body) { return Bytes().U16(101).U16(
 
 TEST_F(LobbyEndToEnd, RoomTableUsersAndMatchOverThePipe)
 {
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
     setenv("LOBBY_TEST_CLIENT_LOG", clientLog_.c_str(), 1);
     LobbyOptions options;
-    options.client = {std::string(TC_TOOLS_DIR) + "/lobby_test_client"};
+    options.client = {std::string(bin) + "/tools/lobby_test_client"};
     LobbyStandin lobby(options);
     lobby.SetLogSink([this](const std::string& line) {
         std::lock_guard<std::mutex> lock(mutex_);
