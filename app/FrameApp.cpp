@@ -4,6 +4,8 @@
 #include "app/DebugLog.h"
 #include "app/SoundManager.h"
 #include "app/SplashWindow.h"
+#include "clan/Exception.h"
+#include "platform/MessageBox.h"
 #include "platform/CrashHook.h"
 #include "platform/Process.h"
 
@@ -87,8 +89,9 @@ int FrameApp::Run(const std::vector<std::string>& args)
             ProcessGuiMessages();
             PumpToolkit();
         }
-    } catch (const std::exception& e) {
-        MessageBox(HelpText(e.what()), kHelpCaption, kBoxOk);
+    } catch (const clan::Exception& e) {
+        // Only the GUI library's errors end here; anything else is a crash.
+        MessageBox(HelpText(e.get_message()), kHelpCaption, kBoxOk);
     }
     CloseScripts();
     Shutdown();
@@ -106,7 +109,7 @@ void FrameApp::InstallCrashHook()
 void FrameApp::StartModules()
 {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0)
-        throw std::runtime_error(std::string("SDL_Init: ") + SDL_GetError());
+        DebugLog(std::string("SDL_Init: ") + SDL_GetError());
 }
 
 void FrameApp::StopModules() { SDL_Quit(); }
@@ -219,23 +222,17 @@ int FrameApp::ShowMessage(const std::string& text) { return MessageBox(text, std
 
 int FrameApp::MessageBox(const std::string& text, const std::string& caption, int buttons)
 {
-    SDL_MessageBoxButtonData ok[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAnswerOk, "确定"}};
-    SDL_MessageBoxButtonData yesNo[] = {{SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, kAnswerYes, "是"},
-                                        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, kAnswerNo, "否"}};
     bool askYesNo = buttons == kBoxYesNo;
-    SDL_MessageBoxData data{};
-    data.flags = SDL_MESSAGEBOX_INFORMATION;
-    data.title = caption.c_str();
-    data.message = text.c_str();
-    data.numbuttons = askYesNo ? 2 : 1;
-    data.buttons = askYesNo ? yesNo : ok;
-    int answer = 0;
-    if (SDL_ShowMessageBox(&data, &answer) != 0 || answer < 0) {
-        // No display to ask on: log it and take the default answer.
-        DebugLog("message box: " + caption + ": " + text);
-        answer = askYesNo ? kAnswerYes : kAnswerOk;
+    platform::MessageBoxResult r = platform::ShowMessageBox(
+        text, caption, askYesNo ? platform::MessageBoxButtons::yes_no : platform::MessageBoxButtons::ok);
+    switch (r) {
+    case platform::MessageBoxResult::yes:
+        return kAnswerYes;
+    case platform::MessageBoxResult::no:
+        return kAnswerNo;
+    default:
+        return kAnswerOk;
     }
-    return answer;
 }
 
 void FrameApp::OpenWebWindow(const std::string& url, int, int)

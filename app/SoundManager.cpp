@@ -87,7 +87,11 @@ void SoundManager::Load()
             int type = t ? std::atoi(t) : 0;
             if (!audioOpen_)
                 continue;
-            Mix_Chunk* chunk = Mix_LoadWAV((base + file).c_str());
+            // We close the file ourselves: the mixer leaks it on an unknown format.
+            SDL_RWops* rw = SDL_RWFromFile((base + file).c_str(), "rb");
+            Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
+            if (rw)
+                SDL_RWclose(rw);
             if (!chunk) {
                 DebugLog(std::string("sound: cannot load ") + file + ": " + Mix_GetError());
                 continue;

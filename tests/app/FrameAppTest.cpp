@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "clan/Exception.h"
+#include "platform/MessageBox.h"
+
 #include <stdexcept>
 
 namespace {
@@ -22,7 +25,7 @@ public:
     {
         steps.push_back(s);
         if (s == throwAt)
-            throw std::runtime_error("boom at " + s);
+            throw clan::Exception("boom at " + s);
     }
     void InstallCrashHook() override { Step("crash-hook"); }
     void InstallHooks() override { Step("hooks"); }
@@ -44,13 +47,6 @@ public:
     void PumpToolkit() override { Step("toolkit"); }
     void CloseScripts() override { Step("scripts-close"); }
     void Shutdown() override { Step("shutdown"); }
-    int MessageBox(const std::string& text, const std::string& caption, int) override
-    {
-        Step("message-box");
-        boxText = text;
-        boxCaption = caption;
-        return kAnswerOk;
-    }
 };
 
 const std::vector<std::string> kStart = {"crash-hook", "hooks", "modules", "display", "hook",
@@ -88,10 +84,19 @@ TEST(FrameApp, ExceptionShowsHelpAndShutsDown)
     for (const Case& c : cases) {
         StepApp app;
         app.throwAt = c.throwAt;
+        // The help box is answered here and shows up as a step.
+        platform::SetMessageBoxAnswerer([&app](const std::string& text, const std::string& caption,
+                                               platform::MessageBoxButtons) {
+            app.steps.push_back("message-box");
+            app.boxText = text;
+            app.boxCaption = caption;
+            return platform::MessageBoxResult::ok;
+        });
         EXPECT_EQ(app.Run({"/opt/game/bin/tableclient"}), 0);
         EXPECT_EQ(app.steps, Join(Join(c.before, {"message-box"}), kEnd)) << c.throwAt;
         EXPECT_EQ(app.boxCaption, "提示信息");
         EXPECT_EQ(app.boxText, FrameApp::HelpText(std::string("boom at ") + c.throwAt));
+        platform::SetMessageBoxAnswerer(nullptr);
     }
     const std::string help = FrameApp::HelpText("X");
     EXPECT_EQ(help.rfind("\n\n错误详情:X"), help.size() - std::string("\n\n错误详情:X").size());

@@ -4,6 +4,7 @@
 #include "WavFile.h"
 #include "support/TempDir.h"
 
+#include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
@@ -33,6 +34,9 @@ protected:
         ASSERT_TRUE(sound_.IsAudioOpen()) << "the dummy audio driver should open";
         sound_.Load();
     }
+
+    // SDL keeps per-thread state until it is shut down.
+    static void TearDownTestSuite() { SDL_Quit(); }
 
     TempDir dir_;
     SoundManager sound_;
@@ -100,4 +104,5 @@ TEST(SoundManager, MissingListLoadsNothing)
     sound.Load();
     EXPECT_EQ(sound.PickSample("plain", 0, false), nullptr);
     EXPECT_EQ(sound.PlayEffect("plain"), 0u);
+    SDL_Quit();
 }

@@ -1,11 +1,13 @@
 // lobby_standin: stands in for the platform's lobby on one machine.
 //
-//   lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--run PROGRAM ARGS...]
+//   lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]
+//                 [--paths FIRST:COUNT] [--run PROGRAM ARGS...]
 //
 // Prints one line per event on stdout ("ready ...", "connected", "frame ...",
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
 // control lines on stdin (see LobbyStandin::Execute and, for the lobby's own
 // messages, LobbyProtocol.h; "quit" ends it).
+#include "tools/lobby/GameServer.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
 
@@ -33,7 +35,8 @@ void Print(const std::string& line)
 
 int Usage()
 {
-    std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--run PROGRAM ARGS...]\n";
+    std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]"
+                 " [--paths FIRST:COUNT] [--run PROGRAM ARGS...]\n";
     return 2;
 }
 } // namespace
@@ -42,6 +45,7 @@ int main(int argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
     LobbyOptions options;
+    GameServerOptions gameOptions;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -63,6 +67,27 @@ int main(int argc, char** argv)
             } catch (const std::exception&) {
                 return Usage();
             }
+        } else if ((a == "--seed" || a == "--chair") && value(v)) {
+            try {
+                const unsigned long n = std::stoul(v);
+                if (a == "--seed")
+                    gameOptions.seed = static_cast<uint32_t>(n);
+                else
+                    gameOptions.playerChair = static_cast<uint16_t>(n);
+            } catch (const std::exception&) {
+                return Usage();
+            }
+        } else if (a == "--paths" && value(v)) {
+            // The swim-path ids the game server puts fish on.
+            const size_t colon = v.find(':');
+            try {
+                if (colon == std::string::npos)
+                    return Usage();
+                gameOptions.pathFirst = static_cast<uint32_t>(std::stoul(v.substr(0, colon)));
+                gameOptions.pathCount = static_cast<uint32_t>(std::stoul(v.substr(colon + 1)));
+            } catch (const std::exception&) {
+                return Usage();
+            }
         } else if (a == "--run" && i + 1 < argc) {
             options.client.assign(argv + i + 1, argv + argc);
             break;
@@ -74,6 +99,9 @@ int main(int argc, char** argv)
     LobbyStandin lobby(options);
     lobby.SetLogSink(Print);
     LobbyProtocol::Install(lobby);
+    // The small game server behind the relay ("game ..." control lines).
+    GameServer game(gameOptions);
+    game.Attach(lobby);
     std::string error;
     if (!lobby.Start(error)) {
         std::cerr << "lobby_standin: " << error << '\n';

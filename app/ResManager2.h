@@ -1,0 +1,112 @@
+#pragma once
+#include "clan/Image.h"
+#include "clan/PixelBuffer.h"
+#include "clan/ResourceManager.h"
+#include "clan/Sprite.h"
+#include "clan/Texture2D.h"
+#include "clan/XMLResourceDocument.h"
+#include "net/LockedQueue.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace clan {
+class Canvas;
+}
+
+// The process-wide cache of the images, textures and sprites named in
+// "resources.xml". Two worker threads decode image and texture files while
+// the UI thread turns the pixels into drawable objects, one per step, and
+// reports progress. A name that is not in the list yields an empty object.
+class ResManager2 {
+public:
+    using ProgressCallback = std::function<void(float)>;
+
+    static ResManager2* Instance();
+    static void Release();
+
+    ResManager2();
+    virtual ~ResManager2();
+    ResManager2(const ResManager2&) = delete;
+    ResManager2& operator=(const ResManager2&) = delete;
+
+    // Reads the resource list and creates an entry per image, texture and
+    // sprite. A missing or broken list is logged and leaves nothing to load.
+    bool Load(const std::string& path);
+    // Adds the names of a further list (only once a canvas is set); its
+    // images load on demand and its textures stay empty.
+    void AddResourceFile(const std::string& path);
+
+    // The canvas (of the main window's view) on which objects are created.
+    void SetCanvas(clan::Canvas* canvas) { canvas_ = canvas; }
+    clan::Canvas* GetCanvas() const { return canvas_; }
+
+    clan::Image GetImage(const std::string& name, bool loadOnDemand = false);
+    clan::Texture2D GetTexture(const std::string& name);
+    // Each call gives the caller its own copy.
+    clan::Sprite GetSprite(const std::string& name);
+    clan::Image LoadImageFile(const std::string& path);
+
+    // Thread bodies.
+    void DecodeImages();
+    void DecodeTextures();
+    // UI thread: creates at most one decoded object; true once all is done.
+    bool PreloadStep();
+    // UI thread: sleeps until a decoder has something or `ms` passed, so the
+    // preload loop does not take a core from the decoders.
+    void WaitForDecoded(int ms);
+
+    ProgressCallback& FuncProgress() { return progress_; }
+    clan::ResourceManager& GetResources() { return resources_; }
+
+    int GetTotal() const { return total_; }
+    int GetCount() const { return count_; }
+    bool IsImageDecoded(const std::string& name) const;
+
+private:
+    struct Entry {
+        std::atomic<bool> decoded{false};
+        bool created = false;
+        clan::PixelBuffer pixels;
+    };
+    struct ImageEntry : Entry {
+        clan::Image object;
+    };
+    struct TextureEntry : Entry {
+        clan::Texture2D object;
+    };
+    struct SpriteEntry {
+        bool created = false;
+        clan::Sprite object;
+    };
+
+    void AddNames(const clan::XMLResourceDocument& doc);
+    void Decode(const std::vector<std::string>& names, bool images);
+    void Notify();
+
+    clan::ResourceManager resources_;
+    clan::Canvas* canvas_ = nullptr;
+    clan::XMLResourceDocument document_;
+    std::vector<std::string> imageNames_;
+    std::vector<std::string> spriteNames_;
+    std::vector<std::string> textureNames_;
+    std::map<std::string, ImageEntry> images_;
+    std::map<std::string, TextureEntry> textures_;
+    std::map<std::string, SpriteEntry> sprites_;
+    LockedQueue<std::string> decodedImages_;
+    LockedQueue<std::string> decodedTextures_;
+    int total_ = 0;
+    int count_ = 0;
+    std::atomic<bool> imagesDone_{false};
+    std::atomic<bool> texturesDone_{false};
+    ProgressCallback progress_;
+
+    std::mutex wakeMutex_;
+    std::condition_variable wake_;
+    unsigned wakeCount_ = 0;
+};

@@ -1,0 +1,47 @@
+#pragma once
+#include "app/FrameApp.h"
+
+#include <string>
+
+// The fish-table game's application: its identity, its windows and the
+// player's options (sound, effects, help dialog, look-on).
+class GameApp : public FrameApp {
+public:
+    static constexpr int kGameKindId = 408;
+    static const char* const kGameKey;
+    static const char* const kProductName; // main window title
+    static const char* const kGameTitle;   // display title, "$GameName$"
+
+    // The process-wide game application; null when none exists.
+    static GameApp* Instance();
+
+    GameApp();
+    ~GameApp() override;
+
+    int GetGameKindId() const override { return kGameKindId; }
+    std::string GetGameKey() const override { return kGameKey; }
+    std::string GetGameTitle() const override { return kGameTitle; }
+
+    // The per-user options file of the own user.
+    void LoadOptions() override;
+    void SaveOptions();
+    std::string GetOptionsPath() const;
+
+    bool GetShowHelpDlg() const { return showHelpDlg_; }
+    bool GetCloseEffect() const { return closeEffect_; }
+    bool GetCloseSound() const { return closeSound_; }
+    int GetBackSoundVolume() const { return backSnd_; }
+    int GetGameSoundVolume() const { return gameSnd_; }
+    void SetShowHelpDlg(bool v) { showHelpDlg_ = v; }
+    void SetCloseEffect(bool v) { closeEffect_ = v; }
+    void SetCloseSound(bool v) { closeSound_ = v; }
+    void SetBackSoundVolume(int v) { backSnd_ = v; }
+    void SetGameSoundVolume(int v) { gameSnd_ = v; }
+
+private:
+    bool showHelpDlg_ = true;
+    bool closeEffect_ = false;
+    bool closeSound_ = false;
+    int backSnd_ = 50;
+    int gameSnd_ = 50;
+};

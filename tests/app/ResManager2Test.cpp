@@ -1,0 +1,119 @@
+#include "app/ResManager2.h"
+
+#include "clan/PixelBuffer.h"
+#include "clan/RecordingCanvas.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+void WritePng(const TempDir& dir, const std::string& rel, int w, int h)
+{
+    dir.Write(rel, "");
+    clan::PixelBuffer p(w, h);
+    p.fill(clan::Color(10, 20, 30, 255));
+    ASSERT_TRUE(p.save_png(dir / rel));
+}
+
+// Runs the preload as the application does: two decoders, the UI thread creating.
+std::vector<float> Preload(ResManager2& res)
+{
+    std::vector<float> progress;
+    res.FuncProgress() = [&](float f) { progress.push_back(f); };
+    std::thread textures(&ResManager2::DecodeTextures, &res);
+    std::thread images(&ResManager2::DecodeImages, &res);
+    while (!res.PreloadStep())
+        res.WaitForDecoded(10);
+    textures.join();
+    images.join();
+    return progress;
+}
+
+class ResManager2Test : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string xml = "<resources>";
+        for (int i = 0; i < 6; ++i) {
+            WritePng(dir_, "img/i" + std::to_string(i) + ".png", 8 + i, 4);
+            xml += "<image name='img" + std::to_string(i) + "'><image file='img/i" + std::to_string(i) + ".png'/></image>";
+        }
+        for (int i = 0; i < 4; ++i) {
+            WritePng(dir_, "tex/t" + std::to_string(i) + ".png", 16, 16 + i);
+            xml += "<texture name='tex" + std::to_string(i) + "' file='tex/t" + std::to_string(i) + ".png'/>";
+        }
+        dir_.Write("img/broken.png", "not a png");
+        xml += "<image name='broken'><image file='img/broken.png'/></image>";
+        xml += "<texture name='missing' file='tex/none.png'/>";
+        xml += "<sprite name='spr'><image file='img/i0.png'/><image file='img/i1.png'/></sprite>";
+        xml += "</resources>";
+        dir_.Write("resources.xml", xml);
+    }
+
+    TempDir dir_;
+    clan::RecordingCanvas canvas_;
+};
+
+} // namespace
+
+TEST_F(ResManager2Test, PreloadsEverythingOnTwoThreadsWithProgress)
+{
+    ResManager2 res;
+    ASSERT_TRUE(res.Load(dir_ / "resources.xml"));
+    EXPECT_EQ(res.GetTotal(), 12);
+    EXPECT_TRUE(res.GetImage("img0", true).is_null()); // no canvas yet
+    res.SetCanvas(&canvas_);
+
+    std::vector<float> progress = Preload(res);
+    // Ten objects created, one step each, then the final 1.0; the two bad
+    // entries are never counted.
+    ASSERT_EQ(progress.size(), 11u);
+    for (size_t i = 0; i < 10; ++i)
+        EXPECT_FLOAT_EQ(progress[i], float(i + 1) / 12.0f);
+    EXPECT_FLOAT_EQ(progress.back(), 1.0f);
+    EXPECT_EQ(res.GetCount(), 10);
+
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(res.GetImage("img" + std::to_string(i)).get_width(), 8 + i);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(res.GetTexture("tex" + std::to_string(i)).get_height(), 16 + i);
+    EXPECT_TRUE(res.GetImage("broken").is_null());
+    EXPECT_TRUE(res.GetTexture("missing").is_null());
+    EXPECT_TRUE(res.GetImage("nothere", true).is_null());
+    EXPECT_TRUE(res.GetSprite("nothere").is_null());
+}
+
+TEST_F(ResManager2Test, SpritesAreOwnCopiesAndLaterFilesLoadOnDemand)
+{
+    ResManager2 res;
+    ASSERT_TRUE(res.Load(dir_ / "resources.xml"));
+    res.SetCanvas(&canvas_);
+    clan::Sprite a = res.GetSprite("spr");
+    clan::Sprite b = res.GetSprite("spr");
+    ASSERT_EQ(a.get_frame_count(), 2);
+    a.set_frame(1);
+    EXPECT_EQ(b.get_current_frame(), 0);
+
+    WritePng(dir_, "more/m.png", 5, 5);
+    dir_.Write("more/more.xml", "<resources><image name='late'><image file='m.png'/></image></resources>");
+    res.AddResourceFile(dir_ / "more/more.xml");
+    EXPECT_TRUE(res.GetImage("late", false).is_null());
+    EXPECT_EQ(res.GetImage("late", true).get_width(), 5);
+}
+
+TEST(ResManager2, EmptyOrMissingListFinishesAtOnce)
+{
+    TempDir dir;
+    dir.Write("empty.xml", "<resources><sprite name='s'/></resources>");
+    dir.Write("broken.xml", "<resources><image name=");
+    for (const char* file : {"empty.xml", "broken.xml", "none.xml"}) {
+        ResManager2 res;
+        res.Load(dir / file);
+        std::vector<float> progress = Preload(res);
+        EXPECT_EQ(progress, std::vector<float>{1.0f}) << file;
+    }
+}

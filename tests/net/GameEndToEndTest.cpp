@@ -1,0 +1,287 @@
+// The fish-game conversation over the real pipe: the lobby stand-in with its
+// game server on one side, the lobby session and the game client on the other.
+#include "net/GameClient.h"
+#include "net/IoServiceThread.h"
+#include "tools/lobby/GameServer.h"
+#include "tools/lobby/LobbyStandin.h"
+
+#include "GameSessionSupport.h"
+#include "GameSignalLog.h"
+#include "LinkTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+#include <sstream>
+
+namespace {
+constexpr uint32_t kSelf = 100;
+constexpr uint16_t kChair = 2;
+constexpr uint32_t kPathFirst = 50;
+constexpr uint32_t kPathCount = 8;
+
+std::vector<int64_t> Args(const std::string& line)
+{
+    std::vector<int64_t> out;
+    std::string inner = line.substr(line.find('(') + 1);
+    for (char& c : inner)
+        if (c == ',' || c == ')' || c == '[' || c == ']' || c == ';' || c == '/')
+            c = ' ';
+    std::istringstream in(inner);
+    for (int64_t v; in >> v;)
+        out.push_back(v);
+    return out;
+}
+std::string Name(const std::string& line) { return line.substr(0, line.find('(')); }
+
+// One scripted table session; every step waits for the signals it causes.
+class TableRun {
+public:
+    TableRun(const std::string& pipe, uint32_t seed)
+    {
+        LobbyOptions lo;
+        lo.pipeName = pipe;
+        lobby_ = std::make_unique<LobbyStandin>(lo);
+        GameServerOptions go;
+        go.seed = seed;
+        go.playerChair = kChair;
+        go.pathFirst = kPathFirst;
+        go.pathCount = kPathCount;
+        go.catchPercent = 100;
+        server_ = std::make_unique<GameServer>(go);
+        // Recorded before the server sees a frame, so its reply cannot overtake the record.
+        lobby_->AddFrameHandler([this](LobbyStandin&, const ClientPacket& p) {
+            std::lock_guard<std::mutex> lock(framesMutex_);
+            frames_.push_back(p.GetPayload());
+        });
+        server_->Attach(*lobby_);
+        std::string error;
+        EXPECT_TRUE(lobby_->Start(error)) << error;
+        io_.Start();
+        session_.SigInitFinished.connect([this] {
+            client_ = std::make_unique<GameClient>(session_);
+            log_ = std::make_unique<GameSignalLog>(*client_);
+        });
+    }
+    ~TableRun()
+    {
+        log_.reset();
+        client_.reset();
+        session_.Close();
+        io_.Stop();
+        lobby_->Stop();
+    }
+
+    bool Connect()
+    {
+        if (!session_.ConnectNamedPipe(io_.Context(), lobby_->PipeName()))
+            return false;
+        return WaitFor([&] { return lobby_->IsConnected(); });
+    }
+    // The lobby seats the own user at table 0, then says everything is there.
+    bool SeatOwnUser()
+    {
+        FeedRoomRecordTo(*lobby_);
+        Body user;
+        user.u32(kSelf).u16(4);
+        user.u16(100).compact("0").u16(101).compact(std::to_string(kChair)).u16(103).compact("5");
+        user.u16(128).compact("10");
+        lobby_->Send(user.packet(GameIpcSession::kMainUser, GameIpcSession::kSubUserRecord));
+        lobby_->Send(Body().packet(GameIpcSession::kMainControl, GameIpcSession::kSubInitFinished));
+        return PumpUntil([&] { return client_ != nullptr; });
+    }
+    static void FeedRoomRecordTo(LobbyStandin& lobby)
+    {
+        Body b;
+        b.u32(kSelf).u32(0).u16(0).u16(7).u16(0).u32(6).zeros(30).zeros(292).u32(0);
+        lobby.Send(b.packet(GameIpcSession::kMainRoom, GameIpcSession::kSubRoomRecord));
+    }
+
+    // Runs a stand-in command and returns the n signal lines it brings.
+    std::vector<std::string> Command(const std::string& line, size_t n)
+    {
+        const size_t before = Lines();
+        EXPECT_EQ(lobby_->Execute(line), "ok") << line;
+        return Await(before, n, line);
+    }
+    template <class F>
+    std::vector<std::string> Request(F&& send, size_t n, const std::string& what)
+    {
+        const size_t before = Lines();
+        send(*client_);
+        return Await(before, n, what);
+    }
+    // The body of the last frame the stand-in received.
+    std::string LastFrame()
+    {
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        return frames_.empty() ? std::string() : frames_.back();
+    }
+
+    GameClient& Client() { return *client_; }
+    const std::vector<std::string>& Log() const { return log_->lines; }
+
+private:
+    size_t Lines() const { return log_ ? log_->lines.size() : 0; }
+    template <class Pred>
+    bool PumpUntil(Pred done)
+    {
+        return WaitFor([&] {
+            session_.ProcessPackets();
+            return done();
+        });
+    }
+    std::vector<std::string> Await(size_t before, size_t n, const std::string& what)
+    {
+        EXPECT_TRUE(PumpUntil([&] { return Lines() >= before + n; })) << what;
+        session_.ProcessPackets();
+        EXPECT_EQ(Lines(), before + n) << what;
+        return {log_->lines.begin() + std::min(before, Lines()), log_->lines.end()};
+    }
+
+    std::unique_ptr<LobbyStandin> lobby_;
+    std::unique_ptr<GameServer> server_;
+    IoServiceThread io_;
+    GameIpcSession session_;
+    std::unique_ptr<GameClient> client_;
+    std::unique_ptr<GameSignalLog> log_;
+    std::mutex framesMutex_;
+    std::vector<std::string> frames_;
+};
+
+struct GameEndToEnd : LinkFolderTest {};
+
+// The whole script; returns the signal log for the determinism check.
+std::vector<std::string> PlayTable(const std::string& pipe, uint32_t seed)
+{
+    TableRun run(pipe, seed);
+    EXPECT_TRUE(run.Connect());
+    EXPECT_TRUE(run.SeatOwnUser());
+    GameClient& c = run.Client();
+    EXPECT_EQ(c.GetMyChairId(), kChair);
+
+    // Table and scene: three fish, the lottery state, then the scene itself.
+    EXPECT_EQ(run.Command("game enter", 1), std::vector<std::string>{"EnterTable()"});
+    auto scene = run.Command("game scene", 5);
+    std::vector<uint32_t> fish;
+    for (size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(Name(scene[i]), "FishAdded");
+        fish.push_back(static_cast<uint32_t>(Args(scene[i])[0]));
+    }
+    EXPECT_EQ(scene[3], "LotteryPoints(0,0)");
+    EXPECT_EQ(scene[4], "GameScene(0,[0,0,100000,0,0,0],[1,1,1,1,1,1])");
+    EXPECT_EQ(c.GetMaxMultipleIndex(), 13);
+    EXPECT_EQ(c.GetDefaultMultipleIndex(), 1);
+    EXPECT_EQ(c.GetTaskUrl(), "http://127.0.0.1/task");
+
+    // A batch on our path ids, and a tide fish with its warning.
+    for (const auto& line : run.Command("game fish 4", 4)) {
+        auto a = Args(line);
+        EXPECT_EQ(Name(line), "FishAdded");
+        EXPECT_GE(a[2], kPathFirst);
+        EXPECT_LT(a[2], kPathFirst + kPathCount);
+        fish.push_back(static_cast<uint32_t>(a[0]));
+    }
+    auto tide = run.Command("game tide", 2);
+    EXPECT_EQ(Args(tide[0])[6], 7000);
+    EXPECT_EQ(Args(tide[0])[7], 0xFFFF);
+    EXPECT_EQ(tide[1], "FishTideWarning()");
+
+    auto shot = run.Command("game shot 1", 1);
+    EXPECT_EQ(Name(shot[0]), "UserFire");
+    EXPECT_EQ(Args(shot[0])[0], 1);
+    EXPECT_EQ(Args(shot[0])[2] >> 24, 1);
+
+    // Bets within the table's limits: 800 passes under the 1000 ceiling, 2000 is cut to it.
+    auto bet = run.Request([](GameClient& g) { g.SendCannonMultiple(22); }, 1, "bet 800");
+    EXPECT_EQ(bet[0], "CannonChanged(2,22)");
+    Body betFrame;
+    betFrame.u16(GameIpcSession::kServerGame).u16(GameClient::kReqCannonMultiple).u16(22);
+    EXPECT_EQ(run.LastFrame(), betFrame.bytes());
+    EXPECT_EQ(run.Request([](GameClient& g) { g.SendCannonMultiple(14); }, 1, "bet 2000")[0], "CannonChanged(2,13)");
+    EXPECT_EQ(c.GetSeatCannonLevel(kChair), 13);
+
+    // Fire with the own chair's bullet id; the echo carries the charged score.
+    const uint32_t bullet = (uint32_t(kChair) << 24) | 1;
+    auto fire = run.Request([&](GameClient& g) { g.SendFire(bullet, 45); }, 1, "fire");
+    EXPECT_EQ(fire[0], "UserFire(2,45," + std::to_string(bullet) + ",99000,0)");
+    Body fireFrame;
+    fireFrame.u16(GameIpcSession::kServerGame).u16(GameClient::kReqFire).u32(bullet).u16(45);
+    EXPECT_EQ(run.LastFrame(), fireFrame.bytes());
+
+    // The hit names all eight fish; five go out, and every one of them is caught.
+    std::vector<tagCatchFish> caught;
+    uint32_t total = 0;
+    boost::signals2::scoped_connection catchConn = c.SigCatchFish().connect(
+        [&](uint16_t, uint32_t, const std::vector<tagCatchFish>& list, uint32_t t, uint32_t) {
+            caught = list;
+            total = t;
+        });
+    auto hit = run.Request([&](GameClient& g) { g.SendHitFish(bullet, 13, 45, fish, 0, {}, {}); }, 2, "hit");
+    EXPECT_EQ(Name(hit[0]), "CatchFish");
+    EXPECT_EQ(Args(hit[0])[0], kChair);
+    std::set<uint32_t> hitIds(fish.begin(), fish.begin() + 5);
+    uint32_t sum = 0;
+    for (const auto& f : caught) {
+        EXPECT_EQ(hitIds.erase(f.fishId), 1u) << hit[0];
+        sum += f.score;
+    }
+    EXPECT_TRUE(hitIds.empty()) << hit[0];
+    EXPECT_EQ(sum, total);
+    EXPECT_EQ(hit[1], "SeatScoreAdd(2," + std::to_string(99000 + total) + "," + std::to_string(total) + ")");
+    EXPECT_EQ(c.GetMyScore(), 99000 + total);
+    std::string hitFrame = run.LastFrame();
+    EXPECT_EQ(hitFrame.size(), 4u + 4 + 2 + 2 + 5 * 4 + 4 + 2);
+
+    // Missions, lottery, summons and the rest of the server's notices.
+    EXPECT_EQ(run.Command("game mission", 1)[0], "MissionStart(120,[3/0/5/0])");
+    EXPECT_EQ(run.Command("game progress", 1)[0], "MissionProgress(2,[3/1/5/0])");
+    EXPECT_EQ(Name(run.Command("game ranks", 1)[0]), "MissionRanks");
+    EXPECT_EQ(run.Command("game missionend", 1)[0], "MissionEnd(2)");
+    EXPECT_EQ(Name(run.Command("game expand", 1)[0]), "MissionExpandUpdate");
+    EXPECT_EQ(Name(run.Command("game lottery", 1)[0]), "LotteryPoints");
+    auto draw = run.Request([](GameClient& g) { g.SendLotteryDraw(1); }, 1, "draw");
+    EXPECT_LT(Args(draw[0])[0], 6);
+    EXPECT_EQ(Args(run.Command("game summon 3", 1)[0])[0], 3);
+    EXPECT_EQ(run.Command("game switch", 1)[0], "SceneSwitch(1)");
+    EXPECT_EQ(run.Command("game version", 1)[0], "VersionCheck(false)");
+    EXPECT_EQ(run.Command("game cannonstate 2 6", 1)[0], "SeatCannonState(2,6)");
+    EXPECT_EQ(Name(run.Command("game patches", 1)[0]), "SeatPatches");
+    EXPECT_EQ(Name(run.Command("game notice106", 1)[0]), "Msg106");
+    EXPECT_EQ(Name(run.Command("game notice103", 1)[0]), "Msg103");
+    EXPECT_EQ(run.Command("game balance", 1)[0], "OwnBalance(0,500," + std::to_string(99000 + total) + ")");
+
+    // The remaining requests and their answers.
+    EXPECT_EQ(run.Request([&](GameClient& g) { g.SendLockFish(fish[6]); }, 1, "lock")[0],
+              "LockTarget(2," + std::to_string(fish[6]) + ")");
+    EXPECT_EQ(run.Request([](GameClient& g) { g.SendUseItem(1003); }, 1, "item")[0], "RuneUsed(2,1003)");
+    auto mission = run.Request([](GameClient& g) { g.SendMissionRequest(1); }, 2, "mission");
+    EXPECT_EQ(mission[0], "MissionReward(1)");
+    EXPECT_EQ(mission[1], "SeatNumbersAdd(2,1,200)");
+    EXPECT_EQ(run.Request([](GameClient& g) { g.SendUnlockCannon(14); }, 1, "unlock")[0], "CannonUnlocked(2,14)");
+    EXPECT_EQ(run.Request([](GameClient& g) { g.SendWealth(5000); }, 1, "wealth")[0], "SeatScoreSet(2,5000)");
+    auto match = run.Request([](GameClient& g) {
+        g.SendMatchNotify();
+        g.SendMatchValue(0);
+    }, 2, "match");
+    EXPECT_EQ(match[0], "MatchInfo(0,0)");
+    EXPECT_EQ(match[1], "MatchInfo(0,1)");
+
+    // Every fish-game signal has fired except the one no server message raises.
+    std::set<std::string> fired;
+    for (const auto& l : run.Log())
+        fired.insert(Name(l));
+    EXPECT_EQ(fired.count("MultiCatch"), 0u);
+    EXPECT_EQ(fired.size(), 29u + 1u); // the fish-game signals plus EnterTable
+    return run.Log();
+}
+} // namespace
+
+TEST_F(GameEndToEnd, PlaysATableOverThePipe)
+{
+    const auto first = PlayTable("game-a.pipe", 42);
+    // The same seed and the same requests give the same game.
+    const auto second = PlayTable("game-b.pipe", 42);
+    EXPECT_EQ(first, second);
+}

@@ -1,0 +1,101 @@
+#pragma once
+#include "net/ClientPacket.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <random>
+#include <string>
+#include <vector>
+
+class LobbyStandin;
+
+struct GameServerOptions {
+    uint32_t seed = 1;
+    // Fish swim on path ids first .. first + count - 1 (ids of our swim-path file).
+    uint32_t pathFirst = 0;
+    uint32_t pathCount = 16;
+    uint16_t kindCount = 20;
+    // The chair of the one player the stand-in serves.
+    uint16_t playerChair = 0;
+    uint16_t scene = 0;
+    uint16_t payMode = 0;
+    uint32_t priceUnit = 1;
+    uint16_t hitLimit = 5;
+    // Multiple values (not indices) of the table's limits.
+    uint16_t highestMultiple = 1000;
+    uint16_t lowestMultiple = 1;
+    uint16_t defaultMultiple = 10;
+    int64_t startScore = 100000;
+    uint32_t startBullets = 500;
+    // Chance in percent that a hit fish is caught.
+    uint32_t catchPercent = 50;
+};
+
+// A small fish-game server behind the stand-in's relay: it sends the table's
+// scene, fish, tides and other players' shots, and answers the game's
+// requests the way the real server does. Everything it decides comes from one
+// seeded generator, so a run repeats for the same seed and requests.
+class GameServer {
+public:
+    explicit GameServer(GameServerOptions options = {});
+
+    // Answers relayed requests and adds the "game" command to the stand-in.
+    void Attach(LobbyStandin& lobby);
+
+    // Lobby frames (main 1 sub 2) ready to send; game messages carry server kind
+    // 100, table messages the room server's kind 101.
+    ClientPacket SceneRecord();
+    ClientPacket EnterTable() const;
+    ClientPacket FishBatch(uint16_t count);
+    ClientPacket Tide();
+    ClientPacket OtherShot(uint16_t chair);
+    ClientPacket Summon(uint16_t chair);
+    ClientPacket MissionStart();
+    ClientPacket MissionProgress();
+    ClientPacket MissionEnd();
+    ClientPacket LotteryPoints();
+    ClientPacket OwnBalance() const;
+    ClientPacket SceneSwitch();
+    ClientPacket VersionCheck(bool tooOld) const;
+    ClientPacket SeatCannonState(uint16_t chair, uint16_t state) const;
+    ClientPacket MissionRanks();
+    ClientPacket SeatPatches(uint16_t messageId);
+    ClientPacket Notice103();
+    ClientPacket MissionExpand();
+
+    // The answers to one request from the game (its id and payload).
+    std::vector<ClientPacket> OnRequest(uint16_t requestId, ClientPacket& payload);
+    // The answers to one lobby frame the game sent; none for anything but a
+    // game-server relay.
+    std::vector<ClientPacket> OnFrame(const ClientPacket& frame);
+
+    // Runs "game ARGS": scene, enter, fish [N], tide, shot [CHAIR], summon [CHAIR],
+    // mission, progress, missionend, ranks, expand, lottery, balance, switch,
+    // version, cannonstate [CHAIR], patches, notice103, notice106.
+    std::string Command(LobbyStandin& lobby, const std::vector<std::string>& args);
+
+    int64_t SeatScore(uint16_t chair) const { return chair < 6 ? scores_[chair] : 0; }
+    size_t LiveFishCount() const { return fish_.size(); }
+
+    static ClientPacket GameRelay(uint16_t messageId, const ClientPacket& body);
+    static ClientPacket RoomRelay(uint16_t roomSubId, const ClientPacket& body);
+
+private:
+    uint32_t Rand(uint32_t below) { return below ? rng_() % below : 0; }
+    uint32_t NewFish(uint16_t kind);
+    void WriteFishFields(class ByteArchive& ar, uint32_t id, uint16_t kind);
+    int32_t MultipleOf(uint16_t level) const;
+    uint32_t FishScore(uint16_t kind) const { return 2u + kind * 3u; }
+
+    GameServerOptions options_;
+    std::mt19937 rng_;
+    uint32_t nextFishId_ = 1;
+    std::map<uint32_t, uint16_t> fish_; // live fish id -> kind
+    std::array<int64_t, 6> scores_{};
+    std::array<uint16_t, 6> levels_{};
+    uint32_t bullets_ = 0;
+    uint32_t missionCaught_ = 0;
+    uint32_t patches_ = 0;
+};
