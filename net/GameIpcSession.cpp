@@ -21,10 +21,7 @@ GameIpcSession::GameIpcSession() = default;
 
 GameIpcSession::~GameIpcSession()
 {
-    // Listeners go first, so that nothing hears the model being torn down.
-    SigUserEnter.disconnect_all_slots();
-    SigUserChanged.disconnect_all_slots();
-    SigUserStatusChanged.disconnect_all_slots();
+    // The model goes before the signals and the queues of the base.
     selfUser_ = nullptr;
     room_.reset();
 }
