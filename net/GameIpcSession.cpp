@@ -8,7 +8,6 @@
 #include "net/ByteArchive.h"
 #include "net/WireText.h"
 
-#include <exception>
 
 namespace {
 constexpr size_t kRoomNameOffset = 48;
@@ -22,10 +21,7 @@ GameIpcSession::GameIpcSession() = default;
 
 GameIpcSession::~GameIpcSession()
 {
-    // Listeners go first, so that nothing hears the model being torn down.
-    SigUserEnter.disconnect_all_slots();
-    SigUserChanged.disconnect_all_slots();
-    SigUserStatusChanged.disconnect_all_slots();
+    // The model goes before the signals and the queues of the base.
     selfUser_ = nullptr;
     room_.reset();
 }
@@ -47,10 +43,6 @@ void GameIpcSession::HandlePacket(ClientPacket& packet)
     } catch (const ByteArchiveException&) {
         DebugLog("M:" + std::to_string(packet.GetMainId()) + ", S:" + std::to_string(packet.GetSubId()) +
                 "; size:" + std::to_string(packet.Size()));
-    } catch (const std::exception& e) {
-        // Nothing a peer sends may end the program; say what broke and go on.
-        DebugLog("M:" + std::to_string(packet.GetMainId()) + ", S:" + std::to_string(packet.GetSubId()) +
-                "; size:" + std::to_string(packet.Size()) + " " + e.what());
     }
 }
 

@@ -92,7 +92,14 @@ bool GameIpcSession::DropUser(GameUser* user)
         ForgetOtherUsers();
         return false;
     }
-    room_->RemoveUser(user->GetId());
+    const uint32_t id = user->GetId();
+    if (user->GetTable()) {
+        // Still seated (the match-room rule drops users wherever they are): stand
+        // it up and say so first, so that no seat of a listener keeps it.
+        user->LeaveTable();
+        SigUserStatusChanged(user);
+    }
+    room_->RemoveUser(id);
     return true;
 }
 

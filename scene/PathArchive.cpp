@@ -213,6 +213,11 @@ PathArchive::Status PathArchive::Load(std::istream& in, std::vector<FishPath*>& 
     Made made;
     bool broken = false;
     reason.clear();
+    // Boost reads the library version byte without looking for the end of
+    // the file (and asserts on what it then gets): a file that stops before
+    // it has no paths to give.
+    constexpr std::streamoff kHeaderUpToVersion = 8 + 22 + 1;
+    if (end - start < kHeaderUpToVersion) return Status::Broken;
     try {
         PathInputArchive ar(*sb, end, made.paths, made.nodes, made.complete);
         ar >> loaded;

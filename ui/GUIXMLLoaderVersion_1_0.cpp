@@ -10,6 +10,7 @@
 #include "clan/Slider.h"
 #include "clan/StringFormat.h"
 #include "ui/GUILayoutProvider_Corners.h"
+#include "ui/LayoutAttributes.h"
 
 #include <tinyxml2.h>
 
@@ -76,7 +77,7 @@ public:
     }
     int integer(const char* name, int fallback) const {
         const char* v = e_.Attribute(name);
-        if (!v) return fallback;
+        if (!v || !*v) return fallback;
         std::vector<int> n;
         if (!parse_ints(v, 1, n)) malformed(source_, e_, name, "a decimal integer");
         return n[0];
@@ -86,14 +87,13 @@ public:
         if (!parse_ints(e_.Attribute(name), count, n)) malformed(source_, e_, name, what);
         return n;
     }
+    // As the widget factories read them: exactly "true" is true. Anything
+    // else but "false" is worth a line, as it most likely is a typo.
     bool boolean(const char* name, bool fallback) const {
         const char* v = e_.Attribute(name);
-        if (!v) return fallback;
-        std::string s(v);
-        std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-        if (s == "true" || s == "1" || s == "yes") return true;
-        if (s == "false" || s == "0" || s == "no") return false;
-        malformed(source_, e_, name, "true or false");
+        if (v && *v && std::string(v) != "true" && std::string(v) != "false")
+            DebugLog(describe(source_, e_) + ": attribute \"" + name + "\" is \"" + v + "\", read as false");
+        return LayoutAttributeBool(e_, name, fallback);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "ui/GUILayoutProvider_Corners.h"
 #include "ui/GUIXMLLoaderVersion_1_0.h"
+#include "ui/LayoutAttributes.h"
 
 #include "clan/Exception.h"
 #include "clan/Label.h"
@@ -10,6 +11,7 @@
 
 #include <tinyxml2.h>
 
+#include <climits>
 #include <fstream>
 
 using namespace clan;
@@ -80,6 +82,8 @@ TEST_F(LayoutTest, EveryGeometryForm) {
         {"base that does not exist", R"(<box id="t" pos="5,5" anchor_base="9" anchor_align="9" base_comp="ghost"/>)",
          Rect(355, 275, 405, 305)},
         {"out of the layout", R"(<box id="t" pos="0,0" anchor_base="5" layout="false"/>)", Rect(0, 0, 50, 30)},
+        {"only \"true\" is true", R"(<box id="t" pos="0,0" anchor_base="5" layout="yes"/>)", Rect(0, 0, 50, 30)},
+        {"empty means the default", R"(<box id="t" pos="0,0" anchor_base="" layout=""/>)", Rect(0, 0, 50, 30)},
         {"anchor 0 scales the container", R"(<box id="t" pos="2,0" anchor_base="0"/>)", Rect(800, 0, 850, 30)},
         {"distances to the bottom-right", R"(<box id="t" anchor_tl="1" dist_tl_x="10" dist_tl_y="10" anchor_br="0" dist_br_x="1" dist_br_y="1"/>)",
          Rect(10, 10, 400, 300)},
@@ -164,8 +168,8 @@ TEST_F(LayoutTest, BadLayoutsThrowAndKeepWhatCameBefore) {
 <box id="b" pos="1,1px"/>)", "attribute \"pos\"", false},
         {"too large", R"(<box id="a" pos="0,0" anchor_base="5" anchor_align="5"/>
 <box id="b" pos="1,99999999999"/>)", "attribute \"pos\"", false},
-        {"bad boolean", R"(<box id="a" pos="0,0" anchor_base="5" anchor_align="5"/>
-<box id="b" pos="1,1" layout="maybe"/>)", "attribute \"layout\" must be true or false", false},
+        {"bad dialog size", R"(<box id="a" pos="0,0" anchor_base="5" anchor_align="5"/>
+<dialog width="wide"/>)", "<dialog>: attribute \"width\" must be a decimal integer", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -198,6 +202,19 @@ TEST_F(LayoutTest, UnreadableFilesNameTheFile) {
         }
     }
     EXPECT_EQ(panel->get_first_child(), nullptr);
+}
+
+TEST(LayoutAttributes, ReadAsTheFactoriesReadThem) {
+    tinyxml2::XMLDocument doc;
+    doc.Parse(R"(<x n="12px" neg="-7" junk="abc" empty="" huge="99999999999" t="true" f="false" yes="yes"/>)");
+    const tinyxml2::XMLElement& e = *doc.RootElement();
+    const std::pair<const char*, int> ints[] = {{"n", 12}, {"neg", -7}, {"junk", 0}, {"empty", 5}, {"absent", 5},
+                                                {"huge", INT_MAX}};
+    for (const auto& [name, expected] : ints) EXPECT_EQ(LayoutAttributeInt(e, name, 5), expected) << name;
+    const std::pair<const char*, bool> bools[] = {{"t", true}, {"f", false}, {"yes", false}, {"empty", true}, {"absent", true}};
+    for (const auto& [name, expected] : bools) EXPECT_EQ(LayoutAttributeBool(e, name, true), expected) << name;
+    EXPECT_TRUE(HasLayoutAttribute(e, "empty"));
+    EXPECT_EQ(LayoutAttributeText(e, "absent"), "");
 }
 
 } // namespace

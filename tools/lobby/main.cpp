@@ -5,7 +5,8 @@
 //
 // Prints one line per event on stdout ("ready ...", "connected", "frame ...",
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
-// control lines on stdin (see LobbyStandin::Execute; "quit" ends it).
+// control lines on stdin (see LobbyStandin::Execute and, for the lobby's own
+// messages, LobbyProtocol.h; "quit" ends it).
 #include "tools/lobby/GameServer.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
