@@ -14,12 +14,7 @@ MatchGameTeam::~MatchGameTeam()
 
 void MatchGameTeam::Read(ByteArchive& ar)
 {
-    const std::vector<uint32_t> mask = ReadFieldMask(ar);
-    const uint32_t fields = static_cast<uint32_t>(mask.size()) * 32;
-    for (uint32_t f = 0; f < fields; ++f) {
-        if (!FieldMaskHas(mask, f))
-            continue;
-        const uint16_t size = ar.U16();
+    ReadFieldMaskRecord(ar, [this, &ar](uint32_t f) {
         switch (f) {
         case 0: value1_ = ar.U32(); break;
         case 1: value2_ = ar.U16(); break;
@@ -27,10 +22,9 @@ void MatchGameTeam::Read(ByteArchive& ar)
         case 3: ar.ReadString(name_); break;
         case 4: value4_ = ar.U32(); break;
         default:
-            ar.Require(size);
-            ar.Packet().Skip(size);
-            continue;
+            return false;
         }
         changed_.set(f);
-    }
+        return true;
+    });
 }

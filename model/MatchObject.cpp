@@ -13,12 +13,7 @@ MatchObject::~MatchObject()
 
 void MatchObject::Read(ByteArchive& ar)
 {
-    const std::vector<uint32_t> mask = ReadFieldMask(ar);
-    const uint32_t fields = static_cast<uint32_t>(mask.size()) * 32;
-    for (uint32_t f = 0; f < fields; ++f) {
-        if (!FieldMaskHas(mask, f))
-            continue;
-        const uint16_t size = ar.U16();
+    ReadFieldMaskRecord(ar, [this, &ar](uint32_t f) {
         switch (f) {
         case 0: ar.ReadString(name_); break;
         case 1: value1_ = ar.I32(); break;
@@ -28,10 +23,9 @@ void MatchObject::Read(ByteArchive& ar)
         case 5: payUsed_ = ar.U16(); break;
         case 6: case 7: case 8: roundScores_[f - 6] = ar.I32(); break;
         default:
-            ar.Require(size);
-            ar.Packet().Skip(size);
-            continue;
+            return false;
         }
         changed_.set(f);
-    }
+        return true;
+    });
 }

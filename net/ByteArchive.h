@@ -137,3 +137,22 @@ ByteArchive& ReadCompactString(std::string& text, ByteArchive& ar);
 // each field reads it, or skips its size when the number is unknown.
 std::vector<uint32_t> ReadFieldMask(ByteArchive& ar);
 bool FieldMaskHas(const std::vector<uint32_t>& words, uint32_t field);
+
+// A whole field-mask record: for each present field in order its u16 size is
+// read, then readField(field); a field the reader does not know (it returns
+// false) is skipped by its size.
+template <class ReadField>
+void ReadFieldMaskRecord(ByteArchive& ar, ReadField readField)
+{
+    const std::vector<uint32_t> mask = ReadFieldMask(ar);
+    const uint32_t fields = static_cast<uint32_t>(mask.size()) * 32;
+    for (uint32_t f = 0; f < fields; ++f) {
+        if (!FieldMaskHas(mask, f))
+            continue;
+        const uint16_t size = ar.U16();
+        if (!readField(f)) {
+            ar.Require(size);
+            ar.Packet().Skip(size);
+        }
+    }
+}
