@@ -27,8 +27,8 @@ namespace pt = boost::posix_time;
 namespace {
 
 const char* const kPackageDescription = "Config.xml";
-const char* const kLuaErrorFormat = "Lua error: ";
-const char* const kScriptFuncError = "lua script func error:";
+const char* const kLuaErrorPrefix = "Lua error: ";
+const char* const kScriptFuncErrorPrefix = "lua script func error:";
 // What the binding library reports for a result of the wrong kind.
 const char* const kNotABoolean = "unable to make cast";
 
@@ -107,7 +107,7 @@ struct ScriptHost::Impl {
     bool ProtectedCall(lua_State* L, int nargs, int nresults)
     {
         if (lua_pcall(L, nargs, nresults, 0) != 0) {
-            Log(kScriptFuncError + PopErrorMessage(L));
+            Log(kScriptFuncErrorPrefix + PopErrorMessage(L));
             return false;
         }
         return true;
@@ -233,7 +233,7 @@ void ScriptHost::Impl::LoadPackage(const fs::path& folder, std::int64_t now)
         lua_State* L = state;
         const int top = lua_gettop(L);
         if (luaL_loadfile(L, scriptPath.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
-            Log(kLuaErrorFormat + PopErrorMessage(L));
+            Log(kLuaErrorPrefix + PopErrorMessage(L));
         }
         lua_settop(L, top);
     } catch (const std::exception& e) {
@@ -313,7 +313,7 @@ bool ScriptHost::CallCommand(const std::string& group, const std::string& name)
         if (lua_type(L, -1) == LUA_TBOOLEAN) {
             result = lua_toboolean(L, -1) != 0;
         } else {
-            d.Log(std::string(kScriptFuncError) + kNotABoolean);
+            d.Log(std::string(kScriptFuncErrorPrefix) + kNotABoolean);
         }
     }
     lua_settop(L, top);
