@@ -51,6 +51,11 @@ FrameApp::~FrameApp()
 
 FrameApp* FrameApp::Instance() { return g_app; }
 
+long long FrameApp::SinceStartMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+}
+
 std::string FrameApp::HelpText(const std::string& detail)
 {
     std::string text =

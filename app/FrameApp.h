@@ -60,6 +60,8 @@ public:
     virtual void SetSplashProgress(int percent, const std::string& tip);
     virtual void Log(const std::string& text);
     virtual int ShowMessage(const std::string& text);
+    // A modal question with Yes and No; returns kAnswerYes or kAnswerNo.
+    int AskYesNo(const std::string& text) { return MessageBox(text, std::string(), kBoxYesNo); }
     virtual uint32_t GetRoomId() const { return 0; }
     virtual void OpenWebWindow(const std::string& url, int width, int height);
     virtual bool CallMatchCommand(const std::string& name);
@@ -84,6 +86,9 @@ public:
     // Formats the help text around an error message.
     static std::string HelpText(const std::string& detail);
     static const char* const kHelpCaption;
+
+    // Milliseconds since the application was constructed.
+    long long SinceStartMs() const;
 
 protected:
     // Steps the game's windowing layer supplies.
@@ -116,4 +121,5 @@ private:
     bool allowLookOn_ = false;
     bool logStarted_ = false;
     std::chrono::steady_clock::time_point lastLog_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };

@@ -1,0 +1,147 @@
+#include "app/main/FrameWindow.h"
+
+#include "app/AppSettings.h"
+#include "app/FrameApp.h"
+#include "app/HttpClient.h"
+#include "app/StringHelper.h"
+#include "app/main/EmptyView.h"
+#include "clan/Exception.h"
+#include "clan/GUIManager.h"
+#include "model/GameGlobalData.h"
+#include "model/GameUser.h"
+#include "net/GameFrame.h"
+#include "script/ScriptHost.h"
+
+namespace {
+const char* const kMissingOwnUser = "数据出错.(初始化结束未收到自己的用户信息)";
+const char* const kActivityScripts = "Activity";
+} // namespace
+
+FrameWindow::FrameWindow(const clan::DisplayWindowDescription& desc) : clan::DisplayWindow(desc) {}
+
+FrameWindow::~FrameWindow()
+{
+    // The view is a root of the GUI manager: delete it while the manager lives.
+    delete view_;
+    view_ = nullptr;
+    gui_.reset();
+    connections_.clear();
+    gameClient_.reset();
+    if (ioThread_)
+        ioThread_->Stop();
+}
+
+void FrameWindow::CreateGui()
+{
+    gui_.reset(new clan::GUIManager(*this, GetGlobalSettings().GetThemeDir()));
+    view_ = CreateView(get_viewport());
+}
+
+EmptyView* FrameWindow::CreateView(const clan::Rect& rect)
+{
+    auto* view = new EmptyView(gui_.get(), rect);
+    view->onClose = [this] { OnCloseRequest(); };
+    return view;
+}
+
+std::unique_ptr<GameFrame> FrameWindow::CreateGameClient(GameIpcSession& session)
+{
+    return std::unique_ptr<GameFrame>(new GameFrame(session));
+}
+
+void FrameWindow::Init()
+{
+    GetGameGlobalData().SetBaseFolder(GetGlobalSettings().GetProgramFolder());
+    // Without a block the window runs on without a link.
+    if (lobbyBlock_.Open(GetGlobalSettings().GetRoomToken()))
+        lobbyBlock_.SetGameWindow(get_id());
+    if (view_)
+        view_->AttachSession(&session_);
+    connections_.emplace_back(session_.SigInitFinished.connect([this] { OnSessionReady(); }));
+    connections_.emplace_back(session_.SigClosed.connect([this] { OnSessionClosed(); }));
+    if (lobbyBlock_.IsOpen()) {
+        const std::string pipe = lobbyBlock_.GetPipeName();
+        if (pipe.empty()) {
+            session_.ConnectCopyData(lobbyBlock_.GetLobbyWindow());
+        } else {
+            ioThread_.reset(new IoServiceThread);
+            session_.ConnectNamedPipe(ioThread_->Context(), pipe);
+            ioThread_->Start();
+        }
+    }
+    closeConnection_ = sig_window_close().connect([this] { OnCloseRequest(); });
+}
+
+void FrameWindow::Update(int ms)
+{
+    if (view_)
+        view_->Update(ms);
+    session_.ProcessPackets();
+    HttpClient::Instance().Dispatch();
+}
+
+void FrameWindow::OnSessionReady()
+{
+    GameUser* own = session_.GetSelfUser();
+    if (!gameClient_)
+        gameClient_ = CreateGameClient(session_);
+    if (view_)
+        view_->AttachGameFrame(gameClient_.get());
+    if (!own)
+        throw clan::Exception(kMissingOwnUser);
+    FrameApp* app = FrameApp::Instance();
+    if (!own->InFree())
+        gameClient_->SendGameOption(app && app->GetAllowLookOn() ? 1 : 0);
+    if (!readyOnce_) {
+        readyOnce_ = true;
+        if (app) {
+            app->SetOwnUserId(own->GetId());
+            app->LoadOptions();
+        }
+        GameFrame* frame = gameClient_.get();
+        connections_.emplace_back(frame->SigEnterTable().connect([this] { StartScripts(); }));
+        connections_.emplace_back(frame->SigUserEnter().connect([this](GameUser* u) { OnUserAppeared(u); }));
+        connections_.emplace_back(frame->SigUserLookon().connect([this](GameUser* u) { OnUserLooksOn(u); }));
+    }
+    show(true);
+}
+
+void FrameWindow::OnSessionClosed()
+{
+    session_.Close();
+    if (FrameApp* app = FrameApp::Instance())
+        app->Quit();
+}
+
+void FrameWindow::StartScripts()
+{
+    ScriptHost& host = ScriptHost::Instance();
+    host.SetRootPath(Utf8ToGbk(GetGlobalSettings().GetScriptsDir()));
+    host.Init();
+    host.LoadScripts(kActivityScripts);
+}
+
+void FrameWindow::OnUserAppeared(GameUser*) {}
+
+void FrameWindow::OnUserLooksOn(GameUser*) {}
+
+void FrameWindow::OnCloseRequest()
+{
+    if (gameClient_)
+        gameClient_->SendExitGame();
+    else
+        session_.SendExitGame();
+    session_.Close();
+    if (FrameApp* app = FrameApp::Instance())
+        app->Quit();
+}
+
+void FrameWindow::Shutdown()
+{
+    if (ioThread_) {
+        ioThread_->Stop();
+        ioThread_.reset();
+    }
+    if (view_)
+        view_->Shutdown();
+}
