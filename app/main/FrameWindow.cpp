@@ -27,8 +27,11 @@ FrameWindow::~FrameWindow()
     gui_.reset();
     connections_.clear();
     gameClient_.reset();
+    // The pipe's transport lives on the I/O service: drop it first.
+    session_.Close();
     if (ioThread_)
         ioThread_->Stop();
+    ioThread_.reset();
 }
 
 void FrameWindow::CreateGui()
@@ -77,6 +80,8 @@ void FrameWindow::Update(int ms)
     if (view_)
         view_->Update(ms);
     session_.ProcessPackets();
+    if (!fatalError_.empty())
+        throw clan::Exception(fatalError_);
     HttpClient::Instance().Dispatch();
 }
 
@@ -87,8 +92,12 @@ void FrameWindow::OnSessionReady()
         gameClient_ = CreateGameClient(session_);
     if (view_)
         view_->AttachGameFrame(gameClient_.get());
-    if (!own)
-        throw clan::Exception(kMissingOwnUser);
+    if (!own) {
+        // The session keeps a handler's errors to itself; this one must end
+        // the frame loop, so it leaves from Update instead.
+        fatalError_ = kMissingOwnUser;
+        return;
+    }
     FrameApp* app = FrameApp::Instance();
     if (!own->InFree())
         gameClient_->SendGameOption(app && app->GetAllowLookOn() ? 1 : 0);
@@ -138,10 +147,9 @@ void FrameWindow::OnCloseRequest()
 
 void FrameWindow::Shutdown()
 {
-    if (ioThread_) {
+    // The service stays (stopped) until the session's transport is gone.
+    if (ioThread_)
         ioThread_->Stop();
-        ioThread_.reset();
-    }
     if (view_)
         view_->Shutdown();
 }

@@ -8,6 +8,7 @@
 #include <boost/signals2/connection.hpp>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace clan {
@@ -37,7 +38,7 @@ public:
     EmptyView* GetView() const { return view_; }
     GameFrame* GetGameClient() const { return gameClient_.get(); }
     GameIpcSession& GetSession() { return session_; }
-    bool HasIoThread() const { return ioThread_ != nullptr; }
+    bool HasIoThread() const { return ioThread_ && ioThread_->Running(); }
 
 protected:
     virtual std::unique_ptr<GameFrame> CreateGameClient(GameIpcSession& session);
@@ -58,4 +59,5 @@ private:
     clan::Slot closeConnection_;
     std::vector<boost::signals2::scoped_connection> connections_;
     bool readyOnce_ = false;
+    std::string fatalError_;
 };
