@@ -1,12 +1,11 @@
 #include "net/CopyDataClient.h"
 
+#include "app/DebugLog.h"
 #include "net/ClientPacket.h"
 #include "platform/WindowPort.h"
 
-#include <iostream>
 
 namespace {
-void DebugLog(const std::string& line) { std::cerr << line << '\n'; }
 
 uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 uint32_t U32(const uint8_t* p)

@@ -35,7 +35,8 @@ public:
     // By window messages to the lobby's window id. False while a link is up,
     // or when the new transport could not start.
     bool ConnectCopyData(uint32_t lobbyWindow);
-    // By the named pipe; the transport's I/O runs on `io`.
+    // By the named pipe; the transport's I/O runs on `io`, which must outlive
+    // the transport: close the session before the service is destroyed.
     bool ConnectNamedPipe(boost::asio::io_context& io, const std::string& pipeName);
     // Closes and drops the transport, then frees whatever is still queued.
     void Close();

@@ -1,5 +1,6 @@
 #include "net/NamedPipeClient.h"
 
+#include "app/DebugLog.h"
 #include "platform/LinkPaths.h"
 
 #include <boost/asio/post.hpp>
@@ -8,11 +9,6 @@
 #include <sys/socket.h>
 
 #include <cerrno>
-#include <iostream>
-
-namespace {
-void DebugLog(const std::string& line) { std::cerr << line << '\n'; }
-} // namespace
 
 NamedPipeClient::NamedPipeClient(boost::asio::io_context& io, IpcClientSession* session)
     : IpcClient(session), socket_(io)

@@ -9,6 +9,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -25,15 +26,17 @@ constexpr size_t kBodySize = 100;
 constexpr int kWarmup = 2000;
 constexpr int kRoundTrips = 20000;
 constexpr int kOneWayFrames = 300000;
-constexpr int kRuns = 5;
+constexpr int kRuns = 7;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
 ClientPacket* WaitPacket(IpcClientSession& session)
 {
+    // Yield between polls: a tight loop on the queue's lock would starve the
+    // I/O thread that pushes into it.
     ClientPacket* p = nullptr;
-    while (!session.TryPopPacket(p)) {
-    }
+    while (!session.TryPopPacket(p))
+        std::this_thread::yield();
     return p;
 }
 
@@ -131,10 +134,11 @@ int main()
     // Alternate the two so that both see the same machine load.
     PipeRoundTrip(session, kWarmup);
     SocketRoundTrip(kWarmup);
-    std::vector<double> pipe, socket;
+    std::vector<double> pipe, socket, ratio;
     for (int run = 0; run < kRuns; ++run) {
         pipe.push_back(PipeRoundTrip(session, kRoundTrips));
         socket.push_back(SocketRoundTrip(kRoundTrips));
+        ratio.push_back(pipe.back() / socket.back());
     }
     const double pipeUs = Median(pipe), socketUs = Median(socket);
 
@@ -165,6 +169,6 @@ int main()
     std::printf("pipe_rtt: %.2f us\n", pipeUs);
     std::printf("socket_rtt: %.2f us\n", socketUs);
     std::printf("pipe_frames_per_s: %.0f frames/s\n", Median(rates));
-    std::printf("pipe_rtt_vs_socket ratio: %.2f\n", pipeUs / socketUs);
+    std::printf("pipe_rtt_vs_socket ratio: %.2f\n", Median(ratio));
     return 0;
 }

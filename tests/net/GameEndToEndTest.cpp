@@ -50,11 +50,12 @@ public:
         go.pathCount = kPathCount;
         go.catchPercent = 100;
         server_ = std::make_unique<GameServer>(go);
-        server_->Attach(*lobby_);
+        // Recorded before the server sees a frame, so its reply cannot overtake the record.
         lobby_->AddFrameHandler([this](LobbyStandin&, const ClientPacket& p) {
             std::lock_guard<std::mutex> lock(framesMutex_);
             frames_.push_back(p.GetPayload());
         });
+        server_->Attach(*lobby_);
         std::string error;
         EXPECT_TRUE(lobby_->Start(error)) << error;
         io_.Start();

@@ -3,7 +3,10 @@
 #include "tools/lobby/PipeLobbyLink.h"
 #include "tools/lobby/WindowLobbyLink.h"
 
+#include "platform/LinkPaths.h"
+
 #include <spawn.h>
+#include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -103,6 +106,15 @@ void LobbyStandin::Stop()
         link_->Stop();
     link_.reset();
     block_.Close();
+}
+
+void LobbyStandin::RemoveNames() const
+{
+    shm_unlink(("/" + options_.token).c_str());
+    std::string path = options_.windowLink ? platform::WindowSocketPath(lobbyWindow_)
+                                           : platform::PipeSocketPath(options_.pipeName);
+    if (!path.empty())
+        unlink(path.c_str());
 }
 
 bool LobbyStandin::StartClient(std::string& error)

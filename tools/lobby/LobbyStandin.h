@@ -53,6 +53,9 @@ public:
     // Block and link. False with a reason on failure.
     bool Start(std::string& error);
     void Stop();
+    // Removes the block's and the sockets' names without touching the objects;
+    // safe from any thread, for a process about to end.
+    void RemoveNames() const;
     // Starts the game with "/RoomToken:<token>"; false when it cannot start.
     bool StartClient(std::string& error);
     // Waits for the game to end; its exit status, or -1 when none was started.
@@ -76,6 +79,9 @@ public:
     const std::string& PipeName() const { return options_.pipeName; }
     uint32_t LobbyWindow() const { return lobbyWindow_; }
     LobbyBlock& Block() { return block_; }
+
+    // A line of the stand-in's log from an extension (any thread).
+    void Note(const std::string& line) { Log(line); }
 
     // "frame main=M sub=S tag=T size=N body=HEX"
     static std::string DescribeFrame(const ClientPacket& packet);

@@ -43,6 +43,7 @@ void PipeLobbyLink::Stop()
     if (!thread_.joinable())
         return;
     stopping_ = true;
+    CloseLink();
     uint64_t one = 1;
     if (write(wakeFd_, &one, sizeof one) < 0) {
     }
@@ -55,7 +56,7 @@ void PipeLobbyLink::Stop()
 
 bool PipeLobbyLink::IsConnected() const
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(fdMutex_);
     return clientFd_ >= 0;
 }
 
@@ -74,14 +75,15 @@ void PipeLobbyLink::Run()
         if (fd < 0)
             continue;
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<std::mutex> lock(fdMutex_);
             clientFd_ = fd;
         }
         if (callbacks_.connected)
             callbacks_.connected();
         Serve(fd);
         {
-            std::lock_guard<std::mutex> lock(mutex_);
+            std::lock_guard<std::mutex> writing(writeMutex_);
+            std::lock_guard<std::mutex> lock(fdMutex_);
             clientFd_ = -1;
             close(fd);
         }
@@ -92,17 +94,10 @@ void PipeLobbyLink::Run()
 
 void PipeLobbyLink::Serve(int fd)
 {
+    // Plain blocking reads: Stop shuts the socket down to end them.
     PipeFrameReader reader;
     std::vector<uint8_t> buffer(65536);
     while (!stopping_) {
-        pollfd fds[2] = {{fd, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) {
-            if (errno == EINTR)
-                continue;
-            return;
-        }
-        if (fds[1].revents)
-            return;
         ssize_t n = recv(fd, buffer.data(), buffer.size(), 0);
         if (n < 0 && errno == EINTR)
             continue;
@@ -135,12 +130,17 @@ bool PipeLobbyLink::SendPacket(const ClientPacket& packet)
 
 bool PipeLobbyLink::SendRaw(const std::vector<uint8_t>& bytes)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (clientFd_ < 0)
+    std::lock_guard<std::mutex> writing(writeMutex_);
+    int fd;
+    {
+        std::lock_guard<std::mutex> lock(fdMutex_);
+        fd = clientFd_;
+    }
+    if (fd < 0)
         return false;
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t n = send(clientFd_, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        ssize_t n = send(fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
@@ -152,7 +152,7 @@ bool PipeLobbyLink::SendRaw(const std::vector<uint8_t>& bytes)
 
 void PipeLobbyLink::CloseLink()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard<std::mutex> lock(fdMutex_);
     // The serving thread sees the end of the stream and lets the game go.
     if (clientFd_ >= 0)
         shutdown(clientFd_, SHUT_RDWR);

@@ -31,7 +31,11 @@ private:
     int listenFd_ = -1;
     int wakeFd_ = -1;
     std::thread thread_;
-    mutable std::mutex mutex_;  // client fd and writes
+    // Writers hold writeMutex_ for a whole frame; the fd itself changes under
+    // both, so it is never closed under a writer. fdMutex_ alone lets
+    // CloseLink shut the socket down even while a writer is blocked.
+    std::mutex writeMutex_;
+    mutable std::mutex fdMutex_;
     int clientFd_ = -1;
     std::atomic<bool> stopping_{false};
 };

@@ -7,6 +7,7 @@
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
 // control lines on stdin (see LobbyStandin::Execute; "quit" ends it).
 #include "tools/lobby/GameServer.h"
+#include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
 
 #include "platform/LinkPaths.h"
@@ -96,6 +97,7 @@ int main(int argc, char** argv)
 
     LobbyStandin lobby(options);
     lobby.SetLogSink(Print);
+    LobbyProtocol::Install(lobby);
     // The small game server behind the relay ("game ..." control lines).
     GameServer game(gameOptions);
     game.Attach(lobby);
@@ -121,7 +123,7 @@ int main(int argc, char** argv)
         std::thread([&lobby] {
             int status = lobby.WaitClient();
             Print("client-exit " + std::to_string(status));
-            lobby.Stop();
+            lobby.RemoveNames();
             std::_Exit(status == 0 ? 0 : 1);
         }).detach();
     }

@@ -1,0 +1,126 @@
+#include "LinkTestSupport.h"
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+extern char** environ;
+
+namespace {
+
+// The stand-in program driven through its stdin and stdout, the way scripts use it.
+class StandinProcess {
+public:
+    explicit StandinProcess(std::vector<std::string> args)
+    {
+        int in[2], out[2];
+        if (pipe(in) != 0 || pipe(out) != 0)
+            return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+            pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(in[0]);
+        close(out[1]);
+        toChild_ = in[1];
+        fromChild_ = out[0];
+    }
+    ~StandinProcess()
+    {
+        close(toChild_);
+        close(fromChild_);
+        if (pid_ > 0) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool Started() const { return pid_ > 0; }
+    void Command(const std::string& line)
+    {
+        std::string l = line + "\n";
+        ASSERT_EQ(write(toChild_, l.data(), l.size()), static_cast<ssize_t>(l.size()));
+    }
+    // The next line that starts with `prefix`; lines before it are skipped. Empty on a hang or end.
+    std::string Expect(const std::string& prefix)
+    {
+        for (;;) {
+            size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                seen_ += line + "\n";
+                if (line.rfind(prefix, 0) == 0)
+                    return line;
+                continue;
+            }
+            pollfd p{fromChild_, POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0)
+                return "";
+            char chunk[4096];
+            ssize_t n = read(fromChild_, chunk, sizeof chunk);
+            if (n <= 0)
+                return "";
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    int Wait()
+    {
+        int status = 0;
+        waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    }
+    const std::string& Seen() const { return seen_; }
+
+private:
+    pid_t pid_ = -1;
+    int toChild_ = -1, fromChild_ = -1;
+    std::string buffer_, seen_;
+};
+
+using LobbyStandinProgram = LinkFolderTest;
+
+TEST_F(LobbyStandinProgram, RunsTheGameLogsItsFramesAndSendsOnCommand)
+{
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::string tools = std::string(bin) + "/tools/";
+    for (bool windowLink : {false, true}) {
+        SCOPED_TRACE(windowLink ? "window link" : "pipe");
+        std::vector<std::string> args = {tools + "lobby_standin"};
+        if (windowLink)
+            args.push_back("--wnd");
+        args.insert(args.end(), {"--run", tools + "lobby_echo_client"});
+        StandinProcess lobby(args);
+        ASSERT_TRUE(lobby.Started());
+        EXPECT_NE(lobby.Expect("ready token="), "");
+        ASSERT_EQ(lobby.Expect("connected"), "connected") << lobby.Seen();
+        EXPECT_EQ(lobby.Expect("frame"), "frame main=4 sub=14 tag=0 size=5 body=68656c6c6f");
+        lobby.Command("send 2 1 00ff10");
+        EXPECT_EQ(lobby.Expect("reply"), "reply ok");
+        EXPECT_EQ(lobby.Expect("frame"), "frame main=2 sub=1 tag=0 size=3 body=00ff10");
+        lobby.Command("send 2");
+        EXPECT_EQ(lobby.Expect("reply"), "reply error: usage: send MAIN SUB [HEX] [tag=N] [flags=N]");
+        lobby.Command("send 4 2");
+        EXPECT_EQ(lobby.Expect("frame"), "frame main=4 sub=2 tag=0 size=0 body=");
+        // The client's exit may be noticed before or after its last frame.
+        lobby.Expect("end-of-output");
+        EXPECT_NE(lobby.Seen().find("\nclient-exit 0\n"), std::string::npos) << lobby.Seen();
+        EXPECT_EQ(lobby.Wait(), 0);
+    }
+}
+
+} // namespace

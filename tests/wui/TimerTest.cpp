@@ -1,0 +1,124 @@
+#include <unistd.h>
+#include <vector>
+
+#include "WuiTestSupport.h"
+#include "wui/Timer.h"
+
+using namespace wui;
+
+// Timers fire here only through the thread's expiry hook, never by waiting.
+TEST(Timer, IdsAreNeverReused)
+{
+    int first;
+    {
+        Timer a;
+        Timer b;
+        first = a.GetId();
+        EXPECT_EQ(b.GetId(), first + 1);
+    }
+    EXPECT_EQ(Timer::GetThread(), nullptr);  // the last handle took the thread along
+    Timer c;
+    EXPECT_EQ(c.GetId(), first + 2);
+    EXPECT_NE(Timer::GetThread(), nullptr);
+}
+
+TEST(Timer, FiredTimersRunOnThePumpInIdOrder)
+{
+    Timer a, b;
+    std::vector<int> log;
+    a.FuncExpired().connect([&] { log.push_back(1); });
+    b.FuncExpired().connect([&] { log.push_back(2); });
+    a.Start(10000, false);
+    b.Start(10000, false);
+    TimerThread* t = Timer::GetThread();
+    t->ExpireNow(b.GetId());
+    t->ExpireNow(a.GetId());
+    EXPECT_TRUE(log.empty());
+    KeepAlive::Process();
+    EXPECT_EQ(log, (std::vector<int>{1, 2}));
+    KeepAlive::Process();
+    EXPECT_EQ(log.size(), 2u);  // one-shot: flagged and emitted once
+}
+
+TEST(Timer, StoppedRestartedAndRemovedWaitsNeverRun)
+{
+    Timer a;
+    int runs = 0;
+    a.FuncExpired().connect([&] { ++runs; });
+    TimerThread* t = Timer::GetThread();
+    a.Start(10000, false);
+    t->ExpireNow(a.GetId());
+    a.Stop();  // flagged but not yet processed
+    KeepAlive::Process();
+    EXPECT_EQ(runs, 0);
+
+    // An expiry of the earlier wait arriving after a restart is ignored.
+    a.Start(10000, false);
+    t->OnExpired(a.GetId(), 0);
+    KeepAlive::Process();
+    EXPECT_EQ(runs, 0);
+
+    auto b = std::make_unique<Timer>();
+    int bRuns = 0;
+    b->FuncExpired().connect([&] { ++bRuns; });
+    b->Start(10000, false);
+    t->ExpireNow(b->GetId());
+    b.reset();  // removed while its expiry is pending
+    KeepAlive::Process();
+    EXPECT_EQ(bRuns, 0);
+}
+
+TEST(Timer, RepeatingTimerRearmsUnlessItsHandlerStopsIt)
+{
+    Timer a;
+    int runs = 0;
+    bool stopInHandler = false;
+    a.FuncExpired().connect([&] {
+        ++runs;
+        if (stopInHandler)
+            a.Stop();
+    });
+    TimerThread* t = Timer::GetThread();
+    a.Start(10000, true);
+    t->ExpireNow(a.GetId());
+    KeepAlive::Process();
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(t->IsWaiting(a.GetId()));
+    stopInHandler = true;
+    t->ExpireNow(a.GetId());
+    KeepAlive::Process();
+    EXPECT_EQ(runs, 2);
+    EXPECT_FALSE(t->IsWaiting(a.GetId()));
+}
+
+TEST(Timer, HandlersMayRemoveOtherTimersAndTheLastHandle)
+{
+    auto a = std::make_unique<Timer>();
+    auto b = std::make_unique<Timer>();
+    int bRuns = 0;
+    a->FuncExpired().connect([&] {
+        b.reset();
+        a.reset();  // the last handle goes while the thread processes
+    });
+    b->FuncExpired().connect([&] { ++bRuns; });
+    a->Start(10000, false);
+    b->Start(10000, false);
+    TimerThread* t = Timer::GetThread();
+    t->ExpireNow(a->GetId());
+    t->ExpireNow(b->GetId());
+    KeepAlive::Process();
+    EXPECT_EQ(bRuns, 0);
+    EXPECT_EQ(Timer::GetThread(), nullptr);
+    KeepAlive::Process();
+}
+
+TEST(Timer, RealExpiryWakesTheUiThread)
+{
+    Timer a;
+    int before = wuitest::Fake().wakeups;
+    a.Start(1, false);
+    // Bounded wait for the worker; the assertion is on the outcome, not the time.
+    for (int i = 0; i < 2000 && wuitest::Fake().wakeups == before; ++i)
+        usleep(1000);
+    EXPECT_GT(wuitest::Fake().wakeups, before);
+}

@@ -1,0 +1,117 @@
+#include "ArtCanvas.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+constexpr int kSamples = 4;
+
+bool Inside(float px, float py, float x0, float y0, float x1, float y1, float x2, float y2)
+{
+    auto edge = [](float ax, float ay, float bx, float by, float x, float y) {
+        return (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    };
+    const float d0 = edge(x0, y0, x1, y1, px, py), d1 = edge(x1, y1, x2, y2, px, py), d2 = edge(x2, y2, x0, y0, px, py);
+    const bool neg = d0 < 0 || d1 < 0 || d2 < 0, pos = d0 > 0 || d1 > 0 || d2 > 0;
+    return !(neg && pos);
+}
+} // namespace
+
+ArtCanvas::ArtCanvas(int width, int height) : width_(width), height_(height), rgba_(size_t(width * height) * 4, 0.f) {}
+
+void ArtCanvas::Blend(int x, int y, const ArtColor& c, float coverage)
+{
+    if (x < 0 || y < 0 || x >= width_ || y >= height_ || coverage <= 0) return;
+    float* p = &rgba_[size_t(y * width_ + x) * 4];
+    const float a = std::clamp(c.a * coverage, 0.f, 1.f);
+    p[0] = c.r * a + p[0] * (1 - a);
+    p[1] = c.g * a + p[1] * (1 - a);
+    p[2] = c.b * a + p[2] * (1 - a);
+    p[3] = a + p[3] * (1 - a);
+}
+
+void ArtCanvas::Fill(const Shape& shape, const Paint& paint, float left, float top, float right, float bottom)
+{
+    const int x0 = std::max(0, int(std::floor(left))), x1 = std::min(width_ - 1, int(std::ceil(right)));
+    const int y0 = std::max(0, int(std::floor(top))), y1 = std::min(height_ - 1, int(std::ceil(bottom)));
+    for (int y = y0; y <= y1; ++y) {
+        for (int x = x0; x <= x1; ++x) {
+            int hits = 0;
+            for (int sy = 0; sy < kSamples; ++sy)
+                for (int sx = 0; sx < kSamples; ++sx)
+                    hits += shape(x + (sx + 0.5f) / kSamples, y + (sy + 0.5f) / kSamples);
+            if (hits) Blend(x, y, paint(x + 0.5f, y + 0.5f), float(hits) / (kSamples * kSamples));
+        }
+    }
+}
+
+void ArtCanvas::Fill(const Shape& shape, const ArtColor& color, float left, float top, float right, float bottom)
+{
+    Fill(shape, [color](float, float) { return color; }, left, top, right, bottom);
+}
+
+void ArtCanvas::Ellipse(float cx, float cy, float rx, float ry, const Paint& paint)
+{
+    Fill([=](float x, float y) {
+             const float dx = (x - cx) / rx, dy = (y - cy) / ry;
+             return dx * dx + dy * dy <= 1;
+         },
+         paint, cx - rx, cy - ry, cx + rx, cy + ry);
+}
+
+void ArtCanvas::Ellipse(float cx, float cy, float rx, float ry, const ArtColor& color)
+{
+    Ellipse(cx, cy, rx, ry, [color](float, float) { return color; });
+}
+
+void ArtCanvas::Triangle(float x0, float y0, float x1, float y1, float x2, float y2, const ArtColor& color)
+{
+    Fill([=](float x, float y) { return Inside(x, y, x0, y0, x1, y1, x2, y2); }, color, std::min({x0, x1, x2}),
+         std::min({y0, y1, y2}), std::max({x0, x1, x2}), std::max({y0, y1, y2}));
+}
+
+void ArtCanvas::Blit(const ArtCanvas& source, int x, int y)
+{
+    for (int sy = 0; sy < source.height_; ++sy)
+        for (int sx = 0; sx < source.width_; ++sx) {
+            const int dx = x + sx, dy = y + sy;
+            if (dx < 0 || dy < 0 || dx >= width_ || dy >= height_) continue;
+            const float* s = &source.rgba_[size_t(sy * source.width_ + sx) * 4];
+            float* d = &rgba_[size_t(dy * width_ + dx) * 4];
+            for (int i = 0; i < 4; ++i) d[i] = s[i] + d[i] * (1 - s[3]);
+        }
+}
+
+ArtCanvas ArtCanvas::Silhouette(const ArtColor& color) const
+{
+    ArtCanvas out(width_, height_);
+    for (size_t i = 0; i < rgba_.size(); i += 4) {
+        const float a = rgba_[i + 3] * color.a;
+        out.rgba_[i] = color.r * a;
+        out.rgba_[i + 1] = color.g * a;
+        out.rgba_[i + 2] = color.b * a;
+        out.rgba_[i + 3] = a;
+    }
+    return out;
+}
+
+bool ArtCanvas::SavePng(const std::string& path) const
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width_, height_, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) return false;
+    auto* pixels = static_cast<uint8_t*>(surface->pixels);
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x) {
+            const float* p = &rgba_[size_t(y * width_ + x) * 4];
+            uint8_t* o = pixels + y * surface->pitch + x * 4;
+            const float a = p[3];
+            for (int i = 0; i < 3; ++i) o[i] = uint8_t(std::lround(std::clamp(a > 0 ? p[i] / a : 0.f, 0.f, 1.f) * 255));
+            o[3] = uint8_t(std::lround(std::clamp(a, 0.f, 1.f) * 255));
+        }
+    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    return ok;
+}

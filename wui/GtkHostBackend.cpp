@@ -1,0 +1,7 @@
+#include "wui/NativeWindow.h"
+
+namespace wui {
+
+std::unique_ptr<NativeBackend> CreateGtkBackend() { return nullptr; }
+
+} // namespace wui

@@ -1,0 +1,229 @@
+#include "wui/Image.h"
+
+#include <algorithm>
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+namespace wui {
+
+namespace {
+
+uint32_t* Row(cairo_surface_t* s, int y)
+{
+    return reinterpret_cast<uint32_t*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s));
+}
+
+uint32_t Premultiply(Color c, int a)
+{
+    uint32_t r = ColorRed(c) * a / 255, g = ColorGreen(c) * a / 255, b = ColorBlue(c) * a / 255;
+    return (static_cast<uint32_t>(a) << 24) | (r << 16) | (g << 8) | b;
+}
+
+Color Unpremultiply(uint32_t px, int* alpha)
+{
+    int a = px >> 24;
+    if (alpha)
+        *alpha = a;
+    if (a == 0)
+        return 0;
+    int r = ((px >> 16) & 0xFF) * 255 / a, g = ((px >> 8) & 0xFF) * 255 / a, b = (px & 0xFF) * 255 / a;
+    return MakeColor(r, g, b);
+}
+
+} // namespace
+
+Image::Image(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return;
+    }
+    surface_ = s;
+    width_ = width;
+    height_ = height;
+}
+
+Image::~Image() { Reset(); }
+
+void Image::Reset()
+{
+    if (surface_)
+        cairo_surface_destroy(surface_);
+    if (opaque_)
+        cairo_surface_destroy(opaque_);
+    surface_ = opaque_ = nullptr;
+    width_ = height_ = 0;
+    hasColorSelection_ = hasTransparentSelection_ = false;
+}
+
+bool Image::Load(const std::string& path)
+{
+    Reset();
+    GError* error = nullptr;
+    GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), &error);
+    if (!pb) {
+        if (error)
+            g_error_free(error);
+        return false;
+    }
+    int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
+    int channels = gdk_pixbuf_get_n_channels(pb);
+    bool alpha = gdk_pixbuf_get_has_alpha(pb);
+    if (w <= 0 || h <= 0 || gdk_pixbuf_get_bits_per_sample(pb) != 8 || channels < 3) {
+        g_object_unref(pb);
+        return false;
+    }
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        g_object_unref(pb);
+        return false;
+    }
+    const guchar* pixels = gdk_pixbuf_read_pixels(pb);
+    int stride = gdk_pixbuf_get_rowstride(pb);
+    cairo_surface_flush(s);
+    for (int y = 0; y < h; ++y) {
+        const guchar* src = pixels + y * stride;
+        uint32_t* dst = Row(s, y);
+        for (int x = 0; x < w; ++x, src += channels)
+            dst[x] = Premultiply(MakeColor(src[0], src[1], src[2]), alpha ? src[3] : 255);
+    }
+    cairo_surface_mark_dirty(s);
+    g_object_unref(pb);
+    surface_ = s;
+    width_ = w;
+    height_ = h;
+    return true;
+}
+
+bool Image::IsValid() const { return surface_ != nullptr && width_ > 0 && height_ > 0; }
+
+void Image::SetPixel(int x, int y, Color color, int alpha)
+{
+    if (!IsValid() || x < 0 || y < 0 || x >= width_ || y >= height_)
+        return;
+    cairo_surface_flush(surface_);
+    Row(surface_, y)[x] = Premultiply(color, alpha < 0 ? 0 : alpha > 255 ? 255 : alpha);
+    cairo_surface_mark_dirty(surface_);
+    if (opaque_) {
+        cairo_surface_destroy(opaque_);
+        opaque_ = nullptr;
+    }
+}
+
+Color Image::GetPixel(int x, int y, int* alpha) const
+{
+    if (alpha)
+        *alpha = 0;
+    if (!IsValid() || x < 0 || y < 0 || x >= width_ || y >= height_)
+        return 0;
+    cairo_surface_flush(surface_);
+    return Unpremultiply(Row(surface_, y)[x], alpha);
+}
+
+void Image::SetTransparentColor(Color color)
+{
+    if (!IsValid())
+        return;
+    cairo_surface_flush(surface_);
+    for (int y = 0; y < height_; ++y) {
+        uint32_t* row = Row(surface_, y);
+        for (int x = 0; x < width_; ++x) {
+            int a = 0;
+            if (Unpremultiply(row[x], &a) == color && a == 255)
+                row[x] = 0;
+        }
+    }
+    cairo_surface_mark_dirty(surface_);
+}
+
+std::unique_ptr<Image> Image::Crop(int left, int top, int right, int bottom) const
+{
+    if (!IsValid())
+        return std::make_unique<Image>();
+    left = std::max(0, left);
+    top = std::max(0, top);
+    right = std::min(width_, right);
+    bottom = std::min(height_, bottom);
+    auto out = std::make_unique<Image>(right - left, bottom - top);
+    if (!out->IsValid())
+        return out;
+    cairo_t* cr = cairo_create(out->surface_);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr, surface_, -left, -top);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return out;
+}
+
+bool Image::IsTransparent(int x, int y) const
+{
+    int a = 0;
+    GetPixel(x, y, &a);
+    return a == 0;
+}
+
+const Region& Image::SelectColor(Color color)
+{
+    if (hasColorSelection_ && selectionColor_ == color)
+        return colorSelection_;
+    colorSelection_ = Region();
+    for (int y = 0; y < height_; ++y) {
+        int start = -1;
+        for (int x = 0; x <= width_; ++x) {
+            int a = 0;
+            bool hit = x < width_ && GetPixel(x, y, &a) == color && a > 0;
+            if (hit && start < 0)
+                start = x;
+            if (!hit && start >= 0) {
+                colorSelection_.AddSpan(y, start, x);
+                start = -1;
+            }
+        }
+    }
+    hasColorSelection_ = true;
+    selectionColor_ = color;
+    return colorSelection_;
+}
+
+const Region& Image::SelectTransparent()
+{
+    if (hasTransparentSelection_)
+        return transparentSelection_;
+    for (int y = 0; y < height_; ++y) {
+        int start = -1;
+        for (int x = 0; x <= width_; ++x) {
+            bool hit = x < width_ && IsTransparent(x, y);
+            if (hit && start < 0)
+                start = x;
+            if (!hit && start >= 0) {
+                transparentSelection_.AddSpan(y, start, x);
+                start = -1;
+            }
+        }
+    }
+    hasTransparentSelection_ = true;
+    return transparentSelection_;
+}
+
+_cairo_surface* Image::OpaqueSurface()
+{
+    if (!IsValid())
+        return nullptr;
+    if (!opaque_) {
+        opaque_ = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width_, height_);
+        cairo_t* cr = cairo_create(opaque_);
+        cairo_set_source_rgb(cr, 0, 0, 0);
+        cairo_paint(cr);
+        cairo_set_source_surface(cr, surface_, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+    }
+    return opaque_;
+}
+
+} // namespace wui

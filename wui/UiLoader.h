@@ -1,0 +1,40 @@
+#pragma once
+#include <string>
+
+#include "wui/LoadContext.h"
+
+namespace tinyxml2 {
+class XMLElement;
+}
+
+namespace wui {
+
+class Widget;
+
+// Remembers the file being read, for the resource directory.
+class UiXmlReader {
+public:
+    std::string filePath;
+};
+
+// Builds widgets from a window description file (root element "WUI").
+class UiLoader {
+public:
+    static UiLoader& Instance();
+
+    // The built widget, or null. A context replaces the kept one; none keeps it.
+    Widget* Load(const char* file, const LoadContext* context = nullptr);
+    Widget* Load(const std::string& file, const LoadContext* context = nullptr);
+    const LoadContext& GetContext() const { return context_; }
+
+    // The resource directory of a description file and its "resDir".
+    static std::string ResourceDirectory(const std::string& filePath, const char* resDir);
+
+private:
+    Widget* BuildRun(tinyxml2::XMLElement* first, Widget* parent);
+
+    LoadContext context_;
+    UiXmlReader reader_;
+};
+
+} // namespace wui
