@@ -75,6 +75,7 @@ int FrameApp::Run(const std::vector<std::string>& args)
     InstallCrashHook();
     GetGlobalSettings().ParseCommandLine(args);
     InstallHooks();
+    platform::InstallStopHandler();
     StartModules();
     try {
         InitDisplayTarget();
@@ -88,6 +89,10 @@ int FrameApp::Run(const std::vector<std::string>& args)
         DebugLog("total_time: " + std::to_string(frameTimer_.ElapsedMs()));
         frameTimer_.Reset();
         while (!quit_ && HasMainWindow()) {
+            if (platform::StopRequested() && !stopHandled_) {
+                stopHandled_ = true;
+                RequestClose();
+            }
             frameTimer_.Update();
             int ms = frameTimer_.ElapsedMs();
             UpdateMainWindow(ms);

@@ -99,6 +99,8 @@ protected:
     virtual void UpdateMainWindow(int /*ms*/) {}
     virtual void ProcessGuiMessages() {}
     virtual void PumpToolkit() {}
+    // A stop signal from outside: close as the window's close box would.
+    virtual void RequestClose() { Quit(); }
     virtual void CloseScripts() {}
     // Web-command pieces that need the toolkit or the lobby session.
     virtual void CloseBrowserWindow(void* /*browser*/) {}
@@ -117,6 +119,7 @@ protected:
 
 private:
     bool quit_ = false;
+    bool stopHandled_ = false;
     uint32_t ownUserId_ = 0;
     bool allowLookOn_ = false;
     bool logStarted_ = false;

@@ -69,3 +69,27 @@ int WaitProcess(int pid)
 }
 
 } // namespace platform
+
+#include <signal.h>
+
+#include <atomic>
+
+namespace platform {
+
+namespace {
+std::atomic<bool> g_stop{false};
+extern "C" void OnStopSignal(int) { g_stop = true; }
+} // namespace
+
+void InstallStopHandler()
+{
+    struct sigaction sa{};
+    sa.sa_handler = &OnStopSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
+}
+
+bool StopRequested() { return g_stop; }
+
+} // namespace platform

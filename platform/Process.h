@@ -15,3 +15,12 @@ int SpawnProcess(const std::string& path, const std::vector<std::string>& args);
 int WaitProcess(int pid);
 
 } // namespace platform
+
+namespace platform {
+
+// SIGINT and SIGTERM only raise a flag the frame loop polls, so the program
+// can close the way its window's close box does.
+void InstallStopHandler();
+bool StopRequested();
+
+} // namespace platform

@@ -13,6 +13,7 @@
 #include "model/GameUser.h"
 #include "net/GameFrame.h"
 #include "script/ScriptHost.h"
+#include "wui/KeepAlive.h"
 
 #include "luabind/object.hpp"
 
@@ -225,4 +226,14 @@ void GameApp::StopModules()
     // SDL windows must go before SDL itself.
     window_.reset();
     FrameApp::StopModules();
+}
+
+void GameApp::PumpToolkit() { wui::KeepAlive::Process(); }
+
+void GameApp::RequestClose()
+{
+    if (window_)
+        window_->OnCloseRequest();
+    else
+        Quit();
 }

@@ -69,6 +69,8 @@ protected:
     void StartPreload() override;
     bool PreloadStep() override;
     void StopModules() override;
+    void PumpToolkit() override;
+    void RequestClose() override;
 
 private:
     std::unique_ptr<MainWindow> window_;
