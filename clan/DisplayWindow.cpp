@@ -113,6 +113,20 @@ bool DisplayWindow::is_minimized() const { return (SDL_GetWindowFlags(impl_->win
 bool DisplayWindow::is_maximized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MAXIMIZED) != 0; }
 void DisplayWindow::bring_to_front() { SDL_RaiseWindow(impl_->window); }
 
+Rect DisplayWindow::get_work_area() const {
+    SDL_Rect r{0, 0, 0, 0};
+    int display = SDL_GetWindowDisplayIndex(impl_->window);
+    if (display < 0) display = 0;
+    if (SDL_GetDisplayUsableBounds(display, &r) != 0) SDL_GetDisplayBounds(display, &r);
+    return Rect(Point(r.x, r.y), Size(r.w, r.h));
+}
+
+Point DisplayWindow::get_mouse_screen_position() {
+    int x = 0, y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return Point(x, y);
+}
+
 void DisplayWindow::set_cursor(const Cursor& cursor) {
     impl_->cursor = cursor; // keep it alive while shown
     if (cursor.impl() && cursor.impl()->cursor) SDL_SetCursor(static_cast<SDL_Cursor*>(cursor.impl()->cursor));

@@ -43,6 +43,10 @@ public:
     bool is_minimized() const;
     bool is_maximized() const;
     void bring_to_front();
+    // The usable desktop area of the window's display (without panels).
+    Rect get_work_area() const;
+    // Where the mouse cursor is on the screen.
+    static Point get_mouse_screen_position();
     void set_cursor(const Cursor& cursor);
     void set_icon(const PixelBuffer& icon);
     // SDL's id of the window (never 0), and the native X11 window when there is one.

@@ -163,8 +163,11 @@ void GUIComponent::remove_from_parent() {
     if (!parent_) return;
     GUIComponent* p = parent_;
     p->unlink(this);
-    // Focus, capture and hover must not point into a detached subtree.
+    // Focus, capture and hover must not point into a detached subtree, and a
+    // detached subtree must not point at a manager that may go away first; it
+    // takes its new parent's manager when it is added again.
     if (manager_) manager_->remove_component(this);
+    set_manager_recursive(nullptr);
     p->request_repaint();
 }
 

@@ -79,7 +79,8 @@ public:
     // The child's remove_from_parent when this is its parent.
     void remove_child(GUIComponent* child);
     // Unlinks from the parent; the caller then owns the component (delete it,
-    // or add it to a parent again). Nothing for a root.
+    // or add it to a parent again). Until added again it has no manager.
+    // Nothing for a root.
     void remove_from_parent();
     // Moves child just before sibling, or to the top for a null sibling.
     // Nothing when either is not a child of this component. Returns child.

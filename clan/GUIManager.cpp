@@ -187,12 +187,14 @@ void GUIManager::process_messages(int timeout_ms) {
                 break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
+                if (ev.key.windowID != window_id) { input = false; break; }
                 e.device = InputEvent::keyboard;
                 e.type = ev.type == SDL_KEYDOWN ? InputEvent::pressed : InputEvent::released;
                 e.id = map_key(ev.key.keysym.sym);
                 e.repeat_count = ev.key.repeat;
                 break;
             case SDL_TEXTINPUT:
+                if (ev.text.windowID != window_id) { input = false; break; }
                 e.device = InputEvent::keyboard;
                 e.type = InputEvent::pressed;
                 e.str = ev.text.text;

@@ -79,12 +79,15 @@ void ImageView::on_render(Canvas& canvas, const Rect&) {
         if (scale_to_fit_) {
             image_.draw(canvas, Rectf(box));
         } else {
-            Image img = image_;
-            img.set_scale(scale_x_, scale_y_);
-            const int x = int(float(c.x) - float(img.get_width() / 2) * scale_x_);
-            const int y = int(float(c.y) - float(img.get_height() / 2) * scale_y_);
+            // The image handle may be shared (resource cache): scale the
+            // destination instead of the image's own draw state.
+            const int x = int(float(c.x) - float(image_.get_width() / 2) * scale_x_);
+            const int y = int(float(c.y) - float(image_.get_height() / 2) * scale_y_);
+            const float left = float(x), top = float(y);
+            const Rectf dest{left, top, left + float(image_.get_width()) * scale_x_,
+                             top + float(image_.get_height()) * scale_y_};
             canvas.push_cliprect(box);
-            img.draw(canvas, float(x), float(y));
+            image_.draw(canvas, dest);
             canvas.pop_cliprect();
         }
     }

@@ -5,10 +5,17 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <cstring>
+#include <mutex>
 
 namespace clan {
 
 namespace {
+
+// The image loaders are set up once before any decoder thread uses them.
+void ensure_loaders() {
+    static std::once_flag once;
+    std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
+}
 
 PixelBuffer from_surface(SDL_Surface* loaded, const std::string& what) {
     if (!loaded) {
@@ -42,6 +49,7 @@ PixelBuffer::PixelBuffer(int width, int height) {
 }
 
 PixelBuffer PixelBuffer::load(const std::string& path) {
+    ensure_loaders();
     return from_surface(IMG_Load(path.c_str()), "\"" + path + "\"");
 }
 
@@ -50,6 +58,7 @@ PixelBuffer PixelBuffer::load_from_memory(const void* data, size_t size, const s
         log_line("Cannot load image " + what + ": no data");
         return PixelBuffer();
     }
+    ensure_loaders();
     SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
     return from_surface(rw ? IMG_Load_RW(rw, 1) : nullptr, what);
 }

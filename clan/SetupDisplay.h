@@ -2,8 +2,9 @@
 
 namespace clan {
 
-// Starts SDL video, SDL_image and SDL_ttf for as long as one object lives
-// (nested objects are counted). Throws Exception when SDL video cannot start.
+// Starts SDL video (and SDL_ttf) for as long as one object lives (nested
+// objects are counted). Throws Exception when SDL video cannot start.
+// Pictures and fonts need no display and work without it.
 class SetupDisplay {
 public:
     SetupDisplay();

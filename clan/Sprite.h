@@ -28,7 +28,21 @@ public:
     // One frame from an image file; a missing or corrupt file gives an empty sprite.
     Sprite(Canvas& canvas, const std::string& filename);
     // A <sprite> resource; an unknown name or a bad description gives an empty
-    // sprite and a logged line. The frames are loaded once per resource manager.
+    // sprite and a logged line. The frames are loaded once per resource manager
+    // and each call returns an independent sprite (a clone). Description:
+    //   <sprite name="fish_normal_0">
+    //     <image file="fish0.png"/>                    one frame: the whole picture
+    //     <image file="sheet.png"><grid pos="0,0" size="64,64" array="4,2" spacing="0,0"/></image>
+    //                                                  cells row by row (several grids allowed)
+    //     <animation speed="60" loop="yes" on_finish="blank|last_frame|first_frame"/>
+    //     <frame nr="2" speed="120"/>                  one frame's delay in ms
+    //     <alignment origin="center" x="0" y="0"/>     origin names: top_left, top_center,
+    //     <rotation origin="center" x="0" y="0" base_angle="0" angle="0"/>   top_right, center_left,
+    //     <scale x="1" y="1"/>                         center, center_right, bottom_left,
+    //     <color red="1" green="1" blue="1" alpha="1"/>  bottom_center, bottom_right (or 0..8)
+    //     <filter linear="yes"/>
+    //   </sprite>
+    // Frames follow the <image> elements in order; a missing or corrupt picture is skipped.
     static Sprite resource(Canvas& canvas, const std::string& name, const ResourceManager& resources);
 
     bool is_null() const;

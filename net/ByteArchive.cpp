@@ -7,27 +7,6 @@
 namespace {
 [[noreturn]] void Short(uint32_t n) { throw ByteArchiveException{0, n, nullptr}; }
 
-template <class T>
-T ReadLe(ClientPacket& p)
-{
-    unsigned char b[sizeof(T)];
-    if (!p.Read(b, sizeof(T)))
-        Short(sizeof(T));
-    T v = 0;
-    for (size_t i = 0; i < sizeof(T); ++i)
-        v |= static_cast<T>(b[i]) << (8 * i);
-    return v;
-}
-
-template <class T>
-void WriteLe(ClientPacket& p, T v)
-{
-    unsigned char b[sizeof(T)];
-    for (size_t i = 0; i < sizeof(T); ++i)
-        b[i] = static_cast<unsigned char>(v >> (8 * i));
-    p.Write(b, sizeof(T));
-}
-
 std::string FromWire(const std::string& raw, bool convert)
 {
     // GBK conversion takes the text up to its first NUL, as a C string.
@@ -41,32 +20,9 @@ void ByteArchive::Require(size_t n) const
         Short(static_cast<uint32_t>(n));
 }
 
-ByteArchive& ByteArchive::WriteU8(uint32_t v) { WriteLe<uint8_t>(*packet_, static_cast<uint8_t>(v)); return *this; }
-ByteArchive& ByteArchive::WriteU16(uint32_t v) { WriteLe<uint16_t>(*packet_, static_cast<uint16_t>(v)); return *this; }
-ByteArchive& ByteArchive::WriteU32(uint32_t v) { WriteLe<uint32_t>(*packet_, v); return *this; }
-ByteArchive& ByteArchive::WriteU64(uint64_t v) { WriteLe<uint64_t>(*packet_, v); return *this; }
-ByteArchive& ByteArchive::WriteBytes(const void* data, size_t n) { packet_->Write(data, n); return *this; }
-
-ByteArchive& ByteArchive::ReadBool(bool& v)
-{
-    v = static_cast<int8_t>(ReadLe<uint8_t>(*packet_)) > 0;
-    return *this;
-}
-ByteArchive& ByteArchive::ReadU8(uint8_t& v) { v = ReadLe<uint8_t>(*packet_); return *this; }
-ByteArchive& ByteArchive::ReadU16(uint16_t& v) { v = ReadLe<uint16_t>(*packet_); return *this; }
-ByteArchive& ByteArchive::ReadU32(uint32_t& v) { v = ReadLe<uint32_t>(*packet_); return *this; }
-ByteArchive& ByteArchive::ReadU64(uint64_t& v) { v = ReadLe<uint64_t>(*packet_); return *this; }
-
-ByteArchive& ByteArchive::ReadBytes(void* out, size_t n)
-{
-    if (!packet_->Read(out, n))
-        Short(static_cast<uint32_t>(n));
-    return *this;
-}
-
 ByteArchive& ByteArchive::ReadString(std::string& v)
 {
-    int32_t n = static_cast<int32_t>(ReadLe<uint32_t>(*packet_));
+    int32_t n = static_cast<int32_t>(U32());
     if (n < 1 || n >= 0x500000) {
         v.clear();
         return *this;

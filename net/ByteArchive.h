@@ -28,18 +28,32 @@ public:
     uint8_t Conversion() const { return conversion_; }
     bool Converts() const { return conversion_ == kConvertGbk; }
 
-    ByteArchive& WriteU8(uint32_t v);
-    ByteArchive& WriteU16(uint32_t v);
-    ByteArchive& WriteU32(uint32_t v);
-    ByteArchive& WriteU64(uint64_t v);
-    ByteArchive& WriteBytes(const void* data, size_t n);
+    // The fixed-width fields are inline: decoders call them for every field.
+    ByteArchive& WriteU8(uint32_t v) { return PutLe<uint8_t>(static_cast<uint8_t>(v)); }
+    ByteArchive& WriteU16(uint32_t v) { return PutLe<uint16_t>(static_cast<uint16_t>(v)); }
+    ByteArchive& WriteU32(uint32_t v) { return PutLe<uint32_t>(v); }
+    ByteArchive& WriteU64(uint64_t v) { return PutLe<uint64_t>(v); }
+    ByteArchive& WriteBytes(const void* data, size_t n)
+    {
+        packet_->Write(data, n);
+        return *this;
+    }
 
-    ByteArchive& ReadBool(bool& v);
-    ByteArchive& ReadU8(uint8_t& v);
-    ByteArchive& ReadU16(uint16_t& v);
-    ByteArchive& ReadU32(uint32_t& v);
-    ByteArchive& ReadU64(uint64_t& v);
-    ByteArchive& ReadBytes(void* out, size_t n);
+    ByteArchive& ReadBool(bool& v)
+    {
+        v = static_cast<int8_t>(GetLe<uint8_t>()) > 0;
+        return *this;
+    }
+    ByteArchive& ReadU8(uint8_t& v) { v = GetLe<uint8_t>(); return *this; }
+    ByteArchive& ReadU16(uint16_t& v) { v = GetLe<uint16_t>(); return *this; }
+    ByteArchive& ReadU32(uint32_t& v) { v = GetLe<uint32_t>(); return *this; }
+    ByteArchive& ReadU64(uint64_t& v) { v = GetLe<uint64_t>(); return *this; }
+    ByteArchive& ReadBytes(void* out, size_t n)
+    {
+        if (!packet_->Read(out, n))
+            throw ByteArchiveException{0, static_cast<uint32_t>(n), nullptr};
+        return *this;
+    }
     // u32 length then bytes; a length <= 0 or >= 0x500000 gives "" and consumes only the length.
     ByteArchive& ReadString(std::string& v);
 
@@ -87,6 +101,27 @@ public:
     }
 
 private:
+    template <class T>
+    T GetLe()
+    {
+        unsigned char b[sizeof(T)];
+        if (!packet_->Read(b, sizeof(T)))
+            throw ByteArchiveException{0, sizeof(T), nullptr};
+        T v = 0;
+        for (size_t i = 0; i < sizeof(T); ++i)
+            v |= static_cast<T>(static_cast<T>(b[i]) << (8 * i));
+        return v;
+    }
+    template <class T>
+    ByteArchive& PutLe(T v)
+    {
+        unsigned char b[sizeof(T)];
+        for (size_t i = 0; i < sizeof(T); ++i)
+            b[i] = static_cast<unsigned char>(v >> (8 * i));
+        packet_->Write(b, sizeof(T));
+        return *this;
+    }
+
     ClientPacket* packet_;
     uint8_t conversion_;
 };

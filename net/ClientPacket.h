@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 // One message of the lobby link: a body with separate read and write
@@ -57,7 +58,7 @@ public:
     bool Read(void* out, size_t n)
     {
         if (n > Remaining()) return false;
-        if (n) body_.copy(static_cast<char*>(out), n, readPos_);
+        if (n) std::memcpy(out, body_.data() + readPos_, n);
         readPos_ += n;
         return true;
     }

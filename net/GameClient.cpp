@@ -1,14 +1,13 @@
 #include "net/GameClient.h"
 
+#include "app/DebugLog.h"
 #include "model/GameUser.h"
 #include "net/ByteArchive.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <exception>
 
 namespace {
-void LogLine(const char* text) { std::fprintf(stderr, "%s\n", text); }
 
 struct FishRecord {
     uint32_t id;
@@ -307,7 +306,7 @@ void GameClient::OnSceneMessage(ClientPacket& packet)
         ReadSceneRecord(packet);
     } catch (const ByteArchiveException& e) {
         // A short record keeps what it had; the scene is still shown.
-        LogLine(("scene record cut short: " + e.Describe()).c_str());
+        DebugLog("scene record cut short: " + e.Describe());
     }
     sigGameScene_(sceneNumber_, seatScores_.data(), seatCannonLevels_.data());
 }
@@ -341,9 +340,9 @@ void GameClient::ReadSceneRecord(ClientPacket& packet)
         taskUrl_ = ar.String();
         sceneValue_ = ar.U16();
     } catch (const ByteArchiveException& e) {
-        LogLine(("scene record middle skipped: " + e.Describe()).c_str());
+        DebugLog("scene record middle skipped: " + e.Describe());
     } catch (const std::exception& e) {
-        LogLine((std::string("scene record middle skipped: ") + e.what()).c_str());
+        DebugLog(std::string("scene record middle skipped: ") + e.what());
     }
 
     hitFishLimit_ = ar.U16();

@@ -1,5 +1,6 @@
 #include "net/GameIpcSession.h"
 
+#include "app/DebugLog.h"
 #include "app/StringHelper.h"
 #include "model/GameRoom.h"
 #include "model/GameTable.h"
@@ -7,8 +8,6 @@
 #include "net/ByteArchive.h"
 #include "net/WireText.h"
 
-#include <cstdio>
-#include <exception>
 
 namespace {
 constexpr size_t kRoomNameOffset = 48;
@@ -16,19 +15,13 @@ constexpr size_t kRoomNameField = 292;
 constexpr size_t kRoomUnusedAfterChairs = 30;
 constexpr uint32_t kNoTableNumber = 0xFFFF;
 constexpr size_t kRelayHeader = 4;
-
-// Until the program's debug log is in, lines go to stderr.
-void LogLine(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 } // namespace
 
 GameIpcSession::GameIpcSession() = default;
 
 GameIpcSession::~GameIpcSession()
 {
-    // Listeners go first, so that nothing hears the model being torn down.
-    SigUserEnter.disconnect_all_slots();
-    SigUserChanged.disconnect_all_slots();
-    SigUserStatusChanged.disconnect_all_slots();
+    // The model goes before the signals and the queues of the base.
     selfUser_ = nullptr;
     room_.reset();
 }
@@ -48,12 +41,8 @@ void GameIpcSession::HandlePacket(ClientPacket& packet)
     try {
         Dispatch(packet);
     } catch (const ByteArchiveException&) {
-        LogLine("M:" + std::to_string(packet.GetMainId()) + ", S:" + std::to_string(packet.GetSubId()) +
+        DebugLog("M:" + std::to_string(packet.GetMainId()) + ", S:" + std::to_string(packet.GetSubId()) +
                 "; size:" + std::to_string(packet.Size()));
-    } catch (const std::exception& e) {
-        // Nothing a peer sends may end the program; say what broke and go on.
-        LogLine("M:" + std::to_string(packet.GetMainId()) + ", S:" + std::to_string(packet.GetSubId()) +
-                "; size:" + std::to_string(packet.Size()) + " " + e.what());
     }
 }
 

@@ -92,7 +92,14 @@ bool GameIpcSession::DropUser(GameUser* user)
         ForgetOtherUsers();
         return false;
     }
-    room_->RemoveUser(user->GetId());
+    const uint32_t id = user->GetId();
+    if (user->GetTable()) {
+        // Still seated (the match-room rule drops users wherever they are): stand
+        // it up and say so first, so that no seat of a listener keeps it.
+        user->LeaveTable();
+        SigUserStatusChanged(user);
+    }
+    room_->RemoveUser(id);
     return true;
 }
 
@@ -131,9 +138,14 @@ void GameIpcSession::OnUserRecord(ClientPacket& packet)
         return;
     }
     SigUserChanged(user);
+    // Listeners run between the steps; take the user from the room again after each.
+    if (!(user = room_->FindUser(id)))
+        return;
     user->ClearChanged();
     if (moves) {
         SigUserStatusChanged(user);
+        if (!(user = room_->FindUser(id)))
+            return;
         if (to.table == kNone && !user->GetMatchInstance() && DropUser(user))
             return;
     }
@@ -159,6 +171,8 @@ void GameIpcSession::OnUserStatus(ClientPacket& packet)
     to.status = StatusFromUpdateCode(code);
     MoveUser(user, to);
     SigUserStatusChanged(user);
+    if (!(user = room_->FindUser(id)))
+        return;
     if (to.table == kNone && !user->GetMatchInstance())
         DropUser(user);
 }

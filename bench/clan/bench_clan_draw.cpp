@@ -185,7 +185,7 @@ void bench_collide() {
         for (int f = 0; f < 20; ++f) bounds_frame(round * 20 + f);
         boxes.push_back(ms_since(t0) / 20);
     }
-    std::printf("hits: %ld of %ld bounding-box overlaps\n", hits, box_hits);
+    std::printf("outline hits %ld within %ld bounding-box overlaps\n", hits, box_hits);
     const double a = median(ours), b = median(boxes);
     std::printf("collide_300x120: %.3f ms\n", a);
     std::printf("bounds_300x120: %.3f ms\n", b);

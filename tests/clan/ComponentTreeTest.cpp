@@ -324,3 +324,23 @@ TEST_F(Tree, ChildrenPaintInOrderClippedToThemselves) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(TreeLifetime, ManagerMayGoFirst) {
+    RecordingCanvas canvas;
+    auto manager = std::make_unique<GUIManager>(canvas);
+    auto* root = new GUIComponent(manager.get(), Rect(0, 0, 10, 10));
+    auto* kept = new GUIComponent(root);
+    auto* detached = new GUIComponent(root);
+    detached->remove_from_parent();
+    EXPECT_EQ(detached->get_gui_manager(), nullptr);
+    kept->set_focus_policy(focus_local);
+    kept->set_focus();
+    manager.reset();
+    EXPECT_EQ(kept->get_gui_manager(), nullptr);
+    delete detached;
+    delete root;
+}
+
+} // namespace

@@ -50,7 +50,7 @@ public:
         go.pathCount = kPathCount;
         go.catchPercent = 100;
         server_ = std::make_unique<GameServer>(go);
-        // Recorded before the server sees a frame, so its reply cannot overtake the record.
+        // Recorded before the server answers, so a frame is kept by the time its answer arrives.
         lobby_->AddFrameHandler([this](LobbyStandin&, const ClientPacket& p) {
             std::lock_guard<std::mutex> lock(framesMutex_);
             frames_.push_back(p.GetPayload());
@@ -111,6 +111,12 @@ public:
         const size_t before = Lines();
         send(*client_);
         return Await(before, n, what);
+    }
+    // Runs a stand-in command and pumps until at least n signal lines arrived.
+    bool CommandAtLeast(const std::string& line, size_t n)
+    {
+        const size_t before = Lines();
+        return lobby_->Execute(line) == "ok" && PumpUntil([&] { return Lines() >= before + n; });
     }
     // The body of the last frame the stand-in received.
     std::string LastFrame()
@@ -284,4 +290,18 @@ TEST_F(GameEndToEnd, PlaysATableOverThePipe)
     // The same seed and the same requests give the same game.
     const auto second = PlayTable("game-b.pipe", 42);
     EXPECT_EQ(first, second);
+}
+
+TEST_F(GameEndToEnd, AutoPlayKeepsFishAndShotsComing)
+{
+    TableRun run("game-auto.pipe", 7);
+    ASSERT_TRUE(run.Connect());
+    ASSERT_TRUE(run.SeatOwnUser());
+    ASSERT_TRUE(run.CommandAtLeast("game auto 1", 6));
+    ASSERT_TRUE(run.CommandAtLeast("game auto 0", 0));
+    std::set<std::string> fired;
+    for (const auto& l : run.Log())
+        fired.insert(Name(l));
+    EXPECT_TRUE(fired.count("FishAdded"));
+    EXPECT_TRUE(fired.count("UserFire"));
 }

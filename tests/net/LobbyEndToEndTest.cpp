@@ -85,9 +85,11 @@ std::string Room(uint16_t sub, const Bytes& body) { return Bytes().U16(101).U16(
 
 TEST_F(LobbyEndToEnd, RoomTableUsersAndMatchOverThePipe)
 {
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
     setenv("LOBBY_TEST_CLIENT_LOG", clientLog_.c_str(), 1);
     LobbyOptions options;
-    options.client = {std::string(TC_TOOLS_DIR) + "/lobby_test_client"};
+    options.client = {std::string(bin) + "/tools/lobby_test_client"};
     LobbyStandin lobby(options);
     lobby.SetLogSink([this](const std::string& line) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -122,6 +124,7 @@ TEST_F(LobbyEndToEnd, RoomTableUsersAndMatchOverThePipe)
         "event UserEnter 5005 table=0 chair=4 status=0x4",
         "event UserEnter 6006 table=0 chair=5 status=0x4",
         "event InitFinished",
+        "event RoomGameMessage 1004/1004 ",
         "event GameMessage 1005/65535 01",
         "sync 01",
     }));

@@ -116,9 +116,7 @@ TEST_F(LobbyStandinProgram, RunsTheGameLogsItsFramesAndSendsOnCommand)
         EXPECT_EQ(lobby.Expect("reply"), "reply error: usage: send MAIN SUB [HEX] [tag=N] [flags=N]");
         lobby.Command("send 4 2");
         EXPECT_EQ(lobby.Expect("frame"), "frame main=4 sub=2 tag=0 size=0 body=");
-        // The client's exit may be noticed before or after its last frame.
-        lobby.Expect("end-of-output");
-        EXPECT_NE(lobby.Seen().find("\nclient-exit 0\n"), std::string::npos) << lobby.Seen();
+        EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 0") << lobby.Seen();
         EXPECT_EQ(lobby.Wait(), 0);
     }
 }

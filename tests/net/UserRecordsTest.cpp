@@ -153,3 +153,19 @@ TEST_F(LobbySessionFixture, MatchMembership)
     EXPECT_EQ(inst->GetMatcherCount(), 0u);
     EXPECT_EQ(inst->GetFlaggedUserCount(), 0);
 }
+
+TEST_F(LobbySessionFixture, MatchRoomDropsASeatedUserOnlyAfterStandingItUp)
+{
+    EnterRoom(4, -1);
+    FeedUser(2002, {{100, "0"}, {101, "3"}, {103, "5"}});
+    events.Take();
+    GameUser* seenAtTable = nullptr;
+    auto c = session.SigUserStatusChanged.connect([&](GameUser* u) { seenAtTable = u->GetTable() ? u : nullptr; });
+    FeedUser(2002, {{14, "1"}}); // known, in no instance: dropped
+    c.disconnect();
+    EXPECT_EQ(events.Take(), (Lines{"UserChanged 2002 table=0 chair=3 status=0x4",
+                                    "UserStatusChanged 2002 table=-1 chair=-1 status=0x0"}));
+    EXPECT_EQ(seenAtTable, nullptr);
+    EXPECT_EQ(Room()->FindUser(2002), nullptr);
+    EXPECT_EQ(Room()->GetTable(0)->GetChairUser(3), nullptr);
+}

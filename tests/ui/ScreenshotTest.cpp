@@ -112,8 +112,11 @@ TEST(Screenshot, RotatedAdditiveClippedTextAndNineSlice) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string self = self_path();
     ASSERT_FALSE(self.empty());
-    // The same test again, in a real SDL window on a private X server.
-    const std::string cmd = std::string(kUnderXvfb) + "=1 SDL_VIDEODRIVER=x11 xvfb-run -a -s '-screen 0 640x480x24' '" +
+    // The same test again, in a real SDL window on a private X server. The GL
+    // driver is unloaded before the leak check runs, so its blocks cannot be
+    // told apart from ours there: no leak check in that child.
+    const std::string cmd = std::string(kUnderXvfb) +
+                            "=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a -s '-screen 0 640x480x24' '" +
                             self + "' --gtest_filter=Screenshot.RotatedAdditiveClippedTextAndNineSlice";
     const int rc = std::system(cmd.c_str());
     EXPECT_EQ(rc, 0) << cmd;

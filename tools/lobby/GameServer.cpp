@@ -7,6 +7,7 @@
 #include "tools/lobby/LobbyStandin.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 constexpr uint16_t kRoomSceneSub = 101;  // becomes table message 1001
@@ -37,23 +38,68 @@ GameServer::GameServer(GameServerOptions options) : options_(options), rng_(opti
     bullets_ = options_.startBullets;
 }
 
+GameServer::~GameServer() { StopAuto(); }
+
 void GameServer::Attach(LobbyStandin& lobby)
 {
     // Frames arrive on the link's thread, commands on the control thread.
-    auto lock = std::make_shared<std::mutex>();
-    lobby.AddFrameHandler([this, lock](LobbyStandin& l, const ClientPacket& frame) {
+    lobby.AddFrameHandler([this](LobbyStandin& l, const ClientPacket& frame) {
         std::vector<ClientPacket> replies;
         {
-            std::lock_guard<std::mutex> g(*lock);
+            std::lock_guard<std::mutex> g(mutex_);
             replies = OnFrame(frame);
         }
         for (const auto& r : replies)
             l.Send(r);
     });
-    lobby.AddCommand("game", [this, lock](LobbyStandin& l, const std::vector<std::string>& args) {
-        std::lock_guard<std::mutex> g(*lock);
+    lobby.AddCommand("game", [this](LobbyStandin& l, const std::vector<std::string>& args) {
+        const size_t i = (!args.empty() && args[0] == "game") ? 1 : 0;
+        if (i < args.size() && args[i] == "auto") {
+            StopAuto();
+            const uint16_t period = ArgU16(args, i + 1, 0);
+            if (period > 0)
+                StartAuto(l, period);
+            return std::string("ok");
+        }
+        std::lock_guard<std::mutex> g(mutex_);
         return Command(l, args);
     });
+}
+
+void GameServer::StartAuto(LobbyStandin& lobby, uint32_t periodMs)
+{
+    autoStop_ = false;
+    autoThread_ = std::thread([this, &lobby, periodMs] {
+        std::unique_lock<std::mutex> wait(autoMutex_);
+        for (uint32_t tick = 0;; ++tick) {
+            if (autoWake_.wait_for(wait, std::chrono::milliseconds(periodMs), [this] { return autoStop_; }))
+                return;
+            std::vector<ClientPacket> out;
+            {
+                std::lock_guard<std::mutex> g(mutex_);
+                out.push_back(FishBatch(static_cast<uint16_t>(1 + Rand(6))));
+                uint16_t other = static_cast<uint16_t>(Rand(6));
+                if (other == options_.playerChair)
+                    other = static_cast<uint16_t>((other + 1) % 6);
+                out.push_back(OtherShot(other));
+                if (tick % 20 == 19)
+                    out.push_back(Tide());
+            }
+            for (const auto& p : out)
+                lobby.Send(p);
+        }
+    });
+}
+
+void GameServer::StopAuto()
+{
+    {
+        std::lock_guard<std::mutex> g(autoMutex_);
+        autoStop_ = true;
+    }
+    autoWake_.notify_all();
+    if (autoThread_.joinable())
+        autoThread_.join();
 }
 
 ClientPacket GameServer::GameRelay(uint16_t messageId, const ClientPacket& body)

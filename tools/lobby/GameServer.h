@@ -2,20 +2,23 @@
 #include "net/ClientPacket.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <mutex>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 class LobbyStandin;
 
 struct GameServerOptions {
     uint32_t seed = 1;
-    // Fish swim on path ids first .. first + count - 1 (ids of our swim-path file).
-    uint32_t pathFirst = 0;
-    uint32_t pathCount = 16;
+    // Fish swim on path ids first .. first + count - 1; the default is the
+    // unbroken run of single paths in our swim-path file (ids 1 to 58).
+    uint32_t pathFirst = 1;
+    uint32_t pathCount = 58;
     uint16_t kindCount = 20;
     // The chair of the one player the stand-in serves.
     uint16_t playerChair = 0;
@@ -40,6 +43,9 @@ struct GameServerOptions {
 class GameServer {
 public:
     explicit GameServer(GameServerOptions options = {});
+    ~GameServer();
+    GameServer(const GameServer&) = delete;
+    GameServer& operator=(const GameServer&) = delete;
 
     // Answers relayed requests and adds the "game" command to the stand-in.
     void Attach(LobbyStandin& lobby);
@@ -73,7 +79,9 @@ public:
 
     // Runs "game ARGS": scene, enter, fish [N], tide, shot [CHAIR], summon [CHAIR],
     // mission, progress, missionend, ranks, expand, lottery, balance, switch,
-    // version, cannonstate [CHAIR], patches, notice103, notice106.
+    // version, cannonstate [CHAIR], patches, notice103, notice106, and
+    // auto MS: every MS milliseconds a fish batch and another player's shot
+    // (auto 0 stops), so a table keeps playing by itself.
     std::string Command(LobbyStandin& lobby, const std::vector<std::string>& args);
 
     int64_t SeatScore(uint16_t chair) const { return chair < 6 ? scores_[chair] : 0; }
@@ -83,6 +91,8 @@ public:
     static ClientPacket RoomRelay(uint16_t roomSubId, const ClientPacket& body);
 
 private:
+    void StartAuto(LobbyStandin& lobby, uint32_t periodMs);
+    void StopAuto();
     uint32_t Rand(uint32_t below) { return below ? rng_() % below : 0; }
     uint32_t NewFish(uint16_t kind);
     void WriteFishFields(class ByteArchive& ar, uint32_t id, uint16_t kind);
@@ -98,4 +108,12 @@ private:
     uint32_t bullets_ = 0;
     uint32_t missionCaught_ = 0;
     uint32_t patches_ = 0;
+
+    // Guards the state above: frames, commands and the auto player run on
+    // different threads.
+    std::mutex mutex_;
+    std::mutex autoMutex_;
+    std::condition_variable autoWake_;
+    bool autoStop_ = false;
+    std::thread autoThread_;
 };

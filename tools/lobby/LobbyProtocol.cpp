@@ -238,6 +238,8 @@ const CommandDef kCommands[] = {
                                             {103, std::to_string(lobbywire::StatusCode(playing))}})));
          }
          ok &= l.Send(lobbywire::Packet(kMainControl, 1, ""));
+         // The room server then seats the game at its table.
+         ok &= l.Send(lobbywire::Packet(kMainRelay, 2, RoomRelay(102, "")));
          return std::string(ok ? "ok" : "error: not sent");
      }},
 };

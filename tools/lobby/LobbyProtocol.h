@@ -20,7 +20,8 @@ class LobbyStandin;
 //   match ID TYPE INSTANCES STAGES [teammode=N] [name=T]
 //   stage INDEX STATUS STAGEINDEX BEGIN END
 //   score USERID VALUE1 [VALUE2]
-//   welcome SELF ROOMID TABLE CHAIR OTHERS   room, own user, OTHERS players at the table, init
+//   welcome SELF ROOMID TABLE CHAIR OTHERS   room, own user, OTHERS players at the table, init,
+//                                            then room message 102 (the game enters its table)
 class LobbyProtocol {
 public:
     static void Install(LobbyStandin& lobby);

@@ -44,7 +44,9 @@ uint32_t WindowLobbyLink::GameWindow() const
 void WindowLobbyLink::Run()
 {
     platform::WindowPort::Message m;
-    while (!stopping_) {
+    for (;;) {
+        // A stop still takes in what the game sent before it went.
+        const bool last = stopping_;
         if (closeRequested_.exchange(false)) {
             bool had;
             {
@@ -56,7 +58,7 @@ void WindowLobbyLink::Run()
             if (had && callbacks_.disconnected)
                 callbacks_.disconnected();
         }
-        if (!port_.IsOpen() || !port_.Wait(kWaitSliceMs)) {
+        if (!last && (!port_.IsOpen() || !port_.Wait(kWaitSliceMs))) {
             if (!port_.IsOpen())
                 std::this_thread::sleep_for(std::chrono::milliseconds(kWaitSliceMs));
             continue;
@@ -96,6 +98,8 @@ void WindowLobbyLink::Run()
             if (callbacks_.frame)
                 callbacks_.frame(std::move(packet));
         }
+        if (last)
+            break;
     }
 }
 

@@ -5,7 +5,8 @@
 //
 // Prints one line per event on stdout ("ready ...", "connected", "frame ...",
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
-// control lines on stdin (see LobbyStandin::Execute; "quit" ends it).
+// control lines on stdin (see LobbyStandin::Execute and, for the lobby's own
+// messages, LobbyProtocol.h; "quit" ends it).
 #include "tools/lobby/GameServer.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
@@ -120,8 +121,15 @@ int main(int argc, char** argv)
             return 1;
         }
         // The stand-in lives as long as the game: its end ends the run.
-        std::thread([&lobby] {
+        std::thread([&lobby, &options] {
             int status = lobby.WaitClient();
+            // Take in every frame the game sent before it ended: the pipe is
+            // read to its end, the window link drains its queue on stopping.
+            if (!options.windowLink) {
+                for (int i = 0; i < 200 && lobby.IsConnected(); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            }
+            lobby.Stop();
             Print("client-exit " + std::to_string(status));
             lobby.RemoveNames();
             std::_Exit(status == 0 ? 0 : 1);
