@@ -12,6 +12,7 @@
 #include "model/Match.h"
 #include "model/MatchInstance.h"
 #include "net/GameClient.h"
+#include "scene/FishData.h"
 
 namespace {
 const uint32_t kStageKindBreak = 4;
@@ -41,6 +42,7 @@ std::unique_ptr<GameFrame> MainWindow::CreateGameClient(GameIpcSession& session)
 void MainWindow::Init()
 {
     FrameWindow::Init();
+    GetFishData().Load();
     ResManager2* res = ResManager2::Instance();
     clan::Sprite arrow = res->GetSprite("cursor_arrow");
     clan::Sprite aim = res->GetSprite("cursor_aim");
