@@ -252,6 +252,14 @@ void FrameApp::OpenWebWindow(const std::string& url, int, int)
     (void)expanded; // the toolkit's web dialog belongs to the game's windowing layer
 }
 
+void FrameApp::CenterWindow(void*, void*) {}
+
+void FrameApp::CenterIn(int refLeft, int refTop, int refWidth, int refHeight, int width, int height, int& x, int& y)
+{
+    x = refLeft + (refWidth - width) / 2;
+    y = refTop + (refHeight - height) / 2;
+}
+
 bool FrameApp::CallMatchCommand(const std::string& name) { return CallScriptCommand("Match", name); }
 
 bool FrameApp::CallScriptCommand(const std::string&, const std::string&) { return false; }

@@ -64,6 +64,11 @@ public:
     int AskYesNo(const std::string& text) { return MessageBox(text, std::string(), kBoxYesNo); }
     virtual uint32_t GetRoomId() const { return 0; }
     virtual void OpenWebWindow(const std::string& url, int width, int height);
+    // Centres a toolkit window on its parent's client area, or on the desktop's
+    // work area without a parent; size, z-order and activation stay.
+    virtual void CenterWindow(void* parent, void* window);
+    // Where a window of the given size goes inside a reference rectangle.
+    static void CenterIn(int refLeft, int refTop, int refWidth, int refHeight, int width, int height, int& x, int& y);
     virtual bool CallMatchCommand(const std::string& name);
     virtual bool CallScriptCommand(const std::string& group, const std::string& name);
     virtual void OnPreloadProgress(float fraction);

@@ -145,16 +145,18 @@ void GameApp::CreateWindows()
     window_.reset(new MainWindow(desc));
     window_->CreateGui();
     window_->GetGuiManager()->process_messages(1);
-    CenterWindow(*window_);
+    CenterMainWindow(*window_);
 }
 
-void GameApp::CenterWindow(MainWindow& window)
+void GameApp::CenterMainWindow(MainWindow& window)
 {
     SDL_Rect area{0, 0, 0, 0};
     if (SDL_GetDisplayUsableBounds(0, &area) != 0)
         return;
     clan::Rect g = window.get_geometry();
-    window.set_position(clan::Point(area.x + (area.w - g.get_width()) / 2, area.y + (area.h - g.get_height()) / 2));
+    int x = 0, y = 0;
+    CenterIn(area.x, area.y, area.w, area.h, g.get_width(), g.get_height(), x, y);
+    window.set_position(clan::Point(x, y));
 }
 
 void GameApp::StartPreload()

@@ -56,7 +56,7 @@ public:
     luabind::object CallScriptFunction(const std::string& group, const std::string& name);
     luabind::object CallMatchFunction(const std::string& name);
     // Centres a window on the desktop's work area (no parent on this platform).
-    void CenterWindow(MainWindow& window);
+    void CenterMainWindow(MainWindow& window);
 
     MainWindow* GetMainWindow() const { return window_.get(); }
 
