@@ -12,6 +12,11 @@ GUIComponent::LayoutLoader& layout_loader() {
     static GUIComponent::LayoutLoader loader;
     return loader;
 }
+
+GUIComponent::DestroyHook& destroy_hook() {
+    static GUIComponent::DestroyHook hook;
+    return hook;
+}
 } // namespace
 
 GUIComponent::GUIComponent(GUIManager* manager, const Rect& geometry, const std::string& type_name)
@@ -25,6 +30,7 @@ GUIComponent::GUIComponent(GUIComponent* parent, const std::string& type_name)
 }
 
 GUIComponent::~GUIComponent() {
+    if (destroy_hook()) destroy_hook()(this);
     alive_.reset();
     while (last_child_) delete last_child_; // each child unlinks itself
     if (parent_) parent_->unlink(this);
@@ -346,6 +352,8 @@ void GUIComponent::create_components(const std::string& fullname) {
 }
 
 void GUIComponent::set_layout_loader(LayoutLoader loader) { layout_loader() = std::move(loader); }
+
+void GUIComponent::set_destroy_hook(DestroyHook hook) { destroy_hook() = std::move(hook); }
 
 // ---- Theme ----
 

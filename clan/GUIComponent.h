@@ -190,6 +190,12 @@ public:
     // Expires when the component is deleted (for code that must check after a callback).
     std::weak_ptr<void> get_lifetime() const { return alive_; }
 
+    // Called first thing in every component's destruction (one process-wide
+    // hook), so that code driving components, such as running animations,
+    // lets go of it before it is gone.
+    using DestroyHook = std::function<void(GUIComponent*)>;
+    static void set_destroy_hook(DestroyHook hook);
+
 private:
     friend class GUIManager;
     void link_last(GUIComponent* child);

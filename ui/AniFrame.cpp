@@ -1,0 +1,54 @@
+#include "ui/AniFrame.h"
+
+#include "clan/Canvas.h"
+
+AniFrame::AniFrame(clan::GUIComponent* parent) : clan::GUIComponent(parent, "AniFrame") {
+    func_render().set([this](clan::Canvas& canvas, const clan::Rect& clip) { on_render(canvas, clip); });
+    set_accept_input_msg(false);
+}
+
+AniFrame::~AniFrame() {
+    finished_slot_.disconnect();
+}
+
+void AniFrame::set_sprite(const clan::Sprite& sprite) {
+    sprite_ = sprite;
+    if (sprite_.is_null()) return;
+    finished_slot_ = sprite_.sig_animation_finished().connect([this]() { on_finished(); });
+    resize();
+}
+
+void AniFrame::resize() {
+    if (sprite_.is_null()) return;
+    set_geometry(clan::Rect(0, 0, sprite_.get_width(), sprite_.get_height()));
+}
+
+void AniFrame::restart() {
+    if (sprite_.is_null()) return;
+    sprite_.restart();
+    set_visible(true);
+}
+
+void AniFrame::update(int elapsed_ms) {
+    if (sprite_.is_null()) return;
+    const int before = sprite_.get_current_frame();
+    // The finished handler may delete this frame; the sprite handle keeps itself alive.
+    std::weak_ptr<void> alive = get_lifetime();
+    clan::Sprite sprite = sprite_;
+    sprite.update(elapsed_ms);
+    if (alive.expired()) return;
+    if (sprite.get_current_frame() != before) request_repaint();
+}
+
+void AniFrame::on_render(clan::Canvas& canvas, const clan::Rect&) {
+    if (sprite_.is_null() || !is_visible()) return;
+    sprite_.draw(canvas, clan::Rectf(0, 0, float(get_width()), float(get_height())));
+}
+
+void AniFrame::on_finished() {
+    if (!func_finished.is_null()) {
+        func_finished.invoke(this);
+        return;
+    }
+    if (sprite_.get_show_on_finish() == clan::show_blank) set_visible(false);
+}
