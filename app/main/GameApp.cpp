@@ -13,6 +13,7 @@
 #include "model/GameUser.h"
 #include "net/GameFrame.h"
 #include "script/ScriptHost.h"
+#include "ui/ImageButton.h"
 #include "wui/KeepAlive.h"
 
 #include "luabind/object.hpp"
@@ -50,6 +51,7 @@ GameApp::GameApp()
 
 GameApp::~GameApp()
 {
+    GetButtonClickFilter().clear();
     ScriptHost::Instance().SetLogger(&DebugLog);
     window_.reset();
     if (g_gameApp == this)
@@ -238,4 +240,10 @@ void GameApp::RequestClose()
         window_->OnCloseRequest();
     else
         Quit();
+}
+
+void GameApp::InstallHooks()
+{
+    // Every image button asks the scripts before it fires its click.
+    GetButtonClickFilter().set([this](const std::string& id) { return OnButtonClicked(id); });
 }

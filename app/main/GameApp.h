@@ -70,6 +70,7 @@ protected:
     bool PreloadStep() override;
     void StopModules() override;
     void PumpToolkit() override;
+    void InstallHooks() override;
     void RequestClose() override;
 
 private:
