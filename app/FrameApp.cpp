@@ -142,7 +142,10 @@ void FrameApp::CreateWindows()
 void FrameApp::LoadResources()
 {
     SoundManager::Instance().Init(GetMainWindowHandle(), GetGlobalSettings().GetResourcesDir() + "snd.xml");
-    soundThread_ = std::thread([this] { LoadSounds(); });
+    soundThread_ = std::thread([this] {
+        LoadSounds();
+        SDL_TLSCleanup(); // not an SDL thread: free what the mixer left per thread
+    });
     StartPreload();
     // The UI thread creates what the decoders finish and keeps the splash drawn.
     while (!PreloadStep()) {

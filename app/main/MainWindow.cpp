@@ -42,7 +42,9 @@ std::unique_ptr<GameFrame> MainWindow::CreateGameClient(GameIpcSession& session)
 void MainWindow::Init()
 {
     FrameWindow::Init();
-    GetFishData().Load();
+    // Once per process: the store drops its old kinds without freeing them.
+    if (GetFishData().GetKinds().empty())
+        GetFishData().Load();
     ResManager2* res = ResManager2::Instance();
     clan::Sprite arrow = res->GetSprite("cursor_arrow");
     clan::Sprite aim = res->GetSprite("cursor_aim");
