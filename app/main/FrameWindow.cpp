@@ -17,7 +17,11 @@ const char* const kMissingOwnUser = "数据出错.(初始化结束未收到自�
 const char* const kActivityScripts = "Activity";
 } // namespace
 
-FrameWindow::FrameWindow(const clan::DisplayWindowDescription& desc) : clan::DisplayWindow(desc) {}
+FrameWindow::FrameWindow(const clan::DisplayWindowDescription& desc) : clan::DisplayWindow(desc)
+{
+    // Window ids are the platform's message ports; the display window gets one too.
+    windowPort_.Create();
+}
 
 FrameWindow::~FrameWindow()
 {
@@ -57,7 +61,7 @@ void FrameWindow::Init()
     GetGameGlobalData().SetBaseFolder(GetGlobalSettings().GetProgramFolder());
     // Without a block the window runs on without a link.
     if (lobbyBlock_.Open(GetGlobalSettings().GetRoomToken()))
-        lobbyBlock_.SetGameWindow(get_id());
+        lobbyBlock_.SetGameWindow(GetWindowId());
     if (view_)
         view_->AttachSession(&session_);
     connections_.emplace_back(session_.SigInitFinished.connect([this] { OnSessionReady(); }));

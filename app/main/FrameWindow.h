@@ -4,6 +4,7 @@
 #include "net/GameIpcSession.h"
 #include "net/IoServiceThread.h"
 #include "net/LobbyShm.h"
+#include "platform/WindowPort.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -38,6 +39,8 @@ public:
     EmptyView* GetView() const { return view_; }
     GameFrame* GetGameClient() const { return gameClient_.get(); }
     GameIpcSession& GetSession() { return session_; }
+    // The window's id among the platform's windows (what the lobby block holds).
+    uint32_t GetWindowId() const { return windowPort_.IsOpen() ? windowPort_.Id() : get_id(); }
     bool HasIoThread() const { return ioThread_ && ioThread_->Running(); }
 
 protected:
@@ -53,6 +56,7 @@ private:
     std::unique_ptr<clan::GUIManager> gui_;
     EmptyView* view_ = nullptr;
     std::unique_ptr<GameFrame> gameClient_;
+    platform::WindowPort windowPort_;
     LobbyShm lobbyBlock_;
     GameIpcSession session_;
     std::unique_ptr<IoServiceThread> ioThread_;

@@ -118,7 +118,7 @@ bool GameApp::GetOwnUserFields(OwnUserFields& out) const
     return true;
 }
 
-uint32_t GameApp::GetMainWindowHandle() const { return window_ ? window_->get_id() : 0; }
+uint32_t GameApp::GetMainWindowHandle() const { return window_ ? window_->GetWindowId() : 0; }
 
 bool GameApp::CallScriptCommand(const std::string& group, const std::string& name)
 {

@@ -101,6 +101,9 @@ TEST_F(MainWindowTest, LinksOverThePipeAndBecomesReady)
 {
     Start(false);
     EXPECT_TRUE(window_->HasIoThread());
+    // The block carries the window's own platform id.
+    EXPECT_NE(window_->GetWindowId(), 0u);
+    EXPECT_EQ(lobby_->Block().GetGameWindow(), window_->GetWindowId());
     ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
     EXPECT_EQ(window_->GetView()->GetStatusText(), "正在连接大厅...");
 
