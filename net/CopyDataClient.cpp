@@ -1,4 +1,5 @@
 #include "net/CopyDataClient.h"
+#include "platform/LittleEndian.h"
 
 #include "app/DebugLog.h"
 #include "net/ClientPacket.h"
@@ -7,17 +8,6 @@
 
 namespace {
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-void Put16(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
 
 // Datagrams taken in per Poll, so that a flood cannot stall the frame.
 constexpr int kMaxDatagramsPerPoll = 256;
@@ -34,10 +24,10 @@ uint32_t CopyDataClient::GetOwnWindow() const { return window_ ? window_->Id() :
 std::vector<uint8_t> CopyDataClient::BuildFrame(uint16_t mainId, uint16_t subId, const std::string& body)
 {
     std::vector<uint8_t> frame(kFrameHeaderSize + body.size());
-    Put16(&frame[0], kFrameMarker);
-    Put16(&frame[2], static_cast<uint32_t>(frame.size()));
-    Put16(&frame[4], mainId);
-    Put16(&frame[6], subId);
+    le::Store16(&frame[0], kFrameMarker);
+    le::Store16(&frame[2], static_cast<uint32_t>(frame.size()));
+    le::Store16(&frame[4], mainId);
+    le::Store16(&frame[6], subId);
     std::copy(body.begin(), body.end(), frame.begin() + kFrameHeaderSize);
     return frame;
 }
@@ -118,12 +108,12 @@ void CopyDataClient::DrainReceiveQueue()
         if (item.size() < kQueuedHeader)
             continue;
         const uint8_t* p = item.data();
-        const uint16_t total = U16(p + 6);
-        const uint16_t mainId = U16(p + 8);
-        const uint16_t subId = U16(p + 10);
+        const uint16_t total = le::Load16(p + 6);
+        const uint16_t mainId = le::Load16(p + 8);
+        const uint16_t subId = le::Load16(p + 10);
         if (mainId == kLinkMainId) {
             if (subId == kAcceptSubId) {
-                peer_ = U32(p);
+                peer_ = le::Load32(p);
                 ReportEvent(kEventConnected);
             }
             continue;

@@ -1,4 +1,5 @@
 #include "net/LobbyShm.h"
+#include "platform/LittleEndian.h"
 
 #include "platform/SharedMemory.h"
 
@@ -12,9 +13,7 @@ bool LobbyShm::IsOpen() const { return memory_ != nullptr; }
 
 uint32_t LobbyShm::ReadU32(size_t offset) const
 {
-    const uint8_t* p = memory_->Data() + offset;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return le::Load32(memory_->Data() + offset);
 }
 
 bool LobbyShm::Open(const std::string& name)

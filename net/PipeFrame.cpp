@@ -1,26 +1,11 @@
 #include "net/PipeFrame.h"
+#include "platform/LittleEndian.h"
 
 #include <zlib.h>
 
 #include <cstring>
 
 namespace {
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t U32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-void Put16(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-void Put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 } // namespace
 
 bool PipeFrame::EncodeBody(const ClientPacket& packet, std::string& body)
@@ -36,7 +21,7 @@ bool PipeFrame::EncodeBody(const ClientPacket& packet, std::string& body)
     if (compress2(out + 4, &len, reinterpret_cast<const Bytef*>(raw.data()), static_cast<uLong>(raw.size()),
                   Z_DEFAULT_COMPRESSION) != Z_OK)
         return false;
-    Put32(out, static_cast<uint32_t>(raw.size()));
+    le::Store32(out, static_cast<uint32_t>(raw.size()));
     body.resize(4 + len);
     return true;
 }
@@ -46,20 +31,20 @@ void PipeFrame::Build(const ClientPacket& packet, const std::string& body, std::
     const size_t b = body.size();
     frame.assign(kOverhead + b, 0);
     uint8_t* f = frame.data();
-    Put16(f + 0, kFrameHeaderLength);
-    Put32(f + 4, kMagic);
-    Put32(f + 8, packet.GetFlags());
-    Put16(f + 12, static_cast<uint32_t>(kOverhead + b));
-    Put16(f + 14, static_cast<uint32_t>(kPacketHeaderLength + b));
+    le::Store16(f + 0, kFrameHeaderLength);
+    le::Store32(f + 4, kMagic);
+    le::Store32(f + 8, packet.GetFlags());
+    le::Store16(f + 12, static_cast<uint32_t>(kOverhead + b));
+    le::Store16(f + 14, static_cast<uint32_t>(kPacketHeaderLength + b));
     uint8_t* ph = f + kPacketOffset;
-    Put16(ph + 0, kPacketHeaderLength);
-    Put32(ph + 4, static_cast<uint32_t>(packet.GetTag()));
-    Put16(ph + 8, packet.GetMainId());
-    Put16(ph + 10, packet.GetSubId());
-    Put16(ph + 12, static_cast<uint32_t>(b));
+    le::Store16(ph + 0, kPacketHeaderLength);
+    le::Store32(ph + 4, static_cast<uint32_t>(packet.GetTag()));
+    le::Store16(ph + 8, packet.GetMainId());
+    le::Store16(ph + 10, packet.GetSubId());
+    le::Store16(ph + 12, static_cast<uint32_t>(b));
     if (b)
         std::memcpy(ph + kPacketHeaderLength, body.data(), b);
-    Put16(ph + kPacketHeaderLength + b, kTrailerLength);
+    le::Store16(ph + kPacketHeaderLength + b, kTrailerLength);
 }
 
 PipeFrame::Parse PipeFrame::ParseOne(const uint8_t* data, size_t available, size_t& used,
@@ -71,16 +56,16 @@ PipeFrame::Parse PipeFrame::ParseOne(const uint8_t* data, size_t available, size
     };
     if (available < 2)
         return Parse::NeedMore;
-    const size_t h = U16(data);
+    const size_t h = le::Load16(data);
     if (h < kFrameHeaderLength)
         return bad("frame header length", h);
     if (available < h)
         return Parse::NeedMore;
-    const uint32_t magic = U32(data + 4);
+    const uint32_t magic = le::Load32(data + 4);
     if (magic != kMagic)
         return bad("frame magic", magic);
-    const size_t frameLength = U16(data + 12);
-    const size_t inner = U16(data + 14);
+    const size_t frameLength = le::Load16(data + 12);
+    const size_t inner = le::Load16(data + 14);
     if (frameLength > kMaxFrame)
         return bad("frame length", frameLength);
     if (frameLength < h + inner)
@@ -93,19 +78,19 @@ PipeFrame::Parse PipeFrame::ParseOne(const uint8_t* data, size_t available, size
     // The trailer's length field and the packet header must lie inside the frame.
     if (inner + 2 > partLength)
         return bad("trailer outside frame at", inner);
-    const size_t trailer = U16(part + inner);
+    const size_t trailer = le::Load16(part + inner);
     if (trailer < kTrailerLength)
         return bad("trailer length", trailer);
-    const size_t headerLength = U16(part);
+    const size_t headerLength = le::Load16(part);
     if (headerLength < kPacketHeaderLength)
         return bad("packet header length", headerLength);
     if (headerLength > inner)
         return bad("packet header longer than inner part", headerLength);
-    const size_t bodyLength = U16(part + 12);
+    const size_t bodyLength = le::Load16(part + 12);
     if (headerLength + bodyLength > inner)
         return bad("body length beyond frame", bodyLength);
 
-    out = std::make_unique<ClientPacket>(static_cast<int32_t>(U32(part + 4)), U16(part + 8), U16(part + 10));
+    out = std::make_unique<ClientPacket>(static_cast<int32_t>(le::Load32(part + 4)), le::Load16(part + 8), le::Load16(part + 10));
     out->Write(part + headerLength, bodyLength);
     used = frameLength;
     return Parse::Frame;

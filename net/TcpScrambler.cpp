@@ -1,21 +1,11 @@
 #include "net/TcpScrambler.h"
 
 #include "net/TcpScrambleTable.h"
+#include "platform/LittleEndian.h"
 
 #include <cstring>
 
 namespace {
-uint32_t Load(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-void Store(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
 struct Inverse {
     uint8_t table[256];
     constexpr Inverse() : table()
@@ -53,8 +43,8 @@ uint32_t TcpScrambler::Scramble(uint8_t* data, size_t n)
         offset_ = static_cast<uint8_t>(offset_ + tcpscramble::kOffsetStep);
     }
     for (size_t i = 0; i < padded; i += 4) {
-        uint32_t w = Load(buf + i) ^ key_;
-        Store(buf + i, w);
+        uint32_t w = le::Load32(buf + i) ^ key_;
+        le::Store32(buf + i, w);
         key_ = NextKey(w);
     }
     if (buf != data)
@@ -76,14 +66,14 @@ uint32_t TcpScrambler::Unscramble(uint8_t* data, size_t n)
         offset = static_cast<uint8_t>(offset + tcpscramble::kOffsetStep);
     }
     for (size_t i = 0; i < padded; i += 4) {
-        uint32_t w = Load(buf + i);
+        uint32_t w = le::Load32(buf + i);
         if (i + 4 > n) {
             // The missing bytes of the written word are the padding mixed with the key.
             uint32_t keyed = w ^ key_;
             for (size_t k = n - i; k < 4; ++k)
                 w = (w & ~(0xFFu << (8 * k))) | (keyed & (0xFFu << (8 * k)));
         }
-        Store(buf + i, w ^ key_);
+        le::Store32(buf + i, w ^ key_);
         key_ = NextKey(w);
     }
     uint32_t check = 0;

@@ -1,4 +1,5 @@
 #include "platform/WindowPort.h"
+#include "platform/LittleEndian.h"
 
 #include "platform/LinkPaths.h"
 
@@ -27,17 +28,6 @@ bool Address(uint32_t id, sockaddr_un& addr, socklen_t& len)
     return true;
 }
 
-void PutU32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i)
-        p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint32_t GetU32(const uint8_t* p)
-{
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
-}
 
 // A sender whose mailbox stays full this long is taken as hung.
 constexpr int kSendTimeoutSeconds = 5;
@@ -104,8 +94,8 @@ bool WindowPort::Send(uint32_t to, uint32_t dwData, const void* data, size_t n)
     if (n > kMaxDatagram - kPrefixSize)
         return false;
     std::vector<uint8_t> buf(kPrefixSize + n);
-    PutU32(buf.data(), id_);
-    PutU32(buf.data() + 4, dwData);
+    le::Store32(buf.data(), id_);
+    le::Store32(buf.data() + 4, dwData);
     if (n)
         std::memcpy(buf.data() + kPrefixSize, data, n);
     return SendRaw(to, buf.data(), buf.size());
@@ -128,8 +118,8 @@ bool WindowPort::Receive(Message& out)
         // MSG_TRUNC reports the real length: a datagram longer than any frame is dropped.
         if (n < kPrefixSize || n > kMaxDatagram)
             continue;
-        out.sender = GetU32(buf.data());
-        out.dwData = GetU32(buf.data() + 4);
+        out.sender = le::Load32(buf.data());
+        out.dwData = le::Load32(buf.data() + 4);
         out.data.assign(buf.begin() + kPrefixSize, buf.begin() + static_cast<ptrdiff_t>(n));
         return true;
     }

@@ -8,7 +8,7 @@
 #include "scene/FishTables.h"
 #include "scene/PathArchive.h"
 #include "scene/PathNode.h"
-#include "scene/SceneLog.h"
+#include "app/DebugLog.h"
 
 namespace {
 const char kPathFileName[] = "default_path.path";
@@ -34,7 +34,7 @@ void FishData::LoadPaths(const std::string& file)
     paths_.clear();
     std::string reason;
     if (PathArchive::Load(in, paths_, reason) == PathArchive::Status::Refused)
-        SceneLog("Path file " + file + " refused: " + reason);
+        DebugLog("Path file " + file + " refused: " + reason);
 }
 
 void FishData::BuildKinds()

@@ -47,6 +47,7 @@ bool FishRun::Init(clan::Canvas&)
         kind_ = clan::CrtRand() % kFishKindCount;
         deathTime_ = FishDeathTime(kind_);
     }
+    if (!IsValidFishKind(kind_)) return false;  // the per-kind tables end at 39
     rotationMode_ = FishRotationModeOf(kind_);
     SpriteCache& sprites = GetSpriteCache();
     sprites.GetFishSprite(sprite_, kind_, state_);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "app/DebugLog.h"
 #include "clan/Exception.h"
 
 namespace {
@@ -86,8 +87,9 @@ void OutlineCache::LoadPack(const uint8_t* data, size_t size)
             }
             for (clan::CollisionOutline& outline : entry.frames) Place(outline, entry);
         }
-    } catch (const clan::Exception&) {
+    } catch (const clan::Exception& e) {
         // A short or damaged pack keeps the entries read before the fault.
+        DebugLog("Outline pack damaged, later entries skipped: " + e.get_message());
     }
 }
 

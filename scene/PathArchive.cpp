@@ -4,6 +4,7 @@
 #include <ostream>
 #include <stdexcept>
 #include <type_traits>
+#include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -14,6 +15,7 @@
 #include <boost/archive/impl/basic_binary_iarchive.ipp>
 #include <boost/archive/impl/basic_binary_iprimitive.ipp>
 #include <boost/serialization/deque.hpp>
+#include <boost/serialization/level.hpp>
 #include <boost/serialization/list.hpp>
 #include <boost/serialization/string.hpp>
 #include <boost/serialization/vector.hpp>
@@ -42,15 +44,45 @@ class PathInputArchive
     friend class boost::archive::load_access;
 
 public:
-    PathInputArchive(std::streambuf& sb, std::streamoff size) : Base(sb, 0), size_(size) { init(0); }
+    PathInputArchive(std::streambuf& sb, std::streamoff size, std::unordered_set<FishPath*>& paths,
+                     std::unordered_set<PathNode*>& nodes, std::unordered_set<const FishPath*>& complete)
+        : Base(sb, 0), paths(paths), nodes(nodes), complete(complete), size_(size)
+    {
+        init(0);
+    }
 
-    std::unordered_set<const FishPath*> complete;
+    // What this load made, by type, and which paths finished reading.
+    std::unordered_set<FishPath*>& paths;
+    std::unordered_set<PathNode*>& nodes;
+    std::unordered_set<const FishPath*>& complete;
     int depth = 0;
 
+    // Boost numbers the classes of an archive in the order it meets them and
+    // reads a class number for every pointer without checking it: a forged
+    // number indexes past its table or picks a class that has no pointer
+    // loader. So the numbering is followed here, and a pointer may only name
+    // its own class (or be null).
     template <class T>
     void load_override(T& t)
     {
+        using Level = boost::serialization::implementation_level<T>;
+        if constexpr (std::is_pointer_v<T>) {
+            const int expected = ClassId(typeid(std::remove_pointer_t<T>));
+            const int outer = expectedClass_;
+            expectedClass_ = expected;
+            Base::load_override(t);
+            expectedClass_ = outer;
+            return;
+        } else if constexpr (Level::value >= boost::serialization::object_class_info) {
+            ClassId(typeid(T));
+        }
         Base::load_override(t);
+    }
+    void load_override(boost::archive::class_id_type& t)
+    {
+        Base::load_override(t);
+        const int id = t;
+        if (id != -1 && id != expectedClass_) throw std::runtime_error("pointer names a foreign class");
     }
     void load_override(boost::serialization::collection_size_type& t)
     {
@@ -82,7 +114,14 @@ private:
         if (at < 0 || std::size_t(size_ - at) < count) throw std::runtime_error("count past end of file");
     }
 
+    int ClassId(const std::type_info& type)
+    {
+        return classIds_.emplace(std::type_index(type), int(classIds_.size())).first->second;
+    }
+
     std::streamoff size_;
+    std::unordered_map<std::type_index, int> classIds_;
+    int expectedClass_ = -2;
 };
 
 struct DepthGuard {
@@ -127,6 +166,7 @@ template <class Archive>
 void PathArchive::Serialize(Archive& ar, FishPath& path, unsigned version)
 {
     if constexpr (std::is_same_v<Archive, PathInputArchive>) {
+        ar.paths.insert(&path);
         DepthGuard guard(ar.depth);
         ar & path.id_ & path.name_ & path.nodes_ & path.children_ & path.length_ & path.keys_;
         if (version > 0) ar & path.extra_;
@@ -141,72 +181,22 @@ void PathArchive::Serialize(Archive& ar, FishPath& path, unsigned version)
 template <class Archive>
 void PathArchive::Serialize(Archive& ar, PathNode& node, unsigned)
 {
+    if constexpr (std::is_same_v<Archive, PathInputArchive>) ar.nodes.insert(&node);
     ar & node.position_.x & node.position_.y & node.speed_ & node.keys_;
 }
 
 namespace {
 
-// Everything one load allocated, found without trusting the structure: a
-// forged file can share nodes or make a path its own descendant.
-struct LoadedGraph {
-    std::unordered_map<FishPath*, int> pathClaims;
-    std::unordered_map<PathNode*, int> nodeClaims;
-    std::unordered_set<FishPath*> visited;
-    bool hasNull = false;
-
-    void Walk(FishPath* root)
-    {
-        std::vector<FishPath*> stack{root};
-        ++pathClaims[root];
-        while (!stack.empty()) {
-            FishPath* path = stack.back();
-            stack.pop_back();
-            if (!visited.insert(path).second) continue;
-            for (PathNode* node : path->GetNodes()) {
-                if (!node) hasNull = true;
-                else ++nodeClaims[node];
-            }
-            for (FishPath* child : path->GetChildren()) {
-                if (!child) hasNull = true;
-                else if (++pathClaims[child] == 1) stack.push_back(child);
-            }
-        }
-    }
-    bool Shared() const
-    {
-        for (const auto& p : pathClaims)
-            if (p.second > 1) return true;
-        for (const auto& n : nodeClaims)
-            if (n.second > 1) return true;
-        return false;
-    }
+// Everything one load made, kept by true type: a forged file can point a node
+// slot at a path, share objects or make a path its own descendant, so the
+// containers are checked against these before anything walks them.
+struct Made {
+    std::unordered_set<FishPath*> paths;
+    std::unordered_set<PathNode*> nodes;
+    std::unordered_set<const FishPath*> complete;
 };
 
-std::string CheckNodes(const LoadedGraph& graph)
-{
-    for (const auto& n : graph.nodeClaims) {
-        const PathNode* node = n.first;
-        if (node->GetSpeed() <= 0) return "node speed " + std::to_string(node->GetSpeed()) + " is not positive";
-        const clan::Point p = node->GetPosition();
-        if (std::abs(p.x) > PathArchive::kMaxCoordinate || std::abs(p.y) > PathArchive::kMaxCoordinate)
-            return "node position out of range";
-    }
-    return {};
-}
-
 } // namespace
-
-// Frees each object of a graph once, whatever links it holds.
-static void FreeGraph(const LoadedGraph& graph, std::deque<PathNode*>& (*nodesOf)(FishPath*),
-                      std::list<FishPath*>& (*childrenOf)(FishPath*))
-{
-    for (const auto& p : graph.pathClaims) {
-        nodesOf(p.first).clear();
-        childrenOf(p.first).clear();
-    }
-    for (const auto& n : graph.nodeClaims) delete n.first;
-    for (const auto& p : graph.pathClaims) delete p.first;
-}
 
 PathArchive::Status PathArchive::Load(std::istream& in, std::vector<FishPath*>& paths, std::string& reason)
 {
@@ -220,18 +210,17 @@ PathArchive::Status PathArchive::Load(std::istream& in, std::vector<FishPath*>& 
     sb->pubseekpos(start, std::ios::in);
 
     std::vector<FishPath*> loaded;
-    std::unordered_set<const FishPath*> complete;
+    Made made;
     bool broken = false;
     reason.clear();
+    // Boost reads the library version byte without looking for the end of
+    // the file (and asserts on what it then gets): a file that stops before
+    // it has no paths to give.
+    constexpr std::streamoff kHeaderUpToVersion = 8 + 22 + 1;
+    if (end - start < kHeaderUpToVersion) return Status::Broken;
     try {
-        PathInputArchive ar(*sb, end);
-        try {
-            ar >> loaded;
-        } catch (...) {
-            complete = std::move(ar.complete);
-            throw;
-        }
-        complete = std::move(ar.complete);
+        PathInputArchive ar(*sb, end, made.paths, made.nodes, made.complete);
+        ar >> loaded;
     } catch (const PathFileRefused& e) {
         reason = e.what();
         broken = true;
@@ -239,42 +228,81 @@ PathArchive::Status PathArchive::Load(std::istream& in, std::vector<FishPath*>& 
         broken = true;
     }
 
-    LoadedGraph graph;
+    // Every slot must hold an object of its own type, held by no other slot.
+    std::unordered_map<const void*, int> claims;
+    std::unordered_set<const FishPath*> holdsNull;
+    auto claim = [&](const void* p, bool typeOk) {
+        if (!typeOk) reason = "an object of the wrong kind in the path file";
+        else if (++claims[p] > 1) reason = "a node or sub-path is shared or forms a cycle";
+    };
     for (FishPath* top : loaded) {
-        if (top) graph.Walk(top);
-        else if (!broken) graph.hasNull = true;
+        if (top) claim(top, made.paths.count(top) != 0);
+        else if (!broken) reason = "a path is missing";
+    }
+    for (FishPath* path : made.paths) {
+        for (PathNode* node : path->nodes_) {
+            if (node) claim(node, made.nodes.count(node) != 0);
+            else holdsNull.insert(path);
+        }
+        for (FishPath* child : path->children_) {
+            if (child) claim(child, made.paths.count(child) != 0);
+            else holdsNull.insert(path);
+        }
     }
 
-    auto nodesOf = [](FishPath* p) -> std::deque<PathNode*>& { return p->nodes_; };
-    auto childrenOf = [](FishPath* p) -> std::list<FishPath*>& { return p->children_; };
-
-    if (reason.empty() && graph.Shared()) reason = "a node or sub-path is shared or forms a cycle";
-    // In a file that broke off, the containers being filled hold empty slots.
+    // A file that broke off keeps its complete top-level paths; the containers
+    // being filled at the break hold empty slots.
     std::vector<FishPath*> kept;
-    LoadedGraph dropped;
+    std::unordered_set<FishPath*> keptPaths;
     if (reason.empty()) {
-        for (FishPath* top : loaded) {
-            if (!top) continue;
-            if (complete.count(top)) kept.push_back(top);
-            else dropped.Walk(top);
+        std::vector<FishPath*> stack;
+        for (FishPath* top : loaded)
+            if (top && made.complete.count(top)) {
+                kept.push_back(top);
+                stack.push_back(top);
+            }
+        while (!stack.empty() && reason.empty()) {
+            FishPath* path = stack.back();
+            stack.pop_back();
+            if (!keptPaths.insert(path).second) {
+                reason = "a sub-path forms a cycle";
+                break;
+            }
+            if (holdsNull.count(path)) {
+                reason = "a node or sub-path is missing";
+                break;
+            }
+            for (const PathNode* node : path->nodes_) {
+                if (node->speed_ <= 0) reason = "node speed " + std::to_string(node->speed_) + " is not positive";
+                else if (std::abs(node->position_.x) > kMaxCoordinate || std::abs(node->position_.y) > kMaxCoordinate)
+                    reason = "node position out of range";
+            }
+            stack.insert(stack.end(), path->children_.begin(), path->children_.end());
         }
-        LoadedGraph keptGraph;
-        for (FishPath* top : kept) keptGraph.Walk(top);
-        if (keptGraph.hasNull || (!broken && graph.hasNull)) reason = "a node or sub-path is missing";
-        else reason = CheckNodes(keptGraph);
     }
     if (!reason.empty()) {
-        FreeGraph(graph, nodesOf, childrenOf);
-        return Status::Refused;
+        kept.clear();
+        keptPaths.clear();
     }
-    FreeGraph(dropped, nodesOf, childrenOf);
+
+    // Free what is not kept, each object once, whatever its links say.
+    for (FishPath* path : made.paths)
+        if (!keptPaths.count(path)) {
+            path->nodes_.clear();
+            path->children_.clear();
+        }
+    std::unordered_set<PathNode*> keptNodes;
+    for (FishPath* path : keptPaths) keptNodes.insert(path->nodes_.begin(), path->nodes_.end());
+    for (PathNode* node : made.nodes)
+        if (!keptNodes.count(node)) delete node;
+    for (FishPath* path : made.paths)
+        if (!keptPaths.count(path)) delete path;
+    if (!reason.empty()) return Status::Refused;
 
     // Link what was read the way a path holds its own: nodes owned, children parented.
-    LoadedGraph keptGraph;
-    for (FishPath* top : kept) keptGraph.Walk(top);
-    for (const auto& p : keptGraph.pathClaims) {
-        for (PathNode* node : p.first->nodes_) node->owner_ = p.first;
-        for (FishPath* child : p.first->children_) child->parent_ = p.first;
+    for (FishPath* path : keptPaths) {
+        for (PathNode* node : path->nodes_) node->owner_ = path;
+        for (FishPath* child : path->children_) child->parent_ = path;
     }
     paths.insert(paths.end(), kept.begin(), kept.end());
     return broken ? Status::Broken : Status::Ok;

@@ -5,7 +5,8 @@
 #include "clan/ResourceManager.h"
 #include "clan/StringFormat.h"
 #include "scene/FishTables.h"
-#include "scene/SceneLog.h"
+#include "app/DebugLog.h"
+#include "app/ResManager2.h"
 
 namespace {
 constexpr int kDyingState = 1;
@@ -30,7 +31,7 @@ void Guarded(Step step)
     try {
         step();
     } catch (const clan::Exception& e) {
-        SceneLog(e.get_message());
+        DebugLog(e.get_message());
     }
 }
 } // namespace
@@ -38,7 +39,8 @@ void Guarded(Step step)
 SpriteCache::SpriteCache()
     : fish_{"fish_normal_%1", true, {}}, shade_{"fish_shade_normal_%1", true, {}}, cannon_{"cannon%1", false, {}},
       bullet_{"bullet%1", false, {}}, bulletStyle_{"bullet%1", false, {}}, fishnet_{"fishnet%1", false, {}},
-      coin_{"coin%1", false, {}}, effect_{"effect%1", false, {}}
+      coin_{"coin%1", false, {}}, effect_{"effect%1", false, {}},
+      fetch_([](const std::string& name) { return ResManager2::Instance()->GetSprite(name); })
 {
 }
 
@@ -118,7 +120,7 @@ clan::Sprite& SpriteCache::FromMap(clan::Sprite& out, SpriteMap& map, int number
             out = sprite.clone();
         }
     } catch (const clan::Exception& e) {
-        SceneLog(e.get_message());
+        DebugLog(e.get_message());
     }
     return out;
 }
@@ -134,7 +136,7 @@ clan::Sprite& SpriteCache::FromSlot(clan::Sprite& out, const clan::Sprite& slot,
         clan::Sprite sprite = FetchSprite(name);
         if (!sprite.is_null()) out = sprite.clone();
     } catch (const clan::Exception& e) {
-        SceneLog(e.get_message());
+        DebugLog(e.get_message());
     }
     return out;
 }

@@ -22,7 +22,7 @@ public:
     void Preload(clan::GUIComponent* view, const clan::ResourceManager& resources);
     // The same steps with any loader (the preload's own, or a test's).
     void Preload(const Loader& load);
-    // Where requests for sprites not preloaded go: the program's resource manager.
+    // Where requests for sprites not preloaded go; the program's resource manager unless replaced.
     void SetFetcher(Loader fetch) { fetch_ = std::move(fetch); }
     // One sprite straight from the program's resource manager, not cached here.
     clan::Sprite FetchSprite(const std::string& name);

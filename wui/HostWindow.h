@@ -138,7 +138,6 @@ private:
     Size minimumSize_{0, 0};
     Size maximumSize_{65535, 65535};
     WidgetRef tooltip_;
-    bool ownsTooltip_ = false;
     uint32_t style_ = 0;
     uint32_t exStyle_ = 0;
     bool closePosted_ = false;

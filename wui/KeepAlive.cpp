@@ -25,7 +25,8 @@ bool KeepAlive::IsRegistered(const KeepAliveObject* object) const
 
 void KeepAlive::Process()
 {
-    NativeBackend::Get().Pump();
+    if (NativeBackend* native = NativeBackend::GetIfCreated())
+        native->Pump();
     // Handlers may open and close windows and objects while we walk: walk
     // copies and skip whatever has gone meanwhile.
     std::vector<HostWindow*> hosts = HostWindow::Registry();

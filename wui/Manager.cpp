@@ -4,6 +4,7 @@
 
 #include "wui/HostWindow.h"
 #include "wui/InputDevice.h"
+#include "wui/KeepAlive.h"
 #include "wui/Message.h"
 #include "wui/ResourceManager.h"
 #include "wui/ThemeRegistry.h"
@@ -25,6 +26,11 @@ Manager::Manager()
       windowManager_(std::make_unique<WindowManager>(this)),
       resourceManager_(std::make_unique<ResourceManager>())
 {
+    // Made now so that they outlive the manager: its destructor closes the
+    // windows left open, which leave these registries.
+    HostWindow::Registry();
+    KeepAlive::GetObjects();
+    NullGraphics();
 }
 
 Manager::~Manager()
@@ -363,7 +369,12 @@ bool Manager::OnClose(TopLevelWindow* record)
     close.SetTarget(record->root);
     Dispatch(close);
     // A window deleted by its close handler was certainly handled.
-    return close.IsConsumed() || !root;
+    if (close.IsConsumed() || !root)
+        return true;
+    // Nobody handled it: the window hides but lives on, so that it can be
+    // shown again, and its widget knows it is hidden.
+    root.Get()->SetVisible(false, false);
+    return true;
 }
 
 void Manager::OnInput(TopLevelWindow* record, const InputEvent& event, const InputState&)

@@ -29,6 +29,8 @@ NativeBackend& NativeBackend::Get()
     return *slot;
 }
 
+NativeBackend* NativeBackend::GetIfCreated() { return g_backend.load(); }
+
 void NativeBackend::Install(std::unique_ptr<NativeBackend> backend)
 {
     auto& slot = Slot();

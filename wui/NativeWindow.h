@@ -81,6 +81,9 @@ public:
     virtual void SetShape(const Region* region) = 0;
     virtual Point GetPointerPosition() const = 0;
     virtual void WarpPointer(const Point& client) = 0;
+    // Where hosted native controls (browser, edit fields) are placed, at
+    // client coordinates: the GtkFixed under GTK; null without one.
+    virtual void* GetControlContainer() const { return nullptr; }
 };
 
 // The native layer: makes windows and runs the platform's events.
@@ -97,6 +100,8 @@ public:
 
     // The process-wide backend: GTK when a display opens, else a headless one.
     static NativeBackend& Get();
+    // The backend when one has been made; the pump step does not start one.
+    static NativeBackend* GetIfCreated();
     // Replaces it (tests install the fake before any window exists).
     static void Install(std::unique_ptr<NativeBackend> backend);
     // Wakes the UI thread through the installed backend, if any.

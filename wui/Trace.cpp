@@ -1,6 +1,6 @@
 #include "wui/Trace.h"
 
-#include <cstdio>
+#include "app/DebugLog.h"
 
 namespace wui {
 
@@ -14,9 +14,11 @@ void Trace(const std::string& text)
         g_sink(text);
         return;
     }
-    std::fputs(text.c_str(), stderr);
-    if (text.empty() || text.back() != '\n')
-        std::fputc('\n', stderr);
+    // The program's debug log takes one line per call.
+    std::string line = text;
+    while (!line.empty() && line.back() == '\n')
+        line.pop_back();
+    DebugLog(line);
 }
 
 void SetTraceSink(void (*sink)(const std::string&)) { g_sink = sink; }

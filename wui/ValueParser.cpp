@@ -57,6 +57,12 @@ std::vector<std::string> ValueParser::Tokenize(const std::string& text)
 
 int ValueParser::ToInt(const std::string& text) const { return ParseDecimal(text); }
 
+int ValueParser::ToCoordinate(const std::string& text) const
+{
+    int v = ParseDecimal(text);
+    return v > CoordinateLimit ? CoordinateLimit : v < -CoordinateLimit ? -CoordinateLimit : v;
+}
+
 float ValueParser::ToFloat(const std::string& text) const
 {
     return static_cast<float>(std::strtod(text.c_str(), nullptr));
@@ -84,7 +90,7 @@ Point ValueParser::ToPoint(const std::string& text) const
         Trace("Point format error \n");
         return Point(0, 0);
     }
-    return Point(ParseDecimal(t[0]), ParseDecimal(t[1]));
+    return Point(ToCoordinate(t[0]), ToCoordinate(t[1]));
 }
 
 Size ValueParser::ToSize(const std::string& text) const
@@ -100,7 +106,7 @@ Rect ValueParser::ToRect(const std::string& text) const
         Trace("rect format error\n");
         return Rect();
     }
-    return Rect(ParseDecimal(t[0]), ParseDecimal(t[1]), ParseDecimal(t[2]), ParseDecimal(t[3]));
+    return Rect(ToCoordinate(t[0]), ToCoordinate(t[1]), ToCoordinate(t[2]), ToCoordinate(t[3]));
 }
 
 std::vector<std::string> ValueParser::ToList(const std::string& text) const { return Tokenize(text); }

@@ -23,6 +23,10 @@ public:
     static std::vector<std::string> Tokenize(const std::string& text);
 
     int ToInt(const std::string& text) const;
+    // An integer for a coordinate or size: limited to +-2^24 so that sums of
+    // positions and sizes from a file cannot overflow.
+    int ToCoordinate(const std::string& text) const;
+    static constexpr int CoordinateLimit = 1 << 24;
     float ToFloat(const std::string& text) const;
     bool ToBool(const std::string& text) const;
     Color ToColor(const std::string& text) const;

@@ -67,7 +67,7 @@ void WindowBuilder::SetAttribute(const std::string& name, const std::string& val
     if (name == "title") {
         w->SetCaptionText(value);
     } else if (name == "captionHeight") {
-        w->SetCaptionHeight(v.ToInt(value));
+        w->SetCaptionHeight(v.ToCoordinate(value));
     } else if (name == "draggable") {
         w->SetDraggable(v.ToBool(value));
     } else if (name == "backgroundImage") {
@@ -86,12 +86,12 @@ void WindowBuilder::SetAttribute(const std::string& name, const std::string& val
     } else if (name == "closeBtnPosition") {
         std::vector<std::string> t = v.ToList(value);
         if (t.size() == 2) {
-            w->SetCloseButtonPosition(Point(v.ToInt(t[0]), v.ToInt(t[1])));
+            w->SetCloseButtonPosition(Point(v.ToCoordinate(t[0]), v.ToCoordinate(t[1])));
         } else if (t.size() == 3) {
             int corner = t[0] == "topLeft" ? Window::AnchorTopLeft
                          : t[0] == "topRight" ? Window::AnchorTopRight
                                               : Window::AnchorNone;
-            w->SetCloseButtonAnchor(corner, v.ToInt(t[1]), v.ToInt(t[2]));
+            w->SetCloseButtonAnchor(corner, v.ToCoordinate(t[1]), v.ToCoordinate(t[2]));
         }
     } else if (name == "roundCornerSize") {
         w->SetRoundCornerSize(v.ToSize(value));

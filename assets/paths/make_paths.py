@@ -77,7 +77,7 @@ def write(name, header, blocks):
 
 
 def crossings():
-    blocks = []
+    blocks = [path_text(0, "cross_lr_centre", line(-M, 367, W + M, 367), 90)]  # 0: through the middle
     for i in range(10):  # 1-10: left to right, one per band
         y = 90 + i * 62
         blocks.append(path_text(1 + i, f"cross_lr_{y}", line(-M, y, W + M, y), 90))
@@ -86,14 +86,15 @@ def crossings():
         blocks.append(path_text(11 + i, f"cross_tb_{x}", line(x, -M, x, H + M), 75))
     diagonals = [  # 19-26: corner to corner and slanted crossings
         ((-M, -M), (W + M, H + M)), ((-M, H + M), (W + M, -M)),
-        ((-M, 120), (W + M, 614)), ((-M, 614), (W + M, 120)),
-        ((200, -M), (1080, H + M)), ((1080, -M), (200, H + M)),
+        ((-M, 120), (W + M, 500)), ((-M, 614), (W + M, 250)),
+        ((200, -M), (900, H + M)), ((1080, -M), (380, H + M)),
         ((-M, 300), (700, H + M)), ((-M, 434), (700, -M)),
     ]
     for i, ((x0, y0), (x1, y1)) in enumerate(diagonals):
         blocks.append(path_text(19 + i, f"diagonal_{i}", line(x0, y0, x1, y1), 85))
     write("crossings.txt", """
-# Straight crossings. Ids 1-26.
+# Straight crossings. Ids 0-26.
+#   0     left to right through the middle
 #   1-10  left to right at y 90, 152, ... 648
 #   11-18 top to bottom at x 160, 297, ... 1119
 #   19-26 diagonals and slanted crossings
@@ -133,7 +134,7 @@ def curves():
         blocks.append(path_text(51 + i, f"s_curve_{i}", pts, ramp(pts, 70, 105)))
     bosses = [  # 55-58: slow, long crossings for the big kinds
         line(-BIG, 367, W + BIG, 367, step=120), wave(367, 80, 1200, 0, -BIG, W + BIG, 60),
-        line(-BIG, 200, W + BIG, 534, step=120), line(-BIG, 534, W + BIG, 200, step=120),
+        line(-BIG, 200, W + BIG, 450, step=120), line(-BIG, 534, W + BIG, 300, step=120),
     ]
     for i, pts in enumerate(bosses):
         blocks.append(path_text(55 + i, f"boss_{i}", pts, 45))

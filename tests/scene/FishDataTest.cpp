@@ -2,7 +2,7 @@
 
 #include <fstream>
 
-#include "clan/Log.h"
+#include <algorithm>
 #include "scene/Fish.h"
 #include "scene/FishData.h"
 #include "scene/FishPath.h"
@@ -106,12 +106,11 @@ TEST(FishData, KindsAreBuiltOnce)
 
 TEST(FishData, RefusedOrMissingFilesLeaveNoPaths)
 {
-    std::vector<std::string> lines;
-    auto previous = clan::set_log_sink([&](const std::string& l) { lines.push_back(l); });
     FishData data;
+    testing::internal::CaptureStderr();
     data.LoadPaths("/nonexistent/default_path.path");
     EXPECT_TRUE(data.GetPaths().empty());
-    EXPECT_TRUE(lines.empty());
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
 
     TempDir dir;
     FishPath* bad = MakePath(3, {{0, 0}, {5, 5}});
@@ -121,9 +120,10 @@ TEST(FishData, RefusedOrMissingFilesLeaveNoPaths)
         PathArchive::Save(out, {bad});
     }
     delete bad;
+    testing::internal::CaptureStderr();
     data.LoadPaths(dir / "bad.path");
-    clan::set_log_sink(previous);
+    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(data.GetPaths().empty());
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("refused"), std::string::npos);
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1);
+    EXPECT_NE(log.find("refused: node speed 0 is not positive"), std::string::npos);
 }

@@ -212,7 +212,7 @@ TEST(PathArchive, FileCutShortKeepsTheCompletePaths)
     EXPECT_EQ(cut->paths[1]->GetId(), 2);
     EXPECT_EQ(cut->paths[0]->GetChildren().front()->GetParent(), cut->paths[0]);
 
-    for (size_t len : {size_t(0), size_t(10), size_t(45), bytes.size() / 2}) {
+    for (size_t len : {size_t(0), size_t(10), size_t(30), size_t(31), size_t(45), bytes.size() / 2}) {
         auto partial = LoadBytes(bytes.substr(0, len));
         EXPECT_NE(partial->status, PathArchive::Status::Ok) << len;
     }

@@ -214,6 +214,7 @@ TEST_F(ManagerDispatch, HandledCloseKeepsTheWindowUnhandledHidesIt)
     ASSERT_TRUE(native->shown);
     top->GetHostWindow()->NativeClose();
     EXPECT_FALSE(native->shown);
+    EXPECT_FALSE(top->IsVisible());
     top->SetVisible(true, true);
     EXPECT_TRUE(native->shown);
     auto c = top->FuncClose().connect([] { return true; });

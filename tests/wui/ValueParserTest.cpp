@@ -54,6 +54,7 @@ TEST(ValueParser, ColoursPointsRectsAndTheirErrors)
     EXPECT_EQ(trace.lines.back(), "Point format error \n");
     EXPECT_EQ(v.ToSize("3 x 4").width, 0);  // "x" is a third token
     EXPECT_EQ(v.ToRect("1,2,3,4"), Rect(1, 2, 3, 4));
+    EXPECT_EQ(v.ToRect("0 0 99999999999 5").width, ValueParser::CoordinateLimit);
     EXPECT_EQ(v.ToRect("1,2,3"), Rect());
     EXPECT_EQ(trace.lines.back(), "rect format error\n");
 }

@@ -130,19 +130,24 @@ TEST(Dialog, EscapeAndEnterEndWithTheirResultsStoredFirst)
     }
 }
 
-TEST(Tooltip, SizeFromTextAndSharedTooltipShape)
+TEST(Tooltip, SizeFromTextFrameAndSharedTooltipShape)
 {
     Tooltip tip;
-    tip.SetTooltipText("one two");
-    Size single = tip.GetSize();
+    tip.SetFontIndex(3);
     tip.SetTooltipText("one<br>two");
     EXPECT_EQ(tip.GetTooltipText(), "one\ntwo");
-    Size measured = tip.GetGraphics().MeasureText("one\ntwo", nullptr);
-    EXPECT_GT(tip.GetSize().height, single.height);
-    EXPECT_LT(tip.GetSize().width, single.width);
-    (void)measured;
-    EXPECT_EQ(tip.GetPadding().width, 10);
-    EXPECT_EQ(tip.GetBorderColor(), MakeColor(6, 152, 171));
+    Size measured =
+        tip.GetGraphics().MeasureText("one\ntwo", Manager::Instance().GetResourceManager().GetFont(3));
+    EXPECT_EQ(tip.GetSize().width, measured.width + 20);
+    EXPECT_EQ(tip.GetSize().height, measured.height + 10);
+    EXPECT_GT(measured.height, tip.GetGraphics().MeasureText("one", nullptr).height);
+
+    // The default white tooltip has a one-pixel teal frame.
+    tip.SetVisible(true, false);
+    XGraphics g(tip.GetSize());
+    tip.RenderTree(g, tip.GetLocalRect(), false);
+    EXPECT_EQ(g.GetPixel(0, tip.GetHeight() / 2), Tooltip::DefaultBorderColor);
+    EXPECT_EQ(g.GetPixel(2, tip.GetHeight() / 2), MakeColor(255, 255, 255));
 
     Window w(wuitest::Description(), nullptr);
     Tooltip* shared = w.GetHostWindow()->GetTooltip();
@@ -168,4 +173,12 @@ TEST(Tooltip, HoverShowsItNearThePointerAndExitHidesIt)
     EXPECT_EQ(tip->GetWindowGeometry().GetPosition(), Point(120, 50 + 10 + 200 + 5));
     wuitest::Move(&w, 300, 280);
     EXPECT_FALSE(tip->IsVisible());
+}
+
+TEST(Window, WindowsLeftOpenAtExitAreClosedByTheManager)
+{
+    // Left for the manager to delete at exit, tooltip and timer included.
+    auto* w = new Window(wuitest::Description(), nullptr);
+    w->GetHostWindow()->GetTooltip()->ShowAt(Point(1, 1), 100000);
+    SUCCEED();
 }

@@ -1,4 +1,5 @@
 #include "tools/lobby/LobbyBlock.h"
+#include "platform/LittleEndian.h"
 
 #include "net/LobbyShm.h"
 
@@ -37,7 +38,5 @@ uint32_t LobbyBlock::GetGameWindow() const
 {
     if (!memory_.IsOpen() || memory_.Size() < LobbyShm::kGameWindowOffset + 4)
         return 0;
-    const uint8_t* p = memory_.Data() + LobbyShm::kGameWindowOffset;
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
+    return le::Load32(memory_.Data() + LobbyShm::kGameWindowOffset);
 }

@@ -1,9 +1,9 @@
 #include "tools/lobby/WindowLobbyLink.h"
+#include "platform/LittleEndian.h"
 
 #include "net/CopyDataClient.h"
 
 namespace {
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
 constexpr int kWaitSliceMs = 50;
 } // namespace
 
@@ -70,7 +70,7 @@ void WindowLobbyLink::Run()
                 continue;
             }
             const uint8_t* p = m.data.data();
-            uint16_t total = U16(p + 2), mainId = U16(p + 4), subId = U16(p + 6);
+            uint16_t total = le::Load16(p + 2), mainId = le::Load16(p + 4), subId = le::Load16(p + 6);
             if (mainId == CopyDataClient::kLinkMainId) {
                 if (subId == CopyDataClient::kHelloSubId) {
                     auto accept = CopyDataClient::BuildFrame(CopyDataClient::kLinkMainId,

@@ -1,0 +1,327 @@
+// One frame of a crowded table: 300 fish, 120 bullets, 20 coin groups and 5
+// explosions drawing from the 15,000-particle pool. The update is timed alone;
+// the draw through the SDL back end is compared with the same quads sent with
+// raw SDL_RenderGeometry calls (read back from a recording of the frame).
+#include <SDL.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "clan/CollisionOutline.h"
+#include "clan/CrtRand.h"
+#include "clan/DisplayWindow.h"
+#include "clan/GUIComponent.h"
+#include "clan/GUIManager.h"
+#include "clan/PixelBuffer.h"
+#include "clan/RecordingCanvas.h"
+#include "clan/SDLCanvas.h"
+#include "clan/SetupDisplay.h"
+#include "clan/Sprite.h"
+#include "clan/Texture2D.h"
+#include "clan/TextureImpl.h"
+#include "scene/CoinGroup.h"
+#include "scene/FishData.h"
+#include "scene/FishLayer.h"
+#include "scene/FishPath.h"
+#include "scene/OutlineCache.h"
+#include "scene/PathArchive.h"
+#include "scene/PathNode.h"
+#include "scene/SceneResources.h"
+#include "scene/SpriteCache.h"
+
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 734;
+constexpr int kFish = 300, kBullets = 120, kCoinGroups = 20, kExplosions = 5;
+constexpr int kPaths = 20;
+constexpr int kFrameMs = 16;
+
+double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+double Median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+// Every texture the frame uses, by name, for the raw replay.
+std::map<std::string, clan::Texture2D>& Textures()
+{
+    static std::map<std::string, clan::Texture2D> textures;
+    return textures;
+}
+
+clan::Texture2D MakeTexture(const std::string& name, int w, int h, clan::Color color)
+{
+    auto it = Textures().find(name);
+    if (it != Textures().end()) return it->second;
+    clan::PixelBuffer pixels(w, h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float dx = (x - w / 2.f) / (w / 2.f), dy = (y - h / 2.f) / (h / 2.f);
+            pixels.set_pixel(x, y, dx * dx + dy * dy <= 1 ? color : clan::Color(0, 0, 0, 0));
+        }
+    clan::Texture2D texture(pixels, name);
+    Textures()[name] = texture;
+    return texture;
+}
+
+clan::Sprite MakeSprite(const std::string& name, int frames, int w, int h, clan::Color color)
+{
+    clan::Sprite s;
+    s.add_gridclipped_frames(MakeTexture(name, w * frames, h, color), 0, 0, w, h, frames, 1, 0, 0, 100);
+    s.set_alignment(clan::origin_center);
+    s.set_play_loop(name.rfind("fishnet", 0) != 0);
+    return s;
+}
+
+clan::Sprite SpriteByName(const std::string& name)
+{
+    if (name.rfind("fish_normal_", 0) == 0 || name.rfind("fish_shade_", 0) == 0) {
+        const int kind = std::atoi(name.c_str() + name.find_last_of('_') + 1);
+        const int len = 48 + kind * 3;
+        return MakeSprite(name, 4, len, len / 2,
+                          name[5] == 's' ? clan::Color(0, 0, 0, 90) : clan::Color(80 + kind * 4, 200, 120, 255));
+    }
+    if (name.rfind("bullet", 0) == 0) return MakeSprite(name, 2, 24, 24, clan::Color(255, 240, 160, 255));
+    if (name.rfind("coin", 0) == 0) return MakeSprite(name, 8, 40, 40, clan::Color(255, 215, 0, 255));
+    if (name.rfind("par_", 0) == 0) return MakeSprite(name, 1, 32, 32, clan::Color(255, 200, 120, 255));
+    if (name.rfind("fishnet", 0) == 0) return MakeSprite(name, 6, 140, 140, clan::Color(180, 220, 255, 160));
+    if (name.rfind("lockfish", 0) == 0 || name.rfind("effect", 0) == 0)
+        return MakeSprite(name, 4, 40, 40, clan::Color(255, 80, 80, 255));
+    return clan::Sprite();
+}
+
+clan::CollisionOutline Polygon(float rx, float ry, int points)
+{
+    clan::Contour c;
+    for (int i = 0; i < points; ++i) {
+        const float a = float(i) * 6.2831853f / float(points);
+        c.points.push_back({rx + rx * std::cos(a), ry + ry * std::sin(a)});
+    }
+    clan::CollisionOutline o({c}, clan::Size(int(2 * rx), int(2 * ry)));
+    o.set_alignment(clan::origin_center);
+    return o;
+}
+
+void SetUpResources()
+{
+    SceneResources res;
+    res.sprite = SpriteByName;
+    res.image = [](const std::string& name) {
+        if (name == "sceneback0") return clan::Image(MakeTexture(name, 1320, 764, clan::Color(30, 90, 150, 255)));
+        if (name == "floatscore_fishgold_min") return clan::Image(MakeTexture(name, 288, 32, clan::Color(255, 240, 160, 255)));
+        return clan::Image();
+    };
+    SetSceneResources(res);
+    GetSpriteCache().Preload(SpriteByName);
+    GetSpriteCache().SetFetcher(SpriteByName);
+    for (int kind = 0; kind < 40; ++kind) {
+        const float len = 48.f + kind * 3.f;
+        std::vector<clan::CollisionOutline> frames;
+        for (int f = 0; f < 4; ++f) frames.push_back(Polygon(len / 2 * 0.8f, len / 4 * 0.8f, 24));
+        GetOutlineCache().Add("fish" + std::to_string(kind), frames, 4, 0, 0, 1, 1);
+    }
+    GetOutlineCache().Add("bullet", {Polygon(5, 8, 8), Polygon(8, 11, 8)}, 4, 0, 0, 1, 1);
+    GetOutlineCache().Add("fishnet1", {Polygon(60, 60, 16)}, 4, 0, 0, 1, 1);
+
+    GetFishData().BuildKinds();
+    std::vector<FishPath*> paths;
+    for (int p = 0; p < kPaths; ++p) {
+        auto* path = new FishPath;
+        path->SetId(p);
+        for (int i = 0; i <= 40; ++i) {
+            auto* node = new PathNode;
+            const int x = -200 + i * 60;
+            node->SetPosition({x, int(60 + p * 24 + 30 * std::sin(x / 150.0 + p))});  // rows 60 to 550
+            node->SetSpeed(20);
+            path->AddNode(node);
+        }
+        path->UpdateLength();
+        paths.push_back(path);
+    }
+    char dir[] = "/tmp/tc-bench-XXXXXX";
+    const std::string file = std::string(mkdtemp(dir)) + "/table.path";
+    {
+        std::ofstream out(file, std::ios::binary);
+        PathArchive::Save(out, paths);
+    }
+    for (FishPath* p : paths) delete p;
+    GetFishData().SetSceneSize(kWidth, kHeight);
+    GetFishData().LoadPaths(file);
+    std::remove(file.c_str());
+    rmdir(dir);
+}
+
+// Tops the table up to its crowd: fish, bullets (in the lanes below the fish,
+// bouncing between the side walls), coin groups and explosions.
+void Crowd(FishLayer& layer, bool fresh)
+{
+    static uint32_t nextFish = 1, nextBullet = 1;
+    int missing = kFish - int(layer.GetFish().size() + layer.GetSpawnQueue().size());
+    while (missing-- > 0) {
+        const int n = int(nextFish++);
+        layer.OnFishSpawn(uint32_t(n), n % 29, n % kPaths, FishData::kNoMirror, {(n * 37) % 1200 - 100, 0}, 0, -1);
+    }
+    for (int i = int(layer.GetFreeBullets().size()); i < kBullets; ++i) {
+        const uint32_t id = (uint32_t(i % 4) << 24) | (nextBullet++ & 0xFFFFFF);
+        layer.AddBullet(id, i % 2, i % 23, 1, 600, i % 2 ? 90.f : -90.f,
+                        {40.f + float((i * 97) % 1200), 610.f + float(i % 10) * 11}, -1, i % 4 == 0);
+    }
+    if (fresh) {
+        for (int i = int(layer.GetCoinGroups().size()); i < kCoinGroups; ++i) {
+            auto group = std::make_shared<CoinGroup>(&layer);
+            group->SetStartDelay(0);
+            group->Start({100 + i * 50, 300}, {200 + (i % 4) * 300, 720}, 100, i % 3, 6 + i % 5, 2000, 150);
+            layer.AddCoinGroup(group, uint16_t(i % 4));
+        }
+        // Five explosions on the table at any time.
+        size_t running = 0;
+        for (const auto& p : layer.GetExplosionPresets()) running += p.second.launcher->Running().size();
+        static int nextType = 0;
+        for (size_t i = running; i < size_t(kExplosions); ++i, ++nextType)
+            layer.TriggerExplosion(uint32_t(nextType % 5), {200 + (nextType % 5) * 200, 200 + (nextType % 2) * 200});
+    }
+}
+
+void FinishFrame(SDL_Renderer* r)
+{
+    Uint32 pixel = 0;
+    SDL_Rect one{0, 0, 1, 1};
+    SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
+    SDL_RenderPresent(r);
+}
+
+} // namespace
+
+int main()
+{
+    if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    clan::CrtSrand(7);
+    SetUpResources();
+
+    clan::RecordingCanvas recording(clan::Size(kWidth, kHeight));
+    clan::GUIManager manager(recording);
+    clan::GUIComponent root(&manager, clan::Rect(0, 0, kWidth, kHeight));
+    auto* layer = new FishLayer(&root);
+    layer->set_geometry(clan::Rect(0, 0, kWidth, kHeight));
+    layer->LoadScene();
+    layer->SetScene(0);
+    layer->SetSelfSeat(0);
+    for (int s = 0; s < 4; ++s) layer->SetSeatPoint(s, {200 + s * 300, 720});
+
+    // Let the fish swim in, then time frames; the crowd is topped up between
+    // rounds, outside the timing.
+    Crowd(*layer, true);
+    for (int i = 0; i < 120; ++i) {
+        layer->Update(kFrameMs);
+        Crowd(*layer, false);
+    }
+    std::vector<double> updates;
+    size_t particles = 0;
+    for (int round = 0; round < 20; ++round) {
+        Crowd(*layer, true);
+        layer->Update(kFrameMs);  // the explosions' first bursts
+        for (int f = 0; f < 10; ++f) {
+            const auto t0 = Clock::now();
+            layer->Update(kFrameMs);
+            updates.push_back(MsSince(t0));
+        }
+        size_t live = 0;
+        for (const auto& p : layer->GetExplosionPresets()) live += p.second.launcher->ParticleCount();
+        particles = std::max(particles, live);
+    }
+    std::printf("crowd: %zu fish, %zu bullets, %zu coin groups, up to %zu live particles\n",
+                layer->GetFish().size(), layer->GetFreeBullets().size(), layer->GetCoinGroups().size(), particles);
+
+    // One frame drawn to the recording canvas.
+    Crowd(*layer, true);
+    layer->Update(kFrameMs);
+    layer->Update(kFrameMs);
+    std::vector<double> recordings;
+    for (int i = 0; i < 20; ++i) {
+        recording.clear_records();
+        const auto t0 = Clock::now();
+        layer->Render(recording, layer->get_size_rect());
+        recordings.push_back(MsSince(t0));
+    }
+    const std::vector<clan::DrawRecord> frame = recording.records();
+
+    clan::SetupDisplay setup;
+    clan::DisplayWindowDescription desc;
+    desc.title = "bench";
+    desc.size = clan::Size(kWidth, kHeight);
+    desc.swap_interval = 0;
+    clan::DisplayWindow window(desc);
+    clan::SDLCanvas& canvas = window.get_sdl_canvas();
+    SDL_Renderer* renderer = static_cast<SDL_Renderer*>(canvas.get_renderer());
+    std::printf("renderer: %s, %zu quads per frame\n", window.get_renderer_name().c_str(), frame.size());
+    for (auto& t : Textures()) canvas.upload(t.second);
+
+    SDL_BlendMode additive = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE,
+                                                        SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_SRC_ALPHA,
+                                                        SDL_BLENDFACTOR_ONE, SDL_BLENDOPERATION_ADD);
+    auto ours = [&] {
+        canvas.clear(clan::Colorf(0, 0, 0, 1));
+        layer->Render(canvas, layer->get_size_rect());
+        FinishFrame(renderer);
+    };
+    auto raw = [&] {
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        static const int indices[6] = {0, 1, 2, 0, 2, 3};
+        SDL_Rect lastClip{-1, -1, -1, -1};
+        for (const clan::DrawRecord& r : frame) {
+            if (r.kind != clan::DrawRecord::quad) continue;
+            const clan::Texture2D& texture = Textures()[r.texture];
+            SDL_Texture* tex = static_cast<SDL_Texture*>(texture.impl()->gpu);
+            if (!tex) continue;
+            const SDL_Rect clip{r.clip.left, r.clip.top, r.clip.get_width(), r.clip.get_height()};
+            if (clip.x != lastClip.x || clip.y != lastClip.y || clip.w != lastClip.w || clip.h != lastClip.h) {
+                SDL_RenderSetClipRect(renderer, &clip);
+                lastClip = clip;
+            }
+            SDL_SetTextureBlendMode(tex, r.blend == clan::BlendMode::additive ? additive : SDL_BLENDMODE_BLEND);
+            const float iw = 1.f / float(texture.impl()->width), ih = 1.f / float(texture.impl()->height);
+            const SDL_Color c{Uint8(r.color.r * 255), Uint8(r.color.g * 255), Uint8(r.color.b * 255),
+                              Uint8(r.color.a * 255)};
+            const float u0 = r.src.left * iw, u1 = r.src.right * iw, v0 = r.src.top * ih, v1 = r.src.bottom * ih;
+            const SDL_Vertex v[4] = {{{r.corners[0].x, r.corners[0].y}, c, {u0, v0}},
+                                     {{r.corners[1].x, r.corners[1].y}, c, {u1, v0}},
+                                     {{r.corners[2].x, r.corners[2].y}, c, {u1, v1}},
+                                     {{r.corners[3].x, r.corners[3].y}, c, {u0, v1}}};
+            SDL_RenderGeometry(renderer, tex, v, 4, indices, 6);
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        FinishFrame(renderer);
+    };
+    ours();
+    raw();
+    std::vector<double> ourTimes, rawTimes;
+    for (int round = 0; round < 10; ++round) {
+        // Interleaved, so both see the same machine load.
+        auto t0 = Clock::now();
+        for (int f = 0; f < 5; ++f) ours();
+        ourTimes.push_back(MsSince(t0) / 5);
+        t0 = Clock::now();
+        for (int f = 0; f < 5; ++f) raw();
+        rawTimes.push_back(MsSince(t0) / 5);
+    }
+    const double u = Median(updates), rec = Median(recordings), a = Median(ourTimes), b = Median(rawTimes);
+    std::printf("table_draw_recording: %.3f ms\n", rec);
+    std::printf("table_draw_sdl: %.3f ms\n", a);
+    std::printf("table_draw_raw_sdl: %.3f ms\n", b);
+    std::printf("table_update: %.3f ms\n", u);
+    std::printf("table_draw_vs_sdl ratio: %.3f\n", a / b);
+    return 0;
+}

@@ -1,0 +1,122 @@
+// The real native layer under Xvfb: a window opens, draws, takes a click and
+// keys from xdotool, and its pixels are read back from a screenshot.
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "WuiTestSupport.h"
+#include "support/TempDir.h"
+#include "wui/Image.h"
+#include "wui/Window.h"
+#include "wui/XGraphics.h"
+
+using namespace wui;
+
+namespace {
+
+bool Have(const char* tool)
+{
+    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
+    return std::system(cmd.c_str()) == 0;
+}
+
+// Pumps the toolkit until the condition holds; bounded so a broken display
+// fails the test instead of hanging it.
+template <class F>
+bool PumpUntil(F done)
+{
+    for (int i = 0; i < 500; ++i) {
+        KeepAlive::Process();
+        if (done())
+            return true;
+        usleep(10000);
+    }
+    return false;
+}
+
+int Shell(const std::string& cmd) { return std::system(cmd.c_str()); }
+
+} // namespace
+
+TEST(GtkDisplay, WindowDrawsAndTakesInputUnderXvfb)
+{
+    if (wuitest::InDisplayChild())
+        GTEST_SKIP() << "the child runs the display part";
+    if (!Have("xvfb-run") || !Have("Xvfb") || !Have("xdotool") || !Have("import"))
+        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    char self[4096];
+    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    ASSERT_GT(n, 0);
+    self[n] = 0;
+    // Display numbers start from one of our own so that parallel test runs
+    // rarely race for the same free one.
+    std::string first = std::to_string(100 + getpid() % 800);
+    std::string cmd = std::string("WUI_DISPLAY_CHILD=1 xvfb-run -a -n ") + first + " -s '-screen 0 800x600x24' '" + self +
+                      "' --gtest_filter=GtkDisplayChild.* --gtest_also_run_disabled_tests";
+    EXPECT_EQ(Shell(cmd), 0);
+}
+
+TEST(GtkDisplayChild, OpenDrawClickTypeScreenshot)
+{
+    if (!wuitest::InDisplayChild())
+        GTEST_SKIP() << "runs only under the display test";
+    ASSERT_EQ(FakeNativeBackend::Current(), nullptr) << "no display in the child";
+
+    WindowDescription d;
+    d.SetTitle("wui display test");
+    d.SetDecorations(false);
+    d.SetPosition(Rect(50, 40, 200, 150), true);
+    Window w(d, nullptr);
+    w.SetBackgroundColor(MakeColor(0, 0, 255));
+    Widget* red = new Widget(&w);
+    red->SetGeometry(Rect(20, 20, 60, 40));
+    red->FuncRender().connect([red](XGraphics& g, const Rect&) { g.FillRect(red->GetLocalRect(), MakeColor(255, 0, 0)); });
+    int paints = 0;
+    w.FuncRender().connect([&](XGraphics&, const Rect&) { ++paints; });
+    std::vector<InputEvent> got;
+    auto record = [&got](const InputEvent& e) {
+        got.push_back(e);
+        return false;
+    };
+    w.FuncInput().connect(record);
+
+    ASSERT_TRUE(PumpUntil([&] { return paints > 0 && w.GetHostWindow()->GetNative()->GetHandle() != 0; }));
+    std::string id = std::to_string(w.GetHostWindow()->GetNative()->GetHandle());
+    ASSERT_EQ(Shell("xdotool windowfocus --sync " + id), 0);
+    ASSERT_EQ(Shell("xdotool mousemove --window " + id + " 40 30 click 1"), 0);
+    ASSERT_EQ(Shell("xdotool key --window " + id + " a b"), 0);
+    auto count = [&got](InputEventType t) {
+        int c = 0;
+        for (const auto& e : got)
+            c += e.type == t;
+        return c;
+    };
+    EXPECT_TRUE(PumpUntil([&] { return count(Pressed) >= 3 && count(Released) >= 3; }));
+    bool clicked = false;
+    std::string typed, chars;
+    for (const auto& e : got) {
+        if (e.type == Char)
+            chars += e.text;
+        if (e.type == Pressed && e.id == MouseLeft && e.pointerPosition == Point(40, 30))
+            clicked = true;
+        if (e.type == Pressed && e.device && e.device->GetType() == InputDevice::KeyboardType)
+            typed += e.text;
+    }
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(typed, "ab");
+    EXPECT_EQ(chars, "ab");
+    EXPECT_TRUE(w.HasFocus());
+
+    TempDir dir;
+    std::string shot = dir / "shot.png";
+    PumpUntil([] { return true; });
+    ASSERT_EQ(Shell("import -window root '" + shot + "'"), 0);
+    Image image;
+    ASSERT_TRUE(image.Load(shot));
+    Point origin = w.GetHostWindow()->ClientToScreen(Point(0, 0));
+    EXPECT_EQ(image.GetPixel(origin.x + 40, origin.y + 30), MakeColor(255, 0, 0));   // the red child
+    EXPECT_EQ(image.GetPixel(origin.x + 150, origin.y + 100), MakeColor(0, 0, 255)); // the background
+    EXPECT_NE(image.GetPixel(origin.x + 250, origin.y + 100), MakeColor(0, 0, 255)); // outside the window
+}
