@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/DebugLog.h"
+#include "app/HttpClient.h"
 #include "app/SoundManager.h"
 #include "app/SplashWindow.h"
 #include "clan/Exception.h"
@@ -23,6 +24,7 @@ FrameApp* g_app = nullptr;
 
 const char* const kCommandScheme = "Vornix://";
 const char* const kOperatorSite = "https://www.example.com";
+const char* const kCaFileKey = "HttpCaFile";
 const int kPopWebWidth = 400;
 const int kPopWebHeight = 300;
 
@@ -74,6 +76,10 @@ int FrameApp::Run(const std::vector<std::string>& args)
 {
     InstallCrashHook();
     GetGlobalSettings().ParseCommandLine(args);
+    // TLS peers are always verified; "config.ini" may name the trusted CAs.
+    const std::string caFile = GetGlobalSettings().GetConfigString(kCaFileKey);
+    if (!caFile.empty())
+        HttpClient::Instance().SetCaFile(caFile);
     InstallHooks();
     platform::InstallStopHandler();
     StartModules();
