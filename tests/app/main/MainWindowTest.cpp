@@ -6,6 +6,8 @@
 #include "clan/Exception.h"
 #include "net/GameFrame.h"
 #include "net/GameIpcSession.h"
+#include "platform/MessageBox.h"
+#include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
 #include "tools/lobby/LobbyWire.h"
 
@@ -35,6 +37,7 @@ protected:
             std::lock_guard<std::mutex> lock(mutex_);
             frames_.push_back({p.GetMainId(), p.GetSubId()});
         });
+        LobbyProtocol::Install(*lobby_);
         std::string error;
         ASSERT_TRUE(lobby_->Start(error)) << error;
         GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient", "/RoomToken:" + lobby_->Token()});
@@ -154,4 +157,58 @@ TEST_F(MainWindowTest, NoLobbyBlockRunsWithoutLink)
     window_->Update(16);
     window_->OnCloseRequest(); // nothing to send to; still quits
     EXPECT_TRUE(app_.IsQuitting());
+}
+
+namespace {
+
+// A match-instance record (room message 802) for instance 0 whose matching
+// stage `stageIndex` gets the stage kind `kind`.
+std::string StageRecord(uint32_t kind, uint8_t stageIndex)
+{
+    lobbywire::Bytes b;
+    b.U16(0).U16(0).U32(1).U32(kind).U32(0).U64(0).U32(0).U32(0).U32(0).U64(0).U32(0).U32(0).U8(stageIndex).Fixed("", 3);
+    return lobbywire::Relay(GameIpcSession::kServerRoom, 802, b.Str());
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, LeavingDuringAMatchBreakAsksFirst)
+{
+    Start(false);
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    // A match room with a single-prepare match: its instance 0 is the prepare one.
+    EXPECT_EQ(lobby_->Execute("room 7 3 4 0"), "ok");
+    EXPECT_EQ(lobby_->Execute("match 1 2 1 2"), "ok");
+    EXPECT_EQ(lobby_->Execute("init"), "ok");
+    ASSERT_TRUE(PumpUntil([&] { return app_.GetOwnUserId() == 7; }));
+
+    int asked = 0;
+    platform::MessageBoxResult answer = platform::MessageBoxResult::no;
+    platform::SetMessageBoxAnswerer([&](const std::string& text, const std::string& caption,
+                                        platform::MessageBoxButtons buttons) {
+        ++asked;
+        EXPECT_EQ(text, MainWindow::kLeaveDuringBreak);
+        EXPECT_EQ(caption, "");
+        EXPECT_EQ(buttons, platform::MessageBoxButtons::yes_no);
+        return answer;
+    });
+    struct Case {
+        uint32_t kind;
+        bool asks;
+    } cases[] = {{1, false}, {4, true}};
+    for (const Case& c : cases) {
+        lobby_->Send(lobbywire::Packet(GameIpcSession::kMainRelay, GameIpcSession::kSubRelayFromServer, StageRecord(c.kind, 0)));
+        ASSERT_TRUE(PumpUntil([&] { return window_->InMatchBreak() == c.asks; })) << c.kind;
+    }
+    window_->OnCloseRequest(); // answered No: the game goes on and nothing is sent
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(app_.IsQuitting());
+    answer = platform::MessageBoxResult::yes;
+    window_->OnCloseRequest();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(app_.IsQuitting());
+    for (int i = 0; i < 400 && !LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
+    platform::SetMessageBoxAnswerer(nullptr);
 }
