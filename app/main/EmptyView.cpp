@@ -89,7 +89,15 @@ void EmptyView::Render(clan::Canvas& canvas, const clan::Rect&)
 
     const clan::Rect box = CloseBox();
     canvas.fill_rect(box, clan::Colorf(0.7f, 0.15f, 0.1f, 0.9f));
-    canvas.fill_rect(clan::Rect(box.left + 6, box.top + 12, box.right - 6, box.top + 16), clan::Colorf::white());
+    // A white cross: one bar turned both ways around the box's centre.
+    const float half = kCloseBoxSize / 2.0f - 6;
+    for (float angle : {45.0f, -45.0f}) {
+        canvas.push_modelview();
+        canvas.translate(box.left + kCloseBoxSize / 2.0f, box.top + kCloseBoxSize / 2.0f);
+        canvas.rotate(clan::Angle::from_degrees(angle));
+        canvas.fill_rect(clan::Rectf(-half, -2, half, 2), clan::Colorf::white());
+        canvas.pop_modelview();
+    }
 }
 
 bool EmptyView::OnPressed(const clan::InputEvent& e)
