@@ -141,6 +141,32 @@ ClientPacket NextRecord(ByteArchive& ar)
     record.SetPayload(std::move(bytes));
     return record;
 }
+
+// Team and match-object lists share one form: each record updates the known
+// entry of its id or adds a new one.
+template <class Record, class Find, class Add, class ChangedSignal, class AddedSignal>
+void MergeRecords(ByteArchive& ar, MatchInstance* inst, Find find, Add add, ChangedSignal& changed,
+                  AddedSignal& added)
+{
+    const uint16_t count = ar.U16();
+    if (!inst)
+        return;
+    for (uint16_t i = 0; i < count; ++i) {
+        ClientPacket record = NextRecord(ar);
+        ByteArchive r(record);
+        const uint32_t id = r.U32();
+        if (Record* known = find(id)) {
+            known->Read(r);
+            changed(known);
+            known->ClearChanged();
+        } else {
+            auto fresh = std::make_unique<Record>(id, inst);
+            fresh->Read(r);
+            fresh->ClearChanged();
+            added(add(std::move(fresh)));
+        }
+    }
+}
 } // namespace
 
 void GameIpcSession::EmitTableMessage(ClientPacket& packet, uint16_t subId)
@@ -503,25 +529,11 @@ void GameIpcSession::OnLeaveMatch()
 
 void GameIpcSession::OnMatchTeams(ByteArchive& ar)
 {
-    const uint16_t count = ar.U16();
     MatchInstance* inst = CurrentInstance();
-    if (!inst)
-        return;
-    for (uint16_t i = 0; i < count; ++i) {
-        ClientPacket record = NextRecord(ar);
-        ByteArchive r(record);
-        const uint32_t id = r.U32();
-        if (MatchGameTeam* team = inst->FindTeam(id)) {
-            team->Read(r);
-            SigMatchTeamChanged(team);
-            team->ClearChanged();
-        } else {
-            auto fresh = std::make_unique<MatchGameTeam>(id, inst);
-            fresh->Read(r);
-            fresh->ClearChanged();
-            SigMatchTeamAdded(inst->AddTeam(std::move(fresh)));
-        }
-    }
+    MergeRecords<MatchGameTeam>(
+        ar, inst, [inst](uint32_t id) { return inst->FindTeam(id); },
+        [inst](std::unique_ptr<MatchGameTeam> t) { return inst->AddTeam(std::move(t)); }, SigMatchTeamChanged,
+        SigMatchTeamAdded);
 }
 
 void GameIpcSession::OnMatchTeamRemoved(ByteArchive& ar)
@@ -537,25 +549,11 @@ void GameIpcSession::OnMatchTeamRemoved(ByteArchive& ar)
 
 void GameIpcSession::OnMatchObjects(ByteArchive& ar)
 {
-    const uint16_t count = ar.U16();
     MatchInstance* inst = CurrentInstance();
-    if (!inst)
-        return;
-    for (uint16_t i = 0; i < count; ++i) {
-        ClientPacket record = NextRecord(ar);
-        ByteArchive r(record);
-        const uint32_t id = r.U32();
-        if (MatchObject* object = inst->FindMatchObject(id)) {
-            object->Read(r);
-            SigMatchObjectChanged(object);
-            object->ClearChanged();
-        } else {
-            auto fresh = std::make_unique<MatchObject>(id, inst);
-            fresh->Read(r);
-            fresh->ClearChanged();
-            SigMatchObjectAdded(inst->AddObject(std::move(fresh)));
-        }
-    }
+    MergeRecords<MatchObject>(
+        ar, inst, [inst](uint32_t id) { return inst->FindMatchObject(id); },
+        [inst](std::unique_ptr<MatchObject> o) { return inst->AddObject(std::move(o)); }, SigMatchObjectChanged,
+        SigMatchObjectAdded);
 }
 
 void GameIpcSession::OnTableLock(ByteArchive& ar)
