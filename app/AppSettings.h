@@ -50,6 +50,8 @@ public:
     int GetServerType() const { return serverType_; }
     bool IsReplay() const { return replay_; }
     int GetConfigVersion() const { return configVersion_; }
+    // The game version the dialogs read: "Public.Version" of "config.ini".
+    int GetGameVersion() const { return configVersion_; }
     int GetCatalogueVersion() const { return catalogueVersion_; }
     const std::map<std::string, std::string>& GetConfigStrings() const { return configStrings_; }
     const std::vector<int>& GetSupplyItemIds() const { return supplyItemIds_; }

@@ -2,6 +2,7 @@
 
 #include "app/AppSettings.h"
 #include "app/DebugLog.h"
+#include "app/HttpClient.h"
 #include "app/SoundManager.h"
 #include "app/SplashWindow.h"
 #include "clan/Exception.h"
@@ -23,6 +24,7 @@ FrameApp* g_app = nullptr;
 
 const char* const kCommandScheme = "Vornix://";
 const char* const kOperatorSite = "https://www.example.com";
+const char* const kCaFileKey = "HttpCaFile";
 const int kPopWebWidth = 400;
 const int kPopWebHeight = 300;
 
@@ -51,6 +53,11 @@ FrameApp::~FrameApp()
 
 FrameApp* FrameApp::Instance() { return g_app; }
 
+long long FrameApp::SinceStartMs() const
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
+}
+
 std::string FrameApp::HelpText(const std::string& detail)
 {
     std::string text =
@@ -69,7 +76,12 @@ int FrameApp::Run(const std::vector<std::string>& args)
 {
     InstallCrashHook();
     GetGlobalSettings().ParseCommandLine(args);
+    // TLS peers are always verified; "config.ini" may name the trusted CAs.
+    const std::string caFile = GetGlobalSettings().GetConfigString(kCaFileKey);
+    if (!caFile.empty())
+        HttpClient::Instance().SetCaFile(caFile);
     InstallHooks();
+    platform::InstallStopHandler();
     StartModules();
     try {
         InitDisplayTarget();
@@ -83,6 +95,10 @@ int FrameApp::Run(const std::vector<std::string>& args)
         DebugLog("total_time: " + std::to_string(frameTimer_.ElapsedMs()));
         frameTimer_.Reset();
         while (!quit_ && HasMainWindow()) {
+            if (platform::StopRequested() && !stopHandled_) {
+                stopHandled_ = true;
+                RequestClose();
+            }
             frameTimer_.Update();
             int ms = frameTimer_.ElapsedMs();
             UpdateMainWindow(ms);
@@ -132,7 +148,10 @@ void FrameApp::CreateWindows()
 void FrameApp::LoadResources()
 {
     SoundManager::Instance().Init(GetMainWindowHandle(), GetGlobalSettings().GetResourcesDir() + "snd.xml");
-    soundThread_ = std::thread([this] { LoadSounds(); });
+    soundThread_ = std::thread([this] {
+        LoadSounds();
+        SDL_TLSCleanup(); // not an SDL thread: free what the mixer left per thread
+    });
     StartPreload();
     // The UI thread creates what the decoders finish and keeps the splash drawn.
     while (!PreloadStep()) {
@@ -240,6 +259,14 @@ void FrameApp::OpenWebWindow(const std::string& url, int, int)
     std::string expanded = url;
     ExpandUrl(expanded);
     (void)expanded; // the toolkit's web dialog belongs to the game's windowing layer
+}
+
+void FrameApp::CenterWindow(void*, void*) {}
+
+void FrameApp::CenterIn(int refLeft, int refTop, int refWidth, int refHeight, int width, int height, int& x, int& y)
+{
+    x = refLeft + (refWidth - width) / 2;
+    y = refTop + (refHeight - height) / 2;
 }
 
 bool FrameApp::CallMatchCommand(const std::string& name) { return CallScriptCommand("Match", name); }

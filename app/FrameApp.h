@@ -60,8 +60,15 @@ public:
     virtual void SetSplashProgress(int percent, const std::string& tip);
     virtual void Log(const std::string& text);
     virtual int ShowMessage(const std::string& text);
+    // A modal question with Yes and No; returns kAnswerYes or kAnswerNo.
+    int AskYesNo(const std::string& text) { return MessageBox(text, std::string(), kBoxYesNo); }
     virtual uint32_t GetRoomId() const { return 0; }
     virtual void OpenWebWindow(const std::string& url, int width, int height);
+    // Centres a toolkit window on its parent's client area, or on the desktop's
+    // work area without a parent; size, z-order and activation stay.
+    virtual void CenterWindow(void* parent, void* window);
+    // Where a window of the given size goes inside a reference rectangle.
+    static void CenterIn(int refLeft, int refTop, int refWidth, int refHeight, int width, int height, int& x, int& y);
     virtual bool CallMatchCommand(const std::string& name);
     virtual bool CallScriptCommand(const std::string& group, const std::string& name);
     virtual void OnPreloadProgress(float fraction);
@@ -85,6 +92,9 @@ public:
     static std::string HelpText(const std::string& detail);
     static const char* const kHelpCaption;
 
+    // Milliseconds since the application was constructed.
+    long long SinceStartMs() const;
+
 protected:
     // Steps the game's windowing layer supplies.
     virtual void InstallHooks() {}
@@ -94,6 +104,8 @@ protected:
     virtual void UpdateMainWindow(int /*ms*/) {}
     virtual void ProcessGuiMessages() {}
     virtual void PumpToolkit() {}
+    // A stop signal from outside: close as the window's close box would.
+    virtual void RequestClose() { Quit(); }
     virtual void CloseScripts() {}
     // Web-command pieces that need the toolkit or the lobby session.
     virtual void CloseBrowserWindow(void* /*browser*/) {}
@@ -112,8 +124,10 @@ protected:
 
 private:
     bool quit_ = false;
+    bool stopHandled_ = false;
     uint32_t ownUserId_ = 0;
     bool allowLookOn_ = false;
     bool logStarted_ = false;
     std::chrono::steady_clock::time_point lastLog_;
+    std::chrono::steady_clock::time_point started_ = std::chrono::steady_clock::now();
 };

@@ -3,6 +3,8 @@
 #include "app/DebugLog.h"
 #include "clan/Exception.h"
 
+#include <SDL.h>
+
 #include <chrono>
 
 namespace {
@@ -127,6 +129,9 @@ void ResManager2::Decode(const std::vector<std::string>& names, bool images)
     }
     (images ? imagesDone_ : texturesDone_) = true;
     Notify();
+    // Decoders are not SDL threads: release the per-thread state the image
+    // loader left behind.
+    SDL_TLSCleanup();
 }
 
 void ResManager2::DecodeImages() { Decode(imageNames_, true); }

@@ -19,6 +19,7 @@ const int kPaintIntervalMs = 16;
 const int kMaxTipDraws = 10;
 // The tip font's face; fontconfig maps it to an installed CJK font.
 const char* const kTipFace = "黑体";
+const char* const kIconFile = "icon.png";
 
 std::string FindFontFile(const char* family)
 {
@@ -385,6 +386,13 @@ bool SplashWindowEx::Create()
     if (!SplashWindow::Create())
         return false;
     SDL_SetWindowTitle(window_, title_.c_str());
+    // The program's icon lies beside the splash's folder.
+    size_t cut = configPath_.find_last_of('/');
+    std::string iconPath = (cut == std::string::npos ? std::string() : configPath_.substr(0, cut + 1)) + kIconFile;
+    if (SDL_Surface* icon = IMG_Load(iconPath.c_str())) {
+        SDL_SetWindowIcon(window_, icon);
+        SDL_FreeSurface(icon);
+    }
     return true;
 }
 

@@ -2,7 +2,23 @@
 
 #include "app/AppSettings.h"
 #include "app/Config.h"
+#include "app/DebugLog.h"
+#include "app/ResManager2.h"
+#include "app/SplashWindow.h"
+#include "app/StringHelper.h"
+#include "app/main/MainWindow.h"
+#include "clan/DisplayWindowDescription.h"
+#include "clan/GUIManager.h"
+#include "model/GameRoom.h"
+#include "model/GameUser.h"
+#include "net/GameFrame.h"
+#include "script/ScriptHost.h"
+#include "ui/ImageButton.h"
+#include "wui/KeepAlive.h"
 
+#include "luabind/object.hpp"
+
+#include <SDL.h>
 #include <sys/stat.h>
 
 namespace {
@@ -16,6 +32,8 @@ const char* const kKeySound = "Config.close_snd";
 const char* const kKeyBack = "Config.BackSnd";
 const char* const kKeyGame = "Config.GameSnd";
 const int kDefaultVolume = 50;
+const int kPreloadWaitMs = 5;
+const char* const kSplashFile = "splash.xml";
 
 } // namespace
 
@@ -25,10 +43,17 @@ const char* const GameApp::kGameTitle = "深海炮台";
 
 GameApp* GameApp::Instance() { return g_gameApp; }
 
-GameApp::GameApp() { g_gameApp = this; }
+GameApp::GameApp()
+{
+    g_gameApp = this;
+    ScriptHost::Instance().SetLogger([this](const std::string& line) { Log(line); });
+}
 
 GameApp::~GameApp()
 {
+    GetButtonClickFilter().clear();
+    ScriptHost::Instance().SetLogger(&DebugLog);
+    window_.reset();
     if (g_gameApp == this)
         g_gameApp = nullptr;
 }
@@ -66,4 +91,159 @@ void GameApp::SaveOptions()
     config.SetInt(kKeyBack, backSnd_);
     config.SetInt(kKeyGame, gameSnd_);
     config.Save();
+}
+
+uint32_t GameApp::GetRoomId() const
+{
+    GameRoom* room = window_ ? window_->GetSession().GetRoom() : nullptr;
+    return room ? room->GetId() : 0;
+}
+
+GameUser* GameApp::GetOwnUser() const
+{
+    GameFrame* client = window_ ? window_->GetGameClient() : nullptr;
+    return client ? client->GetOwnUser() : nullptr;
+}
+
+bool GameApp::GetOwnUserFields(OwnUserFields& out) const
+{
+    GameUser* own = GetOwnUser();
+    if (!own)
+        return false;
+    out.id = own->GetId();
+    out.account = own->GetName();
+    out.nickname = own->GetNickName();
+    out.auditionCityId = own->GetAuditionCityId();
+    out.sessionKey = own->GetSessionKey();
+    return true;
+}
+
+uint32_t GameApp::GetMainWindowHandle() const { return window_ ? window_->GetWindowId() : 0; }
+
+bool GameApp::CallScriptCommand(const std::string& group, const std::string& name)
+{
+    return ScriptHost::Instance().CallCommand(group, name);
+}
+
+luabind::object GameApp::CallScriptFunction(const std::string& group, const std::string& name)
+{
+    return ScriptHost::Instance().FindFunction(group, name);
+}
+
+luabind::object GameApp::CallMatchFunction(const std::string& name) { return CallScriptFunction("Match", name); }
+
+void GameApp::CreateWindows()
+{
+    const AppSettings& s = GetGlobalSettings();
+    splash_.reset(new SplashWindowEx(0, Utf8ToAnsi(s.GetResourcesDir() + kSplashFile), kGameTitle));
+    splash_->Run();
+
+    clan::DisplayWindowDescription desc;
+    desc.set_title(kProductName);
+    desc.set_size(clan::Size(MainWindow::kWidth, MainWindow::kHeight));
+    desc.set_decorations(false);
+    // Shown once the resources are in, so the splash stays on its own.
+    desc.set_visible(false);
+    window_.reset(new MainWindow(desc));
+    window_->CreateGui();
+    window_->GetGuiManager()->process_messages(1);
+    CenterMainWindow(*window_);
+}
+
+void GameApp::CenterMainWindow(MainWindow& window)
+{
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0)
+        return;
+    clan::Rect g = window.get_geometry();
+    int x = 0, y = 0;
+    CenterIn(area.x, area.y, area.w, area.h, g.get_width(), g.get_height(), x, y);
+    window.set_position(clan::Point(x, y));
+}
+
+void GameApp::StartPreload()
+{
+    ResManager2* res = ResManager2::Instance();
+    res->FuncProgress() = [this](float f) { OnPreloadProgress(f); };
+    res->Load(GetGlobalSettings().GetResourcesXmlPath());
+    res->SetCanvas(window_ ? &window_->get_canvas() : nullptr);
+    textureThread_ = std::thread(&ResManager2::DecodeTextures, res);
+    imageThread_ = std::thread(&ResManager2::DecodeImages, res);
+}
+
+bool GameApp::PreloadStep()
+{
+    ResManager2* res = ResManager2::Instance();
+    int before = res->GetCount();
+    bool done = res->PreloadStep();
+    // Nothing was ready: wait for a decoder rather than spin on the queues.
+    if (!done && res->GetCount() == before)
+        res->WaitForDecoded(kPreloadWaitMs);
+    return done;
+}
+
+void GameApp::InitWindow()
+{
+    if (!window_)
+        return;
+    window_->Init();
+    window_->show(true);
+}
+
+bool GameApp::HasMainWindow() const { return window_ && window_->GetGuiManager(); }
+
+void GameApp::UpdateMainWindow(int ms) { window_->Update(ms); }
+
+void GameApp::ProcessGuiMessages()
+{
+    clan::GUIManager* gui = window_->GetGuiManager();
+    bool painting = gui->needs_repaint();
+    gui->process_messages(1);
+    if (painting && !firstFrameLogged_) {
+        firstFrameLogged_ = true;
+        DebugLog("first_frame: " + std::to_string(SinceStartMs()));
+    }
+}
+
+void GameApp::CloseScripts() { ScriptHost::Instance().Close(); }
+
+void GameApp::ForwardWebCommand(const std::string& url)
+{
+    if (window_)
+        window_->GetSession().SendWebCommand(url);
+}
+
+void GameApp::Shutdown()
+{
+    if (textureThread_.joinable())
+        textureThread_.join();
+    if (imageThread_.joinable())
+        imageThread_.join();
+    ResManager2::Release();
+    FrameApp::Shutdown();
+    if (window_)
+        window_->Shutdown();
+}
+
+void GameApp::StopModules()
+{
+    // SDL windows must go before SDL itself.
+    window_.reset();
+    FrameApp::StopModules();
+}
+
+void GameApp::PumpToolkit() { wui::KeepAlive::Process(); }
+
+void GameApp::RequestClose()
+{
+    if (window_)
+        window_->OnCloseRequest();
+    else
+        Quit();
+}
+
+void GameApp::InstallHooks()
+{
+    // Every image button asks the scripts before it fires its click.
+    GetButtonClickFilter().set([this](const std::string& id) { return OnButtonClicked(id); });
 }

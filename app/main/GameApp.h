@@ -1,7 +1,13 @@
 #pragma once
 #include "app/FrameApp.h"
 
+#include "luabind/object_fwd.hpp"
+
+#include <memory>
 #include <string>
+#include <thread>
+
+class MainWindow;
 
 // The fish-table game's application: its identity, its windows and the
 // player's options (sound, effects, help dialog, look-on).
@@ -38,7 +44,41 @@ public:
     void SetBackSoundVolume(int v) { backSnd_ = v; }
     void SetGameSoundVolume(int v) { gameSnd_ = v; }
 
+    void CreateWindows() override;
+    void InitWindow() override;
+    void Shutdown() override;
+    uint32_t GetRoomId() const override;
+    GameUser* GetOwnUser() const override;
+    bool GetOwnUserFields(OwnUserFields& out) const override;
+    uint32_t GetMainWindowHandle() const override;
+    bool CallScriptCommand(const std::string& group, const std::string& name) override;
+    // The script function registered under the group and name; empty when missing.
+    luabind::object CallScriptFunction(const std::string& group, const std::string& name);
+    luabind::object CallMatchFunction(const std::string& name);
+    // Centres a window on the desktop's work area (no parent on this platform).
+    void CenterMainWindow(MainWindow& window);
+
+    MainWindow* GetMainWindow() const { return window_.get(); }
+
+protected:
+    bool HasMainWindow() const override;
+    void UpdateMainWindow(int ms) override;
+    void ProcessGuiMessages() override;
+    void CloseScripts() override;
+    void ForwardWebCommand(const std::string& url) override;
+    void StartPreload() override;
+    bool PreloadStep() override;
+    void StopModules() override;
+    void PumpToolkit() override;
+    void InstallHooks() override;
+    void RequestClose() override;
+
 private:
+    std::unique_ptr<MainWindow> window_;
+    std::thread textureThread_;
+    std::thread imageThread_;
+    bool firstFrameLogged_ = false;
+
     bool showHelpDlg_ = true;
     bool closeEffect_ = false;
     bool closeSound_ = false;

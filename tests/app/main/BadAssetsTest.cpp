@@ -1,0 +1,95 @@
+// The client started on a program folder whose files are missing or broken:
+// each problem is logged, start-up goes on with the fallbacks, the first
+// frame is drawn and a stop request ends the program cleanly.
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+namespace {
+
+struct ClientRun {
+    std::string log;
+    int status = -1;
+    bool sawFirstFrame = false;
+};
+
+// Runs the client with argv[0] inside `folder`, so that folder is its program folder.
+ClientRun RunClient(const std::string& argv0)
+{
+    ClientRun r;
+    int fds[2];
+    if (pipe(fds) != 0)
+        return r;
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(fds[1], 1);
+        dup2(fds[1], 2);
+        close(fds[0]);
+        close(fds[1]);
+        setenv("SDL_VIDEODRIVER", "dummy", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        char* argv[] = {const_cast<char*>(argv0.c_str()), nullptr};
+        execv(TC_CLIENT, argv);
+        _exit(127);
+    }
+    close(fds[1]);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    char buf[4096];
+    bool stopped = false;
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (poll(&p, 1, 100) > 0) {
+            ssize_t n = read(fds[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            r.log.append(buf, static_cast<size_t>(n));
+        }
+        if (!stopped && r.log.find("first_frame:") != std::string::npos) {
+            r.sawFirstFrame = true;
+            stopped = true;
+            kill(pid, SIGTERM);
+        }
+    }
+    if (!stopped)
+        kill(pid, SIGKILL);
+    waitpid(pid, &r.status, 0);
+    close(fds[0]);
+    return r;
+}
+
+} // namespace
+
+TEST(BadAssets, StartUpGoesOnWithFallbacks)
+{
+    if (access(TC_CLIENT, X_OK) != 0)
+        GTEST_SKIP() << "the client is not built";
+    TempDir dir;
+    dir.Write("bin/config.ini", "[Public\nVersion=");
+    dir.Write("bin/Resources/resources.xml", "<resources><image name='a'><image file='a.png'/></image><");
+    dir.Write("bin/Resources/snd.xml", "<sndresource><item id='x'><snd file='");
+    dir.Write("bin/Resources/splash.xml", "<images><background file='missing.png'/></images><tips>");
+    dir.Write("items/fileindex.xml", "<fileindex><version version='x'/>");
+
+    ClientRun r = RunClient(dir / "bin/tableclient");
+    EXPECT_TRUE(r.sawFirstFrame) << r.log;
+    ASSERT_TRUE(WIFEXITED(r.status)) << r.log;
+    EXPECT_EQ(WEXITSTATUS(r.status), 0);
+    for (const char* line : {"config parse error", "resources: ", "sound: cannot read", "splash: cannot read"})
+        EXPECT_NE(r.log.find(line), std::string::npos) << line << "\n" << r.log;
+
+    // A broken picture in a readable list is skipped the same way.
+    dir.Write("bin/Resources/resources.xml", "<resources><image name='a'><image file='a.png'/></image></resources>");
+    dir.Write("bin/Resources/a.png", "not a picture");
+    r = RunClient(dir / "bin/tableclient");
+    EXPECT_TRUE(r.sawFirstFrame) << r.log;
+    EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.log;
+    EXPECT_NE(r.log.find("a.png"), std::string::npos) << r.log;
+}

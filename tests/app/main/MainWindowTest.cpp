@@ -1,0 +1,214 @@
+#include "app/AppSettings.h"
+#include "app/main/EmptyView.h"
+#include "app/main/GameApp.h"
+#include "app/main/MainWindow.h"
+#include "clan/DisplayWindowDescription.h"
+#include "clan/Exception.h"
+#include "net/GameFrame.h"
+#include "net/GameIpcSession.h"
+#include "platform/MessageBox.h"
+#include "tools/lobby/LobbyProtocol.h"
+#include "tools/lobby/LobbyStandin.h"
+#include "tools/lobby/LobbyWire.h"
+
+#include "support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { SDL_Init(SDL_INIT_VIDEO); }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    void Start(bool windowLink)
+    {
+        LobbyOptions options;
+        options.windowLink = windowLink;
+        lobby_.reset(new LobbyStandin(options));
+        lobby_->AddFrameHandler([this](LobbyStandin&, const ClientPacket& p) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            frames_.push_back({p.GetMainId(), p.GetSubId()});
+        });
+        LobbyProtocol::Install(*lobby_);
+        std::string error;
+        ASSERT_TRUE(lobby_->Start(error)) << error;
+        GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient", "/RoomToken:" + lobby_->Token()});
+        clan::DisplayWindowDescription desc;
+        desc.set_size(clan::Size(MainWindow::kWidth, MainWindow::kHeight));
+        desc.set_visible(false);
+        window_.reset(new MainWindow(desc));
+        window_->CreateGui();
+        window_->Init();
+    }
+    void TearDown() override
+    {
+        if (window_)
+            window_->Shutdown();
+        window_.reset();
+        if (lobby_)
+            lobby_->Stop();
+    }
+    // Runs frames until the condition holds (bounded).
+    bool PumpUntil(const std::function<bool()>& done)
+    {
+        for (int i = 0; i < 1000; ++i) {
+            window_->Update(1);
+            if (done())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+    bool LobbyGot(uint16_t main, uint16_t sub)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        for (auto& f : frames_)
+            if (f.first == main && f.second == sub)
+                return true;
+        return false;
+    }
+    // The room record names the own user; without it the session has none.
+    void SendRoomAndSelf(bool withRoom)
+    {
+        lobbywire::RoomRecord room;
+        room.selfId = 7;
+        room.roomId = 3;
+        room.name = "room";
+        if (withRoom) {
+            lobby_->Send(lobbywire::Packet(GameIpcSession::kMainRoom, GameIpcSession::kSubRoomRecord, room.Body()));
+            lobby_->Send(lobbywire::Packet(GameIpcSession::kMainUser, GameIpcSession::kSubUserRecord,
+                                           lobbywire::UserRecord(7, {})));
+        }
+        lobby_->Send(lobbywire::Packet(GameIpcSession::kMainControl, GameIpcSession::kSubInitFinished, ""));
+    }
+
+    TempDir dir_;
+    GameApp app_;
+    std::unique_ptr<LobbyStandin> lobby_;
+    std::unique_ptr<MainWindow> window_;
+    std::mutex mutex_;
+    std::vector<std::pair<uint16_t, uint16_t>> frames_;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, LinksOverThePipeAndBecomesReady)
+{
+    Start(false);
+    EXPECT_TRUE(window_->HasIoThread());
+    // The block carries the window's own platform id.
+    EXPECT_NE(window_->GetWindowId(), 0u);
+    EXPECT_EQ(lobby_->Block().GetGameWindow(), window_->GetWindowId());
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    EXPECT_EQ(window_->GetView()->GetStatusText(), "正在连接大厅...");
+
+    SendRoomAndSelf(true);
+    ASSERT_TRUE(PumpUntil([&] { return app_.GetOwnUserId() == 7; }));
+    ASSERT_NE(window_->GetGameClient(), nullptr);
+    EXPECT_EQ(window_->GetView()->GetStatusText().rfind("房间: room", 0), 0u);
+
+    window_->OnCloseRequest();
+    EXPECT_TRUE(app_.IsQuitting());
+    for (int i = 0; i < 400 && !LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
+}
+
+TEST_F(MainWindowTest, ReadyWithoutOwnUserEndsWithTheGuiError)
+{
+    Start(false);
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    SendRoomAndSelf(false);
+    try {
+        PumpUntil([] { return false; });
+        FAIL() << "no error";
+    } catch (const clan::Exception& e) {
+        EXPECT_EQ(e.get_message(), "数据出错.(初始化结束未收到自己的用户信息)");
+    }
+}
+
+TEST_F(MainWindowTest, WindowMessageLinkRunsNoIoThread)
+{
+    Start(true);
+    EXPECT_FALSE(window_->HasIoThread());
+    EXPECT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    window_->SetCursorKind(MainWindow::kCursorAim);
+    window_->SetCursorKind(MainWindow::kCursorAim);
+    EXPECT_EQ(window_->GetCursorKind(), MainWindow::kCursorAim);
+}
+
+TEST_F(MainWindowTest, NoLobbyBlockRunsWithoutLink)
+{
+    GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient"});
+    clan::DisplayWindowDescription desc;
+    desc.set_visible(false);
+    window_.reset(new MainWindow(desc));
+    window_->CreateGui();
+    window_->Init();
+    EXPECT_FALSE(window_->HasIoThread());
+    window_->Update(16);
+    window_->OnCloseRequest(); // nothing to send to; still quits
+    EXPECT_TRUE(app_.IsQuitting());
+}
+
+namespace {
+
+// A match-instance record (room message 802) for instance 0 whose matching
+// stage `stageIndex` gets the stage kind `kind`.
+std::string StageRecord(uint32_t kind, uint8_t stageIndex)
+{
+    lobbywire::Bytes b;
+    b.U16(0).U16(0).U32(1).U32(kind).U32(0).U64(0).U32(0).U32(0).U32(0).U64(0).U32(0).U32(0).U8(stageIndex).Fixed("", 3);
+    return lobbywire::Relay(GameIpcSession::kServerRoom, 802, b.Str());
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, LeavingDuringAMatchBreakAsksFirst)
+{
+    Start(false);
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    // A match room with a single-prepare match: its instance 0 is the prepare one.
+    EXPECT_EQ(lobby_->Execute("room 7 3 4 0"), "ok");
+    EXPECT_EQ(lobby_->Execute("match 1 2 1 2"), "ok");
+    EXPECT_EQ(lobby_->Execute("init"), "ok");
+    ASSERT_TRUE(PumpUntil([&] { return app_.GetOwnUserId() == 7; }));
+
+    int asked = 0;
+    platform::MessageBoxResult answer = platform::MessageBoxResult::no;
+    platform::SetMessageBoxAnswerer([&](const std::string& text, const std::string& caption,
+                                        platform::MessageBoxButtons buttons) {
+        ++asked;
+        EXPECT_EQ(text, MainWindow::kLeaveDuringBreak);
+        EXPECT_EQ(caption, "");
+        EXPECT_EQ(buttons, platform::MessageBoxButtons::yes_no);
+        return answer;
+    });
+    struct Case {
+        uint32_t kind;
+        bool asks;
+    } cases[] = {{1, false}, {4, true}};
+    for (const Case& c : cases) {
+        lobby_->Send(lobbywire::Packet(GameIpcSession::kMainRelay, GameIpcSession::kSubRelayFromServer, StageRecord(c.kind, 0)));
+        ASSERT_TRUE(PumpUntil([&] { return window_->InMatchBreak() == c.asks; })) << c.kind;
+    }
+    window_->OnCloseRequest(); // answered No: the game goes on and nothing is sent
+    EXPECT_EQ(asked, 1);
+    EXPECT_FALSE(app_.IsQuitting());
+    answer = platform::MessageBoxResult::yes;
+    window_->OnCloseRequest();
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(app_.IsQuitting());
+    for (int i = 0; i < 400 && !LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
+    platform::SetMessageBoxAnswerer(nullptr);
+}
