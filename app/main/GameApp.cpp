@@ -4,6 +4,7 @@
 #include "app/Config.h"
 #include "app/DebugLog.h"
 #include "app/ResManager2.h"
+#include "ui/GUIXMLLoaderVersion_1_0.h"
 #include "app/SplashWindow.h"
 #include "app/StringHelper.h"
 #include "app/main/MainWindow.h"
@@ -24,6 +25,9 @@
 namespace {
 
 GameApp* g_gameApp = nullptr;
+
+// Resource lists written by the art tool beside "resources.xml".
+const char* const kArtLists[] = {"fish.xml", "table.xml"};
 
 const char* const kKeyLookOn = "Config.AllowOtherLookon";
 const char* const kKeyHelp = "Config.show_help_dlg";
@@ -167,6 +171,9 @@ void GameApp::StartPreload()
     res->FuncProgress() = [this](float f) { OnPreloadProgress(f); };
     res->Load(GetGlobalSettings().GetResourcesXmlPath());
     res->SetCanvas(window_ ? &window_->get_canvas() : nullptr);
+    // The scene's generated art comes in lists of its own; their images load on first use.
+    for (const char* list : kArtLists)
+        res->AddResourceFile(GetGlobalSettings().GetResourcesDir() + list);
     textureThread_ = std::thread(&ResManager2::DecodeTextures, res);
     imageThread_ = std::thread(&ResManager2::DecodeImages, res);
 }
@@ -246,4 +253,6 @@ void GameApp::InstallHooks()
 {
     // Every image button asks the scripts before it fires its click.
     GetButtonClickFilter().set([this](const std::string& id) { return OnButtonClicked(id); });
+    // Layout files are read by the program's own loader (anchors, extra attributes).
+    clan::GUIXMLLoaderVersion_1_0::install();
 }
