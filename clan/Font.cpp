@@ -1,4 +1,5 @@
 #include "clan/Font.h"
+#include "clan/SurfacePixels.h"
 
 #include "clan/Canvas.h"
 #include "clan/Log.h"
@@ -162,14 +163,7 @@ PixelBuffer Font::render_text(const std::string& text, const Color& color) const
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(s);
     if (!rgba) return PixelBuffer();
-    PixelBuffer pb(rgba->w, rgba->h);
-    SDL_LockSurface(rgba);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(pb.get_data() + size_t(y) * size_t(pb.get_pitch()),
-                    static_cast<const uint8_t*>(rgba->pixels) + size_t(y) * size_t(rgba->pitch), size_t(pb.get_pitch()));
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return pb;
+    return take_rgba_surface(rgba);
 }
 
 } // namespace clan

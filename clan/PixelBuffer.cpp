@@ -1,6 +1,7 @@
 #include "clan/PixelBuffer.h"
 
 #include "clan/Log.h"
+#include "clan/SurfacePixels.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -28,6 +29,12 @@ PixelBuffer from_surface(SDL_Surface* loaded, const std::string& what) {
         log_line("Cannot convert image " + what + ": " + SDL_GetError());
         return PixelBuffer();
     }
+    return take_rgba_surface(rgba);
+}
+
+} // namespace
+
+PixelBuffer take_rgba_surface(SDL_Surface* rgba) {
     PixelBuffer pb(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
     for (int y = 0; y < rgba->h; ++y)
@@ -37,8 +44,6 @@ PixelBuffer from_surface(SDL_Surface* loaded, const std::string& what) {
     SDL_FreeSurface(rgba);
     return pb;
 }
-
-} // namespace
 
 PixelBuffer::PixelBuffer(int width, int height) {
     if (width <= 0 || height <= 0) return;

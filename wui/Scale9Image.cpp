@@ -1,6 +1,7 @@
 #include "wui/Scale9Image.h"
 
 #include "wui/Image.h"
+#include "wui/Region.h"
 
 namespace wui {
 
@@ -33,6 +34,25 @@ void Scale9Image::Build(const Image* image, const Rect& insets)
     if (r)
         pieces_[Right] = image->Crop(W - r, t, W, H - b);
     pieces_[Center] = image->Crop(l, t, W - r, H - b);
+}
+
+void Scale9Image::SubtractCornerKeys(Region& shape, int width, int height, bool magentaKey) const
+{
+    struct Corner {
+        Piece piece;
+        bool right, bottom;
+    };
+    const Corner corners[] = {{TopLeft, false, false}, {TopRight, true, false}, {BottomLeft, false, true},
+                              {BottomRight, true, true}};
+    const Color kMagenta = 0xFF00FF;
+    for (const Corner& c : corners) {
+        Image* piece = GetPiece(c.piece);
+        if (!piece || !piece->IsValid())
+            continue;
+        Region sel = magentaKey ? piece->SelectColor(kMagenta) : piece->SelectTransparent();
+        sel.Offset(c.right ? width - piece->GetWidth() : 0, c.bottom ? height - piece->GetHeight() : 0);
+        shape.Subtract(sel);
+    }
 }
 
 } // namespace wui

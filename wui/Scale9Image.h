@@ -6,6 +6,7 @@
 namespace wui {
 
 class Image;
+class Region;
 
 // An image cut into nine pieces for stretchable frames.
 class Scale9Image {
@@ -22,6 +23,9 @@ public:
     Image* GetPiece(Piece p) const { return pieces_[p].get(); }
     // The image the pieces were cut from (not owned).
     const Image* GetSource() const { return source_; }
+    // Cuts the key-coloured (magenta) or transparent pixels of the four corner
+    // pieces, placed at the corners of a width x height frame, out of `shape`.
+    void SubtractCornerKeys(Region& shape, int width, int height, bool magentaKey) const;
 
 private:
     std::unique_ptr<Image> pieces_[PieceCount];

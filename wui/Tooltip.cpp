@@ -24,7 +24,6 @@ WindowDescription TooltipDescription()
     return d;
 }
 
-const Color MagentaKey = 0xFF00FF;
 const char* const TooltipFace = "宋体";
 const int TooltipFontHeight = 14;
 
@@ -174,22 +173,7 @@ void Tooltip::OnResized()
         if (!backgroundImage_)
             return;
         Region r = Region::FromRect(Rect(0, 0, W, H));
-        struct Corner {
-            Scale9Image::Piece piece;
-            bool right, bottom;
-        };
-        const Corner corners[] = {{Scale9Image::TopLeft, false, false},
-                                  {Scale9Image::TopRight, true, false},
-                                  {Scale9Image::BottomLeft, false, true},
-                                  {Scale9Image::BottomRight, true, true}};
-        for (const Corner& c : corners) {
-            Image* piece = backgroundImage_->GetPiece(c.piece);
-            if (!piece || !piece->IsValid())
-                continue;
-            Region sel = piece->SelectColor(MagentaKey);
-            sel.Offset(c.right ? W - piece->GetWidth() : 0, c.bottom ? H - piece->GetHeight() : 0);
-            r.Subtract(sel);
-        }
+        backgroundImage_->SubtractCornerKeys(r, W, H, true);
         host->SetShape(&r);
     }
 }

@@ -15,7 +15,6 @@
 namespace wui {
 
 namespace {
-const Color MagentaKey = 0xFF00FF;
 const int CaptionTextInset = 5;
 } // namespace
 
@@ -229,22 +228,7 @@ void Window::ApplyCornerRegion(bool magenta)
     Rect c = host->GetClientRect();
     Region r = Region::FromRect(c);
     if (backgroundImage_) {
-        struct Corner {
-            Scale9Image::Piece piece;
-            bool right, bottom;
-        };
-        const Corner corners[] = {{Scale9Image::TopLeft, false, false},
-                                  {Scale9Image::TopRight, true, false},
-                                  {Scale9Image::BottomLeft, false, true},
-                                  {Scale9Image::BottomRight, true, true}};
-        for (const Corner& k : corners) {
-            Image* piece = backgroundImage_->GetPiece(k.piece);
-            if (!piece || !piece->IsValid())
-                continue;
-            Region sel = magenta ? piece->SelectColor(MagentaKey) : piece->SelectTransparent();
-            sel.Offset(k.right ? c.width - piece->GetWidth() : 0, k.bottom ? c.height - piece->GetHeight() : 0);
-            r.Subtract(sel);
-        }
+        backgroundImage_->SubtractCornerKeys(r, c.width, c.height, magenta);
     }
     host->SetShape(&r);
 }
