@@ -15,7 +15,13 @@
 #include "net/GameFrame.h"
 #include "script/ScriptHost.h"
 #include "ui/ImageButton.h"
+#include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
+#include "wui/NativeWindow.h"
+#include "wui/WebBrowser.h"
+#include "wui/WebNavigate.h"
+#include "wui/WindowDescription.h"
+#include "wui/wuiWebDlg.h"
 
 #include "luabind/object.hpp"
 
@@ -38,6 +44,8 @@ const char* const kKeyGame = "Config.GameSnd";
 const int kDefaultVolume = 50;
 const int kPreloadWaitMs = 5;
 const char* const kSplashFile = "splash.xml";
+const int kWebWindowWidth = 452;
+const int kWebWindowHeight = 324;
 
 } // namespace
 
@@ -57,6 +65,8 @@ GameApp::~GameApp()
 {
     GetButtonClickFilter().clear();
     ScriptHost::Instance().SetLogger(&DebugLog);
+    webNavigateHook_.disconnect();
+    webWindows_.clear();
     window_.reset();
     if (g_gameApp == this)
         g_gameApp = nullptr;
@@ -220,6 +230,59 @@ void GameApp::ForwardWebCommand(const std::string& url)
         window_->GetSession().SendWebCommand(url);
 }
 
+void GameApp::CloseBrowserWindow(void* browser)
+{
+    wui::HostWindow* host = static_cast<wui::WebBrowser*>(browser)->GetHostWindow();
+    if (host)
+        host->PostClose();
+}
+
+void GameApp::OpenWebWindow(const std::string& url, int width, int height)
+{
+    std::string expanded = url;
+    ExpandUrl(expanded);
+
+    wui::WindowDescription desc;
+    desc.SetTitle(std::string());
+    desc.SetVisible(false);
+    desc.SetSize(kWebWindowWidth, kWebWindowHeight, false);
+    desc.SetExtraFlag(false);
+    desc.ShowCaption(false);
+    desc.SetDecorations(true);
+    std::unique_ptr<wuiWebDlg> dlg(new wuiWebDlg(desc));
+    dlg->BuildContent();
+    if (width != 0 && height != 0) {
+        wui::Rect r = dlg->GetWindowGeometry();
+        r.x += (r.width - width) / 2;
+        r.y += (r.height - height) / 2;
+        r.width = width;
+        r.height = height;
+        dlg->SetWindowGeometry(r);
+    }
+    dlg->SetVisible(true, true);
+    dlg->GetBrowser()->SetShowLoading(true);
+    dlg->GetBrowser()->Navigate2(expanded);
+    wui::HostWindow* host = dlg->GetHostWindow();
+    webWindows_.push_back(std::move(dlg));
+    CenterWindow(nullptr, host);
+}
+
+void GameApp::CenterWindow(void* parent, void* window)
+{
+    auto* host = static_cast<wui::HostWindow*>(window);
+    if (!host)
+        return;
+    wui::Rect ref;
+    if (auto* p = static_cast<wui::HostWindow*>(parent))
+        ref = wui::Rect(p->ClientToScreen(wui::Point(0, 0)), p->GetClientRect().GetSize());
+    else
+        ref = wui::Rect(wui::Point(0, 0), wui::NativeBackend::Get().GetScreenSize());
+    wui::Rect r = host->GetWindowRect();
+    int x = 0, y = 0;
+    CenterIn(ref.x, ref.y, ref.width, ref.height, r.width, r.height, x, y);
+    host->SetGeometry(wui::Rect(x, y, r.width, r.height), false);
+}
+
 void GameApp::Shutdown()
 {
     if (textureThread_.joinable())
@@ -255,4 +318,7 @@ void GameApp::InstallHooks()
     GetButtonClickFilter().set([this](const std::string& id) { return OnButtonClicked(id); });
     // Layout files are read by the program's own loader (anchors, extra attributes).
     clan::GUIXMLLoaderVersion_1_0::install();
+    // Web pages reach the program through "Vornix://" addresses.
+    webNavigateHook_ = GetWebNavigateSignal().connect(
+        [this](const std::string& url, wui::WebBrowser* browser) { return OnWebNavigate(url, browser); });
 }

@@ -3,11 +3,15 @@
 
 #include "luabind/object_fwd.hpp"
 
+#include <boost/signals2/connection.hpp>
+
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 class MainWindow;
+class wuiWebDlg;
 
 // The fish-table game's application: its identity, its windows and the
 // player's options (sound, effects, help dialog, look-on).
@@ -60,12 +64,21 @@ public:
 
     MainWindow* GetMainWindow() const { return window_.get(); }
 
+    // A web dialog on the expanded URL, centred on the screen; a zero width or
+    // height keeps the dialog's own size. The dialog lives as long as the app.
+    void OpenWebWindow(const std::string& url, int width, int height) override;
+    // Both are toolkit host windows (wui::HostWindow*); parent may be null.
+    void CenterWindow(void* parent, void* window) override;
+    const std::vector<std::unique_ptr<wuiWebDlg>>& GetWebWindows() const { return webWindows_; }
+
 protected:
     bool HasMainWindow() const override;
     void UpdateMainWindow(int ms) override;
     void ProcessGuiMessages() override;
     void CloseScripts() override;
     void ForwardWebCommand(const std::string& url) override;
+    // browser is the wui::WebBrowser that asked to close its window.
+    void CloseBrowserWindow(void* browser) override;
     void StartPreload() override;
     bool PreloadStep() override;
     void StopModules() override;
@@ -74,6 +87,8 @@ protected:
     void RequestClose() override;
 
 private:
+    std::vector<std::unique_ptr<wuiWebDlg>> webWindows_;
+    boost::signals2::scoped_connection webNavigateHook_;
     std::unique_ptr<MainWindow> window_;
     std::thread textureThread_;
     std::thread imageThread_;

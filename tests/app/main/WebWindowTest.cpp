@@ -1,0 +1,79 @@
+#include "app/main/GameApp.h"
+#include "wui/FakeNativeBackend.h"
+#include "wui/HostWindow.h"
+#include "wui/KeepAlive.h"
+#include "wui/WebBrowser.h"
+#include "wui/WebNavigate.h"
+#include "wui/wuiWebDlg.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Toolkit windows here are headless fakes on a 1920 x 1080 screen.
+class FakeToolkit : public ::testing::Environment {
+public:
+    void SetUp() override { wui::FakeNativeBackend::Install(); }
+};
+::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new FakeToolkit);
+
+class WebApp : public GameApp {
+public:
+    using GameApp::InstallHooks;
+};
+
+wui::FakeNativeWindow* NativeOf(wuiWebDlg& dlg)
+{
+    return static_cast<wui::FakeNativeWindow*>(dlg.GetHostWindow()->GetNative());
+}
+
+} // namespace
+
+TEST(WebWindow, PopAndCloseCommandsFromAPage)
+{
+    wui::FakeNativeBackend& fake = *wui::FakeNativeBackend::Current();
+    size_t before = fake.Windows().size();
+    {
+        WebApp app;
+        app.InstallHooks();
+        // Prefix and command in any letter case; the trailing "/" goes.
+        EXPECT_TRUE(GetWebNavigateSignal()("  vornix://popwebdlg:http://example.invalid/page/ ", nullptr));
+        ASSERT_EQ(app.GetWebWindows().size(), 1u);
+        wuiWebDlg& dlg = *app.GetWebWindows()[0];
+        wui::WebBrowser* browser = dlg.GetBrowser();
+        EXPECT_EQ(browser->GetAddress(), "http://example.invalid/page");
+        EXPECT_TRUE(browser->GetShowLoading());
+        wui::FakeNativeWindow* native = NativeOf(dlg);
+        EXPECT_TRUE(native->shown);
+        EXPECT_TRUE(native->activated);
+        EXPECT_EQ(native->GetWindowRect(), wui::Rect((1920 - 400) / 2, (1080 - 300) / 2, 400, 300));
+
+        // An ordinary address is the page's own business.
+        browser->Navigate2("http://example.invalid/other");
+        EXPECT_EQ(browser->GetAddress(), "http://example.invalid/other");
+
+        browser->Navigate2("Vornix://CloseMyself");
+        EXPECT_EQ(browser->GetAddress(), "http://example.invalid/other");
+        wui::KeepAlive::Process();  // the posted close arrives
+        EXPECT_FALSE(native->shown);
+        EXPECT_EQ(fake.Windows().size(), before + 1);
+    }
+    // The app took its web windows and its hook with it.
+    EXPECT_EQ(fake.Windows().size(), before);
+    EXPECT_FALSE(GetWebNavigateSignal()("Vornix://PopWebDlg:http://example.invalid/", nullptr));
+}
+
+TEST(WebWindow, AZeroSideKeepsTheDialogSize)
+{
+    WebApp app;
+    struct Case {
+        int width, height, expectW, expectH;
+    } cases[] = {{0, 300, 452, 324}, {400, 0, 452, 324}, {0, 0, 452, 324}, {640, 480, 640, 480}};
+    for (const Case& c : cases) {
+        app.OpenWebWindow("http://example.invalid/", c.width, c.height);
+        wuiWebDlg& dlg = *app.GetWebWindows().back();
+        wui::Rect r = NativeOf(dlg)->GetWindowRect();
+        EXPECT_EQ(r, wui::Rect((1920 - c.expectW) / 2, (1080 - c.expectH) / 2, c.expectW, c.expectH)) << c.width;
+        EXPECT_EQ(dlg.GetBrowser()->GetAddress(), "http://example.invalid/");
+    }
+}

@@ -1,0 +1,7 @@
+#include "wui/WebNavigate.h"
+
+wui::WebNavigateSignal& GetWebNavigateSignal()
+{
+    static wui::WebNavigateSignal signal;
+    return signal;
+}
