@@ -186,7 +186,7 @@ void PopupMenu::on_render(Canvas& canvas, const Rect&) {
     const ThemeStyle style = stock::style(*this);
     canvas.fill_rect(get_size_rect(), stock::background(style, stock::kField));
     const Font font = stock::font(*this, style);
-    const Colorf disabled = stock::style(*this, {"disabled"}).color;
+    const Colorf disabled = stock::disabled_text(*this);
     Colorf sel_back, sel_text;
     stock::selection_colors(*this, sel_back, sel_text);
     for (int i = first_; i < first_ + visible_count(); ++i) {

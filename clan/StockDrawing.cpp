@@ -24,6 +24,11 @@ Colorf background(const ThemeStyle& style, const Colorf& fallback) {
     return style.has_background ? style.background : fallback;
 }
 
+Colorf disabled_text(const GUIComponent& c) {
+    const Colorf disabled = style(c, {"disabled"}).color;
+    return disabled == style(c).color ? kBorder : disabled;
+}
+
 void selection_colors(const GUIComponent& c, Colorf& background, Colorf& text) {
     const ThemeStyle selected = style(c, {"selected"});
     background = selected.has_background ? selected.background : kHighlight;

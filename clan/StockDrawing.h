@@ -28,6 +28,9 @@ constexpr Colorf kHover(0.75f, 0.82f, 0.95f, 1);
 ThemeStyle style(const GUIComponent& c, const std::vector<std::string>& states = {});
 Font font(const GUIComponent& c, const ThemeStyle& style);
 Colorf background(const ThemeStyle& style, const Colorf& fallback);
+// The ":disabled" style's colour for a disabled part, grey when the theme
+// gives it the same colour as the enabled one.
+Colorf disabled_text(const GUIComponent& c);
 // The ":selected" style's background and colour, else the highlight pair.
 void selection_colors(const GUIComponent& c, Colorf& background, Colorf& text);
 

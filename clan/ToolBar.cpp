@@ -133,7 +133,7 @@ void ToolBar::on_render(Canvas& canvas, const Rect&) {
     const ThemeStyle style = stock::style(*this);
     canvas.fill_rect(get_size_rect(), stock::background(style, stock::kFace));
     const Font font = stock::font(*this, style);
-    const Colorf disabled_text = stock::style(*this, {"disabled"}).color;
+    const Colorf disabled_text = stock::disabled_text(*this);
     for (int i = 0; i < get_item_count(); ++i) {
         const Item& item = items_[size_t(i)];
         const Rect r = get_item_rect(i);

@@ -109,8 +109,10 @@ TEST_F(Menus, TheOpenMenuLiesUnderItsTitleAndGoesWithTheBar) {
     // Painted over the window, the open title lit.
     manager.render();
     std::vector<std::string> texts;
-    for (const DrawRecord& r : canvas.records_of_kind(DrawRecord::text_run)) texts.push_back(r.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{"File", "Edit", "Cut", "Paste"}));
+    const auto runs = canvas.records_of_kind(DrawRecord::text_run);
+    for (const DrawRecord& r : runs) texts.push_back(r.text);
+    ASSERT_EQ(texts, (std::vector<std::string>{"File", "Edit", "Cut", "Paste"}));
+    EXPECT_NE(runs[2].color, runs[3].color); // the disabled item greyed
 
     std::weak_ptr<void> popup_alive = popup->get_lifetime();
     delete bar;
