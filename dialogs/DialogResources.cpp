@@ -1,6 +1,6 @@
 #include "dialogs/DialogResources.h"
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "app/ResManager2.h"
 
 namespace {
