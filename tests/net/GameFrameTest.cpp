@@ -209,6 +209,26 @@ TEST_F(GameFrameTest, TableMessagesFindUsersOfTheOwnTable)
     EXPECT_EQ(client->GetTableText2(), "t2");
 }
 
+TEST_F(GameFrameTest, RoomSystemTextsReachTheSystemMessageSignal)
+{
+    struct Case {
+        uint16_t kind;
+        std::string text; // GBK, as the room server sends it
+        const char* signal;
+    } cases[] = {
+        {0x0408, "\xc4\xe3\xba\xc3", "SystemMessage(2,3,\xe4\xbd\xa0\xe5\xa5\xbd)"},
+        {0x1010, "x", "SystemMessage(4,4,x)"},
+        {0x0301, "", "SystemMessage(0,0,)"},
+    };
+    for (const auto& c : cases) {
+        Body relay;
+        relay.u16(GameIpcSession::kServerRoom).u16(300).u16(c.kind).u16(c.text.size()).raw(c.text);
+        ClientPacket p = relay.packet(GameIpcSession::kMainRelay, GameIpcSession::kSubRelayFromServer);
+        session.HandlePacket(p);
+        EXPECT_EQ(Take(), c.signal) << c.kind;
+    }
+}
+
 TEST_F(GameFrameTest, SettingsTakeTheSecondValueOnlyWhenPresent)
 {
     Body nine;
