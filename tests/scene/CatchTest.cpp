@@ -279,4 +279,42 @@ TEST_F(TableTest, ItemFlightsReachTheirSeat)
     EXPECT_TRUE(layer_->get_child_components().empty());
 }
 
+TEST_F(TableTest, HandlersMayClearTheLayerWhileItWalksItsLists)
+{
+    // The game view answers a hit or an arrival by calling into the layer;
+    // a handler that clears it must not pull the list from under the walk.
+    auto fish = Spawn(1, 4);
+    ASSERT_TRUE(fish);
+    int hits = 0;
+    layer_->FuncBulletHit().set([&](FishLayer::BulletPtr) {
+        ++hits;
+        layer_->Clear();
+    });
+    for (uint32_t id : {1u, 2u, 3u}) layer_->AddBullet(id, 1, 0, 3, 0, 0, fish->GetPosition(), -1, true);
+    layer_->Update(1);
+    EXPECT_EQ(hits, 1) << "nothing is left to hit after the clear";
+    EXPECT_TRUE(layer_->GetFreeBullets().empty());
+
+    // Two flights on the same timeline land in the same frame.
+    int arrivals = 0;
+    layer_->FuncCoinsArrived().set([&](uint16_t, uint32_t, int32_t, bool) {
+        ++arrivals;
+        layer_->Clear();
+    });
+    for (int i = 0; i < 2; ++i) layer_->StartCoinFlight(0, 4, {100, 100}, {200, 290}, 10);
+    ASSERT_EQ(layer_->GetCoinGroups().size(), 2u);
+    for (int i = 0; i < 300 && arrivals == 0; ++i) layer_->Update(16);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_TRUE(layer_->GetCoinGroups().empty());
+
+    // Seat 4 has no flights: its coins are paid while the catch walks the fish.
+    arrivals = 0;
+    Spawn(5, 4);
+    Spawn(6, 4);
+    layer_->OnCatchFish(4, {200, 280}, {300, 290}, {Caught(5, 10), Caught(6, 10)}, 20, 1);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_TRUE(layer_->GetFish().empty());
+    EXPECT_TRUE(layer_->GetDyingFish().empty());
+}
+
 } // namespace

@@ -69,6 +69,17 @@ TEST_F(Loader, SeveralTopLevelElementsNeedAContextParent)
     EXPECT_EQ(parent->GetChildren().size(), before);
 }
 
+TEST_F(Loader, AKeptParentThatWasDeletedIsNotUsed)
+{
+    auto* gone = new Widget(wuitest::Description(), nullptr);
+    LoadContext ctx;
+    ctx.parentWidget = gone;
+    EXPECT_EQ(Load("<WUI><Window/><Window/></WUI>", &ctx), gone);
+    delete gone;
+    EXPECT_EQ(UiLoader::Instance().GetContext().parentWidget, nullptr);
+    EXPECT_EQ(UiLoader::Instance().Load(dir.Write("two.xml", "<WUI><Window/><Window/></WUI>")), nullptr);
+}
+
 TEST_F(Loader, BadFilesYieldNullAndNeverCrash)
 {
     const char* bad[] = {

@@ -182,3 +182,22 @@ TEST(Window, WindowsLeftOpenAtExitAreClosedByTheManager)
     w->GetHostWindow()->GetTooltip()->ShowAt(Point(1, 1), 100000);
     SUCCEED();
 }
+
+TEST(Window, AResizedSlotMayDeleteTheWindowWhileItsGeometryIsSet)
+{
+    auto* w = new Window(wuitest::Description(), nullptr);
+    WidgetRef ref(w);
+    w->FuncResized().connect([w] { delete w; });
+    w->SetWindowGeometry(Rect(10, 10, 321, 123), false);
+    EXPECT_FALSE(ref);
+}
+
+TEST(Tooltip, AResizedSlotMayDeleteTheTooltipWhileItMoves)
+{
+    auto* tip = new Tooltip;
+    tip->SetTooltipText("a tip wider than its window");
+    WidgetRef ref(tip);
+    tip->FuncResized().connect([tip] { delete tip; });
+    tip->ShowAt(Point(5, 5), 100);
+    EXPECT_FALSE(ref);
+}
