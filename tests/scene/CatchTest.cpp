@@ -248,6 +248,23 @@ TEST_F(TableTest, ScorePopupDrawsSignedCentredDigitsAndFades)
     EXPECT_EQ(popup.GetAlpha(), 0);
 }
 
+TEST_F(TableTest, ScorePopupWithoutItsDigitPictureStillFadesAndGoes)
+{
+    ScaleScore popup(layer_);  // no digit strip set: the picture is missing
+    popup.Show(25, {100, 100});
+    int elapsed = 0;
+    while (popup.is_visible() && elapsed < 5000) {
+        popup.Update(10);
+        elapsed += 10;
+    }
+    EXPECT_FALSE(popup.is_visible());
+    EXPECT_NEAR(elapsed, 1300, 150) << "the same timeline as a pop-up that draws";
+    EXPECT_EQ(popup.GetAlpha(), 0);
+    canvas_.clear_records();
+    popup.Render(canvas_);
+    EXPECT_TRUE(canvas_.records().empty());
+}
+
 TEST_F(TableTest, ItemFlightsReachTheirSeat)
 {
     layer_->SetSeatPoint(0, {100, 280});
