@@ -304,12 +304,20 @@ TEST_F(GameFrameTest, RequestsLeaveThroughTheSessionRelay)
 
 TEST_F(GameFrameTest, FrameLetsGoOfTheSessionWhenDestroyed)
 {
+    const struct {
+        const char* name;
+        std::function<size_t()> slots;
+    } signals[] = {
+        {"user enter", [&] { return session.SigUserEnter.num_slots(); }},
+        {"user changed", [&] { return session.SigUserChanged.num_slots(); }},
+        {"user status", [&] { return session.SigUserStatusChanged.num_slots(); }},
+        {"room game message", [&] { return session.SigRoomGameMessage.num_slots(); }},
+        {"game message", [&] { return session.SigGameMessage.num_slots(); }},
+    };
+    for (const auto& s : signals)
+        EXPECT_EQ(s.slots(), 1u) << s.name;
     client.reset();
     log.reset();
-    users.Add(7, 0, 1, GameUser::kSit);
-    Body b;
-    b.u16(1).u64(1).u32(1);
-    ClientPacket p = b.packet(GameFrame::kGameMainId, GameClient::kMsgSeatScoreAdd);
-    session.SigGameMessage(p); // nobody listens; nothing dangles
-    SUCCEED();
+    for (const auto& s : signals)
+        EXPECT_EQ(s.slots(), 0u) << s.name;
 }

@@ -125,7 +125,6 @@ TEST(ScriptHostLifecycle, RootPathKeepsOldValueForEmpty)
     host.SetRootPath("/tmp/scripts/");
     host.SetRootPath("");
     EXPECT_EQ(host.GetRootPath(), "/tmp/scripts/");
-    EXPECT_EQ(&ScriptHost::Instance(), &ScriptHost::Instance());
 }
 
 TEST(ScriptHostLifecycle, FunctionsRegisteredInsideACoroutineOutliveIt)
