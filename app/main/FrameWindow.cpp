@@ -1,6 +1,6 @@
 #include "app/main/FrameWindow.h"
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "app/FrameApp.h"
 #include "app/HttpClient.h"
 #include "app/main/EmptyView.h"
