@@ -28,6 +28,8 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <cerrno>
+
 namespace {
 
 GameApp* g_gameApp = nullptr;
@@ -79,8 +81,13 @@ std::string GameApp::GetOptionsPath() const
 
 void GameApp::LoadOptions()
 {
+    const std::string path = GetOptionsPath();
+    // No file yet (a first start) is no error: the defaults apply quietly.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 && errno == ENOENT)
+        return;
     Config config;
-    if (!config.Load(GetOptionsPath()))
+    if (!config.Load(path))
         return;
     SetAllowLookOn(config.GetBool(kKeyLookOn, false));
     showHelpDlg_ = config.GetBool(kKeyHelp, true);
@@ -93,9 +100,11 @@ void GameApp::LoadOptions()
 void GameApp::SaveOptions()
 {
     const std::string path = GetOptionsPath();
-    // Only the last folder level is made; the user's folder must exist.
-    std::string folder = path.substr(0, path.find_last_of('/'));
-    mkdir(folder.c_str(), 0755);
+    // The user's folders may not exist yet: make every level, or the options are lost.
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    for (size_t i = 1; i <= folder.size(); ++i)
+        if (i == folder.size() || folder[i] == '/')
+            mkdir(folder.substr(0, i).c_str(), 0755);
     Config config;
     config.Load(path);
     config.SetBool(kKeyLookOn, GetAllowLookOn());

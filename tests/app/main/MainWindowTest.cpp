@@ -7,6 +7,7 @@
 #include "net/GameFrame.h"
 #include "net/GameIpcSession.h"
 #include "platform/MessageBox.h"
+#include "script/ScriptHost.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
 #include "tools/lobby/LobbyWire.h"
@@ -15,6 +16,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <chrono>
 #include <functional>
@@ -157,6 +159,38 @@ TEST_F(MainWindowTest, NoLobbyBlockRunsWithoutLink)
     window_->Update(16);
     window_->OnCloseRequest(); // nothing to send to; still quits
     EXPECT_TRUE(app_.IsQuitting());
+}
+
+namespace {
+
+class ScriptsWindow : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+    using MainWindow::StartScripts;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ScriptsRunFromAProgramFolderWithNonAsciiLetters)
+{
+    const std::string bin = dir_ / "游戏 Café/bin/";
+    dir_.Write("游戏 Café/bin/Scripts/Activity/Config.xml",
+               "<?xml version=\"1.0\"?>\n<Config><TimeRange start=\"2000-01-01 00:00:00\" "
+               "end=\"2999-12-31 23:59:59\"/><Script file=\"main.lua\"/></Config>\n");
+    dir_.Write("游戏 Café/bin/Scripts/Activity/main.lua", "activity_ran = 'yes'");
+    GetGlobalSettings().ParseCommandLine({bin + "tableclient"});
+    clan::DisplayWindowDescription desc;
+    desc.set_visible(false);
+    ScriptsWindow window(desc);
+    window.StartScripts();
+    ScriptHost& host = ScriptHost::Instance();
+    EXPECT_EQ(host.GetRootPath(), bin + "Scripts/");
+    lua_State* L = host.GetState();
+    ASSERT_NE(L, nullptr);
+    lua_getglobal(L, "activity_ran");
+    EXPECT_STREQ(lua_tostring(L, -1), "yes");
+    lua_pop(L, 1);
+    host.Close();
 }
 
 namespace {
