@@ -128,6 +128,10 @@ void FrameWindow::OnSessionClosed()
 
 void FrameWindow::StartScripts()
 {
+    // Only the first table starts them; a later table would run the packages again.
+    if (scriptsStarted_)
+        return;
+    scriptsStarted_ = true;
     ScriptHost& host = ScriptHost::Instance();
     host.SetRootPath(Utf8ToGbk(GetGlobalSettings().GetScriptsDir()));
     host.Init();
