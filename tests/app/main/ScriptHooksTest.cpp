@@ -1,5 +1,5 @@
 #include "app/main/GameApp.h"
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptServices.h"
 #include "ui/ImageButton.h"
