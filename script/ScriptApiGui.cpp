@@ -206,10 +206,20 @@ void RegisterGuiClasses(lua_State* L)
             .def("has_focus", +[](GUIComponent* c) { return c && c->has_focus(); })
             .def("get_parent_component",
                  +[](lua_State* L, GUIComponent* c) { return ComponentObject(L, c ? c->get_parent_component() : nullptr); })
+            .def("get_owner_component",
+                 +[](lua_State* L, GUIComponent* c) { return ComponentObject(L, c ? c->get_owner_component() : nullptr); })
             .def("get_first_child",
                  +[](lua_State* L, GUIComponent* c) { return ComponentObject(L, c ? c->get_first_child() : nullptr); })
             .def("get_last_child",
                  +[](lua_State* L, GUIComponent* c) { return ComponentObject(L, c ? c->get_last_child() : nullptr); })
+            .def("get_next_component_in_tree",
+                 +[](lua_State* L, GUIComponent* c) {
+                     return ComponentObject(L, c ? c->get_next_component_in_tree() : nullptr);
+                 })
+            .def("get_previous_component_in_tree",
+                 +[](lua_State* L, GUIComponent* c) {
+                     return ComponentObject(L, c ? c->get_previous_component_in_tree() : nullptr);
+                 })
             .def("get_named_item",
                  +[](lua_State* L, GUIComponent* c, const std::string& id) {
                      return ComponentObject(L, c ? c->get_named_item(id) : nullptr);
@@ -220,25 +230,39 @@ void RegisterGuiClasses(lua_State* L)
             .def("get_next_sibling",
                  +[](lua_State* L, GUIComponent* c) { return ComponentObject(L, c ? c->get_next_sibling() : nullptr); })
             .def("is_descendant_of", +[](GUIComponent* c, GUIComponent* other) { return c && other && c->is_descendant_of(other); })
+            .def("is_ancestor_of", +[](GUIComponent* c, GUIComponent* other) { return c && other && c->is_ancestor_of(other); })
             .def("get_top_level_component",
                  +[](lua_State* L, GUIComponent* c) { return ComponentObject(L, c ? c->get_top_level_component() : nullptr); })
             .def("is_enabled", +[](GUIComponent* c) { return c && c->is_enabled(); })
             .def("is_visible", +[](GUIComponent* c) { return c && c->is_visible(); })
+            .def("is_active", +[](GUIComponent* c) { return c && c->is_active(); })
             .def("get_component_at",
                  +[](lua_State* L, GUIComponent* c, const Point& p) { return ComponentObject(L, c ? c->get_component_at(p) : nullptr); })
             .def("get_msg_component_at",
                  +[](lua_State* L, GUIComponent* c, const Point& p) {
                      return ComponentObject(L, c ? c->get_msg_component_at(p) : nullptr);
                  })
+            .def("get_preferred_content_width", +[](GUIComponent* c) { return c ? c->get_preferred_content_width() : 0.0f; })
+            .def("get_preferred_content_height",
+                 +[](GUIComponent* c, float width) { return c ? c->get_preferred_content_height(width) : 0.0f; })
             .def("screen_to_component_coords", +[](GUIComponent* c, const Point& p) { return c ? c->screen_to_component_coords(p) : Point(); })
             .def("component_to_screen_coords", +[](GUIComponent* c, const Point& p) { return c ? c->component_to_screen_coords(p) : Point(); })
             .def("set_geometry", +[](GUIComponent* c, const Rect& r) { if (c) c->set_geometry(r); })
+            .def("set_window_geometry",
+                 +[](GUIComponent* c, const Rect& r, bool clientArea) { if (c) c->set_window_geometry(r, clientArea); })
             .def("set_type_name", +[](GUIComponent* c, const std::string& name) { if (c) c->set_type_name(name); })
+            .def("set_class_name",
+                 +[](GUIComponent* c, const std::string& name, bool on) { return c && c->set_class_name(name, on); })
+            .def("set_id_name", +[](GUIComponent* c, const std::string& id) { if (c) c->set_id_name(id); })
             .def("set_enabled", +[](GUIComponent* c, bool enabled) { if (c) c->set_enabled(enabled); })
+            .def("set_visible", +[](GUIComponent* c, bool visible, bool activate) { if (c) c->set_visible(visible, activate); })
             .def("set_focus", +[](GUIComponent* c, bool focus) { if (c) c->set_focus(focus); })
             .def("capture_mouse", +[](GUIComponent* c, bool capture) { if (c) c->capture_mouse(capture); })
+            .def("capture_proximity", +[](GUIComponent* c, bool capture) { if (c) c->capture_proximity(capture); })
             .def("set_accept_input_msg", +[](GUIComponent* c, bool accept) { if (c) c->set_accept_input_msg(accept); })
             .def("request_repaint", +[](GUIComponent* c) { if (c) c->request_repaint(); })
+            // The number of arguments picks the form.
+            .def("request_repaint", +[](GUIComponent* c, const Rect& r) { if (c) c->request_repaint(r); })
             .def("set_parent_component", &SetParent)
             .def("remove_from_parent", +[](lua_State* L, GUIComponent* c) { Detach(L, c); })
             .def("remove_child",

@@ -8,6 +8,7 @@
 
 #include "clan/PixelBuffer.h"
 #include "clan/Point.h"
+#include "script/ScriptBindings.h"
 #include "tests/script/ScriptApiTestSupport.h"
 
 namespace {
@@ -69,6 +70,29 @@ TEST_F(ScriptGui, LookupsAndNavigation)
     ExpectAll({{"GetComponent('btn_ok')", "nil"}, {"GetTopComponent()", "nil"}});
 }
 
+TEST_F(ScriptGui, TreeWalkOwnersAndAncestors)
+{
+    ExpectAll({
+        // Depth first: the panel, its button, then the panel's next sibling.
+        {"GetComponent('panel'):get_next_component_in_tree():get_class_name()", "btn_ok"},
+        {"GetComponent('btn_ok'):get_next_component_in_tree():get_class_name()", "ani"},
+        {"GetComponent('ani'):get_previous_component_in_tree():get_class_name()", "btn_ok"},
+        {"GetComponent('panel'):get_previous_component_in_tree():get_type_name()", "view"},
+        {"GetTopComponent():get_previous_component_in_tree()", "nil"},
+        {"GetComponent('panel'):is_ancestor_of(GetComponent('btn_ok'))", "true"},
+        {"GetComponent('btn_ok'):is_ancestor_of(GetComponent('panel'))", "false"},
+        {"GetComponent('panel'):is_ancestor_of(nil)", "false"},
+        {"GetTopComponent():get_owner_component()", "nil"},
+    });
+    // A pop-up root that the view owns.
+    auto* popup = new clan::GUIComponent(&manager, Rect(0, 0, 50, 50), "popup", view);
+    luabind::globals(L())["popup"] = ComponentObject(L(), popup);
+    EXPECT_EQ(Eval("popup:get_owner_component():get_type_name()"), "view");
+    EXPECT_EQ(Eval("popup:get_parent_component()"), "nil");
+    delete popup;
+    EXPECT_EQ(Eval("popup:get_owner_component()"), "nil");
+}
+
 TEST_F(ScriptGui, GeometryReadChangedAndWrittenBack)
 {
     ExpectAll({
@@ -98,6 +122,16 @@ TEST_F(ScriptGui, GeometryReadChangedAndWrittenBack)
     EXPECT_EQ(Eval("GetTopComponent():component_to_screen_coords(p).x"), "50");
     luabind::globals(L())["p"] = clan::Point(65, 10);
     EXPECT_EQ(Eval("GetComponent('panel'):get_component_at(p):get_class_name()"), "btn_ok");
+
+    ASSERT_EQ(Run("local r = GetComponent('btn_ok'):get_geometry()\n"
+                  "r.left = 300; r.top = 310; r.right = 340; r.bottom = 330\n"
+                  "GetComponent('btn_ok'):set_window_geometry(r, true)"),
+              "");
+    EXPECT_EQ(button->get_window_geometry(), Rect(300, 310, 340, 330));
+    EXPECT_EQ(std::stod(Eval("GetComponent('panel'):get_preferred_content_width()")),
+              panel->get_preferred_content_width());
+    EXPECT_EQ(std::stod(Eval("GetComponent('panel'):get_preferred_content_height(40)")),
+              panel->get_preferred_content_height(40));
 }
 
 TEST_F(ScriptGui, ShowingEnablingAndRestyling)
@@ -144,11 +178,56 @@ TEST_F(ScriptGui, ShowingEnablingAndRestyling)
     EXPECT_NE(Run("GetComponent('btn_ok'):set_color(c)"), ""); // both colours are needed
 }
 
+TEST_F(ScriptGui, ShowingActivatingAndStyleClasses)
+{
+    ASSERT_EQ(Run("GetComponent('panel'):set_visible(false, false)"), "");
+    EXPECT_FALSE(panel->is_visible());
+    EXPECT_EQ(Eval("GetComponent('panel'):is_visible()"), "false");
+    EXPECT_NE(Run("GetComponent('panel'):set_visible(true)"), ""); // both flags are needed
+    ASSERT_EQ(Run("GetComponent('panel'):set_visible(true, true)"), "");
+    EXPECT_TRUE(panel->is_visible());
+
+    auto* other = new clan::GUIComponent(&manager, Rect(0, 0, 50, 50), "other");
+    manager.set_active_root(other);
+    EXPECT_EQ(Eval("GetTopComponent():is_active()"), "false");
+    ASSERT_EQ(Run("local t = GetTopComponent() t:set_visible(false, false) t:set_visible(true, true)"), "");
+    EXPECT_EQ(manager.get_active_root(), view);
+    EXPECT_EQ(Eval("GetComponent('btn_ok'):is_active()"), "true");
+    delete other;
+
+    ExpectAll({
+        {"GetComponent('panel'):set_class_name('hot', true)", "true"},
+        {"GetComponent('panel'):set_class_name('hot', true)", "false"},
+        {"GetComponent('panel'):set_class_name('big', true)", "true"},
+        // Scripts read the id under this name, not the style classes.
+        {"GetComponent('panel'):get_class_name()", "panel"},
+    });
+    EXPECT_EQ(panel->get_class_name(), "hot big");
+    EXPECT_EQ(Eval("GetComponent('panel'):set_class_name('hot', false)"), "true");
+    EXPECT_EQ(panel->get_class_name(), "big");
+
+    ASSERT_EQ(Run("GetComponent('panel'):set_id_name('renamed')"), "");
+    EXPECT_EQ(panel->get_id(), "renamed");
+    EXPECT_EQ(Eval("GetComponent('renamed'):get_class_name()"), "renamed");
+
+    ASSERT_EQ(Run("GetComponent('btn_ok'):capture_proximity(true)"), "");
+    EXPECT_EQ(manager.get_proximity_capture_component(), button);
+    ASSERT_EQ(Run("GetComponent('btn_ok'):capture_proximity(false)"), "");
+    EXPECT_EQ(manager.get_proximity_capture_component(), nullptr);
+}
+
 TEST_F(ScriptGui, RepaintWithAndWithoutARectangle)
 {
     manager.render();
     ASSERT_FALSE(manager.needs_repaint());
     ASSERT_EQ(Run("GetComponent('panel'):request_repaint()"), "");
+    EXPECT_TRUE(manager.needs_repaint());
+    manager.render();
+    ASSERT_FALSE(manager.needs_repaint());
+    ASSERT_EQ(Run("local r = GetComponent('panel'):get_geometry()\n"
+                  "r.left = 0; r.top = 0; r.right = 10; r.bottom = 10\n"
+                  "GetComponent('panel'):request_repaint(r)"),
+              "");
     EXPECT_TRUE(manager.needs_repaint());
 }
 
