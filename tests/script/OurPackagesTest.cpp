@@ -18,10 +18,12 @@ namespace {
 struct OurPackages : ScriptApiFixture {
     fs::path root;
 
-    OurPackages()
+    void SetUp() override
     {
+        const char* sourceDir = std::getenv("TC_SOURCE_DIR");
+        ASSERT_NE(sourceDir, nullptr);
         root = fs::path(::testing::TempDir()) / fs::unique_path("packages-%%%%%%%%");
-        const fs::path source = fs::path(std::getenv("TC_SOURCE_DIR")) / "assets" / "scripts";
+        const fs::path source = fs::path(sourceDir) / "assets" / "scripts";
         for (fs::recursive_directory_iterator it(source), end; it != end; ++it) {
             const fs::path target = root / fs::relative(it->path(), source);
             if (fs::is_directory(it->path())) {
@@ -42,7 +44,9 @@ struct OurPackages : ScriptApiFixture {
     ~OurPackages() override
     {
         t.host.Close();
-        fs::remove_all(root);
+        if (!root.empty()) {
+            fs::remove_all(root);
+        }
     }
 
     std::string loadLines;
