@@ -39,7 +39,10 @@ GUIComponent::~GUIComponent() {
     alive_.reset();
     // What this component opened (menus, drop lists) goes with it.
     while (!owned_.empty()) delete owned_.back(); // each unlinks itself
-    if (owner_) owner_->owned_.erase(std::find(owner_->owned_.begin(), owner_->owned_.end(), this));
+    if (owner_) {
+        auto& list = owner_->owned_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
     while (last_child_) delete last_child_; // each child unlinks itself
     if (parent_) parent_->unlink(this);
     if (manager_) manager_->remove_component(this);
