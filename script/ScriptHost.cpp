@@ -19,6 +19,7 @@ extern "C" {
 
 #include "base/DebugLog.h"
 #include "script/CronTimer.h"
+#include "script/LuaAllocator.h"
 #include "script/ScriptApi.h"
 
 namespace fs = boost::filesystem;
@@ -185,14 +186,14 @@ lua_State* ScriptHost::Init()
     if (impl_->state) {
         return impl_->state;
     }
-    lua_State* L = luaL_newstate();
+    lua_State* L = LuaAllocator::NewUnlimitedState();
     if (!L) {
         return nullptr;
     }
     luaL_openlibs(L);
     luabind::open(L);
     impl_->state = L;
-    RegisterScriptApi(L);
+    RegisterScriptApi(L, *this);
     return L;
 }
 

@@ -127,6 +127,10 @@ void FrameWindow::OnSessionClosed()
 
 void FrameWindow::StartScripts()
 {
+    // Only the first table starts them; a later table would run the packages again.
+    if (scriptsStarted_)
+        return;
+    scriptsStarted_ = true;
     ScriptHost& host = ScriptHost::Instance();
     // A path stays in the system's encoding (UTF-8), like every other path.
     host.SetRootPath(GetGlobalSettings().GetScriptsDir());

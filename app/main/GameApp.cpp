@@ -7,6 +7,7 @@
 #include "ui/GUIXMLLoaderVersion_1_0.h"
 #include "app/SplashWindow.h"
 #include "base/StringHelper.h"
+#include "app/main/EmptyView.h"
 #include "app/main/MainWindow.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/GUIManager.h"
@@ -14,6 +15,7 @@
 #include "model/GameUser.h"
 #include "net/GameFrame.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptServices.h"
 #include "ui/ImageButton.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
@@ -61,12 +63,14 @@ GameApp::GameApp()
 {
     g_gameApp = this;
     ScriptHost::Instance().SetLogger([this](const std::string& line) { Log(line); });
+    InstallScriptServices();
 }
 
 GameApp::~GameApp()
 {
     GetButtonClickFilter().clear();
     ScriptHost::Instance().SetLogger(&DebugLog);
+    SetScriptServices(*previousScriptServices_);
     webNavigateHook_.disconnect();
     webWindows_.clear();
     window_.reset();
@@ -114,6 +118,26 @@ void GameApp::SaveOptions()
     config.SetInt(kKeyBack, backSnd_);
     config.SetInt(kKeyGame, gameSnd_);
     config.Save();
+}
+
+void GameApp::InstallScriptServices()
+{
+    previousScriptServices_ = std::make_unique<ScriptServices>(GetScriptServices());
+    ScriptServices s = *previousScriptServices_;
+    s.ownUser = [this] { return GetOwnUser(); };
+    s.roomId = [this] { return GetRoomId(); };
+    s.gameVersion = [] { return GetGlobalSettings().GetGameVersion(); };
+    s.showMessage = [this](const std::string& text) { ShowMessage(text); };
+    s.openWebWindow = [this](const std::string& url, int width, int height) { OpenWebWindow(url, width, height); };
+    // A bare name is a list in the resources folder, as the program's own lists are.
+    s.addResourceFile = [](const std::string& file) {
+        const bool bare = !file.empty() && file[0] != '/';
+        ResManager2::Instance()->AddResourceFile(bare ? GetGlobalSettings().GetResourcesDir() + file : file);
+    };
+    s.view = [this]() -> clan::GUIComponent* { return window_ ? window_->GetView() : nullptr; };
+    // The match prompt, system messages and layout loading are the frame
+    // view's; the placeholder view has none of them.
+    SetScriptServices(s);
 }
 
 uint32_t GameApp::GetRoomId() const

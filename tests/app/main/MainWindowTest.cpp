@@ -4,6 +4,7 @@
 #include "app/main/MainWindow.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/Exception.h"
+#include "model/GameTable.h"
 #include "net/GameFrame.h"
 #include "net/GameIpcSession.h"
 #include "platform/MessageBox.h"
@@ -245,4 +246,25 @@ TEST_F(MainWindowTest, LeavingDuringAMatchBreakAsksFirst)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
     platform::SetMessageBoxAnswerer(nullptr);
+}
+
+TEST_F(MainWindowTest, ActivityScriptsLoadOnceAtTheFirstTable)
+{
+    dir_.Write("bin/Scripts/Activity/Config.xml",
+               "<Config><TimeRange start=\"2000-01-01 00:00:00\" end=\"2999-12-31 23:59:59\"/>"
+               "<Script file=\"a.lua\"/></Config>");
+    dir_.Write("bin/Scripts/Activity/a.lua", "loads = (loads or 0) + 1 AddConfig('ActivityLoads', tostring(loads))");
+    Start(false);
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    // Seated at a table twice: the game enters a table each time.
+    EXPECT_EQ(lobby_->Execute("welcome 7 3 0 0 0"), "ok");
+    ScriptHost& host = ScriptHost::Instance();
+    ASSERT_TRUE(PumpUntil([&] { return host.GetConfig("ActivityLoads") == "1"; }));
+    EXPECT_EQ(lobby_->Execute("welcome 7 3 1 0 0"), "ok");
+    ASSERT_TRUE(PumpUntil([&] {
+        GameTable* table = window_->GetGameClient()->GetOwnTable();
+        return table && table->GetId() == 1;
+    }));
+    EXPECT_EQ(host.GetConfig("ActivityLoads"), "1");
+    host.Close();
 }
