@@ -8,6 +8,7 @@
 #include "wui/ResourceManager.h"
 #include "wui/TextConvert.h"
 #include "wui/Trace.h"
+#include "wui/Widget.h"
 
 namespace wui {
 
@@ -28,6 +29,14 @@ UiLoader& UiLoader::Instance()
 }
 
 Widget* UiLoader::Load(const std::string& file, const LoadContext* context) { return Load(file.c_str(), context); }
+
+const LoadContext& UiLoader::GetContext() const
+{
+    // The context outlives the load it came with; its parent may not.
+    auto alive = parentAlive_.lock();
+    context_.parentWidget = alive ? *alive : nullptr;
+    return context_;
+}
 
 std::string UiLoader::ResourceDirectory(const std::string& filePath, const char* resDir)
 {
@@ -53,8 +62,10 @@ Widget* UiLoader::Load(const char* file, const LoadContext* context)
 {
     if (!file)
         return nullptr;
-    if (context)
+    if (context) {
         context_ = *context;
+        parentAlive_ = context->parentWidget ? context->parentWidget->LifeToken() : std::weak_ptr<Widget*>();
+    }
     reader_.filePath = file;
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.LoadFile(file) != tinyxml2::XML_SUCCESS) {
@@ -76,9 +87,9 @@ Widget* UiLoader::Load(const char* file, const LoadContext* context)
     Widget* result = nullptr;
     if (!first->NextSibling()) {
         result = BuildRun(first, nullptr);
-    } else if (context_.parentWidget) {
-        BuildRun(first, context_.parentWidget);
-        result = context_.parentWidget;
+    } else if (Widget* parent = GetContext().parentWidget) {
+        BuildRun(first, parent);
+        result = parent;
     }
     while (resources.DirectoryDepth() > depth)
         resources.PopDirectory();

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "wui/LoadContext.h"
@@ -25,7 +26,8 @@ public:
     // The built widget, or null. A context replaces the kept one; none keeps it.
     Widget* Load(const char* file, const LoadContext* context = nullptr);
     Widget* Load(const std::string& file, const LoadContext* context = nullptr);
-    const LoadContext& GetContext() const { return context_; }
+    // The kept context; a parent destroyed since reads as none.
+    const LoadContext& GetContext() const;
 
     // The resource directory of a description file and its "resDir".
     static std::string ResourceDirectory(const std::string& filePath, const char* resDir);
@@ -33,7 +35,8 @@ public:
 private:
     Widget* BuildRun(tinyxml2::XMLElement* first, Widget* parent);
 
-    LoadContext context_;
+    mutable LoadContext context_;
+    std::weak_ptr<Widget*> parentAlive_;
     UiXmlReader reader_;
 };
 
