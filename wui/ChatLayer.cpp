@@ -1,6 +1,7 @@
 #include "wui/ChatLayer.h"
 
 #include "app/AppSettings.h"
+#include "app/StringHelper.h"
 #include "net/GameIpcSession.h"
 #include "wui/Image.h"
 #include "wui/LoadContext.h"
@@ -11,6 +12,8 @@
 #include "wui/RichEdit.h"
 #include "wui/Scale9Image.h"
 #include "wui/UiLoader.h"
+
+#include <glib.h>
 
 using namespace wui;
 
@@ -30,6 +33,19 @@ std::string Numbered(const char* pattern, int n)
     if (at != std::string::npos)
         s.replace(at, 2, std::to_string(n));
     return s;
+}
+
+// The line as the lobby's code page can carry it: a character it lacks
+// becomes "?", as reading an edit in that code page gives it, instead of
+// failing the whole line.
+std::string Carriable(const std::string& utf8)
+{
+    std::string out;
+    for (const char* p = utf8.c_str(); *p; p = g_utf8_next_char(p)) {
+        std::string one(p, static_cast<size_t>(g_utf8_next_char(p) - p));
+        out += Utf8ToGbk(one).empty() ? std::string("?") : one;
+    }
+    return out;
 }
 
 } // namespace
@@ -150,7 +166,7 @@ bool ChatLayer::OnSend()
 {
     std::string text;
     if (edit_) {
-        text = edit_->GetText();
+        text = Carriable(edit_->GetText());
         edit_->SetText("");
         edit_->RequestRepaint();
     }

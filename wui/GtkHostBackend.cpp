@@ -352,6 +352,10 @@ void GtkNativeWindow::Show(bool visible, bool activate)
     gtk_window_set_focus_on_map(GTK_WINDOW(window_), activate);
     gtk_window_move(GTK_WINDOW(window_), pos_.x, pos_.y);
     gtk_widget_show(window_);
+    // A window hidden before its first placement finished keeps that place
+    // on GTK's books and ignores moves made while hidden: place it ourselves.
+    if (GdkWindow* w = gtk_widget_get_window(window_))
+        gdk_window_move(w, pos_.x, pos_.y);
     if (activate)
         gtk_window_present(GTK_WINDOW(window_));
 }

@@ -34,6 +34,7 @@ protected:
         auto u16 = [&b](size_t at) { return static_cast<uint32_t>(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8); };
         auto u32 = [&](size_t at) { return u16(at) | u16(at + 2) << 16; };
         ASSERT_EQ(b.size(), 4 + kChatRecordSize);
+        ASSERT_EQ(u16(4), b.find('\0', 24) - 24);  // the length is the text's
         ASSERT_EQ(u16(0), static_cast<uint32_t>(kServerRoom));
         ASSERT_EQ(u16(2), static_cast<uint32_t>(kReqChat));
         ChatRecord r;
@@ -175,7 +176,16 @@ TEST(ChatLayer, ALineGoesToTheTableInWhiteAndTheWindowHides)
     EXPECT_EQ(c.window.GetEdit()->GetText(), "");
     EXPECT_TRUE(c.window.IsVisible());
 
+    // A character the lobby's code page lacks goes as "?", not as an empty line.
+    c.window.SetVisible(true);
+    c.ClickAt(c.Centre(c.window.GetEdit()));
+    c.Type(U"好\U0001F600!");
+    c.Key(KeyReturn);
+    ASSERT_EQ(c.session.chats.size(), 2u);
+    EXPECT_EQ(c.session.chats[1].text, "好?!");
+
     // The edit takes at most twenty characters.
+    c.window.SetVisible(true);
     c.ClickAt(c.Centre(c.window.GetEdit()));
     c.Type(U"一二三四五六七八九十一二三四五六七八九十多余");
     EXPECT_EQ(c.window.GetEdit()->GetTextLength(), 20);
@@ -184,7 +194,7 @@ TEST(ChatLayer, ALineGoesToTheTableInWhiteAndTheWindowHides)
     c.window.SetGameClient(nullptr);
     EXPECT_FALSE(c.window.OnSend());
     EXPECT_EQ(c.window.GetEdit()->GetText(), "");
-    EXPECT_EQ(c.session.chats.size(), 1u);
+    EXPECT_EQ(c.session.chats.size(), 2u);
 }
 
 TEST(ChatLayer, Emoticons)
