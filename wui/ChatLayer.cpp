@@ -1,7 +1,7 @@
 #include "wui/ChatLayer.h"
 
-#include "app/AppSettings.h"
-#include "app/StringHelper.h"
+#include "base/AppSettings.h"
+#include "base/StringHelper.h"
 #include "net/GameIpcSession.h"
 #include "wui/Image.h"
 #include "wui/LoadContext.h"

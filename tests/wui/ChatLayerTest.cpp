@@ -3,8 +3,8 @@
 #include <glib.h>
 
 #include "WuiTestSupport.h"
-#include "app/AppSettings.h"
-#include "app/StringHelper.h"
+#include "base/AppSettings.h"
+#include "base/StringHelper.h"
 #include "net/GameIpcSession.h"
 #include "support/TempDir.h"
 #include "wui/ChatLayer.h"
