@@ -99,7 +99,9 @@ clan::GUIComponent* MakeComponent(clan::GUIComponent* parent, const std::string&
 
 DialogFixture::DialogFixture() {
     clan::System::set_clock([this] { return now_us; });
-    LoadDialogArt(canvas);
+    // Pictures outlive every fixture: they are made once, on a canvas of their own.
+    static clan::RecordingCanvas art_canvas;
+    LoadDialogArt(art_canvas);
     root = new clan::GUIComponent(&manager, clan::Rect(0, 0, 1280, 734), "root");
 }
 
