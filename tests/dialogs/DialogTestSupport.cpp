@@ -61,6 +61,13 @@ void LoadDialogArt(clan::Canvas& canvas) {
     }
 }
 
+void EnsureDialogArt() {
+    // Pictures outlive every fixture: they are made once, on a canvas of their
+    // own. Their pixels stay in memory, so a window's canvas draws them too.
+    static clan::RecordingCanvas art_canvas;
+    LoadDialogArt(art_canvas);
+}
+
 clan::Size PictureSize(const std::string& name) { return ResManager2::Instance()->GetImage(name, false).get_size(); }
 
 clan::GUIComponent* MakeComponent(clan::GUIComponent* parent, const std::string& tag, const tinyxml2::XMLElement& e) {
@@ -99,9 +106,7 @@ clan::GUIComponent* MakeComponent(clan::GUIComponent* parent, const std::string&
 
 DialogFixture::DialogFixture() {
     clan::System::set_clock([this] { return now_us; });
-    // Pictures outlive every fixture: they are made once, on a canvas of their own.
-    static clan::RecordingCanvas art_canvas;
-    LoadDialogArt(art_canvas);
+    EnsureDialogArt();
     root = new clan::GUIComponent(&manager, clan::Rect(0, 0, 1280, 734), "root");
 }
 

@@ -22,6 +22,8 @@ void UseBuiltProgram();
 // Decodes the dialog art into the resource manager on this canvas (once per
 // process; the canvas must live as long as the process uses the pictures).
 void LoadDialogArt(clan::Canvas& canvas);
+// LoadDialogArt on a canvas of its own that lives as long as the process.
+void EnsureDialogArt();
 // The size of a picture of the dialog art.
 clan::Size PictureSize(const std::string& name);
 
