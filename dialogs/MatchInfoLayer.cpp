@@ -49,6 +49,18 @@ const int kDaysX = 182, kDaySepX = 210, kDHoursX = 234, kDSep1X = 262, kDMinutes
           kDSecondsX = 313;
 const clan::Point kTimeLabelAt(87, 108);
 
+// Text places: a centre column, the title, the one-line notices, and the
+// upper and lower lines with a caption ending where its value starts.
+const int kCentreX = 203;
+const int kTitleY = 28;
+const int kNoticeY = 76;
+const int kSignUpCaptionRight = 227, kSignUpValueX = 235;
+const int kUpperY = 57, kStageTextY = 55, kRoundTextY = 55;
+const int kLowerY = 80;
+const int kRoundCaptionRight = 127;
+const int kScoreX = 147; // caption right edge, value left edge
+const int kRankCaptionX = 227, kRankX = 272;
+
 GameUser* OwnUser() {
     FrameApp* app = FrameApp::Instance();
     return app ? app->GetOwnUser() : nullptr;
@@ -187,42 +199,43 @@ std::string MatchInfoLayer::StageText(Match* match, MatchInstance* instance) {
 
 void MatchInfoLayer::Render(clan::Canvas& canvas) {
     if (!back_.is_null()) back_.draw(canvas, 0, 0);
-    DrawTextAt(canvas, large_font_, match_name_, 203, 28, kAlignTopCentre, kTitleColor);
+    DrawTextAt(canvas, large_font_, match_name_, kCentreX, kTitleY, kAlignTopCentre, kTitleColor);
 
     GameUser* own = OwnUser();
     if (!own) return;
     MatchInstance* instance = own->GetMatchInstance();
     if (!instance && own->HasMatchFlags(kMatchEndedFlag)) {
-        DrawTextAt(canvas, large_font_, "比赛已经结束", 203, 76, kAlignTopCentre, kCaptionColor);
+        DrawTextAt(canvas, large_font_, "比赛已经结束", kCentreX, kNoticeY, kAlignTopCentre, kCaptionColor);
         return;
     }
     if (instance && instance->GetMatchStage() == kStageSignUp) {
-        DrawTextAt(canvas, small_font_, "报名人数:", 227, 76, kAlignTopRight, kCaptionColor);
+        DrawTextAt(canvas, small_font_, "报名人数:", kSignUpCaptionRight, kNoticeY, kAlignTopRight, kCaptionColor);
         const uint32_t count = instance->GetMatcherCount();
         const std::string value = match_ && SignUpDisplay(*match_) == kShowSignUpLimit
                                       ? clan::string_format("%1 / %2", count, SignUpSecondNumber(*match_))
                                       : std::to_string(count);
-        DrawTextAt(canvas, small_font_, value, 235, 76, kAlignTopLeft, kValueColor);
+        DrawTextAt(canvas, small_font_, value, kSignUpValueX, kNoticeY, kAlignTopLeft, kValueColor);
         return;
     }
 
     if (match_type_ == kChallengeType && challenge_flag_) {
-        DrawTextAt(canvas, small_font_, "最高成绩:", 127, 57, kAlignTopRight, kCaptionColor);
-        DrawTextAt(canvas, small_font_, round_text_, 127, 55, kAlignTopLeft, kValueColor);
-        DrawTextAt(canvas, small_font_, "我的总成绩:", 147, 80, kAlignTopRight, kCaptionColor);
+        DrawTextAt(canvas, small_font_, "最高成绩:", kRoundCaptionRight, kUpperY, kAlignTopRight, kCaptionColor);
+        DrawTextAt(canvas, small_font_, round_text_, kRoundCaptionRight, kRoundTextY, kAlignTopLeft, kValueColor);
+        DrawTextAt(canvas, small_font_, "我的总成绩:", kScoreX, kLowerY, kAlignTopRight, kCaptionColor);
     } else if (match_type_ == kChallengeType) {
-        DrawTextAt(canvas, small_font_, "挑战赛", 203, 57, kAlignTopCentre, kCaptionColor);
-        DrawTextAt(canvas, small_font_, "我的最高分:", 147, 80, kAlignTopRight, kCaptionColor);
+        DrawTextAt(canvas, small_font_, "挑战赛", kCentreX, kUpperY, kAlignTopCentre, kCaptionColor);
+        DrawTextAt(canvas, small_font_, "我的最高分:", kScoreX, kLowerY, kAlignTopRight, kCaptionColor);
     } else {
         if (!stage_title_.empty())
-            DrawTextAt(canvas, small_font_, stage_title_, 203, 57, kAlignTopCentre, kCaptionColor);
+            DrawTextAt(canvas, small_font_, stage_title_, kCentreX, kUpperY, kAlignTopCentre, kCaptionColor);
         else
-            DrawTextAt(canvas, small_font_, StageText(match_, instance), 203, 55, kAlignTopCentre, kCaptionColor);
-        DrawTextAt(canvas, small_font_, "最高分:", 147, 80, kAlignTopRight, kCaptionColor);
+            DrawTextAt(canvas, small_font_, StageText(match_, instance), kCentreX, kStageTextY, kAlignTopCentre,
+                       kCaptionColor);
+        DrawTextAt(canvas, small_font_, "最高分:", kScoreX, kLowerY, kAlignTopRight, kCaptionColor);
     }
-    DrawTextAt(canvas, small_font_, "排名:", 227, 80, kAlignTopLeft, kCaptionColor);
-    DrawTextAt(canvas, small_font_, std::to_string(best_score_), 147, 80, kAlignTopLeft, kValueColor);
-    DrawTextAt(canvas, small_font_, rank_text_, 272, 80, kAlignTopLeft, kValueColor);
+    DrawTextAt(canvas, small_font_, "排名:", kRankCaptionX, kLowerY, kAlignTopLeft, kCaptionColor);
+    DrawTextAt(canvas, small_font_, std::to_string(best_score_), kScoreX, kLowerY, kAlignTopLeft, kValueColor);
+    DrawTextAt(canvas, small_font_, rank_text_, kRankX, kLowerY, kAlignTopLeft, kValueColor);
 
     const clan::Image& label = stage_kind_ == kRestKind ? rest_time_ : left_time_;
     if (!label.is_null()) label.draw(canvas, kTimeLabelAt.x, kTimeLabelAt.y);
