@@ -1,9 +1,8 @@
 #include "dialogs/BankLayer.h"
 
-#include "app/AppSettings.h"
-#include "app/ResManager2.h"
 #include "clan/Label.h"
 #include "clan/LineEdit.h"
+#include "dialogs/DialogResources.h"
 #include "dialogs/PopupRules.h"
 #include "dialogs/ShopPages.h"
 #include "ui/DrawHelpers.h"
@@ -23,11 +22,11 @@ BankLayer* BankLayer::get_named_item(clan::GUIComponent* reference, const std::s
 }
 
 void BankLayer::Init() {
-    ResManager2* res = ResManager2::Instance();
-    back_ = res->GetImage(kBackImage, false);
-    editor_back_ = res->GetImage(kEditorImage, false);
+    const DialogResources& res = GetDialogResources();
+    back_ = res.GetImage(kBackImage);
+    editor_back_ = res.GetImage(kEditorImage);
     if (!back_.is_null()) set_geometry(clan::Rect(get_geometry().get_top_left(), back_.get_size()));
-    create_components(GetGlobalSettings().GetResourcesDir() + kLayoutFile);
+    create_components(res.LayoutPath(kLayoutFile));
 
     ImageButton::get_named_item(this, "bank_btn_close")->func_clicked.set([this] { Close(); });
     ImageButton::get_named_item(this, "bank_btn_ok")->func_clicked.set([this] { OnOk(); });

@@ -1,10 +1,9 @@
 #include "dialogs/BankPswLayer.h"
 
-#include "app/AppSettings.h"
-#include "app/ResManager2.h"
 #include "clan/Label.h"
 #include "clan/LineEdit.h"
 #include "clan/StringFormat.h"
+#include "dialogs/DialogResources.h"
 #include "dialogs/PopupRules.h"
 #include "dialogs/ShopPages.h"
 #include "ui/DrawHelpers.h"
@@ -48,11 +47,11 @@ BankPswLayer* BankPswLayer::get_named_item(clan::GUIComponent* reference, const 
 }
 
 void BankPswLayer::Init() {
-    ResManager2* res = ResManager2::Instance();
-    back_ = res->GetImage(kBackImage, false);
-    editor_back_ = res->GetImage(kEditorImage, false);
+    const DialogResources& res = GetDialogResources();
+    back_ = res.GetImage(kBackImage);
+    editor_back_ = res.GetImage(kEditorImage);
     if (!back_.is_null()) set_geometry(clan::Rect(get_geometry().get_top_left(), back_.get_size()));
-    create_components(GetGlobalSettings().GetResourcesDir() + kLayoutFile);
+    create_components(res.LayoutPath(kLayoutFile));
 
     text_password_ = TextComponent::get_named_item(this, "text_password");
     text_verify_code_ = TextComponent::get_named_item(this, "text_verify_code");

@@ -1,8 +1,7 @@
 #include "dialogs/BuyVIPDlg.h"
 
-#include "app/AppSettings.h"
-#include "app/ResManager2.h"
 #include "clan/ImageView.h"
+#include "dialogs/DialogResources.h"
 #include "model/GameUser.h"
 #include "net/GameIpcSession.h"
 #include "ui/ImageButton.h"
@@ -22,9 +21,9 @@ BuyVIPDlg::BuyVIPDlg(clan::GUIComponent* parent) : clan::GUIComponent(parent) {
 }
 
 void BuyVIPDlg::Init() {
-    back_ = ResManager2::Instance()->GetImage(kBackImage, false);
+    back_ = GetDialogResources().GetImage(kBackImage);
     if (!back_.is_null()) set_geometry(clan::Rect(get_geometry().get_top_left(), back_.get_size()));
-    create_components(GetGlobalSettings().GetResourcesDir() + kLayoutFile);
+    create_components(GetDialogResources().LayoutPath(kLayoutFile));
 
     btn_buy_ = ImageButton::get_named_item(this, "btn_buy");
     ImageButton* close = ImageButton::get_named_item(this, "btn_close");

@@ -1,10 +1,10 @@
 #include "dialogs/CannonmountLayer.h"
 
-#include "app/DebugLog.h"
-#include "app/ResManager2.h"
+#include "base/DebugLog.h"
 #include "clan/Exception.h"
 #include "clan/Sprite.h"
 #include "clan/StringFormat.h"
+#include "dialogs/DialogResources.h"
 
 namespace {
 const char* const kClassName = "CannonmountLayer";
@@ -23,7 +23,7 @@ CannonmountLayer* CannonmountLayer::get_named_item(clan::GUIComponent* reference
 }
 
 void CannonmountLayer::Init() {
-    mount_image_ = ResManager2::Instance()->GetImage(kMountImage, false);
+    mount_image_ = GetDialogResources().GetImage(kMountImage);
     level_ = 0;
     picture_row_ = kNoRow;
 }
@@ -31,14 +31,14 @@ void CannonmountLayer::Init() {
 void CannonmountLayer::SetCannonLevel(int32_t level) {
     if (level == level_ || level == kNoLevel || level > kMaxLevel || locked_) return;
     try {
-        ResManager2* res = ResManager2::Instance();
+        const DialogResources& res = GetDialogResources();
         if (level >= kFirstSpriteLevel) {
-            const clan::Sprite sprite = res->GetSprite(clan::string_format(kMountSprite, level));
+            const clan::Sprite sprite = res.GetSprite(clan::string_format(kMountSprite, level));
             mount_image_ = sprite.is_null() || sprite.get_frame_count() == 0
                                ? clan::Image()
                                : clan::Image(sprite.get_frame_texture(0), sprite.get_frame_region(0));
         } else {
-            mount_image_ = res->GetImage(kMountImage, false);
+            mount_image_ = res.GetImage(kMountImage);
         }
         level_ = level;
     } catch (const clan::Exception& e) {

@@ -1,11 +1,10 @@
 #include "dialogs/ChallengeLayer.h"
 
-#include "app/AppSettings.h"
-#include "app/ResManager2.h"
-#include "app/StringHelper.h"
+#include "base/StringHelper.h"
 #include "clan/Canvas.h"
 #include "clan/ImageView.h"
 #include "clan/StringFormat.h"
+#include "dialogs/DialogResources.h"
 #include "ui/DrawHelpers.h"
 #include "ui/ImageButton.h"
 
@@ -81,10 +80,10 @@ ChallengeLayer* ChallengeLayer::get_named_item(clan::GUIComponent* reference, co
 }
 
 void ChallengeLayer::Init() {
-    ResManager2* res = ResManager2::Instance();
-    result_image_ = res->GetImage("challenge_result", false);
-    info_image_ = res->GetImage("rechallenge_info", false);
-    create_components(GetGlobalSettings().GetResourcesDir() + kLayoutFile);
+    const DialogResources& res = GetDialogResources();
+    result_image_ = res.GetImage("challenge_result");
+    info_image_ = res.GetImage("rechallenge_info");
+    create_components(res.LayoutPath(kLayoutFile));
 
     btn_close_ = ImageButton::get_named_item(this, "challenge_btn_close");
     btn_rechallenge_ = ImageButton::get_named_item(this, "btn_rechallenge");

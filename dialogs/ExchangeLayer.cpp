@@ -1,10 +1,9 @@
 #include "dialogs/ExchangeLayer.h"
 
-#include "app/AppSettings.h"
-#include "app/ResManager2.h"
 #include "app/SoundManager.h"
 #include "clan/CheckBox.h"
 #include "clan/LineEdit.h"
+#include "dialogs/DialogResources.h"
 #include "dialogs/PopupRules.h"
 #include "ui/DrawHelpers.h"
 #include "ui/ImageButton.h"
@@ -35,11 +34,11 @@ ExchangeLayer* ExchangeLayer::get_named_item(clan::GUIComponent* reference, cons
 void ExchangeLayer::Init() {
     amount_ = 0;
     fresh_ = false;
-    ResManager2* res = ResManager2::Instance();
-    back_ = res->GetImage(kBackImage, false);
+    const DialogResources& res = GetDialogResources();
+    back_ = res.GetImage(kBackImage);
     if (!back_.is_null()) set_geometry(clan::Rect(get_geometry().get_top_left(), back_.get_size()));
-    editor_back_ = res->GetImage(kEditorImage, false);
-    create_components(GetGlobalSettings().GetResourcesDir() + kLayoutFile);
+    editor_back_ = res.GetImage(kEditorImage);
+    create_components(res.LayoutPath(kLayoutFile));
 
     ImageButton* close = ImageButton::get_named_item(this, "exchange_btn_close");
     for (int i = 0; i < 4; ++i) btn_step_[i] = ImageButton::get_named_item(this, kStepIds[i]);

@@ -1,6 +1,6 @@
 #include "dialogs/ExitWarnLayer.h"
 
-#include "app/ResManager2.h"
+#include "dialogs/DialogResources.h"
 #include "ui/DrawHelpers.h"
 
 #include <algorithm>
@@ -23,9 +23,9 @@ ExitWarnLayer* ExitWarnLayer::get_named_item(clan::GUIComponent* reference, cons
 }
 
 void ExitWarnLayer::Init() {
-    ResManager2* res = ResManager2::Instance();
-    back_ = res->GetImage(kBackImage, false);
-    digits_ = res->GetImage(kDigitsImage, false);
+    const DialogResources& res = GetDialogResources();
+    back_ = res.GetImage(kBackImage);
+    digits_ = res.GetImage(kDigitsImage);
     // Covers both pictures: sized to the digit strip alone, the layer would
     // clip away the number it draws at y 110.
     clan::Size size;

@@ -1,8 +1,8 @@
 #include "dialogs/MatchInfoLayer.h"
 
 #include "app/FrameApp.h"
-#include "app/ResManager2.h"
 #include "clan/StringFormat.h"
+#include "dialogs/DialogResources.h"
 #include "model/GameUser.h"
 #include "model/Match.h"
 #include "model/MatchInstance.h"
@@ -86,13 +86,13 @@ MatchInfoLayer* MatchInfoLayer::get_named_item(clan::GUIComponent* reference, co
 }
 
 void MatchInfoLayer::Init() {
-    ResManager2* res = ResManager2::Instance();
-    back_ = res->GetImage("match_back", false);
-    rest_time_ = res->GetImage("match_RestTime", false);
-    left_time_ = res->GetImage("match_LeftTime", false);
-    time_sep_ = res->GetImage("match_timeback", false);
-    day_sep_ = res->GetImage("match_dayback", false);
-    digits_ = res->GetImage("match_numbertime", false);
+    const DialogResources& res = GetDialogResources();
+    back_ = res.GetImage("match_back");
+    rest_time_ = res.GetImage("match_RestTime");
+    left_time_ = res.GetImage("match_LeftTime");
+    time_sep_ = res.GetImage("match_timeback");
+    day_sep_ = res.GetImage("match_dayback");
+    digits_ = res.GetImage("match_numbertime");
     // Everything is drawn inside the panel, so it covers every picture it
     // sizes by (the last, the digit strip, alone would clip the texts away).
     clan::Size size;

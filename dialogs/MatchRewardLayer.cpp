@@ -1,6 +1,6 @@
 #include "dialogs/MatchRewardLayer.h"
 
-#include "app/ResManager2.h"
+#include "dialogs/DialogResources.h"
 #include "ui/DrawHelpers.h"
 #include "ui/ImageButton.h"
 
@@ -36,10 +36,10 @@ MatchRewardLayer* MatchRewardLayer::get_named_item(clan::GUIComponent* reference
 }
 
 void MatchRewardLayer::Init() {
-    ResManager2* res = ResManager2::Instance();
-    back_ = res->GetImage(kBackImage, false);
+    const DialogResources& res = GetDialogResources();
+    back_ = res.GetImage(kBackImage);
     if (!back_.is_null()) set_geometry(clan::Rect(get_geometry().get_top_left(), back_.get_size()));
-    close_button_->set_image_4s(res->GetImage(kCloseImage, false));
+    close_button_->set_image_4s(res.GetImage(kCloseImage));
     close_button_->move_to(clan::Point(get_width() - kCloseRightInset, kCloseTop), kAlignTopRight);
     close_button_->func_clicked.set([this] { set_visible(false); });
     clan::FontDescription desc;

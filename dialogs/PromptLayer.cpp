@@ -1,7 +1,7 @@
 #include "dialogs/PromptLayer.h"
 
-#include "app/ResManager2.h"
 #include "clan/Canvas.h"
+#include "dialogs/DialogResources.h"
 #include "ui/DrawHelpers.h"
 
 #include <algorithm>
@@ -32,7 +32,7 @@ PromptLayer* PromptLayer::get_named_item(clan::GUIComponent* reference, const st
 }
 
 void PromptLayer::Init() {
-    back_ = ResManager2::Instance()->GetImage(kBackImage, false);
+    back_ = GetDialogResources().GetImage(kBackImage);
     if (!back_.is_null()) set_geometry(clan::Rect(get_geometry().get_top_left(), back_.get_size()));
     clan::FontDescription desc;
     desc.typeface = kTypeface;

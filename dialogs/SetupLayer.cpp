@@ -1,10 +1,9 @@
 #include "dialogs/SetupLayer.h"
 
-#include "app/AppSettings.h"
-#include "app/ResManager2.h"
 #include "app/SoundManager.h"
 #include "clan/CheckBox.h"
 #include "clan/Slider.h"
+#include "dialogs/DialogResources.h"
 #include "dialogs/PopupRules.h"
 #include "ui/ImageButton.h"
 
@@ -23,9 +22,9 @@ SetupLayer* SetupLayer::get_named_item(clan::GUIComponent* reference, const std:
 }
 
 void SetupLayer::Init() {
-    back_ = ResManager2::Instance()->GetImage(kBackImage, false);
+    back_ = GetDialogResources().GetImage(kBackImage);
     if (!back_.is_null()) set_geometry(clan::Rect(get_geometry().get_top_left(), back_.get_size()));
-    create_components(GetGlobalSettings().GetResourcesDir() + kLayoutFile);
+    create_components(GetDialogResources().LayoutPath(kLayoutFile));
 
     music_ = clan::Slider::get_named_item(this, "setup_slider_backsnd");
     sound_ = clan::Slider::get_named_item(this, "setup_slider_gamesnd");

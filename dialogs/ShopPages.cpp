@@ -1,7 +1,7 @@
 #include "dialogs/ShopPages.h"
 
-#include "app/AppSettings.h"
-#include "app/DebugLog.h"
+#include "base/AppSettings.h"
+#include "base/DebugLog.h"
 #include "platform/Shell.h"
 
 #include <cctype>

@@ -1,7 +1,6 @@
 #include "dialogs/YhlbDlg.h"
 
-#include "app/AppSettings.h"
-#include "app/ResManager2.h"
+#include "dialogs/DialogResources.h"
 #include "dialogs/ShopPages.h"
 #include "ui/ImageButton.h"
 #include "ui/NumberComponent.h"
@@ -19,9 +18,9 @@ YhlbDlg::YhlbDlg(clan::GUIComponent* parent) : clan::GUIComponent(parent) {
 }
 
 void YhlbDlg::Init() {
-    back_ = ResManager2::Instance()->GetImage(kBackImage, false);
+    back_ = GetDialogResources().GetImage(kBackImage);
     if (!back_.is_null()) set_geometry(clan::Rect(get_geometry().get_top_left(), back_.get_size()));
-    create_components(GetGlobalSettings().GetResourcesDir() + kLayoutFile);
+    create_components(GetDialogResources().LayoutPath(kLayoutFile));
     ImageButton::get_named_item(this, "btn_buy")->func_clicked.set([this] { OnBuy(); });
     ImageButton::get_named_item(this, "btn_close")->func_clicked.set([this] { set_visible(false); });
     for (const char* id : {"fishgold", "cannon_patch", "skill_package"})

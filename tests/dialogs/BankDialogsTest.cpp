@@ -1,6 +1,6 @@
 // The bank's two dialogs: the withdraw amount, the password or verification
 // code, the code button's wait, and the drag and key rules they share.
-#include "DialogTestSupport.h"
+#include "PopupTestSupport.h"
 
 #include "clan/Label.h"
 #include "clan/LineEdit.h"
@@ -12,11 +12,11 @@
 #include <climits>
 #include <optional>
 
-using dialogs_test::DialogFixture;
+using popups_test::PopupFixture;
 
 namespace {
 
-struct BankTest : DialogFixture {
+struct BankTest : PopupFixture {
     BankLayer* bank = Make<BankLayer>();
     std::vector<int32_t> withdrawn;
 
@@ -28,7 +28,7 @@ struct BankTest : DialogFixture {
 };
 
 TEST_F(BankTest, InitTakesThePanelSizeAndSetsTheEditModes) {
-    EXPECT_EQ(bank->get_size(), dialogs_test::PictureSize("popdlg_back"));
+    EXPECT_EQ(bank->get_size(), popups_test::PictureSize("popdlg_back"));
     EXPECT_TRUE(Edit("bank_edit_curwealth")->is_read_only());
     EXPECT_TRUE(Edit("bank_edit_bankwealth")->is_read_only());
     EXPECT_TRUE(Edit("bank_edit_withdraw")->is_numeric_mode());
@@ -146,7 +146,7 @@ TEST_F(BankTest, APressInTheBandDragsTheDialog) {
 
 TEST_F(BankTest, TheEditFrameIsDrawnWhereTheHiddenLabelLies) {
     const clan::Rect frame = clan::Label::get_named_item(bank, "bank_edit_withdraw_rect")->get_geometry();
-    const clan::Size editor = dialogs_test::PictureSize("popdlg_editor_back");
+    const clan::Size editor = popups_test::PictureSize("popdlg_editor_back");
     bool left_end = false;
     for (const clan::DrawRecord& r : Draw(bank))
         if (r.kind == clan::DrawRecord::quad && int(r.dest.left) == frame.left && int(r.dest.top) == frame.top &&
@@ -155,7 +155,7 @@ TEST_F(BankTest, TheEditFrameIsDrawnWhereTheHiddenLabelLies) {
     EXPECT_TRUE(left_end);
 }
 
-struct BankPswTest : DialogFixture {
+struct BankPswTest : PopupFixture {
     BankPswLayer* psw = Make<BankPswLayer>();
     std::vector<std::pair<std::string, int32_t>> submitted;
     int code_requests = 0;

@@ -1,13 +1,13 @@
 // The cannon mount's picture by level and seat.
-#include "DialogTestSupport.h"
+#include "PopupTestSupport.h"
 
 #include "dialogs/CannonmountLayer.h"
 
-using dialogs_test::DialogFixture;
+using popups_test::PopupFixture;
 
 namespace {
 
-struct CannonmountTest : DialogFixture {
+struct CannonmountTest : PopupFixture {
     CannonmountLayer* mount = nullptr;
 
     CannonmountTest() {
@@ -33,7 +33,7 @@ TEST_F(CannonmountTest, NothingIsDrawnUntilASeatIsSet) {
 }
 
 TEST_F(CannonmountTest, SeatsPickTheRowAndTheCellIsCentred) {
-    const clan::Size picture = dialogs_test::PictureSize("cannonmount");
+    const clan::Size picture = popups_test::PictureSize("cannonmount");
     const int cell_h = picture.height / 2;
     for (uint16_t seat : {0, 1, 2, 3, 4, 5}) {
         mount->SetSeat(seat);

@@ -1,6 +1,6 @@
 // The challenge result window: which picture a result shows, the rank rules,
 // the rechallenge text and numbers, and leaving it.
-#include "DialogTestSupport.h"
+#include "PopupTestSupport.h"
 
 #include "clan/ImageView.h"
 #include "dialogs/ChallengeLayer.h"
@@ -8,14 +8,14 @@
 
 #include <algorithm>
 
-using dialogs_test::DialogFixture;
+using popups_test::PopupFixture;
 
 namespace {
 
 const char* const kPictures[] = {"challenge_break_record", "first_challenge_success", "first_challenge_fail",
                                  "challenge_failed"};
 
-struct ChallengeTest : DialogFixture {
+struct ChallengeTest : PopupFixture {
     ChallengeLayer* window = Make<ChallengeLayer>();
     int rechallenges = 0, exits = 0;
 
@@ -149,7 +149,7 @@ TEST_F(ChallengeTest, DrawsTheWindowThenItsPicturesClippedToItself) {
     window->set_visible(true);
     const std::vector<clan::DrawRecord> records = Draw(window);
     ASSERT_FALSE(records.empty());
-    const clan::Size result = dialogs_test::PictureSize("challenge_result");
+    const clan::Size result = popups_test::PictureSize("challenge_result");
     bool result_drawn = false;
     for (const clan::DrawRecord& r : records) {
         if (r.kind == clan::DrawRecord::quad && int(r.dest.left) == 25 && int(r.dest.top) == 55 &&

@@ -1,114 +1,120 @@
-// The bank password and settings dialogs drawn through the SDL back end in a
-// real window under Xvfb, checked by their pixels.
-#include "DialogTestSupport.h"
-
-#include "app/AppSettings.h"
-#include "clan/CheckBox.h"
-#include "clan/DisplayWindow.h"
-#include "clan/LineEdit.h"
-#include "clan/SDLCanvas.h"
-#include "clan/SetupDisplay.h"
-#include "dialogs/BankPswLayer.h"
-#include "dialogs/SetupLayer.h"
-
+// The lottery dialog and the mission panel over a table, drawn from the built
+// layouts and art through the SDL back end in a real window under Xvfb, and
+// checked by their pixels.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 
+#include "DialogTestSupport.h"
+#include "clan/DisplayWindow.h"
+#include "clan/ResourceManager.h"
+#include "clan/SDLCanvas.h"
+#include "clan/SetupDisplay.h"
+#include "clan/XMLResourceDocument.h"
+#include "dialogs/LotteryLayer.h"
+#include "dialogs/MissionExpandLayer.h"
+
 namespace {
 
 const char* const kUnderXvfb = "TC_DIALOG_SCREENSHOT_UNDER_XVFB";
-const int kWidth = 960, kHeight = 400;
-const clan::Point kBankAt(20, 20);
-const clan::Point kSetupAt(500, 20);
 
-// Colours of the pop-up art (tools/arttool/PopupArt.cpp).
-const clan::Color kPanelBody(0x1d, 0x3f, 0x66);
-const clan::Color kPanelBand(0x2f, 0x6f, 0xa8);
-const clan::Color kEditorFrame(0xe0, 0xb0, 0x40);
-const clan::Color kButtonFace(0x3a, 0x8f, 0x4a);
-const clan::Color kCheckedClass1(0xff, 0xe9, 0xa0); // "checkbox.class1" of the theme
-
-std::string SelfPath() {
+std::string SelfPath()
+{
     char buf[4096];
     const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
     return n > 0 ? std::string(buf, size_t(n)) : std::string();
 }
 
-testing::AssertionResult PixelIs(const clan::PixelBuffer& shot, clan::Point at, const clan::Color& want,
-                                 int tolerance = 6) {
-    const clan::Color c = shot.get_pixel(at.x, at.y);
-    if (std::abs(c.r - want.r) <= tolerance && std::abs(c.g - want.g) <= tolerance && std::abs(c.b - want.b) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << "pixel (" << at.x << ", " << at.y << ") is (" << int(c.r) << ", " << int(c.g)
-                                       << ", " << int(c.b) << "), expected (" << int(want.r) << ", " << int(want.g)
-                                       << ", " << int(want.b) << ")";
+testing::AssertionResult PixelIs(const clan::PixelBuffer& shot, int x, int y, bool (*test)(const clan::Color&),
+                                 const char* what)
+{
+    const clan::Color c = shot.get_pixel(x, y);
+    if (test(c)) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << what << " at (" << x << ", " << y << ") is (" << int(c.r) << ", "
+                                       << int(c.g) << ", " << int(c.b) << ")";
 }
 
-int DarkPixels(const clan::PixelBuffer& shot, const clan::Rect& area) {
-    int n = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) n += shot.get_pixel(x, y).r < 100;
-    return n;
-}
+bool Gold(const clan::Color& c) { return c.r > 200 && c.g > 110 && c.b < 90; }
+bool Dark(const clan::Color& c) { return c.r < 50 && c.g < 50 && c.b < 60; }
+bool Green(const clan::Color& c) { return c.g > 180 && c.r < 120 && c.b < 150; }
+bool Violet(const clan::Color& c) { return c.b > c.r + 20 && c.b > c.g + 30 && c.r < 90; }
+bool Sea(const clan::Color& c) { return c.b > 100 && c.b > c.r + 40; }
 
-void DrawAndCheck() {
-    dialogs_test::EnsureDialogArt();
+void DrawAndCheck()
+{
+    const std::string dir = TC_PROGRAM_RESOURCES;
     clan::SetupDisplay setup;
     clan::DisplayWindowDescription desc;
     desc.title = "dialogs";
-    desc.size = clan::Size(kWidth, kHeight);
+    desc.size = clan::Size(dialogs_test::kScreenW, dialogs_test::kScreenH);
     desc.swap_interval = 0;
     clan::DisplayWindow window(desc);
     clan::SDLCanvas& canvas = window.get_sdl_canvas();
-    clan::GUIManager manager(canvas, GetGlobalSettings().GetThemeDir());
-    clan::GUIComponent* root = new clan::GUIComponent(&manager, clan::Rect(0, 0, kWidth, kHeight), "root");
 
-    auto* bank = new BankPswLayer(root);
-    bank->set_geometry(clan::Rect(kBankAt, clan::Size(1, 1)));
-    bank->func_create_custom_component().set(&dialogs_test::MakeComponent);
-    bank->Init();
-    bank->ClearInput();
-    clan::LineEdit::get_named_item(bank, "bankpsw_edit_password")->set_text("abc");
+    clan::ResourceManager resources(clan::XMLResourceDocument(dir + "table.xml"));
+    resources.add_resources(clan::XMLResourceDocument(dir + "lotterymission.xml"));
+    DialogResources res;
+    res.image = [&](const std::string& name) { return clan::Image::resource(canvas, name, resources); };
+    res.sprite = [&](const std::string& name) { return clan::Sprite::resource(canvas, name, resources); };
+    res.resourcesDir = [dir] { return dir; };
+    SetDialogResources(res);
+    clan::GUIXMLLoaderVersion_1_0::install();
 
-    auto* settings = new SetupLayer(root);
-    settings->set_geometry(clan::Rect(kSetupAt, clan::Size(1, 1)));
-    settings->func_create_custom_component().set(&dialogs_test::MakeComponent);
-    settings->Init();
-    settings->SetValues(100, 0, true, false);
+    {
+        clan::GUIManager manager(canvas);
+        clan::GUIComponent root(&manager, clan::Rect(0, 0, dialogs_test::kScreenW, dialogs_test::kScreenH), "root");
+        const clan::Image table = res.GetImage("sceneback0");
+        ASSERT_FALSE(table.is_null());
+        root.func_render().set([&](clan::Canvas& c, const clan::Rect&) { table.draw(c, -20, -15); });
 
-    canvas.clear(clan::Colorf(0, 0, 0, 1));
-    manager.render();
-    const clan::PixelBuffer shot = canvas.read_pixels(clan::Rect(0, 0, kWidth, kHeight));
-    window.flip();
-    delete root;
-    ASSERT_FALSE(shot.is_null());
+        auto* lottery = new LotteryLayer(&root);
+        lottery->set_geometry(clan::Rect(300, 150, 300, 150));
+        dialogs_test::UseFactory(lottery);
+        lottery->Init();
+        lottery->SetScore(150000);
+        lottery->SelectGrade(2);  // 150000 of 200000: three quarters of the bar
 
-    for (const clan::Point at : {kBankAt, kSetupAt}) {
-        EXPECT_TRUE(PixelIs(shot, at + clan::Point(30, 200), kPanelBody)) << "panel body";
-        EXPECT_TRUE(PixelIs(shot, at + clan::Point(300, 50), kPanelBand)) << "title band";
-        EXPECT_TRUE(PixelIs(shot, at + clan::Point(24, 18), kPanelBand)) << "the grip above the band";
-        EXPECT_TRUE(PixelIs(shot, at + clan::Point(70, 10), clan::Color(0, 0, 0))) << "nothing beside the grip";
-        EXPECT_TRUE(PixelIs(shot, at + clan::Point(120, 287), kButtonFace)) << "OK button";
+        auto* mission = new MissionExpandLayer(&root);
+        mission->set_geometry(clan::Rect(200, 560, 200, 560));
+        dialogs_test::UseFactory(mission);
+        mission->Init();
+        mission->SetMission(3);
+        mission->RefreshState();
+        mission->RefreshDisplay();
+        mission->SetProgress(35);  // 15 of 30: half the bar
+        for (int i = 0; i < 40; ++i) ActionManager::update(16);
+
+        canvas.clear(clan::Colorf(0, 0, 0, 1));
+        manager.render();
+        const clan::PixelBuffer shot =
+            canvas.read_pixels(clan::Rect(0, 0, dialogs_test::kScreenW, dialogs_test::kScreenH));
+        window.flip();
+        ASSERT_FALSE(shot.is_null());
+
+        EXPECT_TRUE(PixelIs(shot, 1200, 40, Sea, "the table"));
+        EXPECT_TRUE(PixelIs(shot, 300 + 600, 150 + 300, Violet, "the lottery dialog"));
+        EXPECT_TRUE(PixelIs(shot, 300 + 240, 150 + 345, Gold, "the filled bar"));
+        EXPECT_TRUE(PixelIs(shot, 300 + 412, 150 + 345, Dark, "the bar's empty end"));
+        EXPECT_TRUE(PixelIs(shot, 200 + 120, 560 + 60, Green, "the mission bar's filled half"));
+        EXPECT_TRUE(PixelIs(shot, 200 + 250, 560 + 60, Dark, "the mission bar's empty half"));
+        EXPECT_TRUE(PixelIs(shot, 100, 300, Sea, "the table beside the dialogs"));
+
+        // The score, slash and target in white across the bar's middle.
+        int white = 0;
+        for (int y = 150 + 330; y < 150 + 372; ++y)
+            for (int x = 300 + 250; x < 300 + 405; ++x) {
+                const clan::Color c = shot.get_pixel(x, y);
+                white += c.r > 230 && c.g > 230 && c.b > 230;
+            }
+        EXPECT_GT(white, 150) << "the progress text";
     }
-
-    // Bank password: the edit frame drawn round the white edit, the text masked.
-    EXPECT_TRUE(PixelIs(shot, kBankAt + clan::Point(156, 152), kEditorFrame));
-    EXPECT_TRUE(PixelIs(shot, kBankAt + clan::Point(300, 152), clan::Color(255, 255, 255))) << "edit background";
-    EXPECT_GT(DarkPixels(shot, clan::Rect(kBankAt + clan::Point(160, 143), clan::Size(40, 19))), 8)
-        << "the mask is drawn";
-
-    // Settings: the checked box in the theme's class colour, the other one empty, the music thumb at the right.
-    EXPECT_TRUE(PixelIs(shot, kSetupAt + clan::Point(60 + 6, 205 + 11), kCheckedClass1));
-    EXPECT_TRUE(PixelIs(shot, kSetupAt + clan::Point(240 + 6, 205 + 11), clan::Color(255, 255, 255)));
-    EXPECT_TRUE(PixelIs(shot, kSetupAt + clan::Point(170 + 20, 111), clan::Color(128, 128, 128), 8)) << "bare track";
-    EXPECT_TRUE(PixelIs(shot, kSetupAt + clan::Point(350 - 4, 111), clan::Color(217, 217, 217), 8)) << "thumb at 100";
-    EXPECT_TRUE(PixelIs(shot, kSetupAt + clan::Point(170 + 4, 150 + 11), clan::Color(217, 217, 217), 8))
-        << "effect thumb at 0";
+    ActionManager::GetActionTable().clear();
+    SetDialogResources(DialogResources());
 }
 
-TEST(DialogScreenshot, BankPasswordAndSettingsThroughSdl) {
+TEST(DialogScreenshot, LotteryDialogAndMissionPanelOverATable)
+{
     if (std::getenv(kUnderXvfb)) {
         DrawAndCheck();
         return;
@@ -119,8 +125,8 @@ TEST(DialogScreenshot, BankPasswordAndSettingsThroughSdl) {
     // No leak check in the child: the GL driver's blocks cannot be told from ours.
     const std::string cmd = std::string(kUnderXvfb) +
                             "=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a -s "
-                            "'-screen 0 1024x480x24' '" +
-                            self + "' --gtest_filter=DialogScreenshot.BankPasswordAndSettingsThroughSdl";
+                            "'-screen 0 1400x800x24' '" +
+                            self + "' --gtest_filter=DialogScreenshot.LotteryDialogAndMissionPanelOverATable";
     EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
 }
 

@@ -1,16 +1,16 @@
 // The exchange dialog's amount, told as the player presses the step buttons.
-#include "DialogTestSupport.h"
+#include "PopupTestSupport.h"
 
 #include "clan/CheckBox.h"
 #include "clan/LineEdit.h"
 #include "dialogs/ExchangeLayer.h"
 #include "ui/ImageButton.h"
 
-using dialogs_test::DialogFixture;
+using popups_test::PopupFixture;
 
 namespace {
 
-struct ExchangeTest : DialogFixture {
+struct ExchangeTest : PopupFixture {
     ExchangeLayer* dialog = Make<ExchangeLayer>();
     std::vector<uint32_t> exchanged;
     int banks = 0, recharges = 0;
@@ -35,7 +35,7 @@ struct ExchangeTest : DialogFixture {
 };
 
 TEST_F(ExchangeTest, InitSetsUpTheChildren) {
-    EXPECT_EQ(dialog->get_size(), dialogs_test::PictureSize("popdlg_back"));
+    EXPECT_EQ(dialog->get_size(), popups_test::PictureSize("popdlg_back"));
     EXPECT_TRUE(Remaining()->is_read_only());
     EXPECT_TRUE(Amount()->is_numeric_mode());
     EXPECT_EQ(clan::CheckBox::get_named_item(dialog, "exchange_auto_exchange")->get_class_name(), "class1");
@@ -153,7 +153,7 @@ TEST_F(ExchangeTest, PressesAreConsumedAndDragFromTheBand) {
 }
 
 TEST_F(ExchangeTest, EditFramesAreDrawnAtTheirPlaces) {
-    const int height = dialogs_test::PictureSize("popdlg_editor_back").height;
+    const int height = popups_test::PictureSize("popdlg_editor_back").height;
     int found = 0;
     for (const clan::DrawRecord& r : Draw(dialog))
         if (r.kind == clan::DrawRecord::quad && int(r.dest.get_height()) == height &&

@@ -1,13 +1,13 @@
 // The idle warning's countdown with a manual clock.
-#include "DialogTestSupport.h"
+#include "PopupTestSupport.h"
 
 #include "dialogs/ExitWarnLayer.h"
 
-using dialogs_test::DialogFixture;
+using popups_test::PopupFixture;
 
 namespace {
 
-struct ExitWarnTest : DialogFixture {
+struct ExitWarnTest : PopupFixture {
     ExitWarnLayer* warn = Make<ExitWarnLayer>();
     int timeouts = 0;
 
@@ -17,7 +17,7 @@ struct ExitWarnTest : DialogFixture {
     }
     // The number the layer draws, read from the digit strip cells it uses.
     std::string Number() {
-        const clan::Size strip = dialogs_test::PictureSize("exitwarn_number");
+        const clan::Size strip = popups_test::PictureSize("exitwarn_number");
         const int cell = strip.width / 12;
         std::string digits;
         for (const clan::DrawRecord& r : Draw(warn))
@@ -78,8 +78,8 @@ TEST_F(ExitWarnTest, HidingFromOutsideCancelsWithoutTimeout) {
 }
 
 TEST_F(ExitWarnTest, TheLayerCoversItsPicturesAndTheNumber) {
-    const clan::Size back = dialogs_test::PictureSize("exitwarn_back");
-    const clan::Size digits = dialogs_test::PictureSize("exitwarn_number");
+    const clan::Size back = popups_test::PictureSize("exitwarn_back");
+    const clan::Size digits = popups_test::PictureSize("exitwarn_number");
     EXPECT_GE(warn->get_width(), std::max(back.width, digits.width));
     EXPECT_GE(warn->get_height(), 110 + digits.height) << "the number at y 110 is inside the layer";
 }

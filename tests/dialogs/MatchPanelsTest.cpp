@@ -1,6 +1,6 @@
 // The match information panel (countdown, stage lines, rank rules) and the
 // match reward notice.
-#include "DialogTestSupport.h"
+#include "PopupTestSupport.h"
 
 #include "dialogs/MatchInfoLayer.h"
 #include "dialogs/MatchRewardLayer.h"
@@ -14,7 +14,7 @@
 #include <map>
 #include <memory>
 
-using dialogs_test::DialogFixture;
+using popups_test::PopupFixture;
 
 namespace {
 
@@ -30,8 +30,8 @@ Match::Definition ChallengeDefinition(uint32_t type) {
 }
 
 // A panel in a match room whose own user plays in instance 0.
-struct MatchInfoTest : DialogFixture {
-    dialogs_test::FakeApp app;
+struct MatchInfoTest : PopupFixture {
+    popups_test::FakeApp app;
     GameRoom room{9};
     std::unique_ptr<Match> match = std::make_unique<Match>(ChallengeDefinition(1), &room);
     std::unique_ptr<GameUser> own = std::make_unique<GameUser>(77, &room);
@@ -53,7 +53,7 @@ struct MatchInfoTest : DialogFixture {
     // The countdown's digits, left to right, as the cells of the digit strip
     // drawn on its row; separators are pictures of their own width.
     std::string Countdown() {
-        const clan::Size strip = dialogs_test::PictureSize("match_numbertime");
+        const clan::Size strip = popups_test::PictureSize("match_numbertime");
         const int cell = strip.width / 12;
         std::map<float, std::string> row;
         for (const clan::DrawRecord& r : Draw(panel)) {
@@ -61,7 +61,7 @@ struct MatchInfoTest : DialogFixture {
             if (int(r.dest.get_height()) == strip.height && int(r.dest.get_width()) == cell)
                 row[r.dest.left] = std::string(1, char('0' + int(r.src.left) / cell));
             else
-                row[r.dest.left] = int(r.dest.get_width()) == dialogs_test::PictureSize("match_dayback").width ? "d" : ":";
+                row[r.dest.left] = int(r.dest.get_width()) == popups_test::PictureSize("match_dayback").width ? "d" : ":";
         }
         std::string text;
         for (const auto& [x, piece] : row) text += piece;
@@ -202,8 +202,8 @@ TEST_F(MatchInfoTest, ChallengeMatchLines) {
 
 TEST_F(MatchInfoTest, PanelCoversItsPicturesAndTakesNoInput) {
     EXPECT_FALSE(panel->get_accept_input_msg());
-    EXPECT_EQ(panel->get_size(), dialogs_test::PictureSize("match_back"));
-    EXPECT_GE(panel->get_height(), kCountdownY + dialogs_test::PictureSize("match_numbertime").height)
+    EXPECT_EQ(panel->get_size(), popups_test::PictureSize("match_back"));
+    EXPECT_GE(panel->get_height(), kCountdownY + popups_test::PictureSize("match_numbertime").height)
         << "the countdown row lies inside the panel";
 }
 
@@ -218,7 +218,7 @@ TEST_F(MatchInfoTest, LookupNamesTheClass) {
     EXPECT_EQ(MatchInfoLayer::get_named_item(root, "matchinfolayer"), panel);
 }
 
-struct MatchRewardTest : DialogFixture {
+struct MatchRewardTest : PopupFixture {
     MatchRewardLayer* notice = Make<MatchRewardLayer>(clan::Point(200, 100));
     MatchRewardTest() { notice->set_visible(true); }
 };
@@ -237,7 +237,7 @@ TEST_F(MatchRewardTest, TextsAndNumbersAreDrawn) {
 }
 
 TEST_F(MatchRewardTest, CloseButtonSitsTopRightAndHidesWithoutDragging) {
-    EXPECT_EQ(notice->get_size(), dialogs_test::PictureSize("reward_back"));
+    EXPECT_EQ(notice->get_size(), popups_test::PictureSize("reward_back"));
     ImageButton* close = notice->GetCloseButton();
     EXPECT_EQ(close->get_geometry().right, notice->get_width() - 21);
     EXPECT_EQ(close->get_geometry().top, 25);

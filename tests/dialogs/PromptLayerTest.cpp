@@ -1,16 +1,16 @@
 // The timed prompt: how long it stays, what its corner shows, how it sizes
 // itself around its centre, and its close callback.
-#include "DialogTestSupport.h"
+#include "PopupTestSupport.h"
 
 #include "dialogs/PromptLayer.h"
 
 #include <algorithm>
 
-using dialogs_test::DialogFixture;
+using popups_test::PopupFixture;
 
 namespace {
 
-struct PromptTest : DialogFixture {
+struct PromptTest : PopupFixture {
     PromptLayer* prompt = Make<PromptLayer>(clan::Point(400, 300));
 
     void ShowFor(const std::string& text, int32_t seconds) {
@@ -80,7 +80,7 @@ TEST_F(PromptTest, ARestartedCountStartsFromTheNewValue) {
 }
 
 TEST_F(PromptTest, SizedToTheTextAroundItsCentre) {
-    const clan::Size back = dialogs_test::PictureSize("prompt_back");
+    const clan::Size back = popups_test::PictureSize("prompt_back");
     EXPECT_EQ(prompt->get_size(), back) << "Init takes the background's size";
     const clan::Point centre = prompt->get_geometry().get_center();
 
@@ -123,7 +123,7 @@ TEST_F(PromptTest, SetFontTakesEffectForTheNextShow) {
     EXPECT_EQ(prompt->get_size(), before);
     prompt->Show(std::string(40, 'M'), 2);
     EXPECT_EQ(prompt->get_height(), std::max(clan::Font(big).get_text_size("M").height + 100,
-                                             dialogs_test::PictureSize("prompt_back").height));
+                                             popups_test::PictureSize("prompt_back").height));
 }
 
 TEST_F(PromptTest, DraggedFromAnywhereAndTheDragEndsWhenItHides) {

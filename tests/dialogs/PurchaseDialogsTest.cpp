@@ -1,8 +1,8 @@
 // The VIP purchase, first-recharge and gift-pack dialogs, and the payment
 // page they open.
-#include "DialogTestSupport.h"
+#include "PopupTestSupport.h"
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "clan/ImageView.h"
 #include "dialogs/BuyVIPDlg.h"
 #include "dialogs/FirstRecharge.h"
@@ -19,7 +19,7 @@
 #include <fstream>
 #include <sstream>
 
-using dialogs_test::DialogFixture;
+using popups_test::PopupFixture;
 
 namespace {
 
@@ -50,7 +50,7 @@ struct FakeOpener {
     }
 };
 
-struct VipTest : DialogFixture {
+struct VipTest : PopupFixture {
     GameRoom room{1};
     GameUser user{42, &room};
     RecordingSession session;
@@ -70,7 +70,7 @@ struct VipTest : DialogFixture {
 };
 
 TEST_F(VipTest, InitCentresTheNumbersAndPlacesTheTipAboveTheHint) {
-    EXPECT_EQ(dialog->get_size(), dialogs_test::PictureSize("buy_vip_dlg_back"));
+    EXPECT_EQ(dialog->get_size(), popups_test::PictureSize("buy_vip_dlg_back"));
     EXPECT_EQ(NumberComponent::get_named_item(dialog, "fishgold")->get_align(), 4);
     const clan::Point hint = clan::ImageView::get_named_item(dialog, "is_recharge")->get_geometry().get_center();
     const clan::Point tip = clan::ImageView::get_named_item(dialog, "mall_tip")->get_geometry().get_center();
@@ -171,10 +171,10 @@ TEST(PaymentPage, BuiltFromTheSettingsAndCheckedLikeAnAddress) {
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(log.find(c.key), std::string::npos) << "the key is never logged";
     }
-    GetGlobalSettings().ParseCommandLine({dialogs_test::ProgramFolder() + "tableclient"});
+    GetGlobalSettings().ParseCommandLine({popups_test::ProgramFolder() + "tableclient"});
 }
 
-struct PaymentDialogsTest : DialogFixture {
+struct PaymentDialogsTest : PopupFixture {
     FakeOpener opener;
 };
 
@@ -184,8 +184,8 @@ TEST_F(PaymentDialogsTest, FirstRechargeAndGiftPackOpenThePaymentPageThenHide) {
 
     FirstRecharge* first = Make<FirstRecharge>();
     YhlbDlg* gift = Make<YhlbDlg>();
-    EXPECT_EQ(first->get_size(), dialogs_test::PictureSize("recharge_dlg_back"));
-    EXPECT_EQ(gift->get_size(), dialogs_test::PictureSize("Yhlb_back"));
+    EXPECT_EQ(first->get_size(), popups_test::PictureSize("recharge_dlg_back"));
+    EXPECT_EQ(gift->get_size(), popups_test::PictureSize("Yhlb_back"));
     EXPECT_EQ(NumberComponent::get_named_item(gift, "skill_package")->get_align(), 4);
 
     ImageButton::get_named_item(first, "btn_recharge")->func_clicked.invoke();

@@ -1,5 +1,5 @@
 // The settings dialog: what OK reports, what cancel does not, and its keys.
-#include "DialogTestSupport.h"
+#include "PopupTestSupport.h"
 
 #include "clan/CheckBox.h"
 #include "clan/Slider.h"
@@ -8,13 +8,13 @@
 
 #include <tuple>
 
-using dialogs_test::DialogFixture;
+using popups_test::PopupFixture;
 
 namespace {
 
 using Values = std::tuple<int, int, bool, bool>;
 
-struct SetupTest : DialogFixture {
+struct SetupTest : PopupFixture {
     SetupLayer* dialog = Make<SetupLayer>();
     std::vector<Values> reported;
 

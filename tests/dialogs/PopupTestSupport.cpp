@@ -1,7 +1,8 @@
-#include "DialogTestSupport.h"
+#include "PopupTestSupport.h"
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "app/ResManager2.h"
+#include "dialogs/DialogResources.h"
 #include "clan/ImageView.h"
 #include "clan/System.h"
 #include "clan/Timer.h"
@@ -16,7 +17,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-namespace dialogs_test {
+namespace popups_test {
 
 namespace {
 
@@ -68,15 +69,24 @@ void EnsureDialogArt() {
     LoadDialogArt(art_canvas);
 }
 
+void UseDialogArt() {
+    EnsureDialogArt();
+    DialogResources res;
+    res.image = [](const std::string& name) { return ResManager2::Instance()->GetImage(name, false); };
+    res.sprite = [](const std::string& name) { return ResManager2::Instance()->GetSprite(name); };
+    res.resourcesDir = [] { return GetGlobalSettings().GetResourcesDir(); };
+    SetDialogResources(res);
+}
+
 clan::Size PictureSize(const std::string& name) { return ResManager2::Instance()->GetImage(name, false).get_size(); }
 
 clan::GUIComponent* MakeComponent(clan::GUIComponent* parent, const std::string& tag, const tinyxml2::XMLElement& e) {
-    ResManager2* res = ResManager2::Instance();
+    const DialogResources& res = GetDialogResources();
     if (tag == "imagebutton") {
         auto* b = new ImageButton(parent);
-        if (HasLayoutAttribute(e, "image_3s")) b->set_image_3s(res->GetImage(LayoutAttributeText(e, "image_3s")));
-        else if (HasLayoutAttribute(e, "image_4s")) b->set_image_4s(res->GetImage(LayoutAttributeText(e, "image_4s")));
-        else if (HasLayoutAttribute(e, "image_5s")) b->set_image_5s(res->GetImage(LayoutAttributeText(e, "image_5s")));
+        if (HasLayoutAttribute(e, "image_3s")) b->set_image_3s(res.GetImage(LayoutAttributeText(e, "image_3s")));
+        else if (HasLayoutAttribute(e, "image_4s")) b->set_image_4s(res.GetImage(LayoutAttributeText(e, "image_4s")));
+        else if (HasLayoutAttribute(e, "image_5s")) b->set_image_5s(res.GetImage(LayoutAttributeText(e, "image_5s")));
         if (HasLayoutAttribute(e, "text")) b->set_text(LayoutAttributeText(e, "text"));
         return b;
     }
@@ -87,14 +97,14 @@ clan::GUIComponent* MakeComponent(clan::GUIComponent* parent, const std::string&
     }
     if (tag == "numbercomponent") {
         auto* n = new NumberComponent(parent);
-        if (HasLayoutAttribute(e, "image")) n->set_image(res->GetImage(LayoutAttributeText(e, "image")));
+        if (HasLayoutAttribute(e, "image")) n->set_image(res.GetImage(LayoutAttributeText(e, "image")));
         n->set_number(LayoutAttributeInt(e, "init_number", 0), LayoutAttributeBool(e, "show_sign", true));
         if (HasLayoutAttribute(e, "align")) n->set_align(LayoutAttributeInt(e, "align", 0));
         return n;
     }
     if (tag == "imageviewex") {
         auto* v = new clan::ImageView(parent);
-        const clan::Image image = res->GetImage(LayoutAttributeText(e, "image"));
+        const clan::Image image = res.GetImage(LayoutAttributeText(e, "image"));
         if (!image.is_null()) {
             v->set_image(image);
             v->set_geometry(clan::Rect(clan::Point(), image.get_size()));
@@ -104,18 +114,19 @@ clan::GUIComponent* MakeComponent(clan::GUIComponent* parent, const std::string&
     return nullptr;
 }
 
-DialogFixture::DialogFixture() {
+PopupFixture::PopupFixture() {
     clan::System::set_clock([this] { return now_us; });
-    EnsureDialogArt();
+    UseDialogArt();
     root = new clan::GUIComponent(&manager, clan::Rect(0, 0, 1280, 734), "root");
 }
 
-DialogFixture::~DialogFixture() {
+PopupFixture::~PopupFixture() {
     delete root;
     clan::System::set_clock(nullptr);
+    SetDialogResources(DialogResources());
 }
 
-void DialogFixture::Tick(int ms) {
+void PopupFixture::Tick(int ms) {
     while (ms > 0) {
         const int step = ms < kTickStepMs ? ms : kTickStepMs;
         now_us += uint64_t(step) * 1000;
@@ -124,7 +135,7 @@ void DialogFixture::Tick(int ms) {
     }
 }
 
-void DialogFixture::Key(clan::InputEvent::Type type, int id) {
+void PopupFixture::Key(clan::InputEvent::Type type, int id) {
     clan::InputEvent e;
     e.type = type;
     e.device = clan::InputEvent::keyboard;
@@ -132,12 +143,12 @@ void DialogFixture::Key(clan::InputEvent::Type type, int id) {
     manager.deliver_input(e);
 }
 
-void DialogFixture::PressAndRelease(int id) {
+void PopupFixture::PressAndRelease(int id) {
     Key(clan::InputEvent::pressed, id);
     Key(clan::InputEvent::released, id);
 }
 
-void DialogFixture::Press(const clan::Point& at) {
+void PopupFixture::Press(const clan::Point& at) {
     clan::InputEvent e;
     e.type = clan::InputEvent::pressed;
     e.device = clan::InputEvent::pointer;
@@ -146,7 +157,7 @@ void DialogFixture::Press(const clan::Point& at) {
     manager.deliver_input(e);
 }
 
-void DialogFixture::Release(const clan::Point& at) {
+void PopupFixture::Release(const clan::Point& at) {
     clan::InputEvent e;
     e.type = clan::InputEvent::released;
     e.device = clan::InputEvent::pointer;
@@ -155,12 +166,12 @@ void DialogFixture::Release(const clan::Point& at) {
     manager.deliver_input(e);
 }
 
-void DialogFixture::Click(const clan::Point& at) {
+void PopupFixture::Click(const clan::Point& at) {
     Press(at);
     Release(at);
 }
 
-std::vector<clan::DrawRecord> DialogFixture::Draw(clan::GUIComponent* layer) {
+std::vector<clan::DrawRecord> PopupFixture::Draw(clan::GUIComponent* layer) {
     canvas.clear_records();
     layer->render(canvas);
     std::vector<clan::DrawRecord> records = canvas.records();
@@ -168,11 +179,11 @@ std::vector<clan::DrawRecord> DialogFixture::Draw(clan::GUIComponent* layer) {
     return records;
 }
 
-std::vector<std::string> DialogFixture::Texts(const std::vector<clan::DrawRecord>& records) {
+std::vector<std::string> PopupFixture::Texts(const std::vector<clan::DrawRecord>& records) {
     std::vector<std::string> texts;
     for (const clan::DrawRecord& r : records)
         if (r.kind == clan::DrawRecord::text_run) texts.push_back(r.text);
     return texts;
 }
 
-} // namespace dialogs_test
+} // namespace popups_test

@@ -1,13 +1,13 @@
 // Every picture the dialogs and their layouts name is drawn by the art tool.
-#include "DialogTestSupport.h"
+#include "PopupTestSupport.h"
 
 #include "app/ResManager2.h"
 #include "clan/Sprite.h"
 
 namespace {
 
-TEST(DialogArt, EveryNamedPictureExists) {
-    dialogs_test::EnsureDialogArt();
+TEST(PopupArt, EveryNamedPictureExists) {
+    popups_test::EnsureDialogArt();
     ResManager2* res = ResManager2::Instance();
     const char* const images[] = {
         "popdlg_back", "popdlg_editor_back", "popdlg_btn", "popdlg_btn_step", "popdlg_btn_mini", "popdlg_btn_close",
