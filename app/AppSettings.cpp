@@ -2,9 +2,10 @@
 
 #include "app/Config.h"
 #include "app/StringHelper.h"
+#include "clan/XMLFile.h"
 #include "model/GameGlobalData.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <unistd.h>
 
@@ -20,22 +21,25 @@ int LeadingInt(const char* s)
     return s ? std::atoi(s) : 0;
 }
 
-std::string ChildText(const TiXmlElement* parent, const char* name)
+std::string ChildText(const tinyxml2::XMLElement* parent, const char* name)
 {
-    const TiXmlElement* e = parent ? parent->FirstChildElement(name) : nullptr;
+    const tinyxml2::XMLElement* e = parent ? parent->FirstChildElement(name) : nullptr;
     const char* t = e ? e->GetText() : nullptr;
     return t ? t : "";
 }
 
-int ChildVersion(const TiXmlElement* parent)
+int ChildVersion(const tinyxml2::XMLElement* parent)
 {
-    const TiXmlElement* e = parent ? parent->FirstChildElement("version") : nullptr;
+    const tinyxml2::XMLElement* e = parent ? parent->FirstChildElement("version") : nullptr;
     return e ? LeadingInt(e->Attribute("version")) : 0;
 }
 
-bool LoadXml(TiXmlDocument& doc, const std::string& path)
+// The catalogue's texts are trimmed and their blank runs joined, as they
+// always were read.
+bool LoadXml(tinyxml2::XMLDocument& doc, const std::string& path)
 {
-    return !path.empty() && doc.LoadFile(path.c_str()) && doc.RootElement();
+    std::string error;
+    return !path.empty() && clan::load_xml_file(doc, path, error) && doc.RootElement();
 }
 
 } // namespace
@@ -209,21 +213,21 @@ void AppSettings::LoadConfigIni()
 
 void AppSettings::LoadItemIndex(bool loadImages)
 {
-    TiXmlDocument doc;
+    tinyxml2::XMLDocument doc(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (LoadXml(doc, parentFolderAnsi_ + "items/fileindex.xml")) {
-        const TiXmlElement* root = doc.RootElement();
-        if (const TiXmlElement* v = root->FirstChildElement("version"))
+        const tinyxml2::XMLElement* root = doc.RootElement();
+        if (const tinyxml2::XMLElement* v = root->FirstChildElement("version"))
             catalogueVersion_ = LeadingInt(v->Attribute("version"));
-        if (const TiXmlElement* img = root->FirstChildElement("imginfo")) {
+        if (const tinyxml2::XMLElement* img = root->FirstChildElement("imginfo")) {
             imageList_.version = ChildVersion(img);
             imageList_.fileName = ChildText(img, "file-name");
             imageList_.zipUrl = ChildText(img, "zip-url");
             if (loadImages)
                 LoadItemImages();
         }
-        if (const TiXmlElement* idx = root->FirstChildElement("itemindex")) {
+        if (const tinyxml2::XMLElement* idx = root->FirstChildElement("itemindex")) {
             int id = 0;
-            for (const TiXmlElement* e = idx->FirstChildElement("iteminfo"); e;
+            for (const tinyxml2::XMLElement* e = idx->FirstChildElement("iteminfo"); e;
                  e = e->NextSiblingElement("iteminfo")) {
                 if (const char* a = e->Attribute("id"))
                     id = LeadingInt(a);
@@ -242,10 +246,10 @@ void AppSettings::LoadItemImages()
 {
     if (imageList_.fileName.empty())
         return;
-    TiXmlDocument doc;
+    tinyxml2::XMLDocument doc(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (!LoadXml(doc, parentFolderAnsi_ + imageList_.fileName))
         return;
-    for (const TiXmlElement* e = doc.RootElement()->FirstChildElement("image"); e;
+    for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("image"); e;
          e = e->NextSiblingElement("image")) {
         ImageInfo& info = images_[LeadingInt(ChildText(e, "imageid").c_str())];
         info.version = LeadingInt(ChildText(e, "version").c_str());
@@ -257,11 +261,11 @@ void AppSettings::LoadItemImages()
 
 void AppSettings::LoadItemList(const std::string& path)
 {
-    TiXmlDocument doc;
+    tinyxml2::XMLDocument doc(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (!LoadXml(doc, path))
         return;
     GameGlobalData& data = GetGameGlobalData();
-    for (const TiXmlElement* e = doc.RootElement()->FirstChildElement("item"); e;
+    for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("item"); e;
          e = e->NextSiblingElement("item")) {
         std::string idText = ChildText(e, "id");
         if (idText.empty())

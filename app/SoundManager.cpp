@@ -2,10 +2,11 @@
 
 #include "app/AppSettings.h"
 #include "app/DebugLog.h"
+#include "clan/XMLFile.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <cstdlib>
 
@@ -60,24 +61,25 @@ void SoundManager::Init(uint32_t, const std::string& listPath)
 
 void SoundManager::Load()
 {
-    TiXmlDocument doc;
-    if (!doc.LoadFile(listPath_.c_str())) {
-        DebugLog("sound: cannot read " + listPath_ + ": " + doc.ErrorDesc());
+    tinyxml2::XMLDocument doc;
+    std::string error;
+    if (!clan::load_xml_file(doc, listPath_, error)) {
+        DebugLog("sound: cannot read " + listPath_ + ": " + error);
         return;
     }
-    TiXmlElement* root = doc.FirstChildElement("sndresource");
+    tinyxml2::XMLElement* root = doc.FirstChildElement("sndresource");
     if (!root) {
         DebugLog("sound: no sndresource in " + listPath_);
         return;
     }
     const std::string base = GetGlobalSettings().GetResourcesDir();
-    for (TiXmlElement* item = root->FirstChildElement("item"); item; item = item->NextSiblingElement("item")) {
+    for (tinyxml2::XMLElement* item = root->FirstChildElement("item"); item; item = item->NextSiblingElement("item")) {
         const char* id = item->Attribute("id");
         if (!id) {
             DebugLog("sound: an item without id ends the sound list");
             break;
         }
-        for (TiXmlElement* snd = item->FirstChildElement("snd"); snd; snd = snd->NextSiblingElement("snd")) {
+        for (tinyxml2::XMLElement* snd = item->FirstChildElement("snd"); snd; snd = snd->NextSiblingElement("snd")) {
             const char* file = snd->Attribute("file");
             if (!file)
                 continue;

@@ -2,12 +2,13 @@
 
 #include "app/DebugLog.h"
 #include "app/StringHelper.h"
+#include "clan/XMLFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -50,11 +51,11 @@ SDL_Surface* LoadPicture(const std::string& path)
     return s;
 }
 
-const char* ChildAttr(TiXmlElement* parent, const char* child, const char* attr)
+const char* ChildAttr(tinyxml2::XMLElement* parent, const char* child, const char* attr)
 {
     if (!parent)
         return nullptr;
-    TiXmlElement* e = parent->FirstChildElement(child);
+    tinyxml2::XMLElement* e = parent->FirstChildElement(child);
     return e ? e->Attribute(attr) : nullptr;
 }
 
@@ -119,12 +120,13 @@ std::string SplashWindow::ResolvePicture(const char* file) const
 
 bool SplashWindow::LoadConfig()
 {
-    TiXmlDocument doc;
-    if (!doc.LoadFile(configPath_.c_str())) {
-        DebugLog("splash: cannot read " + configPath_ + ": " + doc.ErrorDesc());
+    tinyxml2::XMLDocument doc;
+    std::string error;
+    if (!clan::load_xml_file(doc, configPath_, error)) {
+        DebugLog("splash: cannot read " + configPath_ + ": " + error);
         return false;
     }
-    TiXmlElement* images = doc.FirstChildElement("images");
+    tinyxml2::XMLElement* images = doc.FirstChildElement("images");
     SDL_Surface** slots[] = {&background_, &barBack_, &barFill_, &barFlag_};
     const char* names[] = {"background", "progress_back", "progress_run", "progress_flag"};
     for (int i = 0; i < 4; ++i) {
@@ -132,15 +134,15 @@ bool SplashWindow::LoadConfig()
             SDL_FreeSurface(*slots[i]);
         *slots[i] = LoadPicture(ResolvePicture(ChildAttr(images, names[i], "file")));
     }
-    TiXmlElement* position = doc.FirstChildElement("position");
+    tinyxml2::XMLElement* position = doc.FirstChildElement("position");
     ReadPoint(ChildAttr(position, "progress", "pos"), progressPos_);
     ReadPoint(ChildAttr(position, "tip", "pos"), tipPos_);
-    if (TiXmlElement* tips = doc.FirstChildElement("tips")) {
+    if (tinyxml2::XMLElement* tips = doc.FirstChildElement("tips")) {
         const char* sw = tips->Attribute("switchtime");
         switchInterval_ = ParseInt(sw ? sw : "", 0);
         const char* tc = tips->Attribute("textcolor");
         textColor_ = ParseInt(tc ? tc : "", 0);
-        for (TiXmlElement* t = tips->FirstChildElement("tip"); t; t = t->NextSiblingElement("tip"))
+        for (tinyxml2::XMLElement* t = tips->FirstChildElement("tip"); t; t = t->NextSiblingElement("tip"))
             AddTip(t->Attribute("text") ? t->Attribute("text") : "");
     }
     return true;
@@ -351,8 +353,9 @@ bool SplashWindowEx::LoadConfig()
 {
     if (!SplashWindow::LoadConfig())
         return false;
-    TiXmlDocument doc;
-    if (!doc.LoadFile(configPath_.c_str()))
+    tinyxml2::XMLDocument doc;
+    std::string error;
+    if (!clan::load_xml_file(doc, configPath_, error))
         return true;
     if (const char* g = ChildAttr(doc.FirstChildElement("position"), "progress_back", "geom")) {
         int v[4];
@@ -369,8 +372,8 @@ bool SplashWindowEx::LoadConfig()
         if (n == 4)
             geometry_ = Geometry{v[0], v[1], v[2], v[3]};
     }
-    TiXmlElement* tips = doc.FirstChildElement("tips");
-    if (TiXmlElement* font = tips ? tips->FirstChildElement("font") : nullptr) {
+    tinyxml2::XMLElement* tips = doc.FirstChildElement("tips");
+    if (tinyxml2::XMLElement* font = tips ? tips->FirstChildElement("font") : nullptr) {
         if (const char* w = font->Attribute("width"))
             fontWidth_ = std::atoi(w);
         if (const char* h = font->Attribute("height"))

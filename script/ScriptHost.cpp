@@ -9,7 +9,7 @@
 #include <boost/filesystem.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 extern "C" {
 #include <lauxlib.h>
@@ -18,6 +18,7 @@ extern "C" {
 }
 
 #include "app/DebugLog.h"
+#include "clan/XMLFile.h"
 #include "script/CronTimer.h"
 #include "script/ScriptApi.h"
 
@@ -62,7 +63,7 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
 
 // A package's local "start" or "end"; not_a_date_time when the attribute is
 // missing, and an exception when it is present but unreadable.
-pt::ptime ReadBound(const TiXmlElement& range, const char* name)
+pt::ptime ReadBound(const tinyxml2::XMLElement& range, const char* name)
 {
     const char* text = range.Attribute(name);
     if (!text) {
@@ -189,15 +190,16 @@ lua_State* ScriptHost::GetState() const
 
 void ScriptHost::Impl::LoadPackage(const fs::path& folder, std::int64_t now)
 {
-    TiXmlDocument doc;
-    if (!doc.LoadFile((folder / kPackageDescription).string())) {
+    tinyxml2::XMLDocument doc;
+    std::string error;
+    if (!clan::load_xml_file(doc, (folder / kPackageDescription).string(), error)) {
         return;
     }
-    const TiXmlElement* config = doc.FirstChildElement("Config");
+    const tinyxml2::XMLElement* config = doc.FirstChildElement("Config");
     if (!config) {
         return;
     }
-    const TiXmlElement* range = config->FirstChildElement("TimeRange");
+    const tinyxml2::XMLElement* range = config->FirstChildElement("TimeRange");
     if (!range) {
         foldersToDelete.push_back(folder.string());
         return;
@@ -220,7 +222,7 @@ void ScriptHost::Impl::LoadPackage(const fs::path& folder, std::int64_t now)
     if (current < start) {
         return;
     }
-    const TiXmlElement* script = config->FirstChildElement("Script");
+    const tinyxml2::XMLElement* script = config->FirstChildElement("Script");
     const char* file = script ? script->Attribute("file") : nullptr;
     if (!file || !*file) {
         return;

@@ -107,6 +107,26 @@ TEST_F(ScriptPackages, TimeRangesDecideRunWaitOrDelete)
     EXPECT_TRUE(Exists(root / "Activity.noscript"));
 }
 
+// A description nested tens of thousands of elements deep is a broken file:
+// the package is ignored and stays on disk.
+TEST_F(ScriptPackages, DeeplyNestedDescriptionIsIgnored)
+{
+    std::string deep = "<Config>" + open + "<Script file=\"main.lua\"/>";
+    for (int i = 0; i < 60000; ++i) {
+        deep += "<a>";
+    }
+    for (int i = 0; i < 60000; ++i) {
+        deep += "</a>";
+    }
+    root.Write("Activity.deep/Config.xml", deep + "</Config>");
+    root.Write("Activity.deep/main.lua", "ran = (ran or '') .. '[deep]'");
+    Package("Activity.next", open);
+    t.host.LoadScripts("Activity");
+    EXPECT_EQ(Ran(), "[Activity.next]");
+    t.host.Close();
+    EXPECT_TRUE(Exists(root / "Activity.deep"));
+}
+
 TEST_F(ScriptPackages, WaitingPackageRunsOnceItsStartHasCome)
 {
     Package("Match7", Range("2015-03-10 12:00:00", "2015-03-10 13:00:00"));
