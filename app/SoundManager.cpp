@@ -3,6 +3,7 @@
 #include "app/AppSettings.h"
 #include "app/DebugLog.h"
 #include "clan/XMLFile.h"
+#include "platform/RegularFile.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -11,6 +12,9 @@
 #include <cstdlib>
 
 namespace {
+
+// Sound files are read whole before decoding.
+const size_t kMaxSoundFileBytes = 64u << 20;
 
 int ToMixVolume(float v)
 {
@@ -89,8 +93,14 @@ void SoundManager::Load()
             int type = t ? std::atoi(t) : 0;
             if (!audioOpen_)
                 continue;
-            // We close the file ourselves: the mixer leaks it on an unknown format.
-            SDL_RWops* rw = SDL_RWFromFile((base + file).c_str(), "rb");
+            // Read by us (regular files only, bounded), then decoded from memory;
+            // we close the stream ourselves: the mixer leaks it on an unknown format.
+            std::string bytes, error;
+            if (!platform::ReadRegularFile(base + file, kMaxSoundFileBytes, bytes, error)) {
+                DebugLog(std::string("sound: cannot load ") + file + ": " + error);
+                continue;
+            }
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
             Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
             if (rw)
                 SDL_RWclose(rw);

@@ -19,6 +19,7 @@ extern "C" {
 
 #include "app/DebugLog.h"
 #include "clan/XMLFile.h"
+#include "platform/RegularFile.h"
 #include "script/CronTimer.h"
 #include "script/ScriptApi.h"
 
@@ -28,6 +29,8 @@ namespace pt = boost::posix_time;
 namespace {
 
 const char* const kPackageDescription = "Config.xml";
+// A package's script is read whole (regular files only) before it is loaded.
+const size_t kMaxScriptBytes = 16u << 20;
 const char* const kLuaErrorPrefix = "Lua error: ";
 const char* const kScriptFuncErrorPrefix = "lua script func error:";
 // What the binding library reports for a result of the wrong kind.
@@ -234,7 +237,17 @@ void ScriptHost::Impl::LoadPackage(const fs::path& folder, std::int64_t now)
         scriptPath = (given.is_absolute() ? given : folder / given).string();
         lua_State* L = state;
         const int top = lua_gettop(L);
-        if (luaL_loadfile(L, scriptPath.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+        std::string chunk, error;
+        if (!platform::ReadRegularFile(scriptPath, kMaxScriptBytes, chunk, error)) {
+            Log(std::string(kLuaErrorPrefix) + "cannot open " + scriptPath + ": " + error);
+            return;
+        }
+        // As the file loader does: a first "#" line is blanked, keeping line numbers.
+        if (!chunk.empty() && chunk[0] == '#') {
+            chunk.erase(0, chunk.find('\n'));
+        }
+        if (luaL_loadbuffer(L, chunk.data(), chunk.size(), ("@" + scriptPath).c_str()) != 0 ||
+            lua_pcall(L, 0, 0, 0) != 0) {
             Log(kLuaErrorPrefix + PopErrorMessage(L));
         }
         lua_settop(L, top);

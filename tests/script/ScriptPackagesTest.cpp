@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -125,6 +128,19 @@ TEST_F(ScriptPackages, DeeplyNestedDescriptionIsIgnored)
     EXPECT_EQ(Ran(), "[Activity.next]");
     t.host.Close();
     EXPECT_TRUE(Exists(root / "Activity.deep"));
+}
+
+// A FIFO named as a package's script is refused at once instead of waited on.
+TEST_F(ScriptPackages, ScriptThatIsNoFileIsNotWaitedOn)
+{
+    root.Write("Activity.fifo/Config.xml", "<Config>" + open + "<Script file=\"fifo.lua\"/></Config>");
+    const std::string fifo = root / "Activity.fifo/fifo.lua";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Package("Activity.next", open);
+    EXPECT_TRUE(ReturnsWithoutBlocking([&] { t.host.LoadScripts("Activity"); },
+                                       [&] { close(::open(fifo.c_str(), O_WRONLY)); }));
+    EXPECT_EQ(Ran(), "[Activity.next]");
+    EXPECT_EQ(std::count(t.log.begin(), t.log.end(), "Lua error: cannot open " + fifo + ": not a regular file"), 1);
 }
 
 TEST_F(ScriptPackages, WaitingPackageRunsOnceItsStartHasCome)
