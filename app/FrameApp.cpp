@@ -5,6 +5,7 @@
 #include "app/HttpClient.h"
 #include "app/SoundManager.h"
 #include "app/SplashWindow.h"
+#include "app/StringHelper.h"
 #include "clan/Exception.h"
 #include "platform/MessageBox.h"
 #include "platform/CrashHook.h"
@@ -25,6 +26,7 @@ FrameApp* g_app = nullptr;
 const char* const kCommandScheme = "Vornix://";
 const char* const kOperatorSite = "https://www.example.com";
 const char* const kCaFileKey = "HttpCaFile";
+const char* const kMaxReplyKey = "HttpMaxReplyBytes";
 const int kPopWebWidth = 400;
 const int kPopWebHeight = 300;
 
@@ -80,6 +82,10 @@ int FrameApp::Run(const std::vector<std::string>& args)
     const std::string caFile = GetGlobalSettings().GetConfigString(kCaFileKey);
     if (!caFile.empty())
         HttpClient::Instance().SetCaFile(caFile);
+    // A web reply's size is capped; "config.ini" may set another cap.
+    const int maxReply = ParseInt(GetGlobalSettings().GetConfigString(kMaxReplyKey), 0);
+    if (maxReply > 0)
+        HttpClient::Instance().SetMaxReplyBytes(static_cast<size_t>(maxReply));
     InstallHooks();
     platform::InstallStopHandler();
     StartModules();
