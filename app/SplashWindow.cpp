@@ -2,6 +2,7 @@
 
 #include "app/DebugLog.h"
 #include "app/StringHelper.h"
+#include "clan/ImageFile.h"
 #include "clan/XMLFile.h"
 
 #include <SDL.h>
@@ -45,9 +46,10 @@ SDL_Surface* LoadPicture(const std::string& path)
 {
     if (path.empty())
         return nullptr;
-    SDL_Surface* s = IMG_Load(path.c_str());
+    std::string error;
+    SDL_Surface* s = clan::load_image_surface(path, error);
     if (!s)
-        DebugLog("splash: cannot load " + path + ": " + IMG_GetError());
+        DebugLog("splash: cannot load " + path + ": " + error);
     return s;
 }
 
@@ -392,7 +394,8 @@ bool SplashWindowEx::Create()
     // The program's icon lies beside the splash's folder.
     size_t cut = configPath_.find_last_of('/');
     std::string iconPath = (cut == std::string::npos ? std::string() : configPath_.substr(0, cut + 1)) + kIconFile;
-    if (SDL_Surface* icon = IMG_Load(iconPath.c_str())) {
+    std::string error;
+    if (SDL_Surface* icon = clan::load_image_surface(iconPath, error)) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     }

@@ -1,6 +1,11 @@
 #include "wui/Image.h"
 
+#include "clan/ImageFile.h"
+#include "platform/RegularFile.h"
+#include "wui/Trace.h"
+
 #include <algorithm>
+#include <string>
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -29,6 +34,44 @@ Color Unpremultiply(uint32_t px, int* alpha)
         return 0;
     int r = ((px >> 16) & 0xFF) * 255 / a, g = ((px >> 8) & 0xFF) * 255 / a, b = (px & 0xFF) * 255 / a;
     return MakeColor(r, g, b);
+}
+
+struct Declared {
+    int width = 0;
+    int height = 0;
+    bool tooLarge = false;
+};
+
+// The loader tells the size before it makes room for the pixels; a picture
+// beyond the limit is stopped there (a size of zero ends every loader).
+void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data)
+{
+    auto* declared = static_cast<Declared*>(data);
+    declared->width = width;
+    declared->height = height;
+    if (width > clan::kMaxImageSide || height > clan::kMaxImageSide) {
+        declared->tooLarge = true;
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
+
+// A new reference to the decoded picture, or null.
+GdkPixbuf* Decode(const std::string& bytes, Declared& declared)
+{
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &declared);
+    GError* error = nullptr;
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+    if (error)
+        g_clear_error(&error);
+    ok = gdk_pixbuf_loader_close(loader, &error) && ok;
+    if (error)
+        g_clear_error(&error);
+    GdkPixbuf* pb = ok && !declared.tooLarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (pb)
+        g_object_ref(pb);
+    g_object_unref(loader);
+    return pb;
 }
 
 } // namespace
@@ -63,13 +106,19 @@ void Image::Reset()
 bool Image::Load(const std::string& path)
 {
     Reset();
-    GError* error = nullptr;
-    GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), &error);
-    if (!pb) {
-        if (error)
-            g_error_free(error);
+    std::string bytes, reason;
+    if (!platform::ReadRegularFile(path, clan::kMaxImageFileBytes, bytes, reason))
+        return false;
+    Declared declared;
+    GdkPixbuf* pb = Decode(bytes, declared);
+    if (declared.tooLarge) {
+        Trace("wui: picture " + path + " declares " + std::to_string(declared.width) + " x " +
+              std::to_string(declared.height) + " pixels, more than " + std::to_string(clan::kMaxImageSide) +
+              " on a side");
         return false;
     }
+    if (!pb)
+        return false;
     int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
     int channels = gdk_pixbuf_get_n_channels(pb);
     bool alpha = gdk_pixbuf_get_has_alpha(pb);
