@@ -4,6 +4,7 @@
 #include "app/StringHelper.h"
 #include "clan/XMLFile.h"
 #include "model/GameGlobalData.h"
+#include "platform/Process.h"
 
 #include <tinyxml2.h>
 
@@ -122,6 +123,13 @@ std::string AppSettings::GetConfigString(const std::string& key) const
 
 void AppSettings::ParseCommandLine(const std::vector<std::string>& args)
 {
+    // Without /proc the started name is all there is.
+    std::string self = platform::ExecutablePath();
+    ParseCommandLine(args, self.empty() && !args.empty() ? args[0] : self);
+}
+
+void AppSettings::ParseCommandLine(const std::vector<std::string>& args, const std::string& executable)
+{
     if (args.empty())
         return;
     programPath_ = args[0];
@@ -137,23 +145,14 @@ void AppSettings::ParseCommandLine(const std::vector<std::string>& args)
             replay_ = true;
         }
     }
-    std::string folder = FolderOf(programPath_);
+    std::string folder = FolderOf(executable);
     // A relative folder is taken from the working directory at start-up, so
     // later changes of directory do not move the program's files.
     bool drive = folder.size() >= 2 && folder[1] == ':';
     if (!drive && (folder.empty() || (folder[0] != '/' && folder[0] != '\\'))) {
         char cwd[4096];
-        if (folder.empty()) {
-            // Started through PATH: the executable's own folder.
-            char exe[4096];
-            ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-            if (n > 0) {
-                exe[n] = '\0';
-                folder = FolderOf(exe);
-            }
-        } else if (getcwd(cwd, sizeof(cwd))) {
+        if (getcwd(cwd, sizeof(cwd)))
             folder = std::string(cwd) + "/" + folder;
-        }
     }
     programFolder_ = NormalizeFolder(folder);
     parentFolder_ = NormalizeFolder(programFolder_ + "../");

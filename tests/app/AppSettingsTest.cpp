@@ -1,5 +1,6 @@
 #include "app/AppSettings.h"
 #include "model/GameGlobalData.h"
+#include "platform/Process.h"
 
 #include "support/TempDir.h"
 
@@ -8,7 +9,8 @@
 TEST(AppSettings, CommandLine)
 {
     AppSettings s;
-    s.ParseCommandLine({"/opt/game/bin/client", "/RoomToken:abc", "/roomtoken:zzz", "/ServerType:7x", "/replay"});
+    s.ParseCommandLine({"/opt/game/bin/client", "/RoomToken:abc", "/roomtoken:zzz", "/ServerType:7x", "/replay"},
+                       "/opt/game/bin/client");
     EXPECT_EQ(s.GetRoomToken(), "abc");
     EXPECT_EQ(s.GetServerType(), 7);
     EXPECT_TRUE(s.IsReplay());
@@ -20,6 +22,24 @@ TEST(AppSettings, CommandLine)
     AppSettings none;
     none.ParseCommandLine({});
     EXPECT_EQ(none.GetRoomToken(), "");
+}
+
+// Whatever name the starting process gives as argument 0, the program's files
+// come from the folder of the executable that runs.
+TEST(AppSettings, ProgramFolderComesFromTheExecutable)
+{
+    const std::string own = AppSettings::NormalizeFolder(AppSettings::FolderOf(platform::ExecutablePath()));
+    ASSERT_FALSE(own.empty());
+    for (const std::string argv0 : {"/forged/elsewhere/tableclient", "../x/tableclient", "tableclient", ""}) {
+        AppSettings s;
+        testing::internal::CaptureStdout();
+        s.ParseCommandLine({argv0, "/RoomToken:t"});
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(s.GetProgramPath(), argv0);
+        EXPECT_EQ(s.GetProgramFolder(), own) << argv0;
+        EXPECT_EQ(s.GetParentFolder(), AppSettings::NormalizeFolder(own + "../")) << argv0;
+        EXPECT_EQ(s.GetRoomToken(), "t");
+    }
 }
 
 TEST(AppSettings, Folders)
@@ -38,7 +58,7 @@ TEST(AppSettings, ConfigIniAndStatic)
               "[Public]\nVersion=0x10\n[config]\nSupplyPropIDs=1,,22,3x\ncount=5\n"
               "str0=ApiUrl|http://a|b\nstr1=NoValue\nstr2=||Lead|v\nstr3=|||\nstr4=ApiUrl|second\n");
     AppSettings s;
-    s.ParseCommandLine({dir / "bin/client"});
+    s.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     EXPECT_EQ(s.GetSubsiteId(), 5);
     EXPECT_EQ(s.GetSubsiteKey(), "key");
     EXPECT_EQ(s.GetSubsiteUrl(), "http://u");
@@ -64,7 +84,7 @@ TEST(AppSettings, MissingAndBrokenFilesKeepDefaults)
     dir.Write("items/fileindex.xml", "<root><version version=");
     AppSettings s;
     testing::internal::CaptureStdout();
-    s.ParseCommandLine({dir / "bin/client"});
+    s.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(s.GetSubsiteId(), 0);
     EXPECT_EQ(s.GetCatalogueVersion(), 0);
@@ -87,7 +107,7 @@ TEST(AppSettings, ItemCatalogue)
               "<hot>0</hot><imageid>40</imageid><activitytime>2026-01-02 03:04:05~bad</activitytime></item>"
               "<item><name>no id</name></item></items>");
     AppSettings s;
-    s.ParseCommandLine({dir / "bin/client"});
+    s.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     EXPECT_EQ(s.GetCatalogueVersion(), 3);
     EXPECT_EQ(s.GetImageList().version, 2);
     ASSERT_EQ(s.GetItemLists().count(7), 1u);

@@ -33,7 +33,7 @@ TEST(DeepXml, CatalogueFilesAreRefused)
     TempDir dir;
     dir.Write("items/fileindex.xml", Nested("<index><version version='3'/>", "</index>"));
     AppSettings s;
-    s.ParseCommandLine({dir / "bin/client"});
+    s.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     EXPECT_EQ(s.GetCatalogueVersion(), 0);
 
     // A deep image list or item list behind a good index is refused alike.
@@ -43,7 +43,7 @@ TEST(DeepXml, CatalogueFilesAreRefused)
     dir.Write("items/images.xml", Nested("<images><image><imageid>40</imageid></image>", "</images>"));
     dir.Write("items/list7.xml", Nested("<items><item><id>9100</id></item>", "</items>"));
     AppSettings t;
-    t.ParseCommandLine({dir / "bin/client"});
+    t.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     EXPECT_EQ(t.GetCatalogueVersion(), 3);
     EXPECT_TRUE(t.GetImages().empty());
     EXPECT_EQ(GetGameGlobalData().FindCatalogueItem(9100), nullptr);
@@ -55,7 +55,7 @@ TEST(DeepXml, SplashAndSoundListsAreRefused)
     dir.Write("bin/Resources/splash.xml", Nested("<tips switchtime='5'>", "</tips>"));
     dir.Write("bin/Resources/snd.xml",
               Nested("<sndresource><item id='x'><snd file='a.wav'/></item>", "</sndresource>"));
-    GetGlobalSettings().ParseCommandLine({dir / "bin/client"});
+    GetGlobalSettings().ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
 
     testing::internal::CaptureStderr();
     SplashWindowEx splash(0, dir / "bin/Resources/splash.xml", "");

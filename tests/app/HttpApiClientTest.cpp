@@ -31,7 +31,7 @@ protected:
     {
         dir_.Write("bin/config.ini", "[config]\ncount=2\nstr0=ApiReliefUrl|" + relief +
                                          "\nstr1=ApiUserLoginInfoUrl|" + login + "\n");
-        GetGlobalSettings().ParseCommandLine({dir_ / "bin/client"});
+        GetGlobalSettings().ParseCommandLine({dir_ / "bin/client"}, dir_ / "bin/client");
     }
     void SetReply(const std::string& r)
     {

@@ -34,7 +34,7 @@ protected:
                    "<item><snd file='snd/a.wav'/></item>"
                    "<item id='after'><snd file='snd/a.wav'/></item>"
                    "</sndresource>");
-        GetGlobalSettings().ParseCommandLine({dir_ / "bin/client"});
+        GetGlobalSettings().ParseCommandLine({dir_ / "bin/client"}, dir_ / "bin/client");
         sound_.Init(0, dir_ / "bin/Resources/snd.xml");
         ASSERT_TRUE(sound_.IsAudioOpen()) << "the dummy audio driver should open";
         sound_.Load();
@@ -122,7 +122,7 @@ TEST(SoundManager, RecordingThatIsNoFileIsSkipped)
     dir.Write("bin/Resources/snd.xml",
               "<sndresource><item id='x'><snd file='snd/fifo.wav'/></item>"
               "<item id='y'><snd file='snd/a.wav'/></item></sndresource>");
-    GetGlobalSettings().ParseCommandLine({dir / "bin/client"});
+    GetGlobalSettings().ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     SoundManager sound;
     sound.Init(0, dir / "bin/Resources/snd.xml");
     EXPECT_TRUE(ReturnsWithoutBlocking([&] { sound.Load(); }, [&] { close(open(fifo.c_str(), O_WRONLY)); }));
