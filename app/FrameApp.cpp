@@ -1,11 +1,12 @@
 #include "app/FrameApp.h"
 
-#include "app/AppSettings.h"
-#include "app/DebugLog.h"
+#include "base/AppSettings.h"
+#include "base/DebugLog.h"
+#include "base/StringHelper.h"
 #include "app/HttpClient.h"
+#include "app/ProgramServices.h"
 #include "app/SoundManager.h"
 #include "app/SplashWindow.h"
-#include "app/StringHelper.h"
 #include "clan/Exception.h"
 #include "platform/MessageBox.h"
 #include "platform/CrashHook.h"
@@ -78,6 +79,7 @@ int FrameApp::Run(const std::vector<std::string>& args)
 {
     InstallCrashHook();
     GetGlobalSettings().ParseCommandLine(args);
+    InstallProgramServices();
     // TLS peers are always verified; "config.ini" may name the trusted CAs.
     const std::string caFile = GetGlobalSettings().GetConfigString(kCaFileKey);
     if (!caFile.empty())

@@ -17,7 +17,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "clan/XMLFile.h"
 #include "platform/RegularFile.h"
 #include "script/CronTimer.h"

@@ -1,9 +1,8 @@
-// Lists nested tens of thousands of elements deep, in every place the client
-// reads XML from: each is refused as a broken file, and nothing overflows.
-#include "app/AppSettings.h"
+// Lists nested tens of thousands of elements deep are refused as broken
+// files, and nothing overflows.
 #include "app/SoundManager.h"
 #include "app/SplashWindow.h"
-#include "model/GameGlobalData.h"
+#include "base/AppSettings.h"
 
 #include "support/TempDir.h"
 
@@ -27,27 +26,6 @@ std::string Nested(const std::string& head, const std::string& tail)
 }
 
 } // namespace
-
-TEST(DeepXml, CatalogueFilesAreRefused)
-{
-    TempDir dir;
-    dir.Write("items/fileindex.xml", Nested("<index><version version='3'/>", "</index>"));
-    AppSettings s;
-    s.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
-    EXPECT_EQ(s.GetCatalogueVersion(), 0);
-
-    // A deep image list or item list behind a good index is refused alike.
-    dir.Write("items/fileindex.xml",
-              "<index><version version='3'/><imginfo><file-name>items/images.xml</file-name></imginfo>"
-              "<itemindex><iteminfo id='7'><file-name>items/list7.xml</file-name></iteminfo></itemindex></index>");
-    dir.Write("items/images.xml", Nested("<images><image><imageid>40</imageid></image>", "</images>"));
-    dir.Write("items/list7.xml", Nested("<items><item><id>9100</id></item>", "</items>"));
-    AppSettings t;
-    t.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
-    EXPECT_EQ(t.GetCatalogueVersion(), 3);
-    EXPECT_TRUE(t.GetImages().empty());
-    EXPECT_EQ(GetGameGlobalData().FindCatalogueItem(9100), nullptr);
-}
 
 TEST(DeepXml, SplashAndSoundListsAreRefused)
 {

@@ -1,5 +1,5 @@
-#include "app/AppSettings.h"
-#include "app/Config.h"
+#include "base/AppSettings.h"
+#include "base/Config.h"
 #include "app/HttpApiClient.h"
 #include "app/HttpClient.h"
 

@@ -1,6 +1,6 @@
-#include "app/StringHelper.h"
+#include "base/StringHelper.h"
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "platform/Shell.h"
 
 #include <iconv.h>

@@ -1,5 +1,4 @@
-#include "app/AppSettings.h"
-#include "model/GameGlobalData.h"
+#include "base/AppSettings.h"
 #include "platform/Process.h"
 
 #include "support/TempDir.h"
@@ -111,8 +110,10 @@ TEST(AppSettings, ItemCatalogue)
     EXPECT_EQ(s.GetCatalogueVersion(), 3);
     EXPECT_EQ(s.GetImageList().version, 2);
     ASSERT_EQ(s.GetItemLists().count(7), 1u);
-    const CatalogueItemRecord* item = GetGameGlobalData().FindCatalogueItem(9001);
-    ASSERT_NE(item, nullptr);
+    auto found = s.GetCatalogueItems().find(9001);
+    ASSERT_NE(found, s.GetCatalogueItems().end());
+    EXPECT_EQ(s.GetCatalogueItems().size(), 1u); // the item without an id is skipped
+    const CatalogueItemRecord* item = &found->second;
     EXPECT_EQ(item->name, "\xE5\x86\xB0");
     EXPECT_EQ(item->price, 30);
     EXPECT_TRUE(item->onSale);
@@ -121,4 +122,42 @@ TEST(AppSettings, ItemCatalogue)
     EXPECT_EQ(item->activityBegin, AppSettings::ParseLocalTime("2026-01-02 03:04:05"));
     EXPECT_NE(item->activityBegin, 0);
     EXPECT_EQ(item->activityEnd, 0);
+}
+
+namespace {
+
+// `head`, then 60000 nested elements, then `tail`.
+std::string DeeplyNested(const std::string& head, const std::string& tail)
+{
+    std::string s = head;
+    for (int i = 0; i < 60000; ++i)
+        s += "<a>";
+    for (int i = 0; i < 60000; ++i)
+        s += "</a>";
+    return s + tail;
+}
+
+} // namespace
+
+// Catalogue files nested tens of thousands of elements deep are refused as
+// broken files, and nothing overflows.
+TEST(AppSettings, DeeplyNestedCatalogueFilesAreRefused)
+{
+    TempDir dir;
+    dir.Write("items/fileindex.xml", DeeplyNested("<index><version version='3'/>", "</index>"));
+    AppSettings s;
+    s.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
+    EXPECT_EQ(s.GetCatalogueVersion(), 0);
+
+    // A deep image list or item list behind a good index is refused alike.
+    dir.Write("items/fileindex.xml",
+              "<index><version version='3'/><imginfo><file-name>items/images.xml</file-name></imginfo>"
+              "<itemindex><iteminfo id='7'><file-name>items/list7.xml</file-name></iteminfo></itemindex></index>");
+    dir.Write("items/images.xml", DeeplyNested("<images><image><imageid>40</imageid></image>", "</images>"));
+    dir.Write("items/list7.xml", DeeplyNested("<items><item><id>9100</id></item>", "</items>"));
+    AppSettings t;
+    t.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
+    EXPECT_EQ(t.GetCatalogueVersion(), 3);
+    EXPECT_TRUE(t.GetImages().empty());
+    EXPECT_TRUE(t.GetCatalogueItems().empty());
 }
