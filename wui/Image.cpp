@@ -1,11 +1,15 @@
 #include "wui/Image.h"
 
 #include <algorithm>
+#include <string>
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
+#include "clan/ImageFile.h"
+#include "platform/RegularFile.h"
 #include "wui/GifFrameTable.h"
+#include "wui/Trace.h"
 
 namespace wui {
 
@@ -66,6 +70,44 @@ size_t SurfaceBytes(cairo_surface_t* s)
     return static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(cairo_image_surface_get_height(s));
 }
 
+struct Declared {
+    int width = 0;
+    int height = 0;
+    bool tooLarge = false;
+};
+
+// The loader tells the size before it makes room for the pixels; a picture
+// beyond the limit is stopped there (a size of zero ends every loader).
+void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data)
+{
+    auto* declared = static_cast<Declared*>(data);
+    declared->width = width;
+    declared->height = height;
+    if (width > clan::kMaxImageSide || height > clan::kMaxImageSide) {
+        declared->tooLarge = true;
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
+
+// A new reference to the decoded picture, or null.
+GdkPixbuf* Decode(const std::string& bytes, Declared& declared)
+{
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &declared);
+    GError* error = nullptr;
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+    if (error)
+        g_clear_error(&error);
+    ok = gdk_pixbuf_loader_close(loader, &error) && ok;
+    if (error)
+        g_clear_error(&error);
+    GdkPixbuf* pb = ok && !declared.tooLarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (pb)
+        g_object_ref(pb);
+    g_object_unref(loader);
+    return pb;
+}
+
 } // namespace
 
 Image::Image(int width, int height)
@@ -117,23 +159,31 @@ void Image::Adopt(_cairo_surface* surface, int delayMs)
 bool Image::Load(const std::string& path)
 {
     Reset();
+    std::string bytes, reason;
+    if (!platform::ReadRegularFile(path, clan::kMaxImageFileBytes, bytes, reason))
+        return false;
+    // The size check runs before any pixels are made, for GIFs too.
+    Declared declared;
+    GdkPixbuf* pb = Decode(bytes, declared);
+    if (declared.tooLarge) {
+        Trace("wui: picture " + path + " declares " + std::to_string(declared.width) + " x " +
+              std::to_string(declared.height) + " pixels, more than " + std::to_string(clan::kMaxImageSide) +
+              " on a side");
+        return false;
+    }
+    if (!pb)
+        return false;
     GifFrameTable table;
     bool gif = table.ReadFile(path);
     if (gif && table.GetFrameCount() > 1) {
         if (LoadAnimation(path, table)) {
+            g_object_unref(pb);
             for (size_t i = 0; i < frames_.size(); ++i)
                 frames_[i].delayMs = table.GetDelayMs(i);
             gif_ = true;
             return true;
         }
         Reset();
-    }
-    GError* error = nullptr;
-    GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), &error);
-    if (!pb) {
-        if (error)
-            g_error_free(error);
-        return false;
     }
     cairo_surface_t* s = SurfaceFromPixbuf(pb);
     g_object_unref(pb);

@@ -48,7 +48,8 @@ protected:
         LobbyProtocol::Install(*lobby_);
         std::string error;
         ASSERT_TRUE(lobby_->Start(error)) << error;
-        GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient", "/RoomToken:" + lobby_->Token()});
+        GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient", "/RoomToken:" + lobby_->Token()},
+                                             dir_ / "bin/tableclient");
         clan::DisplayWindowDescription desc;
         desc.set_size(clan::Size(MainWindow::kWidth, MainWindow::kHeight));
         desc.set_visible(false);
@@ -155,7 +156,7 @@ TEST_F(MainWindowTest, WindowMessageLinkRunsNoIoThread)
 
 TEST_F(MainWindowTest, NoLobbyBlockRunsWithoutLink)
 {
-    GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient"});
+    GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient"}, dir_ / "bin/tableclient");
     clan::DisplayWindowDescription desc;
     desc.set_visible(false);
     window_.reset(new MainWindow(desc));
