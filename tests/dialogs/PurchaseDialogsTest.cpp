@@ -165,13 +165,13 @@ TEST(PaymentPage, BuiltFromTheSettingsAndCheckedLikeAnAddress) {
             << "\nstr2=PayPageKey|" << c.key << "\n";
         dir.Write("bin/config.ini", ini.str());
         dir.Write("config/original/StaticCfg.ini", "[Subsite]\nId=1\n");
-        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"});
+        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
         testing::internal::CaptureStderr();
         EXPECT_EQ(PaymentPageUrl(), c.url);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(log.find(c.key), std::string::npos) << "the key is never logged";
     }
-    GetGlobalSettings().ParseCommandLine({popups_test::ProgramFolder() + "tableclient"});
+    GetGlobalSettings().ParseCommandLine({popups_test::ProgramFolder() + "tableclient"}, popups_test::ProgramFolder() + "tableclient");
 }
 
 struct PaymentDialogsTest : PopupFixture {
