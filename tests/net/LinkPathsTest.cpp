@@ -1,6 +1,8 @@
 #include "LinkTestSupport.h"
 
+#include "net/LobbyShm.h"
 #include "platform/LinkPaths.h"
+#include "tools/lobby/LobbyStandin.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,10 @@ TEST_F(LinkPaths, NamesInsideTheLinkFolder)
     const Case cases[] = {
         {"lobby.pipe", f + "/lobby.pipe"},
         {"/run/elsewhere/p", "/run/elsewhere/p"},
+        // The form a lobby writes into the block, in whatever case it likes.
+        {R"(\\.\pipe\lobby.pipe)", f + "/lobby.pipe"},
+        {R"(\\.\PIPE\Lobby)", f + "/Lobby"},
+        {R"(\\.\pipe\)", ""},
         {"", ""},
         {std::string(200, 'x'), ""},  // does not fit a socket address
     };
@@ -43,7 +49,7 @@ TEST_F(LinkPaths, WithoutRuntimeDirAPrivateTmpFolder)
 // A pipe name from the block stays inside the link folder unless it is absolute.
 TEST_F(LinkPaths, PipeNamesThatClimbOutAreRefused)
 {
-    for (const char* name : {"../x", "..", "a/../../x", "a/..", "sub/../../../etc/x"})
+    for (const char* name : {"../x", "..", "a/../../x", "a/..", "sub/../../../etc/x", R"(\\.\pipe\../x)"})
         EXPECT_EQ(platform::PipeSocketPath(name), "") << name;
     EXPECT_EQ(platform::PipeSocketPath("a..b"), dir_.path() + "/a..b");
     EXPECT_EQ(platform::PipeSocketPath("/abs/../p"), "/abs/../p");
@@ -78,6 +84,18 @@ TEST_F(LinkPaths, RuntimeDirOnlyWhenPrivate)
         EXPECT_EQ(platform::LinkFolder(), fallback);
         EXPECT_EQ(chown(others.path().c_str(), 0, 0), 0);
     }
+}
+
+TEST_F(LinkPaths, TheStandinWritesTheWindowsFormIntoTheBlock)
+{
+    LobbyStandin lobby{LobbyOptions()};
+    std::string error;
+    ASSERT_TRUE(lobby.Start(error)) << error;
+    LobbyShm block;
+    ASSERT_TRUE(block.Open(lobby.Token()));
+    EXPECT_EQ(block.GetPipeName(), R"(\\.\pipe\)" + lobby.PipeName());
+    EXPECT_EQ(platform::PipeSocketPath(block.GetPipeName()), dir_.path() + "/" + lobby.PipeName());
+    lobby.Stop();
 }
 
 } // namespace

@@ -4,18 +4,26 @@
 #include "app/main/MainWindow.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/Exception.h"
+#include "model/GameTable.h"
+#include "clan/GUIManager.h"
+#include "clan/InputEvent.h"
 #include "net/GameFrame.h"
 #include "net/GameIpcSession.h"
 #include "platform/MessageBox.h"
+#include "script/ScriptHost.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
 #include "tools/lobby/LobbyWire.h"
+#include "wui/ChatLayer.h"
+#include "wui/RichEdit.h"
 
 #include "support/TempDir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -162,6 +170,38 @@ TEST_F(MainWindowTest, NoLobbyBlockRunsWithoutLink)
 
 namespace {
 
+class ScriptsWindow : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+    using MainWindow::StartScripts;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ScriptsRunFromAProgramFolderWithNonAsciiLetters)
+{
+    const std::string bin = dir_ / "游戏 Café/bin/";
+    dir_.Write("游戏 Café/bin/Scripts/Activity/Config.xml",
+               "<?xml version=\"1.0\"?>\n<Config><TimeRange start=\"2000-01-01 00:00:00\" "
+               "end=\"2999-12-31 23:59:59\"/><Script file=\"main.lua\"/></Config>\n");
+    dir_.Write("游戏 Café/bin/Scripts/Activity/main.lua", "activity_ran = 'yes'");
+    GetGlobalSettings().ParseCommandLine({bin + "tableclient"}, bin + "tableclient");
+    clan::DisplayWindowDescription desc;
+    desc.set_visible(false);
+    ScriptsWindow window(desc);
+    window.StartScripts();
+    ScriptHost& host = ScriptHost::Instance();
+    EXPECT_EQ(host.GetRootPath(), bin + "Scripts/");
+    lua_State* L = host.GetState();
+    ASSERT_NE(L, nullptr);
+    lua_getglobal(L, "activity_ran");
+    EXPECT_STREQ(lua_tostring(L, -1), "yes");
+    lua_pop(L, 1);
+    host.Close();
+}
+
+namespace {
+
 // A match-instance record (room message 802) for instance 0 whose matching
 // stage `stageIndex` gets the stage kind `kind`.
 std::string StageRecord(uint32_t kind, uint8_t stageIndex)
@@ -212,4 +252,85 @@ TEST_F(MainWindowTest, LeavingDuringAMatchBreakAsksFirst)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
     platform::SetMessageBoxAnswerer(nullptr);
+}
+
+TEST_F(MainWindowTest, ActivityScriptsLoadOnceAtTheFirstTable)
+{
+    dir_.Write("bin/Scripts/Activity/Config.xml",
+               "<Config><TimeRange start=\"2000-01-01 00:00:00\" end=\"2999-12-31 23:59:59\"/>"
+               "<Script file=\"a.lua\"/></Config>");
+    dir_.Write("bin/Scripts/Activity/a.lua", "loads = (loads or 0) + 1 AddConfig('ActivityLoads', tostring(loads))");
+    Start(false);
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    // Seated at a table twice: the game enters a table each time.
+    EXPECT_EQ(lobby_->Execute("welcome 7 3 0 0 0"), "ok");
+    ScriptHost& host = ScriptHost::Instance();
+    ASSERT_TRUE(PumpUntil([&] { return host.GetConfig("ActivityLoads") == "1"; }));
+    EXPECT_EQ(lobby_->Execute("welcome 7 3 1 0 0"), "ok");
+    ASSERT_TRUE(PumpUntil([&] {
+        GameTable* table = window_->GetGameClient()->GetOwnTable();
+        return table && table->GetId() == 1;
+    }));
+    EXPECT_EQ(host.GetConfig("ActivityLoads"), "1");
+    host.Close();
+}
+
+TEST_F(MainWindowTest, PlaceholderViewOffersTheTableChat)
+{
+    dir_.Write("bin/Resources/chaylayer.xml", "<WUI><RichEdit name=\"myEdit\" geometry=\"10,10,200,30\"/></WUI>");
+    Start(false);
+    std::vector<std::string> lines;
+    lobby_->AddFrameHandler([&](LobbyStandin&, const ClientPacket& p) {
+        // Room request 200 relayed: the chat record, its text from byte 24.
+        const std::string& b = p.GetPayload();
+        if (p.GetMainId() == GameIpcSession::kMainRelay && b.size() > 24 && b.compare(0, 4, "\x65\x00\xc8\x00", 4) == 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines.push_back(b.substr(24, b.find('\0', 24) - 24));
+        }
+    });
+    auto sent = [&](const std::string& text) {
+        return PumpUntil([&] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            return std::find(lines.begin(), lines.end(), text) != lines.end();
+        });
+    };
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    SendRoomAndSelf(true);
+    ASSERT_TRUE(PumpUntil([&] { return app_.GetOwnUserId() == 7; }));
+
+    EmptyView* view = window_->GetView();
+    ChatLayer* chat = view->GetChatWindow();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->IsVisible());  // made hidden
+    EXPECT_TRUE(chat->IsDraggable());
+    EXPECT_EQ(chat->GetCaptionHeight(), chat->GetHeight());
+
+    clan::InputEvent click;
+    click.type = clan::InputEvent::pressed;
+    click.device = clan::InputEvent::pointer;
+    click.id = clan::mouse_left;
+    click.mouse_pos = view->ChatButton().get_center();
+    window_->GetGuiManager()->deliver_input(click);
+    EXPECT_TRUE(chat->IsVisible());
+
+    auto release = [&](int id, bool alt) {
+        clan::InputEvent key;
+        key.type = clan::InputEvent::released;
+        key.device = clan::InputEvent::keyboard;
+        key.id = id;
+        key.alt = alt;
+        window_->GetGuiManager()->deliver_input(key);
+    };
+    // Alt+3 on the game screen: the third emoticon, and the window hides.
+    release('3', true);
+    EXPECT_TRUE(sent("emoticon_2"));
+    EXPECT_FALSE(chat->IsVisible());
+    // Enter sends the window's line only while it shows.
+    chat->GetEdit()->SetText("hello");
+    release(clan::keycode_enter, false);
+    EXPECT_EQ(chat->GetEdit()->GetText(), "hello");
+    window_->GetGuiManager()->deliver_input(click);
+    release(clan::keycode_enter, false);
+    EXPECT_TRUE(sent("hello"));
+    EXPECT_FALSE(chat->IsVisible());
 }
