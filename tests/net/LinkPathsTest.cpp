@@ -46,6 +46,18 @@ TEST_F(LinkPaths, WithoutRuntimeDirAPrivateTmpFolder)
     EXPECT_EQ(st.st_mode & 0777, 0700u);
 }
 
+TEST_F(LinkPaths, TheStandinWritesTheWindowsFormIntoTheBlock)
+{
+    LobbyStandin lobby{LobbyOptions()};
+    std::string error;
+    ASSERT_TRUE(lobby.Start(error)) << error;
+    LobbyShm block;
+    ASSERT_TRUE(block.Open(lobby.Token()));
+    EXPECT_EQ(block.GetPipeName(), R"(\\.\pipe\)" + lobby.PipeName());
+    EXPECT_EQ(platform::PipeSocketPath(block.GetPipeName()), dir_.path() + "/" + lobby.PipeName());
+    lobby.Stop();
+}
+
 // A pipe name from the block stays inside the link folder unless it is absolute.
 TEST_F(LinkPaths, PipeNamesThatClimbOutAreRefused)
 {
@@ -84,18 +96,6 @@ TEST_F(LinkPaths, RuntimeDirOnlyWhenPrivate)
         EXPECT_EQ(platform::LinkFolder(), fallback);
         EXPECT_EQ(chown(others.path().c_str(), 0, 0), 0);
     }
-}
-
-TEST_F(LinkPaths, TheStandinWritesTheWindowsFormIntoTheBlock)
-{
-    LobbyStandin lobby{LobbyOptions()};
-    std::string error;
-    ASSERT_TRUE(lobby.Start(error)) << error;
-    LobbyShm block;
-    ASSERT_TRUE(block.Open(lobby.Token()));
-    EXPECT_EQ(block.GetPipeName(), R"(\\.\pipe\)" + lobby.PipeName());
-    EXPECT_EQ(platform::PipeSocketPath(block.GetPipeName()), dir_.path() + "/" + lobby.PipeName());
-    lobby.Stop();
 }
 
 } // namespace
