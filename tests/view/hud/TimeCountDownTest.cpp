@@ -7,6 +7,9 @@
 #include "ui/NumberComponent.h"
 #include "view/hud/TimeCountDown.h"
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 const char* const kFullLayout = R"(<gui>
@@ -49,7 +52,12 @@ struct TimeCountDownTest : HudFixture {
             });
         timer->func_finished.set([this] { ++finished; });
     }
-    void Layout(const std::string& name, const std::string& xml) { dir->Write("bin/Resources/" + name, xml); }
+    void Layout(const std::string& name, const std::string& xml)
+    {
+        // Without a shell: forking a sanitized test process is slow.
+        std::filesystem::create_directories(*dir / "bin/Resources");
+        std::ofstream(*dir / ("bin/Resources/" + name), std::ios::binary) << xml;
+    }
     static clan::Point Centre(const NumberComponent* n)
     {
         const clan::Rect g = n->get_geometry();
