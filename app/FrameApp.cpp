@@ -1,8 +1,9 @@
 #include "app/FrameApp.h"
 
-#include "app/AppSettings.h"
-#include "app/DebugLog.h"
+#include "base/AppSettings.h"
+#include "base/DebugLog.h"
 #include "app/HttpClient.h"
+#include "app/ProgramServices.h"
 #include "app/SoundManager.h"
 #include "app/SplashWindow.h"
 #include "clan/Exception.h"
@@ -76,6 +77,7 @@ int FrameApp::Run(const std::vector<std::string>& args)
 {
     InstallCrashHook();
     GetGlobalSettings().ParseCommandLine(args);
+    InstallProgramServices();
     // TLS peers are always verified; "config.ini" may name the trusted CAs.
     const std::string caFile = GetGlobalSettings().GetConfigString(kCaFileKey);
     if (!caFile.empty())

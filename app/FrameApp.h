@@ -1,5 +1,5 @@
 #pragma once
-#include "app/FrameTimer.h"
+#include "base/FrameTimer.h"
 
 #include <chrono>
 #include <cstdint>

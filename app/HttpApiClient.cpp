@@ -1,6 +1,6 @@
 #include "app/HttpApiClient.h"
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "app/FrameApp.h"
 #include "app/HttpClient.h"
 

@@ -1,6 +1,6 @@
 #include "app/ResManager2.h"
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "clan/Exception.h"
 
 #include <SDL.h>

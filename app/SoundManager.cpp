@@ -1,7 +1,7 @@
 #include "app/SoundManager.h"
 
-#include "app/AppSettings.h"
-#include "app/DebugLog.h"
+#include "base/AppSettings.h"
+#include "base/DebugLog.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>

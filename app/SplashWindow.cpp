@@ -1,7 +1,7 @@
 #include "app/SplashWindow.h"
 
-#include "app/DebugLog.h"
-#include "app/StringHelper.h"
+#include "base/DebugLog.h"
+#include "base/StringHelper.h"
 
 #include <SDL.h>
 #include <SDL_image.h>

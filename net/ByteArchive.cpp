@@ -1,6 +1,6 @@
 #include "net/ByteArchive.h"
 
-#include "app/StringHelper.h"
+#include "base/StringHelper.h"
 
 #include <cstring>
 

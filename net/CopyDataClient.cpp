@@ -1,7 +1,7 @@
 #include "net/CopyDataClient.h"
 #include "platform/LittleEndian.h"
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "net/ClientPacket.h"
 #include "platform/WindowPort.h"
 

@@ -1,6 +1,6 @@
 #include "net/GameClient.h"
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "model/GameUser.h"
 #include "net/ByteArchive.h"
 

@@ -1,7 +1,7 @@
 #include "net/GameIpcSession.h"
 
-#include "app/DebugLog.h"
-#include "app/StringHelper.h"
+#include "base/DebugLog.h"
+#include "base/StringHelper.h"
 #include "model/GameRoom.h"
 #include "model/GameTable.h"
 #include "model/GameUser.h"

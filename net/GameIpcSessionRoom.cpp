@@ -2,7 +2,7 @@
 // rewrites into table messages for the table dispatcher.
 #include "net/GameIpcSession.h"
 
-#include "app/StringHelper.h"
+#include "base/StringHelper.h"
 #include "model/GameGlobalData.h"
 #include "model/GameRoom.h"
 #include "model/GameTable.h"

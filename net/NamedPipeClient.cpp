@@ -1,6 +1,6 @@
 #include "net/NamedPipeClient.h"
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "platform/LinkPaths.h"
 
 #include <boost/asio/post.hpp>

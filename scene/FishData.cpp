@@ -2,13 +2,13 @@
 
 #include <fstream>
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "scene/Fish.h"
 #include "scene/FishPath.h"
 #include "scene/FishTables.h"
 #include "scene/PathArchive.h"
 #include "scene/PathNode.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 
 namespace {
 const char kPathFileName[] = "default_path.path";

@@ -13,7 +13,7 @@
 #include "scene/FishRun.h"
 #include "scene/Fishnet.h"
 #include "scene/ScaleScore.h"
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "scene/SceneResources.h"
 #include "scene/SpriteCache.h"
 #include "ui/DrawHelpers.h"

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "clan/Exception.h"
 
 namespace {

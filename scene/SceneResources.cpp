@@ -1,22 +1,5 @@
 #include "scene/SceneResources.h"
 
-#include "app/ResManager2.h"
-#include "app/SoundManager.h"
-
-namespace {
-SceneResources MakeProgramResources()
-{
-    SceneResources r;
-    r.image = [](const std::string& name) { return ResManager2::Instance()->GetImage(name); };
-    r.sprite = [](const std::string& name) { return ResManager2::Instance()->GetSprite(name); };
-    r.playEffect = [](const std::string& name) { return SoundManager::Instance().PlayEffect(name); };
-    r.playMusic = [](const std::string& name) { return SoundManager::Instance().PlayMusic(name); };
-    r.stopMusic = [] { SoundManager::Instance().StopMusic(); };
-    r.setMusicVolume = [](float v) { SoundManager::Instance().SetMusicVolume(v); };
-    return r;
-}
-} // namespace
-
 clan::Image SceneResources::GetImage(const std::string& name) const { return image ? image(name) : clan::Image(); }
 clan::Sprite SceneResources::GetSprite(const std::string& name) const
 {
@@ -35,7 +18,8 @@ void SceneResources::SetMusicVolume(float volume) const
 
 SceneResources& GetSceneResources()
 {
-    static SceneResources resources = MakeProgramResources();
+    // Empty until the application installs its resource and sound managers.
+    static SceneResources resources;
     return resources;
 }
 

@@ -25,7 +25,7 @@ struct SceneResources {
     void SetMusicVolume(float volume) const;
 };
 
-// The program's own: ResManager2 and SoundManager.
+// What the program installed at start (its resource and sound managers), or a test's stand-ins.
 SceneResources& GetSceneResources();
-// Replaces what GetSceneResources hands out (tests).
+// Replaces what GetSceneResources hands out.
 void SetSceneResources(const SceneResources& resources);

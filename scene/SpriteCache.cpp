@@ -5,8 +5,8 @@
 #include "clan/ResourceManager.h"
 #include "clan/StringFormat.h"
 #include "scene/FishTables.h"
-#include "app/DebugLog.h"
-#include "app/ResManager2.h"
+#include "base/DebugLog.h"
+#include "scene/SceneResources.h"
 
 namespace {
 constexpr int kDyingState = 1;
@@ -40,7 +40,7 @@ SpriteCache::SpriteCache()
     : fish_{"fish_normal_%1", true, {}}, shade_{"fish_shade_normal_%1", true, {}}, cannon_{"cannon%1", false, {}},
       bullet_{"bullet%1", false, {}}, bulletStyle_{"bullet%1", false, {}}, fishnet_{"fishnet%1", false, {}},
       coin_{"coin%1", false, {}}, effect_{"effect%1", false, {}},
-      fetch_([](const std::string& name) { return ResManager2::Instance()->GetSprite(name); })
+      fetch_([](const std::string& name) { return GetSceneResources().GetSprite(name); })
 {
 }
 

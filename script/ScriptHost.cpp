@@ -17,7 +17,7 @@ extern "C" {
 #include <lualib.h>
 }
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "script/CronTimer.h"
 #include "script/ScriptApi.h"
 

@@ -1,6 +1,6 @@
 #include "ui/GUIXMLLoaderVersion_1_0.h"
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "clan/CheckBox.h"
 #include "clan/Exception.h"
 #include "clan/ImageView.h"

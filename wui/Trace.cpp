@@ -1,6 +1,6 @@
 #include "wui/Trace.h"
 
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 
 namespace wui {
 

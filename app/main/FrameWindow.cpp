@@ -1,9 +1,9 @@
 #include "app/main/FrameWindow.h"
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "app/FrameApp.h"
 #include "app/HttpClient.h"
-#include "app/StringHelper.h"
+#include "base/StringHelper.h"
 #include "app/main/EmptyView.h"
 #include "clan/Exception.h"
 #include "clan/GUIManager.h"

@@ -1,12 +1,12 @@
 #include "app/main/GameApp.h"
 
-#include "app/AppSettings.h"
-#include "app/Config.h"
-#include "app/DebugLog.h"
+#include "base/AppSettings.h"
+#include "base/Config.h"
+#include "base/DebugLog.h"
 #include "app/ResManager2.h"
 #include "ui/GUIXMLLoaderVersion_1_0.h"
 #include "app/SplashWindow.h"
-#include "app/StringHelper.h"
+#include "base/StringHelper.h"
 #include "app/main/MainWindow.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/GUIManager.h"
@@ -33,7 +33,7 @@ namespace {
 GameApp* g_gameApp = nullptr;
 
 // Resource lists written by the art tool beside "resources.xml".
-const char* const kArtLists[] = {"fish.xml", "table.xml"};
+const char* const kArtLists[] = {"fish.xml", "table.xml", "lotterymission.xml"};
 
 const char* const kKeyLookOn = "Config.AllowOtherLookon";
 const char* const kKeyHelp = "Config.show_help_dlg";

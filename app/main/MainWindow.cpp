@@ -1,6 +1,6 @@
 #include "app/main/MainWindow.h"
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "app/FrameApp.h"
 #include "app/ResManager2.h"
 #include "app/SoundManager.h"

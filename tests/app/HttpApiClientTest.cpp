@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "app/HttpApiClient.h"
 #include "app/HttpClient.h"
 

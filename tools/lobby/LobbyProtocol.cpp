@@ -1,6 +1,6 @@
 #include "tools/lobby/LobbyProtocol.h"
 
-#include "app/StringHelper.h"
+#include "base/StringHelper.h"
 #include "net/ByteArchive.h"
 #include "tools/lobby/LobbyStandin.h"
 #include "tools/lobby/LobbyWire.h"

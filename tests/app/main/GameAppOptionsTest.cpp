@@ -1,4 +1,4 @@
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "app/main/GameApp.h"
 
 #include "support/TempDir.h"

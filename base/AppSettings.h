@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "base/CatalogueItemRecord.h"
+
 // Everything the client learns before its windows exist. Filled once at start-up.
 class AppSettings {
 public:
@@ -53,6 +55,8 @@ public:
     // The game version the dialogs read: "Public.Version" of "config.ini".
     int GetGameVersion() const { return configVersion_; }
     int GetCatalogueVersion() const { return catalogueVersion_; }
+    // The items of the catalogue's lists, by id; the application hands them to the global data.
+    const std::map<uint32_t, CatalogueItemRecord>& GetCatalogueItems() const { return catalogueItems_; }
     const std::map<std::string, std::string>& GetConfigStrings() const { return configStrings_; }
     const std::vector<int>& GetSupplyItemIds() const { return supplyItemIds_; }
     const ImageListInfo& GetImageList() const { return imageList_; }
@@ -83,6 +87,7 @@ private:
     std::string subsiteUrl_;
     std::map<std::string, std::string> configStrings_;
     int catalogueVersion_ = 0;
+    std::map<uint32_t, CatalogueItemRecord> catalogueItems_;
     ImageListInfo imageList_;
     std::map<int, ImageInfo> images_;
     std::map<int, ItemListInfo> itemLists_;

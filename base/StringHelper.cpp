@@ -1,4 +1,4 @@
-#include "app/StringHelper.h"
+#include "base/StringHelper.h"
 
 #include "platform/Shell.h"
 

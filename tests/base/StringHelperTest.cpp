@@ -1,5 +1,5 @@
-#include "app/FrameTimer.h"
-#include "app/StringHelper.h"
+#include "base/FrameTimer.h"
+#include "base/StringHelper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,7 @@
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 
-#include "app/Config.h"
-#include "app/StringHelper.h"
-#include "model/GameGlobalData.h"
+#include "base/Config.h"
+#include "base/StringHelper.h"
 
 #include <tinyxml.h>
 
@@ -260,13 +259,12 @@ void AppSettings::LoadItemList(const std::string& path)
     TiXmlDocument doc;
     if (!LoadXml(doc, path))
         return;
-    GameGlobalData& data = GetGameGlobalData();
     for (const TiXmlElement* e = doc.RootElement()->FirstChildElement("item"); e;
          e = e->NextSiblingElement("item")) {
         std::string idText = ChildText(e, "id");
         if (idText.empty())
             continue;
-        CatalogueItemRecord& r = data.CatalogueItem(static_cast<uint32_t>(LeadingInt(idText.c_str())));
+        CatalogueItemRecord& r = catalogueItems_[static_cast<uint32_t>(LeadingInt(idText.c_str()))];
         auto text = [&](const char* name, std::string& out) {
             std::string t = ChildText(e, name);
             if (!t.empty()) out = t;

@@ -1,5 +1,4 @@
-#include "app/AppSettings.h"
-#include "model/GameGlobalData.h"
+#include "base/AppSettings.h"
 
 #include "support/TempDir.h"
 
@@ -91,8 +90,10 @@ TEST(AppSettings, ItemCatalogue)
     EXPECT_EQ(s.GetCatalogueVersion(), 3);
     EXPECT_EQ(s.GetImageList().version, 2);
     ASSERT_EQ(s.GetItemLists().count(7), 1u);
-    const CatalogueItemRecord* item = GetGameGlobalData().FindCatalogueItem(9001);
-    ASSERT_NE(item, nullptr);
+    auto found = s.GetCatalogueItems().find(9001);
+    ASSERT_NE(found, s.GetCatalogueItems().end());
+    EXPECT_EQ(s.GetCatalogueItems().size(), 1u); // the item without an id is skipped
+    const CatalogueItemRecord* item = &found->second;
     EXPECT_EQ(item->name, "\xE5\x86\xB0");
     EXPECT_EQ(item->price, 30);
     EXPECT_TRUE(item->onSale);
