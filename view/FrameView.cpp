@@ -1,8 +1,8 @@
 #include "view/FrameView.h"
 
-#include "app/AppSettings.h"
-#include "app/DebugLog.h"
 #include "app/FrameApp.h"
+#include "base/AppSettings.h"
+#include "base/DebugLog.h"
 #include "clan/Canvas.h"
 #include "clan/Exception.h"
 #include "clan/ImageView.h"

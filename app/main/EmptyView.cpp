@@ -11,50 +11,24 @@
 namespace {
 const char* const kStatusFace = "微软雅黑";
 const int kStatusHeight = 20;
+// Below the title bar.
+const int kLogoLeft = 16;
+const int kLogoTop = 40;
 } // namespace
 
-EmptyView::EmptyView(clan::GUIManager* manager, const clan::Rect& geometry)
-    : clan::GUIComponent(manager, geometry, "frameview")
-{
-    func_render().set([this](clan::Canvas& c, const clan::Rect& clip) { Render(c, clip); });
-    func_input_pressed().set([this](const clan::InputEvent& e) { return OnPressed(e); });
-}
+EmptyView::EmptyView(clan::GUIManager* manager, const clan::Rect& geometry) : FrameView(manager, geometry) {}
 
 EmptyView::~EmptyView() = default;
 
-void EmptyView::AttachSession(GameIpcSession* session)
-{
-    session_ = session;
-    request_repaint();
-}
-
-void EmptyView::AttachGameFrame(GameFrame* frame)
-{
-    frame_ = frame;
-    request_repaint();
-}
-
-void EmptyView::Update(int)
-{
-    std::string status = GetStatusText();
-    if (status != shownStatus_)
-        request_repaint();
-}
-
-void EmptyView::Shutdown()
-{
-    session_ = nullptr;
-    frame_ = nullptr;
-}
-
 std::string EmptyView::GetStatusText() const
 {
-    GameUser* own = session_ ? session_->GetSelfUser() : nullptr;
-    GameRoom* room = session_ ? session_->GetRoom() : nullptr;
+    GameIpcSession* session = GetSession();
+    GameUser* own = session ? session->GetSelfUser() : nullptr;
+    GameRoom* room = session ? session->GetRoom() : nullptr;
     if (!room || !own)
         return "正在连接大厅...";
     std::string text = "房间: " + room->GetName() + "   玩家: " + own->GetNickName();
-    if (frame_ && frame_->GetOwnTable())
+    if (GetGameFrame() && GetGameFrame()->GetOwnTable())
         text += "   桌号: " + std::to_string(own->GetTableId() + 1);
     return text;
 }
@@ -62,10 +36,10 @@ std::string EmptyView::GetStatusText() const
 clan::Rect EmptyView::CloseBox() const
 {
     const clan::Rect g = get_geometry();
-    return clan::Rect(g.get_width() - kCloseBoxSize - 8, 8, g.get_width() - 8, 8 + kCloseBoxSize);
+    return clan::Rect(g.get_width() - kCloseBoxSize - 8, 2, g.get_width() - 8, 2 + kCloseBoxSize);
 }
 
-void EmptyView::Render(clan::Canvas& canvas, const clan::Rect&)
+void EmptyView::Render(clan::Canvas& canvas)
 {
     ResManager2* res = ResManager2::Instance();
     if (background_.is_null())
@@ -77,15 +51,16 @@ void EmptyView::Render(clan::Canvas& canvas, const clan::Rect&)
         canvas.fill_rect(clan::Rect(0, 0, g.get_width(), g.get_height()), clan::Colorf(0.05f, 0.25f, 0.45f));
     else
         background_.draw(canvas, clan::Rect(0, 0, g.get_width(), g.get_height()));
+    // The frame, the icon and the title over the background.
+    FrameView::Render(canvas);
     if (!logo_.is_null())
-        logo_.draw(canvas, 16, 12);
+        logo_.draw(canvas, kLogoLeft, kLogoTop);
 
     if (font_.is_null())
         font_ = clan::Font(canvas, kStatusFace, kStatusHeight);
-    shownStatus_ = GetStatusText();
     canvas.fill_rect(clan::Rect(0, g.get_height() - 40, g.get_width(), g.get_height()), clan::Colorf(0, 0, 0, 0.45f));
     if (!font_.is_null())
-        font_.draw_text(canvas, 20.0f, float(g.get_height() - 14), shownStatus_, clan::Colorf::white());
+        font_.draw_text(canvas, 20.0f, float(g.get_height() - 14), GetStatusText(), clan::Colorf::white());
 
     const clan::Rect box = CloseBox();
     canvas.fill_rect(box, clan::Colorf(0.7f, 0.15f, 0.1f, 0.9f));
@@ -100,12 +75,11 @@ void EmptyView::Render(clan::Canvas& canvas, const clan::Rect&)
     }
 }
 
-bool EmptyView::OnPressed(const clan::InputEvent& e)
+bool EmptyView::OnInputPressed(const clan::InputEvent& e)
 {
     if (e.device == clan::InputEvent::pointer && e.id == clan::mouse_left && CloseBox().contains(e.mouse_pos)) {
-        if (onClose)
-            onClose();
+        OnCloseClicked();
         return true;
     }
-    return false;
+    return FrameView::OnInputPressed(e);
 }

@@ -44,12 +44,14 @@ void FrameWindow::CreateGui()
     view_ = CreateView(get_viewport());
 }
 
-EmptyView* FrameWindow::CreateView(const clan::Rect& rect)
+FrameView* FrameWindow::CreateView(const clan::Rect& rect)
 {
     auto* view = new EmptyView(gui_.get(), rect);
-    view->onClose = [this] { OnCloseRequest(); };
+    view->SetWindowLink(this);
     return view;
 }
+
+clan::Point FrameWindow::GetCursorScreenPosition() const { return clan::DisplayWindow::get_mouse_screen_position(); }
 
 std::unique_ptr<GameFrame> FrameWindow::CreateGameClient(GameIpcSession& session)
 {
@@ -94,6 +96,8 @@ void FrameWindow::OnSessionReady()
     GameUser* own = session_.GetSelfUser();
     if (!gameClient_)
         gameClient_ = CreateGameClient(session_);
+    // The view loads the room's and the match's packages as it attaches.
+    PrepareScripts();
     if (view_)
         view_->AttachGameFrame(gameClient_.get());
     if (!own) {
@@ -126,12 +130,17 @@ void FrameWindow::OnSessionClosed()
         app->Quit();
 }
 
-void FrameWindow::StartScripts()
+void FrameWindow::PrepareScripts()
 {
     ScriptHost& host = ScriptHost::Instance();
     host.SetRootPath(Utf8ToGbk(GetGlobalSettings().GetScriptsDir()));
     host.Init();
-    host.LoadScripts(kActivityScripts);
+}
+
+void FrameWindow::StartScripts()
+{
+    PrepareScripts();
+    ScriptHost::Instance().LoadScripts(kActivityScripts);
 }
 
 void FrameWindow::OnUserAppeared(GameUser*) {}

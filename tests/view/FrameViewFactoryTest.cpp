@@ -1,7 +1,7 @@
 // The layout tags the frame view's factory knows and the attributes it reads.
 #include "ViewFixture.h"
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "clan/ImageView.h"
 #include "ui/AniFrame.h"
 #include "ui/ImageButton.h"

@@ -4,7 +4,7 @@
 // layers are stand-ins that log the calls the view makes on them; the layout
 // names every component the view looks for. Scripts run in the process's
 // script host, from packages the test writes.
-#include "app/DebugLog.h"
+#include "base/DebugLog.h"
 #include "clan/GUIComponent.h"
 #include "clan/GUIManager.h"
 #include "clan/Image.h"

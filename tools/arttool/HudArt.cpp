@@ -1,6 +1,6 @@
 // The HUD's pictures: coin piles and their digits, the tips of things won,
-// the cannon unlocking panel, the skill items' key caps, count and shadow,
-// and the treasure chest.
+// the cannon unlocking panel (its reward digits are the lottery's), the skill
+// items' key caps, count and shadow, and the treasure chest.
 #include <cmath>
 #include <string>
 
@@ -96,7 +96,6 @@ void UnlockPanel(ArtWriter& out)
     out.Image("unlockcannon_cannon_patch_flag", patch);
 
     out.Image("progress_number", DigitStrip(10, 15, Rgb(0xe8f8ff), Rgb(0x102030)));
-    out.Image("lottery_number", DigitStrip(14, 19, Rgb(0xffd860), Rgb(0x5a3000)));
     out.Image("unlockcannon_number", DigitStrip(14, 19, Rgb(0xffffff), Rgb(0x203850)));
 }
 

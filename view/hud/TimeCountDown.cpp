@@ -1,6 +1,6 @@
 #include "view/hud/TimeCountDown.h"
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "ui/NumberComponent.h"
 
 #include <algorithm>

@@ -7,6 +7,8 @@
 #include "net/GameFrame.h"
 #include "net/GameIpcSession.h"
 #include "platform/MessageBox.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptTestSupport.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
 #include "tools/lobby/LobbyWire.h"
@@ -108,18 +110,48 @@ TEST_F(MainWindowTest, LinksOverThePipeAndBecomesReady)
     EXPECT_NE(window_->GetWindowId(), 0u);
     EXPECT_EQ(lobby_->Block().GetGameWindow(), window_->GetWindowId());
     ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
-    EXPECT_EQ(window_->GetView()->GetStatusText(), "正在连接大厅...");
+    auto* view = dynamic_cast<EmptyView*>(window_->GetView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetStatusText(), "正在连接大厅...");
 
     SendRoomAndSelf(true);
     ASSERT_TRUE(PumpUntil([&] { return app_.GetOwnUserId() == 7; }));
     ASSERT_NE(window_->GetGameClient(), nullptr);
-    EXPECT_EQ(window_->GetView()->GetStatusText().rfind("房间: room", 0), 0u);
+    EXPECT_EQ(view->GetStatusText().rfind("房间: room", 0), 0u);
 
     window_->OnCloseRequest();
     EXPECT_TRUE(app_.IsQuitting());
     for (int i = 0; i < 400 && !LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
+}
+
+TEST_F(MainWindowTest, TheRootViewIsTheFrameViewAndLoadsTheRoomsPackageWhenReady)
+{
+    dir_.Write("bin/Scripts/Room3/Config.xml",
+               "<Config><TimeRange start=\"2000-01-01 00:00:00\" end=\"2999-12-31 23:59:59\"/>"
+               "<Script file=\"main.lua\"/></Config>");
+    dir_.Write("bin/Scripts/Room3/main.lua", "room3 = 'loaded'");
+    Start(false);
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    SendRoomAndSelf(true);
+    ASSERT_TRUE(PumpUntil([&] { return window_->GetGameClient() != nullptr; }));
+    FrameView* view = window_->GetView();
+    EXPECT_EQ(view->GetSession(), &window_->GetSession());
+    EXPECT_EQ(view->GetGameFrame(), window_->GetGameClient());
+    EXPECT_EQ(view->GetTitleText(), "room") << "the own user sits at no table";
+    ASSERT_NE(ScriptHost::Instance().GetState(), nullptr) << "the host is ready when the view attaches";
+    EXPECT_EQ(GlobalString(ScriptHost::Instance(), "room3"), "loaded") << "before the table is entered";
+
+    // The stand-in's close box asks the window, as the title bar's close button does.
+    clan::GUIMessage press;
+    press.input_event.type = clan::InputEvent::pressed;
+    press.input_event.device = clan::InputEvent::pointer;
+    press.input_event.id = clan::mouse_left;
+    press.input_event.mouse_pos = clan::Point(MainWindow::kWidth - 20, 10);
+    view->process_message(press);
+    EXPECT_TRUE(app_.IsQuitting());
+    ScriptHost::Instance().Close();
 }
 
 TEST_F(MainWindowTest, ReadyWithoutOwnUserEndsWithTheGuiError)

@@ -24,9 +24,11 @@ std::string BuiltResources()
 TEST_F(HudFixture, TheBuiltArtHasEveryPictureTheHudAsksFor)
 {
     const std::string dir = BuiltResources();
-    if (!std::ifstream(dir + "hud.xml"))
+    if (!std::ifstream(dir + "hud.xml") || !std::ifstream(dir + "lotterymission.xml"))
         GTEST_SKIP() << "no built art";
+    // The unlock panel's reward digits are the lottery's.
     clan::ResourceManager resources(clan::XMLResourceDocument(dir + "hud.xml"));
+    resources.add_resources(clan::XMLResourceDocument(dir + "lotterymission.xml"));
     std::set<std::string> missing;
     SceneResources r;
     r.image = [&](const std::string& name) {

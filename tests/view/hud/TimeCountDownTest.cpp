@@ -1,6 +1,6 @@
 #include "HudFixture.h"
 
-#include "app/AppSettings.h"
+#include "base/AppSettings.h"
 #include "clan/Exception.h"
 #include "support/TempDir.h"
 #include "ui/GUIXMLLoaderVersion_1_0.h"
