@@ -3,13 +3,14 @@
 #include "base/AppSettings.h"
 #include "app/FrameApp.h"
 #include "app/HttpClient.h"
-#include "app/main/EmptyView.h"
+#include "app/main/FrameLayerMakers.h"
 #include "clan/Exception.h"
 #include "clan/GUIManager.h"
 #include "model/GameGlobalData.h"
 #include "model/GameUser.h"
 #include "net/GameFrame.h"
 #include "script/ScriptHost.h"
+#include "view/GameView.h"
 
 namespace {
 const char* const kMissingOwnUser = "数据出错.(初始化结束未收到自己的用户信息)";
@@ -45,7 +46,8 @@ void FrameWindow::CreateGui()
 
 FrameView* FrameWindow::CreateView(const clan::Rect& rect)
 {
-    auto* view = new EmptyView(gui_.get(), rect);
+    InstallFrameLayerMakers();
+    auto* view = new GameView(gui_.get(), rect);
     view->SetWindowLink(this);
     return view;
 }
@@ -144,6 +146,10 @@ void FrameWindow::PrepareScripts()
 void FrameWindow::StartScripts()
 {
     PrepareScripts();
+    // Only the first table loads the activity packages; a later one would run them again.
+    if (activityLoaded_)
+        return;
+    activityLoaded_ = true;
     ScriptHost::Instance().LoadScripts(kActivityScripts);
 }
 

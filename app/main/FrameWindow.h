@@ -76,5 +76,6 @@ private:
     std::vector<boost::signals2::scoped_connection> connections_;
     bool readyOnce_ = false;
     bool scriptsStarted_ = false;
+    bool activityLoaded_ = false;
     std::string fatalError_;
 };

@@ -1,4 +1,4 @@
-// The table screen's own pictures: the window frame and title buttons, the
+// The table screen's own pictures: the sound switch, the
 // seat panels with their digits and flags, the bet and toolbar buttons, the
 // automatic-fire button with its effect and tips, chat bubbles and
 // emoticons, the mission and boss banners, the fish book, the help screen,
@@ -25,91 +25,24 @@ ArtCanvas ButtonStrip(int w, int h, const ArtColor& base, Face face)
     });
 }
 
-void Frame(ArtWriter& out)
+// The sound switch beside the title bar's buttons.
+void SoundButtons(ArtWriter& out)
 {
-    const ArtColor bar = Rgb(0x1c3c5c), barDark = Rgb(0x0c1c30), rim = Rgb(0x5890c0);
-    auto title = [&](int w) {
-        ArtCanvas c(w, 30);
-        c.Fill([](float, float) { return true; }, [&](float, float y) { return bar.Mix(barDark, y / 30); }, 0, 0,
-               float(w), 30);
-        Box(c, 0, 28, float(w), 30, rim);
-        return c;
-    };
-    ArtCanvas tl = title(40);
-    Box(tl, 0, 0, 3, 30, rim);
-    out.Image("frame_tl", tl);
-    out.Image("frame_tm", title(8));
-    ArtCanvas tr = title(40);
-    Box(tr, 37, 0, 40, 30, rim);
-    out.Image("frame_tr", tr);
-    for (const char* name : {"frame_l", "frame_r"}) {
-        ArtCanvas c(3, 8);
-        Box(c, 0, 0, 3, 8, rim);
-        out.Image(name, c);
-    }
-    for (const char* name : {"frame_bl", "frame_bm", "frame_br"}) {
-        ArtCanvas c(name[7] == 'm' ? 8 : 3, 3);
-        Box(c, 0, 0, float(c.Width()), 3, rim);
-        out.Image(name, c);
-    }
-    ArtCanvas icon(24, 24);
-    icon.Ellipse(12, 12, 11, 11, Rgb(0x2080d0));
-    icon.Ellipse(11, 12, 7, 4, Rgb(0xffc040));
-    icon.Triangle(16, 12, 21, 8, 21, 16, Rgb(0xffc040));
-    out.Image("game_icon", icon);
-
     const ArtColor button = Rgb(0x305878), white = Rgb(0xffffff);
-    auto titleButton = [&](const std::string& name, ArtColor base, auto draw) {
-        out.Image(name, ButtonStrip(28, 22, base, [&](ArtCanvas& c, float d, float a) { draw(c, d, WithAlpha(white, a)); }));
-    };
-    titleButton("btn_close", Rgb(0xa03028), [](ArtCanvas& c, float d, ArtColor w) {
-        Stroke(c, 9, 6 + d, 19, 16 + d, 2, w);
-        Stroke(c, 19, 6 + d, 9, 16 + d, 2, w);
-    });
-    titleButton("btn_min", button, [](ArtCanvas& c, float d, ArtColor w) { Box(c, 8, 14 + d, 20, 16 + d, w); });
-    titleButton("btn_max", button, [](ArtCanvas& c, float d, ArtColor w) {
-        Box(c, 8, 5 + d, 20, 7 + d, w);
-        Box(c, 8, 5 + d, 10, 17 + d, w);
-        Box(c, 18, 5 + d, 20, 17 + d, w);
-        Box(c, 8, 15 + d, 20, 17 + d, w);
-    });
-    titleButton("btn_restore", button, [](ArtCanvas& c, float d, ArtColor w) {
-        Box(c, 8, 8 + d, 18, 10 + d, w);
-        Box(c, 8, 8 + d, 10, 17 + d, w);
-        Box(c, 16, 8 + d, 18, 17 + d, w);
-        Box(c, 8, 15 + d, 18, 17 + d, w);
-        Box(c, 11, 5 + d, 21, 7 + d, w);
-        Box(c, 19, 5 + d, 21, 13 + d, w);
-    });
-    titleButton("btn_help", button, [](ArtCanvas& c, float d, ArtColor w) { Letter(c, '?', 10, 4 + d, 8, 14, 2, w); });
-    titleButton("btn_setup", button, [](ArtCanvas& c, float d, ArtColor w) {
-        Ring(c, 14, 11 + d, 3, 6, w);
-        for (int i = 0; i < 6; ++i) {
-            const float a = i * kPi / 3;
-            Stroke(c, 14 + std::sin(a) * 6, 11 + d - std::cos(a) * 6, 14 + std::sin(a) * 8, 11 + d - std::cos(a) * 8,
-                   2.5f, w);
-        }
-    });
     auto speaker = [](ArtCanvas& c, float d, ArtColor w) {
         Box(c, 7, 8 + d, 11, 14 + d, w);
         c.Triangle(10, 11 + d, 16, 5 + d, 16, 17 + d, w);
     };
-    titleButton("btn_enable_snd", button, [&](ArtCanvas& c, float d, ArtColor w) {
-        speaker(c, d, w);
-        Stroke(c, 18, 8 + d, 22, 14 + d, 1.5f, w);
-        Stroke(c, 22, 8 + d, 18, 14 + d, 1.5f, w);
-    });
-    titleButton("btn_disable_snd", button, [&](ArtCanvas& c, float d, ArtColor w) {
-        speaker(c, d, w);
-        Ring(c, 16, 11 + d, 5, 6.5f, w);
-    });
-    for (const char* name : {"btn_exit_match", "btn_next_match"}) {
-        const bool exit = name[4] == 'e';
-        out.Image(name, ButtonStrip(120, 36, exit ? Rgb(0xa04030) : Rgb(0x308040), [&](ArtCanvas& c, float d, float a) {
-                      c.Triangle(exit ? 80 : 40, 10 + d, exit ? 80 : 40, 26 + d, exit ? 40 : 80, 18 + d,
-                                 WithAlpha(white, a));
-                  }));
-    }
+    // "enable" is shown while the sound plays and switches it off.
+    out.Image("btn_enable_snd", ButtonStrip(28, 22, button, [&](ArtCanvas& c, float d, float a) {
+                  speaker(c, d, WithAlpha(white, a));
+                  Ring(c, 16, 11 + d, 5, 6.5f, WithAlpha(white, a));
+              }));
+    out.Image("btn_disable_snd", ButtonStrip(28, 22, button, [&](ArtCanvas& c, float d, float a) {
+                  speaker(c, d, WithAlpha(white, a));
+                  Stroke(c, 18, 8 + d, 22, 14 + d, 1.5f, WithAlpha(white, a));
+                  Stroke(c, 22, 8 + d, 18, 14 + d, 1.5f, WithAlpha(white, a));
+              }));
 }
 
 void SeatPanels(ArtWriter& out)
@@ -446,7 +379,7 @@ public:
     bool Generate(ArtOutput& out) override
     {
         ArtWriter w{out, Name()};
-        Frame(w);
+        SoundButtons(w);
         SeatPanels(w);
         Bets(w);
         Toolbar(w);

@@ -34,6 +34,8 @@ public:
     // Takes the component's size as the area and makes the font.
     void Init();
     void AddMessage(const std::string& text);
+    // Pixels per second the texts rise.
+    void SetScrollSpeed(int32_t speed) { scrollSpeed_ = speed; }
     void Update(int ms);
 
     const std::list<Message>& GetMessages() const { return messages_; }

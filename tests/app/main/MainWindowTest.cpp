@@ -1,10 +1,10 @@
 #include "base/AppSettings.h"
-#include "app/main/EmptyView.h"
 #include "app/main/GameApp.h"
 #include "app/main/MainWindow.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/Exception.h"
 #include "model/GameTable.h"
+#include "net/GameClient.h"
 #include "net/GameFrame.h"
 #include "net/GameIpcSession.h"
 #include "platform/MessageBox.h"
@@ -13,7 +13,11 @@
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
 #include "tools/lobby/LobbyWire.h"
+#include "ui/GUIXMLLoaderVersion_1_0.h"
+#include "ui/ImageButton.h"
+#include "view/GameView.h"
 
+#include "support/BuiltLayouts.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -21,6 +25,8 @@
 #include <lua.hpp>
 
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -29,11 +35,26 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { SDL_Init(SDL_INIT_VIDEO); }
+    static void SetUpTestSuite()
+    {
+        SDL_Init(SDL_INIT_VIDEO);
+        clan::GUIXMLLoaderVersion_1_0::install();
+    }
     static void TearDownTestSuite() { SDL_Quit(); }
+
+    // The table screen's layouts and the scene's outlines, from the built
+    // program; pictures the test does without.
+    void CopyBuiltResources()
+    {
+        const char* build = std::getenv("TC_BINARY_DIR");
+        ASSERT_NE(build, nullptr);
+        CopyBuiltLayouts(std::filesystem::path(build) / "game/bin/Resources",
+                         std::filesystem::path(dir_ / "bin/Resources"));
+    }
 
     void Start(bool windowLink)
     {
+        CopyBuiltResources();
         LobbyOptions options;
         options.windowLink = windowLink;
         lobby_.reset(new LobbyStandin(options));
@@ -112,14 +133,14 @@ TEST_F(MainWindowTest, LinksOverThePipeAndBecomesReady)
     EXPECT_NE(window_->GetWindowId(), 0u);
     EXPECT_EQ(lobby_->Block().GetGameWindow(), window_->GetWindowId());
     ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
-    auto* view = dynamic_cast<EmptyView*>(window_->GetView());
+    auto* view = dynamic_cast<GameView*>(window_->GetView());
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->GetStatusText(), "正在连接大厅...");
+    EXPECT_EQ(view->GetGameClient(), nullptr);
 
     SendRoomAndSelf(true);
     ASSERT_TRUE(PumpUntil([&] { return app_.GetOwnUserId() == 7; }));
     ASSERT_NE(window_->GetGameClient(), nullptr);
-    EXPECT_EQ(view->GetStatusText().rfind("房间: room", 0), 0u);
+    EXPECT_EQ(static_cast<GameFrame*>(view->GetGameClient()), window_->GetGameClient()) << "the fish-game client drives the table";
 
     window_->OnCloseRequest();
     EXPECT_TRUE(app_.IsQuitting());
@@ -145,13 +166,15 @@ TEST_F(MainWindowTest, TheRootViewIsTheFrameViewAndLoadsTheRoomsPackageWhenReady
     ASSERT_NE(ScriptHost::Instance().GetState(), nullptr) << "the host is ready when the view attaches";
     EXPECT_EQ(GlobalString(ScriptHost::Instance(), "room3"), "loaded") << "before the table is entered";
 
-    // The stand-in's close box asks the window, as the title bar's close button does.
-    clan::GUIMessage press;
-    press.input_event.type = clan::InputEvent::pressed;
-    press.input_event.device = clan::InputEvent::pointer;
-    press.input_event.id = clan::mouse_left;
-    press.input_event.mouse_pos = clan::Point(MainWindow::kWidth - 20, 10);
-    view->process_message(press);
+    // The title bar's close button asks the window to close.
+    ASSERT_NE(dynamic_cast<GameView*>(view), nullptr) << "the window shows the table screen";
+    // The title bar's own button, among the view's children (dialogs have close buttons too).
+    ImageButton* close = nullptr;
+    for (clan::GUIComponent* c : view->get_child_components())
+        if (c->get_id() == "btn_close")
+            close = dynamic_cast<ImageButton*>(c);
+    ASSERT_NE(close, nullptr);
+    close->func_clicked.invoke();
     EXPECT_TRUE(app_.IsQuitting());
     ScriptHost::Instance().Close();
 }
@@ -181,6 +204,7 @@ TEST_F(MainWindowTest, WindowMessageLinkRunsNoIoThread)
 
 TEST_F(MainWindowTest, NoLobbyBlockRunsWithoutLink)
 {
+    CopyBuiltResources();
     GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient"});
     clan::DisplayWindowDescription desc;
     desc.set_visible(false);
