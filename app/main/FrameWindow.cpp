@@ -3,6 +3,7 @@
 #include "base/AppSettings.h"
 #include "app/FrameApp.h"
 #include "app/HttpClient.h"
+#include "app/main/ChatWindowAdapter.h"
 #include "app/main/FrameLayerMakers.h"
 #include "clan/Exception.h"
 #include "clan/GUIManager.h"
@@ -47,6 +48,7 @@ void FrameWindow::CreateGui()
 FrameView* FrameWindow::CreateView(const clan::Rect& rect)
 {
     InstallFrameLayerMakers();
+    GetGameChatWindowMaker() = [] { return std::unique_ptr<GameChatWindow>(new ChatWindowAdapter); };
     auto* view = new GameView(gui_.get(), rect);
     view->SetWindowLink(this);
     return view;

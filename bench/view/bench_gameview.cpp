@@ -195,7 +195,7 @@ int main()
         return n > 0 ? std::string(buf, size_t(n)) : std::string();
     }();
     const std::string build = exe.substr(0, exe.rfind("/benches/"));
-    GetGlobalSettings().ParseCommandLine({build + "/game/bin/tableclient"});
+    GetGlobalSettings().ParseCommandLine({build + "/game/bin/tableclient"}, build + "/game/bin/tableclient");
     clan::GUIXMLLoaderVersion_1_0::install();
     InstallFrameLayerMakers();
     SceneResources res;

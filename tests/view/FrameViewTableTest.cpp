@@ -2,6 +2,9 @@
 // leaving, dissolving, complaints and addresses from the server.
 #include "ViewFixture.h"
 
+#include <chrono>
+#include <thread>
+
 #include "app/TestApp.h"
 
 #include <sys/stat.h>
@@ -197,10 +200,18 @@ TEST_F(TableTest, OnlyWebAddressesFromTheServerReachTheDesktop)
     FeedRoom(2002, Bytes().String("https://help.example/").U32(1).Str());
     unsetenv("TC_SHELL_OPENER");
 
-    std::ifstream in(opened);
-    std::stringstream got;
-    got << in.rdbuf();
-    EXPECT_EQ(got.str(), "https://shop.example/pay?x=1\nHTTP://news.example/\n");
+    // The opener is not waited for: read its output once it stops growing.
+    std::string got;
+    for (int i = 0; i < 50; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::ifstream in(opened);
+        std::stringstream text;
+        text << in.rdbuf();
+        if (!text.str().empty() && text.str() == got)
+            break;
+        got = text.str();
+    }
+    EXPECT_EQ(got, "https://shop.example/pay?x=1\nHTTP://news.example/\n");
     EXPECT_EQ(app.web, (Lines{"https://help.example/ 0x0"})) << "other modes open a web window";
 }
 

@@ -94,7 +94,7 @@ struct GameViewFixture : ::testing::Test {
         makers.challenge = [this](clan::GUIComponent* p) { return std::make_unique<ChallengeStandIn>(p, layers); };
         makers.prompt = [this](clan::GUIComponent* p) { return std::make_unique<PromptStandIn>(p, layers); };
         clan::GUIXMLLoaderVersion_1_0::install();
-        GetGlobalSettings().ParseCommandLine({BuiltProgram() + "tableclient"});
+        GetGlobalSettings().ParseCommandLine({BuiltProgram() + "tableclient"}, BuiltProgram() + "tableclient");
         view = new GameView(&manager, clan::Rect(0, 0, 1280, 734));
         view->SetWindowLink(&window);
         GameViewServices services;

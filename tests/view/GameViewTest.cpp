@@ -57,14 +57,15 @@ TEST_F(GameViewFixture, AMissingCannonStopsTheBuildWithItsClassName)
             kept << line << '\n';
     in.close();
     std::ofstream(layout) << kept.str();
-    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"});
+    dir.Write("bin/tableclient", "");
+    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
     try {
         view->AttachSession(&session);
         FAIL() << "built without cannon3";
     } catch (const clan::Exception& e) {
         EXPECT_EQ(e.get_message(), "Cannot find CannonLayer named item: cannon3");
     }
-    GetGlobalSettings().ParseCommandLine({BuiltProgram() + "tableclient"});
+    GetGlobalSettings().ParseCommandLine({BuiltProgram() + "tableclient"}, BuiltProgram() + "tableclient");
 }
 
 // --- Seats ------------------------------------------------------------------------------
