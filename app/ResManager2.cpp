@@ -101,17 +101,22 @@ void ResManager2::Decode(const std::vector<std::string>& names, bool images)
             if (images) {
                 if (node->type != kTypeImage)
                     continue;
+                // Every piece is decoded before the entry is touched: once the
+                // name is queued the entry belongs to the UI thread.
+                clan::PixelBuffer last;
                 for (const clan::ResourceElement& child : node->element->children) {
                     if (child.tag != "image" && child.tag != "image-file")
                         continue;
                     clan::PixelBuffer pixels = clan::PixelBuffer::load(node->resolve_path(child.get_attribute("file")));
-                    if (pixels.is_null())
-                        continue;
-                    entry->pixels = pixels;
-                    entry->decoded = true;
-                    decodedImages_.Push(name);
-                    Notify();
+                    if (!pixels.is_null())
+                        last = pixels;
                 }
+                if (last.is_null())
+                    continue;
+                entry->pixels = last;
+                entry->decoded = true;
+                decodedImages_.Push(name);
+                Notify();
             } else {
                 if (node->type != kTypeTexture)
                     continue;

@@ -136,8 +136,9 @@ bool SplashWindow::LoadConfig()
     ReadPoint(ChildAttr(position, "progress", "pos"), progressPos_);
     ReadPoint(ChildAttr(position, "tip", "pos"), tipPos_);
     if (TiXmlElement* tips = doc.FirstChildElement("tips")) {
-        const char* sw = tips->Attribute("switchtime");
-        switchInterval_ = ParseInt(sw ? sw : "", 0);
+        // Without the attribute the tips keep changing every second.
+        if (const char* sw = tips->Attribute("switchtime"))
+            switchInterval_ = ParseInt(sw, 0);
         const char* tc = tips->Attribute("textcolor");
         textColor_ = ParseInt(tc ? tc : "", 0);
         for (TiXmlElement* t = tips->FirstChildElement("tip"); t; t = t->NextSiblingElement("tip"))

@@ -1,6 +1,7 @@
 #include "base/AppSettings.h"
 
 #include "base/Config.h"
+#include "base/DebugLog.h"
 #include "base/StringHelper.h"
 
 #include <tinyxml.h>
@@ -12,6 +13,9 @@
 #include <vector>
 
 namespace {
+
+// config.count is the file's word: more entries than any config.ini holds is a broken file.
+constexpr int kMaxConfigStrings = 4096;
 
 // Leading decimal digits, as the C conversion reads them (no digits: 0).
 int LeadingInt(const char* s)
@@ -192,6 +196,11 @@ void AppSettings::LoadConfigIni()
 
     configStrings_.clear();
     int n = cfg.GetInt("config.count", 0);
+    if (n > kMaxConfigStrings) {
+        DebugLog("config.ini: config.count " + std::to_string(n) + " is more than " +
+                 std::to_string(kMaxConfigStrings) + "; only that many are read");
+        n = kMaxConfigStrings;
+    }
     for (int i = 0; i < n; ++i) {
         std::string s = cfg.GetString("config.str" + std::to_string(i), "");
         if (s.empty())

@@ -4,6 +4,10 @@
 namespace clan {
 
 // A check box with a caption (type name "checkbox"); a left click or Space toggles it.
+//
+//   layout attribute | meaning
+//   text             | caption
+//   checked          | "true" checks it
 class CheckBox : public GUIComponent {
 public:
     explicit CheckBox(GUIComponent* parent);

@@ -5,6 +5,9 @@
 #include "clan/GUILayout.h"
 #include "clan/GUIManager.h"
 
+#include <algorithm>
+#include <sstream>
+
 namespace clan {
 
 namespace {
@@ -19,8 +22,10 @@ GUIComponent::DestroyHook& destroy_hook() {
 }
 } // namespace
 
-GUIComponent::GUIComponent(GUIManager* manager, const Rect& geometry, const std::string& type_name)
-    : manager_(manager), geometry_(geometry), type_name_(type_name), alive_(std::make_shared<int>(0)) {
+GUIComponent::GUIComponent(GUIManager* manager, const Rect& geometry, const std::string& type_name,
+                           GUIComponent* owner)
+    : manager_(manager), owner_(owner), geometry_(geometry), type_name_(type_name), alive_(std::make_shared<int>(0)) {
+    if (owner_) owner_->owned_.push_back(this);
     if (manager_) manager_->add_root(this);
 }
 
@@ -32,6 +37,12 @@ GUIComponent::GUIComponent(GUIComponent* parent, const std::string& type_name)
 GUIComponent::~GUIComponent() {
     if (destroy_hook()) destroy_hook()(this);
     alive_.reset();
+    // What this component opened (menus, drop lists) goes with it.
+    while (!owned_.empty()) delete owned_.back(); // each unlinks itself
+    if (owner_) {
+        auto& list = owner_->owned_;
+        list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    }
     while (last_child_) delete last_child_; // each child unlinks itself
     if (parent_) parent_->unlink(this);
     if (manager_) manager_->remove_component(this);
@@ -69,6 +80,11 @@ void GUIComponent::move_to(const Point& p, int alignment) {
 Rect GUIComponent::get_window_geometry() const {
     Rect r = get_size_rect();
     return r.translate(component_to_window_coords(Point(0, 0)));
+}
+
+void GUIComponent::set_window_geometry(const Rect& geometry, bool) {
+    const Point origin = parent_ ? parent_->component_to_window_coords(Point(0, 0)) : Point(0, 0);
+    set_geometry(Rect(geometry).translate(-origin));
 }
 
 Point GUIComponent::component_to_window_coords(const Point& p) const {
@@ -117,6 +133,10 @@ bool GUIComponent::is_descendant_of(const GUIComponent* ancestor) const {
     for (const GUIComponent* c = parent_; c; c = c->parent_)
         if (c == ancestor) return true;
     return false;
+}
+
+bool GUIComponent::is_ancestor_of(const GUIComponent* descendant) const {
+    return descendant && descendant->is_descendant_of(this);
 }
 
 void GUIComponent::link_last(GUIComponent* child) {
@@ -228,6 +248,27 @@ void GUIComponent::set_class_name(const std::string& name) {
     request_repaint();
 }
 
+bool GUIComponent::set_class_name(const std::string& name, bool enable) {
+    if (name.empty() || name.find(' ') != std::string::npos) return false;
+    std::vector<std::string> classes;
+    std::istringstream in(class_name_);
+    for (std::string c; in >> c;) classes.push_back(c);
+    const auto it = std::find(classes.begin(), classes.end(), name);
+    if (enable == (it != classes.end())) return false;
+    if (enable) classes.push_back(name);
+    else classes.erase(it);
+    std::string joined;
+    for (const std::string& c : classes) joined += (joined.empty() ? "" : " ") + c;
+    set_class_name(joined);
+    return true;
+}
+
+void GUIComponent::set_id_name(const std::string& id) {
+    if (id == id_) return;
+    id_ = id;
+    request_repaint();
+}
+
 GUIComponent* GUIComponent::get_named_item(const std::string& id) {
     for (GUIComponent* c = first_child_; c; c = c->next_sibling_) {
         if (c->id_ == id) return c;
@@ -238,9 +279,11 @@ GUIComponent* GUIComponent::get_named_item(const std::string& id) {
 
 // ---- State ----
 
-void GUIComponent::set_visible(bool visible) {
+void GUIComponent::set_visible(bool visible, bool activate) {
+    if (visible && activate && manager_) manager_->set_active_root(get_top_level_component());
     if (visible_ == visible) return;
     visible_ = visible;
+    if (!visible && !parent_ && manager_) manager_->root_hidden(this);
     if (!visible && manager_) {
         // A hidden component gives up focus and capture held inside it.
         GUIComponent* f = manager_->get_focus_component();
@@ -253,6 +296,13 @@ void GUIComponent::set_visible(bool visible) {
     if (alive.expired()) return;
     if (parent_) parent_->request_repaint();
     request_repaint();
+}
+
+bool GUIComponent::is_active() const {
+    if (!manager_) return false;
+    const GUIComponent* root = get_top_level_component();
+    for (int guard = 0; root->owner_ && guard < 64; ++guard) root = root->owner_->get_top_level_component();
+    return manager_->get_active_root() == root;
 }
 
 void GUIComponent::set_enabled(bool enabled) {
@@ -298,6 +348,14 @@ GUIComponent* prev_in_tree(GUIComponent* c) {
 }
 } // namespace
 
+GUIComponent* GUIComponent::get_next_component_in_tree() const {
+    return next_in_tree(const_cast<GUIComponent*>(this));
+}
+
+GUIComponent* GUIComponent::get_previous_component_in_tree() const {
+    return prev_in_tree(const_cast<GUIComponent*>(this));
+}
+
 GUIComponent* GUIComponent::first_focusable_in(GUIComponent* start, bool forward) {
     GUIComponent* root = get_top_level_component();
     GUIComponent* c = start;
@@ -331,6 +389,10 @@ void GUIComponent::capture_mouse(bool capture) {
 
 bool GUIComponent::has_mouse_capture() const { return manager_ && manager_->get_capture_component() == this; }
 
+void GUIComponent::capture_proximity(bool capture) {
+    if (manager_) manager_->set_proximity_capture_component(this, capture);
+}
+
 void GUIComponent::set_constant_repaint(bool enable) {
     constant_repaint_ = enable;
     request_repaint();
@@ -338,6 +400,20 @@ void GUIComponent::set_constant_repaint(bool enable) {
 
 void GUIComponent::request_repaint() {
     if (manager_) manager_->mark_dirty();
+}
+
+void GUIComponent::request_repaint(const Rect& rect) {
+    if (!rect.is_empty() && rect.is_overlapped(get_size_rect())) request_repaint();
+}
+
+float GUIComponent::get_preferred_content_width() const {
+    if (layout_ && layout_->get_preferred_size().width > 0) return float(layout_->get_preferred_size().width);
+    return float(get_width());
+}
+
+float GUIComponent::get_preferred_content_height(float) const {
+    if (layout_ && layout_->get_preferred_size().height > 0) return float(layout_->get_preferred_size().height);
+    return float(get_height());
 }
 
 void GUIComponent::update_layout() {

@@ -26,15 +26,18 @@ enum FocusPolicy { focus_refuse, focus_local };
 // order: the first child is painted first, the last is on top and is hit-tested
 // first. Geometry is relative to the parent (a root's is in window pixels).
 //
-// Input: the manager sends a pointer message to the mouse-capture component,
-// else to the deepest visible component under the pointer that accepts input
+// Input: the manager sends a pointer message to the mouse-capture component
+// (a tablet proximity change to the proximity-capture one first), else to the
+// deepest visible component under the pointer that accepts input
 // (get_msg_component_at); other input to the focus component, else the root.
 // A message not consumed by its target goes on to the target's parents.
 // Callbacks may delete the component (or its parent) safely.
 class GUIComponent {
 public:
-    // A root (top-level) component on the manager.
-    GUIComponent(GUIManager* manager, const Rect& geometry, const std::string& type_name = "component");
+    // A root (top-level) component on the manager. An owner (a menu's or a
+    // drop list's opener) deletes the components it owns when it goes.
+    GUIComponent(GUIManager* manager, const Rect& geometry, const std::string& type_name = "component",
+                 GUIComponent* owner = nullptr);
     // A child, appended as the topmost child of parent.
     explicit GUIComponent(GUIComponent* parent, const std::string& type_name = "component");
     virtual ~GUIComponent(); // deletes the children
@@ -54,6 +57,9 @@ public:
     void move_to(const Point& p, int alignment);
     // In the root's coordinates.
     Rect get_window_geometry() const;
+    // Sets the geometry from a rectangle in the root's coordinates. Our
+    // windows have no frame, so the client area and the window are one.
+    void set_window_geometry(const Rect& geometry, bool client_area = true);
     Point component_to_window_coords(const Point& p) const;
     Point window_to_component_coords(const Point& p) const;
     // Window pixels plus the window's position on the screen.
@@ -71,6 +77,12 @@ public:
     GUIComponent* get_top_level_component();
     const GUIComponent* get_top_level_component() const;
     bool is_descendant_of(const GUIComponent* ancestor) const;
+    bool is_ancestor_of(const GUIComponent* descendant) const;
+    // The component that opened this top-level one; null for the others.
+    GUIComponent* get_owner_component() const { return owner_; }
+    // Depth-first order over the whole tree; null past either end.
+    GUIComponent* get_next_component_in_tree() const;
+    GUIComponent* get_previous_component_in_tree() const;
 
     // Nothing for null or the current parent; else moves under new_parent as its topmost child.
     void set_parent_component(GUIComponent* new_parent);
@@ -94,16 +106,25 @@ public:
     // --- Names ---
     const std::string& get_id() const { return id_; }
     void set_id(const std::string& id) { id_ = id; }
+    // As set_id; the theme may style by id, so a change repaints.
+    void set_id_name(const std::string& id);
     const std::string& get_type_name() const { return type_name_; }
     void set_type_name(const std::string& name) { type_name_ = name; }
+    // The style classes, separated by spaces.
     const std::string& get_class_name() const { return class_name_; }
     void set_class_name(const std::string& name);
+    // Adds (enable) or removes one style class; true when that changed the list.
+    bool set_class_name(const std::string& name, bool enable);
     // The first descendant (depth first, in child order) with the id, or null.
     GUIComponent* get_named_item(const std::string& id);
 
     // --- State ---
     bool is_visible() const { return visible_; }
-    void set_visible(bool visible = true);
+    // Showing with activate also makes the top-level component the active one.
+    void set_visible(bool visible = true, bool activate = true);
+    // The top-level component is the manager's active one: the last shown
+    // with activation, or the one that took the focus.
+    bool is_active() const;
     bool is_enabled() const { return enabled_; }
     void set_enabled(bool enabled = true);
     bool get_accept_input_msg() const { return accept_input_; }
@@ -119,10 +140,14 @@ public:
 
     void capture_mouse(bool capture);
     bool has_mouse_capture() const;
+    // Tablet proximity events go to this component while it holds the capture.
+    void capture_proximity(bool capture);
 
     bool get_constant_repaint() const { return constant_repaint_; }
     void set_constant_repaint(bool enable);
     void request_repaint();
+    // A part of the component (its own coordinates); nothing when it lies outside.
+    void request_repaint(const Rect& rect);
 
     // Enter (Esc) not consumed by the focus chain activates the default
     // (cancel) component of the same root, unless the focus component blocks it.
@@ -137,6 +162,11 @@ public:
     GUILayout* get_layout() const { return layout_.get(); }
     // Lays the children out over (0, 0, width, height) when there is a layout.
     void update_layout();
+
+    // What the component would like for its content; the layout's preferred
+    // size when it has one, else its current size.
+    virtual float get_preferred_content_width() const;
+    virtual float get_preferred_content_height(float width) const;
 
     // --- Callbacks ---
     Callback<void(Canvas&, const Rect&)>& func_render() { return func_render_; }
@@ -204,6 +234,8 @@ private:
     GUIComponent* first_focusable_in(GUIComponent* start, bool forward);
 
     GUIManager* manager_ = nullptr;
+    GUIComponent* owner_ = nullptr;
+    std::vector<GUIComponent*> owned_;
     GUIComponent* parent_ = nullptr;
     GUIComponent* first_child_ = nullptr;
     GUIComponent* last_child_ = nullptr;

@@ -19,6 +19,8 @@ struct GUIManager::Impl {
     GUIComponent* focus = nullptr;
     GUIComponent* capture = nullptr;
     GUIComponent* hot = nullptr;
+    GUIComponent* proximity = nullptr;
+    GUIComponent* active = nullptr;
     bool dirty = true;
     Point last_mouse;
     Callback<bool(GUIMessage&)> filter;
@@ -104,6 +106,7 @@ const std::vector<GUIComponent*>& GUIManager::get_roots() const { return impl_->
 
 void GUIManager::add_root(GUIComponent* root) {
     if (std::find(impl_->roots.begin(), impl_->roots.end(), root) == impl_->roots.end()) impl_->roots.push_back(root);
+    if (!impl_->active && !root->get_owner_component()) impl_->active = root;
     mark_dirty();
 }
 
@@ -116,7 +119,16 @@ void GUIManager::remove_component(GUIComponent* c) {
         if (impl_->window) SDL_CaptureMouse(SDL_FALSE);
     }
     if (inside(impl_->hot, c)) impl_->hot = nullptr;
+    if (inside(impl_->proximity, c)) impl_->proximity = nullptr;
+    if (inside(impl_->active, c)) root_hidden(impl_->active);
     mark_dirty();
+}
+
+void GUIManager::root_hidden(GUIComponent* root) {
+    if (impl_->active != root) return;
+    impl_->active = nullptr;
+    for (auto it = impl_->roots.rbegin(); it != impl_->roots.rend() && !impl_->active; ++it)
+        if (*it != root && (*it)->is_visible() && !(*it)->get_owner_component()) impl_->active = *it;
 }
 
 void GUIManager::mark_dirty() { impl_->dirty = true; }
@@ -227,12 +239,31 @@ void GUIManager::process_messages(int timeout_ms) {
 GUIComponent* GUIManager::get_focus_component() const { return impl_->focus; }
 GUIComponent* GUIManager::get_capture_component() const { return impl_->capture; }
 GUIComponent* GUIManager::get_hot_component() const { return impl_->hot; }
+GUIComponent* GUIManager::get_proximity_capture_component() const { return impl_->proximity; }
+GUIComponent* GUIManager::get_active_root() const { return impl_->active; }
+
+void GUIManager::set_proximity_capture_component(GUIComponent* component, bool capture) {
+    if (capture) impl_->proximity = component;
+    else if (impl_->proximity == component) impl_->proximity = nullptr;
+}
+
+void GUIManager::set_active_root(GUIComponent* root) {
+    if (root) root = root->get_top_level_component();
+    // A menu or a drop list belongs to the window of its opener.
+    for (int guard = 0; root && root->get_owner_component() && guard < 64; ++guard)
+        root = root->get_owner_component()->get_top_level_component();
+    if (root && std::find(impl_->roots.begin(), impl_->roots.end(), root) == impl_->roots.end()) return;
+    if (impl_->active == root) return;
+    impl_->active = root;
+    mark_dirty();
+}
 Callback<bool(GUIMessage&)>& GUIManager::func_filter_message() { return impl_->filter; }
 
 void GUIManager::set_focus_component(GUIComponent* component) {
     GUIComponent* old = impl_->focus;
     if (old == component) return;
     impl_->focus = component;
+    if (component) set_active_root(component->get_top_level_component());
     mark_dirty();
     if (old) {
         GUIMessage m;
@@ -295,6 +326,7 @@ void GUIManager::deliver_input(const InputEvent& event) {
             }
         }
         target = impl_->capture;
+        if (event.type == InputEvent::proximity_change && impl_->proximity) target = impl_->proximity;
         if (!target) {
             for (auto it = impl_->roots.rbegin(); it != impl_->roots.rend(); ++it) {
                 GUIComponent* r = *it;

@@ -47,6 +47,14 @@ public:
     GUIComponent* get_capture_component() const;
     void set_capture_component(GUIComponent* component, bool capture);
     GUIComponent* get_hot_component() const; // under the pointer
+    // Where tablet proximity events go while set, whatever holds the mouse.
+    GUIComponent* get_proximity_capture_component() const;
+    void set_proximity_capture_component(GUIComponent* component, bool capture);
+    // The active top-level component: the first one added, then the last
+    // shown with activation or holding the focus; when it goes, the topmost
+    // visible one left. An owned one (a menu) activates its owner's instead.
+    GUIComponent* get_active_root() const;
+    void set_active_root(GUIComponent* root);
 
     // Sees every routed message before its target; returning true drops it.
     Callback<bool(GUIMessage&)>& func_filter_message();
@@ -56,6 +64,7 @@ public:
     // Used by GUIComponent.
     void add_root(GUIComponent* root);
     void remove_component(GUIComponent* component); // forget every link to it
+    void root_hidden(GUIComponent* root);             // passes the activation on
     void mark_dirty();
 
     struct Impl;

@@ -26,8 +26,8 @@ public:
     void set_scale_to_fit(bool enable = true);
     bool is_scale_to_fit() const { return scale_to_fit_; }
 
-    float get_preferred_content_width() const;
-    float get_preferred_content_height(float width) const;
+    float get_preferred_content_width() const override;
+    float get_preferred_content_height(float width) const override;
 
 private:
     void on_render(Canvas& canvas, const Rect& clip);

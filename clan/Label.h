@@ -4,6 +4,9 @@
 namespace clan {
 
 // One line of themed text (type name "label").
+//
+//   layout attribute | meaning
+//   text             | the text
 class Label : public GUIComponent {
 public:
     enum Alignment { align_left, align_center, align_right, align_justify };

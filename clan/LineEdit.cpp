@@ -2,6 +2,7 @@
 
 #include "clan/Canvas.h"
 #include "clan/GUIManager.h"
+#include "clan/Utf8.h"
 
 #include <cerrno>
 #include <climits>
@@ -10,23 +11,6 @@
 namespace clan {
 
 namespace {
-
-// Byte offset of character index i in UTF-8 text.
-size_t byte_of(const std::string& s, int i) {
-    size_t b = 0;
-    for (int n = 0; n < i && b < s.size(); ++n) {
-        ++b;
-        while (b < s.size() && (static_cast<unsigned char>(s[b]) & 0xC0) == 0x80) ++b;
-    }
-    return b;
-}
-
-int char_count(const std::string& s) {
-    int n = 0;
-    for (unsigned char c : s)
-        if ((c & 0xC0) != 0x80) ++n;
-    return n;
-}
 
 bool is_number_text(const std::string& t, bool decimals) {
     size_t i = 0;
@@ -58,7 +42,7 @@ LineEdit* LineEdit::get_named_item(GUIComponent* reference, const std::string& i
 
 void LineEdit::set_text(const std::string& text) {
     text_ = text;
-    cursor_ = char_count(text_);
+    cursor_ = utf8_length(text_);
     selection_start_ = selection_length_ = 0;
     request_repaint();
 }
@@ -103,24 +87,24 @@ void LineEdit::set_max_length(int length) { max_length_ = length < 0 ? 0 : lengt
 
 void LineEdit::select_all() {
     selection_start_ = 0;
-    selection_length_ = char_count(text_);
+    selection_length_ = utf8_length(text_);
     cursor_ = selection_length_;
     request_repaint();
 }
 
 std::string LineEdit::get_selected_text() const {
-    const size_t b = byte_of(text_, selection_start_), e = byte_of(text_, selection_start_ + selection_length_);
+    const size_t b = utf8_offset(text_, selection_start_), e = utf8_offset(text_, selection_start_ + selection_length_);
     return text_.substr(b, e - b);
 }
 
 void LineEdit::set_cursor_pos(int pos) {
-    cursor_ = pos < 0 ? 0 : pos > char_count(text_) ? char_count(text_) : pos;
+    cursor_ = pos < 0 ? 0 : pos > utf8_length(text_) ? utf8_length(text_) : pos;
     selection_length_ = 0;
     request_repaint();
 }
 
 bool LineEdit::accepts(const std::string& after) const {
-    if (max_length_ > 0 && char_count(after) > max_length_) return false;
+    if (max_length_ > 0 && utf8_length(after) > max_length_) return false;
     if (numeric_ && !is_number_text(after, decimals_)) return false;
     return true;
 }
@@ -131,11 +115,11 @@ void LineEdit::replace_selection(const std::string& utf8) {
         start = selection_start_;
         len = selection_length_;
     }
-    const size_t b = byte_of(text_, start), e = byte_of(text_, start + len);
+    const size_t b = utf8_offset(text_, start), e = utf8_offset(text_, start + len);
     const std::string after = text_.substr(0, b) + utf8 + text_.substr(e);
     if (!accepts(after)) return;
     text_ = after;
-    cursor_ = start + char_count(utf8);
+    cursor_ = start + utf8_length(utf8);
     selection_length_ = 0;
     request_repaint();
     func_after_edit_changed_.invoke(); // may delete this
@@ -157,7 +141,7 @@ void LineEdit::on_message(GUIMessage& msg) {
         msg.set_consumed();
         return;
     }
-    const int len = char_count(text_);
+    const int len = utf8_length(text_);
     switch (e.id) {
     case keycode_enter:
         msg.set_consumed();
@@ -201,7 +185,7 @@ void LineEdit::on_message(GUIMessage& msg) {
     msg.set_consumed();
 }
 
-std::string LineEdit::display_text() const { return password_ ? std::string(size_t(char_count(text_)), '*') : text_; }
+std::string LineEdit::display_text() const { return password_ ? std::string(size_t(utf8_length(text_)), '*') : text_; }
 
 void LineEdit::on_render(Canvas& canvas, const Rect&) {
     std::vector<std::string> states;
@@ -214,7 +198,7 @@ void LineEdit::on_render(Canvas& canvas, const Rect&) {
     const int base = (get_height() - line_h) / 2 + font.get_ascent();
     if (!shown.empty()) font.draw_text(canvas, 2.0f, float(base), shown, style.color);
     if (has_focus() && !read_only_) {
-        const std::string before = password_ ? std::string(size_t(cursor_), '*') : text_.substr(0, byte_of(text_, cursor_));
+        const std::string before = password_ ? std::string(size_t(cursor_), '*') : text_.substr(0, utf8_offset(text_, cursor_));
         const int x = 2 + font.get_text_size(canvas, before).width;
         canvas.fill_rect(Rectf(float(x), float(base - font.get_ascent()), float(x + 1), float(base + font.get_descent())),
                          style.color);

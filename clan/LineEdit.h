@@ -6,6 +6,9 @@ namespace clan {
 // A one-line text field (type name "lineedit"): typed text, Backspace,
 // Delete, Left/Right, Home/End, select all; read-only, numeric and password
 // modes; a length limit.
+//
+//   layout attribute | meaning
+//   text             | start text
 class LineEdit : public GUIComponent {
 public:
     explicit LineEdit(GUIComponent* parent);

@@ -6,6 +6,9 @@ namespace clan {
 
 // A text button (type name "button") that clicks on a left release over it
 // after a press on it, or on Enter / Space while focused.
+//
+//   layout attribute | meaning
+//   text             | caption
 class PushButton : public GUIComponent {
 public:
     explicit PushButton(GUIComponent* parent);

@@ -6,6 +6,9 @@ namespace clan {
 // A horizontal slider (type name "slider") over [min, max]; the position is
 // always clamped. Page Up/Down and clicks beside the thumb move by the page
 // step, arrows by 1, dragging the thumb follows the pointer.
+//
+//   layout attribute | meaning
+//   min, max         | range (0 and 100 when missing)
 class Slider : public GUIComponent {
 public:
     explicit Slider(GUIComponent* parent);

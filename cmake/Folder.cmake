@@ -52,3 +52,11 @@ function(tc_bench name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/benches")
   set_property(GLOBAL APPEND PROPERTY TC_BENCH_TARGETS ${name})
 endfunction()
+
+# tc_plain_tool(<target>)
+# Asset builders only run during the build: they are built optimised and
+# without sanitizers or coverage, so a sanitizer build does not wait on them.
+function(tc_plain_tool name)
+  set_property(TARGET ${name} PROPERTY COMPILE_OPTIONS -O2 ${TC_WARNINGS})
+  set_property(TARGET ${name} PROPERTY LINK_OPTIONS "")
+endfunction()

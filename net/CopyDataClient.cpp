@@ -66,8 +66,12 @@ int CopyDataClient::Send(ClientPacket& packet)
     if (packet.Size() > kMaxBody)
         return 0;
     std::vector<uint8_t> frame = BuildFrame(packet.GetMainId(), packet.GetSubId(), packet.GetPayload());
-    if (peer_)
-        window_->Send(peer_, kCopyDataTag, frame.data(), frame.size());
+    // A full or vanished peer loses the frame: say so instead of claiming it went.
+    if (peer_ && !window_->Send(peer_, kCopyDataTag, frame.data(), frame.size())) {
+        DebugLog("copy-data send failed: main " + std::to_string(packet.GetMainId()) + " sub " +
+                 std::to_string(packet.GetSubId()) + " to window " + std::to_string(peer_));
+        return 0;
+    }
     return 1;
 }
 

@@ -38,7 +38,8 @@ public:
     int GetKind() const override { return kKindCopyData; }
     bool IsConnected() const override { return peer_ != 0; }
     void Close() override;
-    // 1 when the own window exists, whether or not anybody receives the frame.
+    // 0 without the own window or when the accepted peer cannot take the frame
+    // (logged); 1 otherwise, also before the acceptance, when it goes nowhere.
     int Send(ClientPacket& packet) override;
     // Reads what arrived, turns queued frames into packets, and once a second
     // checks that the peer window still exists.

@@ -108,7 +108,7 @@ std::string ReadCutText(ByteArchive& ar, size_t n)
     return text;
 }
 
-uint8_t SystemTextCategory(uint16_t kind)
+uint32_t SystemTextCategory(uint16_t kind)
 {
     switch (kind & 0xFF00) {
     case 0x100: return 0;
@@ -333,7 +333,8 @@ void GameIpcSession::OnRoomSystemText(ByteArchive& ar)
     const std::string text = ReadCutText(ar, n);
     ClientPacket out(0, kMainTableMessage, kTableSystemText);
     ByteArchive w(out, kKeepGbk);
-    w.WriteU8(SystemTextCategory(kind)).WriteU32(SystemTextLevel(kind));
+    // Both as u32: what the table dispatcher and a table server read.
+    w.WriteU32(SystemTextCategory(kind)).WriteU32(SystemTextLevel(kind));
     WriteCompactString(text, w);
     SigRoomGameMessage(out);
 }

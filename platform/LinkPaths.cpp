@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <strings.h>
 
 namespace platform {
 
@@ -42,16 +43,22 @@ std::string LinkFolder()
 
 std::string PipeSocketPath(const std::string& pipeName)
 {
-    if (pipeName.empty())
+    // A lobby writes the name in the Windows form "\\.\pipe\NAME", in any case.
+    static const char kWindowsPrefix[] = "\\\\.\\pipe\\";
+    const size_t prefixLength = sizeof kWindowsPrefix - 1;
+    const bool windowsForm = pipeName.size() >= prefixLength &&
+                             strncasecmp(pipeName.c_str(), kWindowsPrefix, prefixLength) == 0;
+    const std::string name = windowsForm ? pipeName.substr(prefixLength) : pipeName;
+    if (name.empty())
         return {};
     std::string path;
-    if (pipeName[0] == '/') {
-        path = pipeName;
+    if (name[0] == '/' && !windowsForm) {
+        path = name;
     } else {
         std::string folder = LinkFolder();
         if (folder.empty())
             return {};
-        path = folder + "/" + pipeName;
+        path = folder + "/" + name;
     }
     return FitsSocketAddress(path) ? path : std::string();
 }

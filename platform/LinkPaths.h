@@ -12,8 +12,9 @@ namespace platform {
 // we can enter. Empty when no such folder can be had.
 std::string LinkFolder();
 
-// The socket standing in for the named pipe NAME: <folder>/NAME, or NAME as it
-// stands when it starts with "/". Empty for an empty name, a name that does not
+// The socket standing in for the named pipe NAME, given as "\\.\pipe\NAME" (the
+// prefix in any case) or as a bare NAME: <folder>/NAME; a bare name that starts
+// with "/" is used as it stands. Empty for an empty name, a name that does not
 // fit a socket address, or when there is no link folder.
 std::string PipeSocketPath(const std::string& pipeName);
 

@@ -56,9 +56,11 @@ void CannonLayer::SetLevel(int32_t level)
 
 void CannonLayer::SetAngle(float angle)
 {
-    if (sprite_.is_null()) return;
-    while (angle > 180) angle -= 360;
-    while (angle <= -180) angle += 360;
+    if (sprite_.is_null() || !std::isfinite(angle)) return;
+    // fmod, not a loop: a huge angle does not shrink by subtracting 360.
+    angle = std::fmod(angle, 360.0f);
+    if (angle > 180) angle -= 360;
+    else if (angle <= -180) angle += 360;
     if (angle > kMaxTurn) angle = kMaxTurn;
     if (angle < -kMaxTurn) angle = -kMaxTurn;
     sprite_.set_angle(clan::Angle::from_degrees(angle));

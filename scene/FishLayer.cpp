@@ -156,13 +156,16 @@ void FishLayer::Update(int dt)
         const clan::Sprite sprite = (*it)->GetSprite();
         it = (sprite.is_null() || sprite.is_finished()) ? nets_.erase(it) : std::next(it);
     }
-    // 6. coin flights
+    // 6. coin flights (an arrival calls the game view, which may clear the layer)
+    const uint32_t clearsBeforeCoins = clears_;
     for (auto it = coinGroups_.begin(); it != coinGroups_.end();) {
         if ((*it)->IsFinished()) {
             it = coinGroups_.erase(it);
             continue;
         }
-        (*it)->Update(dt);
+        const CoinGroupPtr group = *it;
+        group->Update(dt);
+        if (clears_ != clearsBeforeCoins) break;
         ++it;
     }
     // 7. tide
@@ -292,6 +295,7 @@ FishLayer::~FishLayer()
 
 void FishLayer::LoadScene()
 {
+    ++clears_;
     spawnQueue_.clear();
     fish_.clear();
     dyingFish_.clear();
@@ -344,6 +348,7 @@ void FishLayer::LoadScene()
 
 void FishLayer::Clear()
 {
+    ++clears_;
     spawnQueue_.clear();
     fish_.clear();
     dyingFish_.clear();
@@ -575,6 +580,8 @@ int FishLayer::CountSeatBullets(int seat) const
 
 void FishLayer::TestCollisions()
 {
+    // A hit calls the game view, which may clear the layer: stop walking then.
+    const uint32_t clears = clears_;
     for (auto it = freeBullets_.begin(); it != freeBullets_.end();) {
         const BulletPtr bullet = *it;
         const auto outline = bullet->GetOutline();
@@ -595,6 +602,7 @@ void FishLayer::TestCollisions()
         if (bullet->IsOwn() && IsTableSeat(selfSeat_) && ownBullets_[selfSeat_] > 0) --ownBullets_[selfSeat_];
         it = freeBullets_.erase(it);
         funcBulletHit_.invoke(bullet);
+        if (clears_ != clears) return;
     }
     for (auto it = lockedBullets_.begin(); it != lockedBullets_.end();) {
         const BulletPtr bullet = *it;
@@ -609,6 +617,7 @@ void FishLayer::TestCollisions()
         if (outline && target->Collide(*outline)) {
             it = lockedBullets_.erase(it);
             funcBulletHit_.invoke(bullet);
+            if (clears_ != clears) return;
         } else {
             ++it;
         }
@@ -745,12 +754,16 @@ void FishLayer::OnCatchFish(uint16_t seat, const clan::Point& bannerPoint, const
     int highestMark = -1;
     clan::Point last;
     bool found = false;
+    // Seats without flights are paid at once through the game view, which
+    // may clear the layer: no iterator is held across those calls.
+    const uint32_t clears = clears_;
     for (const tagCatchFish& record : catches) {
         auto it = std::find_if(fish_.begin(), fish_.end(),
                                [&](const FishPtr& f) { return uint32_t(f->GetId()) == record.fishId; });
         if (it == fish_.end()) continue;
         found = true;
         const FishPtr fish = *it;
+        fish_.erase(it);
         const int32_t k = fish->GetKind();
         last = Floor(fish->GetPosition());
         if (bestKind < 0 || MultiplierOf(k) > MultiplierOf(bestKind)) bestKind = k;
@@ -760,17 +773,18 @@ void FishLayer::OnCatchFish(uint16_t seat, const clan::Point& bannerPoint, const
         if (v > 0) ShowScorePopup(int32_t(v), last);
         StartCoinFlight(seat, k, last, coinTarget, int32_t(v));
         for (const auto& item : record.items) ShowItemFlight(seat, last, item.first, item.second);
+        if (clears_ != clears) return;
         fish->Die();
         const int32_t m = MultiplierOf(k);
         if (m > kBigMultiplier) GetSceneResources().PlayEffect("dead_huge");
         else if (m >= 50) GetSceneResources().PlayEffect("dead_mid");
         if (!fish->GetSprite().is_null()) dyingFish_.push_back(fish);
         highestMark = std::max(highestMark, fish->GetEffectMark());
-        fish_.erase(it);
         if (highestMark == 0) big = true;
         else if (highestMark == -1 && m >= kBannerMultiplier) big = true;
     }
     if (remaining > 0) StartCoinFlight(seat, 0, last, coinTarget, int32_t(remaining));
+    if (clears_ != clears) return;
     if (found) {
         ShakeForKind(bestKind);
         if (MultiplierOf(bestKind) >= kBigMultiplier && int(seat) == selfSeat_)

@@ -224,6 +224,9 @@ private:
     uint32_t sceneIndex_ = 0;
     int32_t tideLineX_ = 0;
     int32_t stepTimer_ = 0;
+    // Bumped whenever the lists are emptied: a walk that called out to the
+    // game view checks it before it takes another step.
+    uint32_t clears_ = 0;
     clan::Image background_, nextBackground_, split_, mediumDigits_, bigDigits_;
     std::vector<clan::Sprite> rippleTiles_;
     int32_t shakeStep_ = -1;

@@ -32,7 +32,7 @@ void ScaleScore::Show(int32_t score, const clan::Pointf& point)
 
 void ScaleScore::Update(int dt)
 {
-    if (digits_.is_null()) return;
+    // Runs without its digit picture too: it must still fade and go.
     const float c = float(dt) * 0.01f * 90;
     auto pulse = [&](float speed, float peak, int32_t next) {
         if (angle_ < 180) {
@@ -61,11 +61,11 @@ void ScaleScore::Update(int dt)
             alpha_ = 0;
             set_visible(false);
         }
-        digits_.set_alpha(alpha_);
+        if (!digits_.is_null()) digits_.set_alpha(alpha_);
         break;
     default: break;
     }
-    digits_.set_scale(scale_, scale_);
+    if (!digits_.is_null()) digits_.set_scale(scale_, scale_);
     ready_ = true;
 }
 

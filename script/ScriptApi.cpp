@@ -1,7 +1,12 @@
 #include "script/ScriptApi.h"
 
-// Each area of the API lives in its own file (they are slow to compile) and is
-// called from here, classes before the functions that hand them out.
-void RegisterScriptApi(lua_State* /*L*/)
+#include "script/ScriptBindings.h"
+
+// Classes before the functions that hand them out.
+void RegisterScriptApi(lua_State* L, ScriptHost& host)
 {
+    RegisterEnumerations(L);
+    RegisterModelClasses(L);
+    RegisterGuiClasses(L);
+    RegisterGlobalFunctions(L, host);
 }

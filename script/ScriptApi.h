@@ -1,6 +1,9 @@
 #pragma once
 #include "luabind/lua_state_fwd.hpp"
 
-// Registers the script API in a fresh interpreter: enumerations, model classes,
-// GUI classes, then the global functions, in that order.
-void RegisterScriptApi(lua_State* L);
+class ScriptHost;
+
+// Registers the script API in a fresh interpreter on which luabind is open:
+// enumerations, model classes, GUI classes, then the global functions, which
+// keep their commands, timers and configuration values in the host.
+void RegisterScriptApi(lua_State* L, ScriptHost& host);

@@ -19,6 +19,7 @@ extern "C" {
 
 #include "base/DebugLog.h"
 #include "script/CronTimer.h"
+#include "script/LuaAllocator.h"
 #include "script/ScriptApi.h"
 
 namespace fs = boost::filesystem;
@@ -78,6 +79,20 @@ pt::ptime ReadBound(const TiXmlElement& range, const char* name)
         throw std::runtime_error("not a date and time");
     }
     return bound;
+}
+
+// A reference to the same value held by the interpreter's main state. One
+// made inside a coroutine belongs to that coroutine's state, which may be
+// collected long before the reference is called or released.
+luabind::object OnMainState(const luabind::object& value, lua_State* main)
+{
+    if (!value.is_valid() || !main || value.interpreter() == main || !lua_checkstack(main, 2)) {
+        return value;
+    }
+    value.push(main);
+    luabind::object held(luabind::from_stack(main, -1));
+    lua_pop(main, 1);
+    return held;
 }
 
 pt::ptime LocalTime(std::int64_t seconds)
@@ -171,14 +186,14 @@ lua_State* ScriptHost::Init()
     if (impl_->state) {
         return impl_->state;
     }
-    lua_State* L = luaL_newstate();
+    lua_State* L = LuaAllocator::NewUnlimitedState();
     if (!L) {
         return nullptr;
     }
     luaL_openlibs(L);
     luabind::open(L);
     impl_->state = L;
-    RegisterScriptApi(L);
+    RegisterScriptApi(L, *this);
     return L;
 }
 
@@ -292,6 +307,11 @@ ScriptHost::CommandGroup& ScriptHost::GetCommandGroup(const std::string& group)
     return impl_->commands[group];
 }
 
+void ScriptHost::RegisterCommand(const std::string& group, const std::string& name, const luabind::object& function)
+{
+    impl_->commands[group][name] = OnMainState(function, impl_->state);
+}
+
 luabind::object ScriptHost::FindFunction(const std::string& group, const std::string& name) const
 {
     const luabind::object* f = impl_->Find(group, name);
@@ -305,7 +325,10 @@ bool ScriptHost::CallCommand(const std::string& group, const std::string& name)
     if (!f || !f->is_valid()) {
         return false;
     }
-    lua_State* L = f->interpreter();
+    lua_State* L = d.state;
+    if (!L) {
+        return false;
+    }
     const int top = lua_gettop(L);
     f->push(L);
     bool result = false;
@@ -327,7 +350,10 @@ bool ScriptHost::CallFunction(const std::string& group, const std::string& name,
     if (!f || !f->is_valid()) {
         return false;
     }
-    lua_State* L = f->interpreter();
+    lua_State* L = d.state;
+    if (!L) {
+        return false;
+    }
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, static_cast<int>(args.size()) + 1)) {
         return false;
@@ -364,7 +390,7 @@ void ScriptHost::RegisterCronTimer(const std::string& expression, const luabind:
     } catch (const std::exception&) {
         return;
     }
-    timer.function = function;
+    timer.function = OnMainState(function, impl_->state);
     timer.nextTime = timer.expression.GetTimeAfter(impl_->clock());
     if (timer.nextTime != 0) {
         impl_->cronTimers.push_back(timer);
@@ -381,8 +407,8 @@ void ScriptHost::UpdateCronTimers()
             ++it;
             continue;
         }
-        if (it->function.is_valid()) {
-            lua_State* L = it->function.interpreter();
+        if (it->function.is_valid() && d.state) {
+            lua_State* L = d.state;
             const int top = lua_gettop(L);
             it->function.push(L);
             d.ProtectedCall(L, 0, 0);

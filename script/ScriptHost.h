@@ -49,6 +49,9 @@ public:
 
     // Command registry. GetCommandGroup creates a missing group.
     CommandGroup& GetCommandGroup(const std::string& group);
+    // Stores the function under (group, name), replacing an earlier entry; what
+    // scripts' RegisterCmdFunc does. The reference is held by the main state.
+    void RegisterCommand(const std::string& group, const std::string& name, const luabind::object& function);
     // The stored function, or an empty object when the group or name is missing.
     luabind::object FindFunction(const std::string& group, const std::string& name) const;
     // Calls the command with no arguments; true only when it returns true.

@@ -2,13 +2,25 @@
 
 #include "base/DebugLog.h"
 #include "clan/CheckBox.h"
+#include "clan/ComboBox.h"
 #include "clan/Exception.h"
 #include "clan/ImageView.h"
 #include "clan/Label.h"
 #include "clan/LineEdit.h"
+#include "clan/ListView.h"
+#include "clan/MenuBar.h"
+#include "clan/ProgressBar.h"
 #include "clan/PushButton.h"
+#include "clan/RadioButton.h"
+#include "clan/ScrollBar.h"
 #include "clan/Slider.h"
+#include "clan/Spin.h"
+#include "clan/StatusBar.h"
 #include "clan/StringFormat.h"
+#include "clan/Tab.h"
+#include "clan/TabPage.h"
+#include "clan/TextEdit.h"
+#include "clan/ToolBar.h"
 #include "ui/GUILayoutProvider_Corners.h"
 #include "ui/LayoutAttributes.h"
 
@@ -103,6 +115,28 @@ private:
 
 GUILayoutProvider_Corners* corners_of(GUIComponent* c) { return dynamic_cast<GUILayoutProvider_Corners*>(c->get_layout()); }
 
+// Makes a component and fills it; a bad value on the way leaves nothing behind.
+template <typename T, typename Fill>
+T* build(GUIComponent* parent, Fill&& fill) {
+    auto* c = new T(parent);
+    try {
+        fill(c);
+    } catch (...) {
+        delete c;
+        throw;
+    }
+    return c;
+}
+
+// The child elements of e with the tag, in order; any other child is named in the log.
+template <typename Each>
+void each_child(const std::string& source, const tinyxml2::XMLElement& e, const char* tag, Each&& each) {
+    for (const tinyxml2::XMLElement* k = e.FirstChildElement(); k; k = k->NextSiblingElement()) {
+        if (std::string(k->Name()) == tag) each(*k);
+        else DebugLog(describe(source, *k) + ": not a child of <" + e.Name() + ">; skipped");
+    }
+}
+
 } // namespace
 
 GUIXMLLoaderVersion_1_0::GUIXMLLoaderVersion_1_0(GUIComponent* parent, GUIComponent::CustomComponentFactory factory,
@@ -185,6 +219,109 @@ GUIComponent* GUIXMLLoaderVersion_1_0::create_component(const tinyxml2::XMLEleme
         return s;
     }
     if (tag == "imageview") return new ImageView(parent);
+    if (tag == "radiobutton") {
+        const bool selected = a.boolean("selected", false);
+        auto* r = new RadioButton(parent);
+        r->set_text(a.text("text"));
+        r->set_group_name(a.text("group"));
+        if (selected) r->set_selected(true);
+        return r;
+    }
+    if (tag == "progressbar") {
+        const int min = a.integer("min", 0), max = a.integer("max", 100);
+        const int position = a.integer("position", min), step = a.integer("step", 10);
+        auto* p = new ProgressBar(parent);
+        p->set_range(min, max);
+        p->set_position(position);
+        p->set_step_size(step);
+        return p;
+    }
+    if (tag == "scrollbar") {
+        const bool vertical = a.boolean("vertical", true);
+        const int min = a.integer("min", 0), max = a.integer("max", 100);
+        const int line = a.integer("line_step", 1), page = a.integer("page_step", 10);
+        const int position = a.integer("position", min);
+        auto* b = new ScrollBar(parent);
+        b->set_vertical(vertical);
+        b->set_ranges(min, max, line, page);
+        b->set_position(position);
+        return b;
+    }
+    if (tag == "spin") {
+        const int min = a.integer("min", 0), max = a.integer("max", 100);
+        const int step = a.integer("step", 1), value = a.integer("value", min);
+        auto* sp = new Spin(parent);
+        sp->set_ranges(min, max);
+        sp->set_step_size(step);
+        sp->set_value(value);
+        return sp;
+    }
+    if (tag == "textedit") {
+        const bool read_only = a.boolean("read_only", false);
+        const int max_length = a.integer("max_length", 0);
+        auto* t = new TextEdit(parent);
+        t->set_text(a.text("text"));
+        t->set_read_only(read_only);
+        t->set_max_length(max_length);
+        t->set_cursor_pos(0); // a loaded text shows from its start
+        return t;
+    }
+    if (tag == "toolbar") {
+        return build<ToolBar>(parent, [&](ToolBar* bar) {
+            each_child(source_, e, "item", [&](const tinyxml2::XMLElement& k) {
+                const AttributeReader item(source_, k);
+                const bool enabled = item.boolean("enabled", true);
+                bar->set_item_enabled(bar->add_item(item.text("text")), enabled);
+            });
+        });
+    }
+    if (tag == "statusbar") {
+        return build<StatusBar>(parent, [&](StatusBar* bar) {
+            bar->set_status_text(a.text("text"));
+            each_child(source_, e, "part", [&](const tinyxml2::XMLElement& k) {
+                const AttributeReader part(source_, k);
+                bar->add_part(part.integer("width", 0), part.text("text"));
+            });
+        });
+    }
+    if (tag == "listview") {
+        const bool header = a.boolean("header", true);
+        return build<ListView>(parent, [&](ListView* list) {
+            list->set_header_visible(header);
+            each_child(source_, e, "column", [&](const tinyxml2::XMLElement& k) {
+                const AttributeReader column(source_, k);
+                list->add_column(column.text("text"), column.integer("width", 100));
+            });
+        });
+    }
+    if (tag == "combobox") {
+        const int selected = a.integer("selected", -1);
+        return build<ComboBox>(parent, [&](ComboBox* combo) {
+            each_child(source_, e, "item", [&](const tinyxml2::XMLElement& k) {
+                combo->add_item(AttributeReader(source_, k).text("text"));
+            });
+            combo->set_selected_item(selected);
+        });
+    }
+    if (tag == "menubar") {
+        return build<MenuBar>(parent, [&](MenuBar* bar) {
+            each_child(source_, e, "menu", [&](const tinyxml2::XMLElement& m) {
+                const int menu = bar->add_menu(AttributeReader(source_, m).text("text"));
+                for (const tinyxml2::XMLElement* k = m.FirstChildElement(); k; k = k->NextSiblingElement()) {
+                    const std::string kind = k->Name();
+                    const AttributeReader item(source_, *k);
+                    if (kind == "item") bar->add_menu_item(menu, item.text("text"), item.boolean("enabled", true));
+                    else if (kind == "separator") bar->add_menu_separator(menu);
+                    else DebugLog(describe(source_, *k) + ": not a child of <menu>; skipped");
+                }
+            });
+        });
+    }
+    if (tag == "tab") {
+        return build<Tab>(parent, [&](Tab* tab) {
+            each_child(source_, e, "tabpage", [&](const tinyxml2::XMLElement& k) { load_tab_page(k, tab); });
+        });
+    }
     if (tag == "frame") {
         auto* f = new GUIComponent(parent, "frame");
         f->set_layout(std::make_shared<GUILayoutProvider_Corners>());
@@ -205,6 +342,23 @@ GUIComponent* GUIXMLLoaderVersion_1_0::create_component(const tinyxml2::XMLEleme
     GUIComponent* c = factory_.is_null() ? nullptr : factory_.invoke(parent, tag, e);
     if (!c) DebugLog(describe(source_, e) + ": no component for this tag; skipped");
     return c;
+}
+
+void GUIXMLLoaderVersion_1_0::load_tab_page(const tinyxml2::XMLElement& e, Tab* tab) {
+    const AttributeReader a(source_, e);
+    if (!a.has("id")) {
+        DebugLog(describe(source_, e) + ": no id");
+        throw Exception(string_format(kMissingIdText, e.Name()));
+    }
+    const bool enabled = a.boolean("enabled", true);
+    TabPage* page = tab->add_page(a.text("label"));
+    page->set_id(a.text("id"));
+    page->set_class_name(a.text("class"));
+    page->set_enabled(enabled);
+    // Its children load as a level of their own, as a frame's do; the
+    // layout places them again once the tab has its size.
+    page->set_layout(std::make_shared<GUILayoutProvider_Corners>());
+    load_level(e, page);
 }
 
 void GUIXMLLoaderVersion_1_0::read_dialog(const tinyxml2::XMLElement& e) {

@@ -11,6 +11,7 @@ class XMLElement;
 namespace clan {
 
 class GUILayoutProvider_Corners;
+class Tab;
 
 // Builds components from a GUI layout file. Every component needs an "id".
 // Placement, by the first form present:
@@ -21,6 +22,10 @@ class GUILayoutProvider_Corners;
 //                                of the container (a based entry)
 //   dist_tl_x/y, dist_br_x/y, anchor_tl, anchor_br   (missing ones read 0)
 // and "layout", "zorder_base", "class", "enabled", "visible".
+// The stock tags make clan's components with the attributes their headers
+// list: button, checkbox, radiobutton, label, toolbar, progressbar, lineedit,
+// textedit, slider, listview, tab (tabpage children, loaded like frames),
+// statusbar, menubar, combobox, scrollbar, spin, imageview and frame.
 // Tags it does not know go to the custom-component factory, whose null answer
 // skips the element.
 //
@@ -53,6 +58,7 @@ private:
     void apply_attributes(const tinyxml2::XMLElement& e, GUIComponent* parent, GUIComponent* c);
     void finish_level(GUIComponent* parent);
     void read_dialog(const tinyxml2::XMLElement& e);
+    void load_tab_page(const tinyxml2::XMLElement& e, Tab* tab);
 
     GUIComponent* root_;
     GUIComponent::CustomComponentFactory factory_;

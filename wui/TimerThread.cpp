@@ -123,6 +123,9 @@ void TimerThread::RemoveTimer(int id)
         flags_.erase(id);
     }
     worker_->Cancel(id, true);
+    // A fire in progress still holds the signal: its remaining slots must not
+    // run for a timer (and an owner) that is gone.
+    it->second.expired->disconnect_all_slots();
     entries_.erase(it);
 }
 
@@ -174,7 +177,7 @@ void TimerThread::Process()
             if (f.second.fired)
                 fired.push_back(f.first);
     }
-    processing_ = true;
+    ++processingDepth_;
     // The lock is not held while handlers run: they may start, stop or remove
     // timers. A timer stopped or removed by an earlier handler is skipped, and
     // one stopped or restarted by its own handler is not re-armed here.
@@ -209,8 +212,8 @@ void TimerThread::Process()
         }
         Arm(id, entry->second.interval, next);
     }
-    processing_ = false;
-    if (deleteWhenDone_)
+    // Only the outermost step may take the thread down.
+    if (--processingDepth_ == 0 && deleteWhenDone_)
         delete this;
 }
 

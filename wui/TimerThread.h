@@ -31,7 +31,7 @@ public:
     // Fires the timer's current wait as if its deadline had passed.
     void ExpireNow(int id);
     bool IsWaiting(int id) const;
-    bool IsProcessing() const { return processing_; }
+    bool IsProcessing() const { return processingDepth_ > 0; }
     // The last handle went while Process ran: delete once it returns.
     void DeleteWhenDone() { deleteWhenDone_ = true; }
 
@@ -59,7 +59,8 @@ private:
     std::map<int, Flags> flags_;
     bool pendingFlag_ = false;
     std::thread::id uiThread_;
-    bool processing_ = false;
+    // Process runs nested when a handler pumps (a modal loop): a depth, not a flag.
+    int processingDepth_ = 0;
     bool deleteWhenDone_ = false;
 };
 

@@ -106,14 +106,19 @@ void Tooltip::SetPadding(int width, int height)
 
 void Tooltip::MoveTo(const Point& p)
 {
+    // Either step may run a resized slot that deletes the tooltip.
+    WidgetRef alive(this);
     SetGeometry(Rect(p, GetSize()));
-    SetWindowGeometry(Rect(p, GetSize()), false);
+    if (alive)
+        SetWindowGeometry(Rect(p, GetSize()), false);
 }
 
 void Tooltip::ShowAt(const Point& p, int delayMs)
 {
+    WidgetRef alive(this);
     MoveTo(p);
-    timer_.Start(delayMs, false);
+    if (alive)
+        timer_.Start(delayMs, false);
 }
 
 void Tooltip::SetCornerSize(int width, int height)

@@ -29,6 +29,13 @@ UiLoader& UiLoader::Instance()
 
 Widget* UiLoader::Load(const std::string& file, const LoadContext* context) { return Load(file.c_str(), context); }
 
+LoadContext UiLoader::GetContext() const
+{
+    LoadContext c = context_;
+    c.parentWidget = parent_.Get();
+    return c;
+}
+
 std::string UiLoader::ResourceDirectory(const std::string& filePath, const char* resDir)
 {
     std::string dir;
@@ -53,8 +60,11 @@ Widget* UiLoader::Load(const char* file, const LoadContext* context)
 {
     if (!file)
         return nullptr;
-    if (context)
+    if (context) {
         context_ = *context;
+        parent_ = WidgetRef(context_.parentWidget);
+    }
+    context_.parentWidget = parent_.Get();
     reader_.filePath = file;
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     if (doc.LoadFile(file) != tinyxml2::XML_SUCCESS) {

@@ -2,14 +2,13 @@
 #include <string>
 
 #include "wui/LoadContext.h"
+#include "wui/Widget.h"
 
 namespace tinyxml2 {
 class XMLElement;
 }
 
 namespace wui {
-
-class Widget;
 
 // Remembers the file being read, for the resource directory.
 class UiXmlReader {
@@ -25,7 +24,8 @@ public:
     // The built widget, or null. A context replaces the kept one; none keeps it.
     Widget* Load(const char* file, const LoadContext* context = nullptr);
     Widget* Load(const std::string& file, const LoadContext* context = nullptr);
-    const LoadContext& GetContext() const { return context_; }
+    // The kept context; its parent is null once that widget is gone.
+    LoadContext GetContext() const;
 
     // The resource directory of a description file and its "resDir".
     static std::string ResourceDirectory(const std::string& filePath, const char* resDir);
@@ -34,6 +34,8 @@ private:
     Widget* BuildRun(tinyxml2::XMLElement* first, Widget* parent);
 
     LoadContext context_;
+    // The kept parent may be deleted between loads.
+    WidgetRef parent_;
     UiXmlReader reader_;
 };
 

@@ -290,7 +290,15 @@ void Widget::SetWindowGeometry(const Rect& rect, bool clientArea)
     if (!host)
         return;
     Size before = host->GetClientRect().GetSize();
+    // The host reports the new size at once, and a resized slot may delete
+    // the window (and its host) before we look again.
+    WidgetRef alive(this);
     wm.SetGeometry(r, rect, clientArea);
+    if (!alive)
+        return;
+    host = wm.GetHostWindow(manager_->FindTopLevel(this));
+    if (!host)
+        return;
     Size after = host->GetClientRect().GetSize();
     if (before != after)
         UpdateGeometryFromHost();

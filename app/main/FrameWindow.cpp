@@ -3,7 +3,6 @@
 #include "base/AppSettings.h"
 #include "app/FrameApp.h"
 #include "app/HttpClient.h"
-#include "base/StringHelper.h"
 #include "app/main/EmptyView.h"
 #include "clan/Exception.h"
 #include "clan/GUIManager.h"
@@ -133,12 +132,17 @@ void FrameWindow::OnSessionClosed()
 void FrameWindow::PrepareScripts()
 {
     ScriptHost& host = ScriptHost::Instance();
-    host.SetRootPath(Utf8ToGbk(GetGlobalSettings().GetScriptsDir()));
+    // A path stays in the system's encoding (UTF-8), like every other path.
+    host.SetRootPath(GetGlobalSettings().GetScriptsDir());
     host.Init();
 }
 
 void FrameWindow::StartScripts()
 {
+    // Only the first table starts them; a later table would run the packages again.
+    if (scriptsStarted_)
+        return;
+    scriptsStarted_ = true;
     PrepareScripts();
     ScriptHost::Instance().LoadScripts(kActivityScripts);
 }

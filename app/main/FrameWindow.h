@@ -75,5 +75,6 @@ private:
     clan::Slot closeConnection_;
     std::vector<boost::signals2::scoped_connection> connections_;
     bool readyOnce_ = false;
+    bool scriptsStarted_ = false;
     std::string fatalError_;
 };

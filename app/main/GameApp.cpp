@@ -7,6 +7,7 @@
 #include "ui/GUIXMLLoaderVersion_1_0.h"
 #include "app/SplashWindow.h"
 #include "base/StringHelper.h"
+#include "app/main/EmptyView.h"
 #include "app/main/MainWindow.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/GUIManager.h"
@@ -14,6 +15,7 @@
 #include "model/GameUser.h"
 #include "net/GameFrame.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptServices.h"
 #include "ui/ImageButton.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
@@ -27,6 +29,8 @@
 
 #include <SDL.h>
 #include <sys/stat.h>
+
+#include <cerrno>
 
 namespace {
 
@@ -59,12 +63,14 @@ GameApp::GameApp()
 {
     g_gameApp = this;
     ScriptHost::Instance().SetLogger([this](const std::string& line) { Log(line); });
+    InstallScriptServices();
 }
 
 GameApp::~GameApp()
 {
     GetButtonClickFilter().clear();
     ScriptHost::Instance().SetLogger(&DebugLog);
+    SetScriptServices(*previousScriptServices_);
     webNavigateHook_.disconnect();
     webWindows_.clear();
     window_.reset();
@@ -79,8 +85,13 @@ std::string GameApp::GetOptionsPath() const
 
 void GameApp::LoadOptions()
 {
+    const std::string path = GetOptionsPath();
+    // No file yet (a first start) is no error: the defaults apply quietly.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 && errno == ENOENT)
+        return;
     Config config;
-    if (!config.Load(GetOptionsPath()))
+    if (!config.Load(path))
         return;
     SetAllowLookOn(config.GetBool(kKeyLookOn, false));
     showHelpDlg_ = config.GetBool(kKeyHelp, true);
@@ -93,9 +104,11 @@ void GameApp::LoadOptions()
 void GameApp::SaveOptions()
 {
     const std::string path = GetOptionsPath();
-    // Only the last folder level is made; the user's folder must exist.
-    std::string folder = path.substr(0, path.find_last_of('/'));
-    mkdir(folder.c_str(), 0755);
+    // The user's folders may not exist yet: make every level, or the options are lost.
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    for (size_t i = 1; i <= folder.size(); ++i)
+        if (i == folder.size() || folder[i] == '/')
+            mkdir(folder.substr(0, i).c_str(), 0755);
     Config config;
     config.Load(path);
     config.SetBool(kKeyLookOn, GetAllowLookOn());
@@ -105,6 +118,26 @@ void GameApp::SaveOptions()
     config.SetInt(kKeyBack, backSnd_);
     config.SetInt(kKeyGame, gameSnd_);
     config.Save();
+}
+
+void GameApp::InstallScriptServices()
+{
+    previousScriptServices_ = std::make_unique<ScriptServices>(GetScriptServices());
+    ScriptServices s = *previousScriptServices_;
+    s.ownUser = [this] { return GetOwnUser(); };
+    s.roomId = [this] { return GetRoomId(); };
+    s.gameVersion = [] { return GetGlobalSettings().GetGameVersion(); };
+    s.showMessage = [this](const std::string& text) { ShowMessage(text); };
+    s.openWebWindow = [this](const std::string& url, int width, int height) { OpenWebWindow(url, width, height); };
+    // A bare name is a list in the resources folder, as the program's own lists are.
+    s.addResourceFile = [](const std::string& file) {
+        const bool bare = !file.empty() && file[0] != '/';
+        ResManager2::Instance()->AddResourceFile(bare ? GetGlobalSettings().GetResourcesDir() + file : file);
+    };
+    s.view = [this]() -> clan::GUIComponent* { return window_ ? window_->GetView() : nullptr; };
+    // The match prompt, system messages and layout loading are the frame
+    // view's; the placeholder view has none of them.
+    SetScriptServices(s);
 }
 
 uint32_t GameApp::GetRoomId() const

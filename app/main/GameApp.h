@@ -12,6 +12,7 @@
 
 class MainWindow;
 class wuiWebDlg;
+struct ScriptServices;
 
 // The fish-table game's application: its identity, its windows and the
 // player's options (sound, effects, help dialog, look-on).
@@ -87,6 +88,10 @@ protected:
     void RequestClose() override;
 
 private:
+    // Hands the script API this application and the main window's view.
+    void InstallScriptServices();
+
+    std::unique_ptr<ScriptServices> previousScriptServices_;
     std::vector<std::unique_ptr<wuiWebDlg>> webWindows_;
     boost::signals2::scoped_connection webNavigateHook_;
     std::unique_ptr<MainWindow> window_;

@@ -49,6 +49,9 @@ protected:
         dir_.Write("img/broken.png", "not a png");
         xml += "<image name='broken'><image file='img/broken.png'/></image>";
         xml += "<texture name='missing' file='tex/none.png'/>";
+        // Several pieces: the last one that decodes is the image.
+        xml += "<image name='multi'><image file='img/i0.png'/><image-file file='img/i3.png'/>"
+               "<image file='img/broken.png'/></image>";
         xml += "<sprite name='spr'><image file='img/i0.png'/><image file='img/i1.png'/></sprite>";
         xml += "</resources>";
         dir_.Write("resources.xml", xml);
@@ -64,18 +67,19 @@ TEST_F(ResManager2Test, PreloadsEverythingOnTwoThreadsWithProgress)
 {
     ResManager2 res;
     ASSERT_TRUE(res.Load(dir_ / "resources.xml"));
-    EXPECT_EQ(res.GetTotal(), 12);
+    EXPECT_EQ(res.GetTotal(), 13);
     EXPECT_TRUE(res.GetImage("img0", true).is_null()); // no canvas yet
     res.SetCanvas(&canvas_);
 
     std::vector<float> progress = Preload(res);
-    // Ten objects created, one step each, then the final 1.0; the two bad
-    // entries are never counted.
-    ASSERT_EQ(progress.size(), 11u);
-    for (size_t i = 0; i < 10; ++i)
-        EXPECT_FLOAT_EQ(progress[i], float(i + 1) / 12.0f);
+    // Eleven objects created, one step each (the image of several pieces
+    // once), then the final 1.0; the two bad entries are never counted.
+    ASSERT_EQ(progress.size(), 12u);
+    for (size_t i = 0; i < 11; ++i)
+        EXPECT_FLOAT_EQ(progress[i], float(i + 1) / 13.0f);
     EXPECT_FLOAT_EQ(progress.back(), 1.0f);
-    EXPECT_EQ(res.GetCount(), 10);
+    EXPECT_EQ(res.GetCount(), 11);
+    EXPECT_EQ(res.GetImage("multi").get_width(), 11);
 
     for (int i = 0; i < 6; ++i)
         EXPECT_EQ(res.GetImage("img" + std::to_string(i)).get_width(), 8 + i);

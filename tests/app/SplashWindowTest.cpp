@@ -52,7 +52,7 @@ TEST(SplashWindow, ReadsItsList)
         int px;
         int right;
     } cases[] = {
-        {"<tips><tip text='a'/></tips>", 0, 0, 0},                          // no switchtime: 0
+        {"<tips><tip text='a'/></tips>", 1000, 0, 0},                       // no switchtime: every second
         {"<tips switchtime='abc'/>", 0, 0, 0},                              // not a number: 0
         {"<position><progress pos=''/><progress_back geom='1,2,3'/></position>", 1000, 0, 0},
         {"<position><progress pos='7'/></position>", 1000, 7, 0},

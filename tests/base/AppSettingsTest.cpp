@@ -56,6 +56,24 @@ TEST(AppSettings, ConfigIniAndStatic)
     EXPECT_TRUE(s.GetConfigStrings().empty());
 }
 
+TEST(AppSettings, ConfigCountIsBounded)
+{
+    TempDir dir;
+    dir.Write("bin/config.ini", "[config]\ncount=5000\nstr0=First|1\nstr4095=Last|2\nstr4096=Beyond|3\n");
+    AppSettings s;
+    testing::internal::CaptureStderr();
+    s.ParseCommandLine({dir / "bin/client"});
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(s.GetConfigString("First"), "1");
+    EXPECT_EQ(s.GetConfigString("Last"), "2");
+    EXPECT_EQ(s.GetConfigStrings().count("Beyond"), 0u);
+    EXPECT_NE(log.find("config.count 5000"), std::string::npos) << log;
+
+    dir.Write("bin/config.ini", "[config]\ncount=-3\nstr0=First|1\n");
+    s.LoadConfigIni();
+    EXPECT_TRUE(s.GetConfigStrings().empty());
+}
+
 TEST(AppSettings, MissingAndBrokenFilesKeepDefaults)
 {
     TempDir dir;

@@ -11,7 +11,7 @@ TEST(Config, TypedGetters)
 {
     TempDir dir;
     std::string path = dir.Write("a.ini",
-        "[Config]\nt1=TRUE\nt2=Yes\nt3=1\nf1=0\nf2=on\nf3= 1\nempty=\nn=150\nbad=12x\nneg=-3\n");
+        "[Config]\nt1=TRUE\nt2=Yes\nt3=1\nf1=0\nf2=on\nempty=\nn=150\nbad=12x\nneg=-3\n");
     Config c;
     ASSERT_TRUE(c.Load(path));
     EXPECT_TRUE(c.GetBool("Config.t1", false));
@@ -19,6 +19,8 @@ TEST(Config, TypedGetters)
     EXPECT_TRUE(c.GetBool("Config.t3", false));
     EXPECT_FALSE(c.GetBool("Config.f1", true));
     EXPECT_FALSE(c.GetBool("Config.f2", true));
+    c.SetString("Config.f3", " 1 ");  // the reader trims; blanks set in code are kept
+    EXPECT_FALSE(c.GetBool("Config.f3", true));
     EXPECT_TRUE(c.GetBool("Config.empty", true));
     EXPECT_TRUE(c.GetBool("Config.missing", true));
     EXPECT_EQ(c.GetInt("Config.n", 50), 150);
@@ -68,4 +70,6 @@ TEST(Config, SaveIntoMissingFolderFails)
     testing::internal::CaptureStdout();
     EXPECT_FALSE(c.Save());
     EXPECT_NE(testing::internal::GetCapturedStdout().find("config write error: "), std::string::npos);
+    EXPECT_FALSE(std::ifstream(dir / "nofolder/x.ini").good());
+    EXPECT_EQ(c.GetInt("Config.BackSnd", 0), 1) << "the value stays in memory";
 }

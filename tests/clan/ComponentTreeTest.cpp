@@ -1,10 +1,13 @@
 #include "clan/GUIComponent.h"
+#include "clan/GUILayout.h"
+#include "clan/ImageView.h"
 #include "clan/GUIManager.h"
 #include "clan/RecordingCanvas.h"
 #include "Printers.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -341,6 +344,215 @@ TEST(TreeLifetime, ManagerMayGoFirst) {
     EXPECT_EQ(kept->get_gui_manager(), nullptr);
     delete detached;
     delete root;
+}
+
+} // namespace
+
+namespace {
+
+struct TreeOperations : Tree {
+    // Paints once, so needs_repaint() then tells of a new request.
+    void settle() { manager.render(); }
+    static InputEvent proximity(Point pos) {
+        InputEvent e = mouse(InputEvent::proximity_change, pos);
+        e.device = InputEvent::tablet;
+        return e;
+    }
+};
+
+TEST_F(TreeOperations, DepthFirstWalkAndAncestry) {
+    // root { a { a1 { a11 } a2 } b }
+    GUIComponent* a = child(root, Rect(), "a");
+    GUIComponent* a1 = child(a, Rect(), "a1");
+    GUIComponent* a11 = child(a1, Rect(), "a11");
+    GUIComponent* a2 = child(a, Rect(), "a2");
+    GUIComponent* b = child(root, Rect(), "b");
+    const std::vector<GUIComponent*> order{root, a, a1, a11, a2, b};
+    for (size_t i = 0; i < order.size(); ++i) {
+        EXPECT_EQ(order[i]->get_next_component_in_tree(), i + 1 < order.size() ? order[i + 1] : nullptr)
+            << order[i]->get_id();
+        EXPECT_EQ(order[i]->get_previous_component_in_tree(), i > 0 ? order[i - 1] : nullptr) << order[i]->get_id();
+    }
+    struct Case {
+        GUIComponent* upper;
+        GUIComponent* lower;
+        bool ancestor;
+    } cases[] = {{root, a11, true}, {a, a11, true}, {a1, a11, true}, {a11, a11, false},
+                 {a2, a11, false}, {a11, a, false}, {b, a1, false}, {a, nullptr, false}};
+    for (const Case& k : cases) {
+        EXPECT_EQ(k.upper->is_ancestor_of(k.lower), k.ancestor) << k.upper->get_id();
+        if (k.lower) {
+            EXPECT_EQ(k.lower->is_descendant_of(k.upper), k.ancestor) << k.upper->get_id();
+        }
+    }
+}
+
+TEST_F(TreeOperations, OwnedTopLevelComponentsGoWithTheirOwner) {
+    GUIComponent* opener = child(root, Rect(10, 10, 50, 30), "opener");
+    auto* popup = new GUIComponent(&manager, Rect(10, 30, 90, 130), "popup", opener);
+    auto* other = new GUIComponent(&manager, Rect(0, 0, 5, 5), "other", opener);
+    EXPECT_EQ(popup->get_owner_component(), opener);
+    EXPECT_EQ(opener->get_owner_component(), nullptr);
+    EXPECT_EQ(manager.get_roots().back(), other); // painted over the main root
+
+    delete other; // closed first: the owner forgets it
+    std::weak_ptr<void> popup_alive = popup->get_lifetime();
+    delete opener;
+    EXPECT_TRUE(popup_alive.expired());
+    EXPECT_EQ(manager.get_roots(), (std::vector<GUIComponent*>{root}));
+}
+
+TEST_F(TreeOperations, ActivationFollowsShowingAndFocus) {
+    GUIComponent* edit = child(root, Rect(), "edit");
+    edit->set_focus_policy(focus_local);
+    EXPECT_TRUE(root->is_active()); // the first top-level component
+    auto* dialog = new GUIComponent(&manager, Rect(0, 0, 100, 100), "dialog");
+    GUIComponent* field = child(dialog, Rect(), "field");
+    EXPECT_FALSE(dialog->is_active());
+
+    dialog->set_visible(false);
+    field->set_visible(true, false); // shown without activation
+    EXPECT_FALSE(field->is_active());
+    dialog->set_visible(true); // activates
+    EXPECT_TRUE(field->is_active());
+    EXPECT_FALSE(edit->is_active());
+
+    edit->set_focus(); // the focus activates its top-level component
+    EXPECT_TRUE(edit->is_active());
+    EXPECT_FALSE(dialog->is_active());
+
+    field->set_visible(true, true); // a shown child activates its top level
+    EXPECT_TRUE(dialog->is_active());
+    dialog->set_visible(false); // hiding passes it on
+    EXPECT_TRUE(root->is_active());
+    dialog->set_visible(true);
+    delete dialog; // so does deleting
+    EXPECT_TRUE(root->is_active());
+
+    // A menu belongs to its opener's window: showing or focusing it keeps that one active.
+    auto* menu = new GUIComponent(&manager, Rect(0, 0, 10, 10), "menu", edit);
+    menu->set_focus_policy(focus_local);
+    auto* other = new GUIComponent(&manager, Rect(0, 0, 10, 10), "other");
+    other->set_visible(true);
+    EXPECT_TRUE(other->is_active());
+    menu->set_visible(false);
+    menu->set_visible(true);
+    EXPECT_TRUE(root->is_active());
+    EXPECT_TRUE(menu->is_active());
+    other->set_visible(true);
+    menu->set_focus();
+    EXPECT_TRUE(root->is_active());
+    delete other;
+}
+
+TEST_F(TreeOperations, WindowGeometryIsRelativeToTheParents) {
+    root->set_geometry(Rect(5, 5, 805, 605)); // a root's geometry is in window pixels
+    GUIComponent* panel = child(root, Rect(100, 50, 400, 350), "panel");
+    GUIComponent* inner = child(panel, Rect(0, 0, 10, 10), "inner");
+    inner->set_window_geometry(Rect(130, 70, 170, 90));
+    EXPECT_EQ(inner->get_geometry(), Rect(25, 15, 65, 35));
+    EXPECT_EQ(inner->get_window_geometry(), Rect(130, 70, 170, 90));
+    root->set_window_geometry(Rect(0, 0, 640, 480), false);
+    EXPECT_EQ(root->get_geometry(), Rect(0, 0, 640, 480));
+}
+
+TEST_F(TreeOperations, RepaintRequests) {
+    GUIComponent* c = child(root, Rect(100, 100, 200, 150), "c");
+    struct Case {
+        const char* what;
+        std::function<void()> request;
+        bool repaint;
+    } cases[] = {
+        {"whole component", [c] { c->request_repaint(); }, true},
+        {"a part inside", [c] { c->request_repaint(Rect(10, 10, 20, 20)); }, true},
+        {"overlapping an edge", [c] { c->request_repaint(Rect(-5, -5, 1, 1)); }, true},
+        {"outside", [c] { c->request_repaint(Rect(100, 0, 120, 10)); }, false},
+        {"empty", [c] { c->request_repaint(Rect(10, 10, 10, 20)); }, false},
+        {"same id", [c] { c->set_id_name("c"); }, false},
+        {"new id", [c] { c->set_id_name("renamed"); }, true},
+    };
+    for (const Case& k : cases) {
+        settle();
+        ASSERT_FALSE(manager.needs_repaint());
+        k.request();
+        EXPECT_EQ(manager.needs_repaint(), k.repaint) << k.what;
+    }
+    EXPECT_EQ(root->get_named_item("renamed"), c);
+}
+
+TEST_F(TreeOperations, StyleClassesAreAddedAndRemovedOneByOne) {
+    struct Case {
+        const char* before;
+        const char* name;
+        bool enable;
+        bool changed;
+        const char* after;
+    } cases[] = {
+        {"", "big", true, true, "big"},
+        {"big", "red", true, true, "big red"},
+        {"big red", "big", true, false, "big red"},
+        {"big red", "big", false, true, "red"},
+        {"big red", "bi", false, false, "big red"}, // whole names only
+        {"red", "blue", false, false, "red"},
+        {"red", "", true, false, "red"},
+        {"red", "a b", true, false, "red"},
+    };
+    GUIComponent* c = child(root, Rect(), "c");
+    for (const Case& k : cases) {
+        c->set_class_name(k.before);
+        EXPECT_EQ(c->set_class_name(k.name, k.enable), k.changed) << k.before << " / " << k.name;
+        EXPECT_EQ(c->get_class_name(), k.after) << k.before << " / " << k.name;
+    }
+}
+
+TEST_F(TreeOperations, ProximityGoesToItsCaptureFirst) {
+    GUIComponent* pen = child(root, Rect(0, 0, 100, 100), "pen");
+    GUIComponent* other = child(root, Rect(200, 0, 300, 100), "other");
+    std::vector<std::string> hits;
+    for (GUIComponent* c : {pen, other})
+        c->func_input().set([&hits, c](const InputEvent& e) {
+            hits.push_back(c->get_id() + (e.type == InputEvent::proximity_change ? " proximity" : " press"));
+            return true;
+        });
+    manager.deliver_input(proximity({250, 50})); // no capture: by position
+    pen->capture_proximity(true);
+    other->capture_mouse(true);
+    manager.deliver_input(proximity({250, 50}));
+    manager.deliver_input(mouse(InputEvent::pressed, {250, 50}));
+    other->capture_proximity(false); // not the holder: nothing
+    manager.deliver_input(proximity({250, 50}));
+    pen->capture_proximity(false);
+    manager.deliver_input(proximity({50, 50}));
+    EXPECT_EQ(hits, (std::vector<std::string>{"other proximity", "pen proximity", "other press", "pen proximity",
+                                               "other proximity"}));
+    other->capture_mouse(false);
+
+    pen->capture_proximity(true);
+    delete pen; // a deleted capture is forgotten
+    EXPECT_EQ(manager.get_proximity_capture_component(), nullptr);
+}
+
+struct FixedPreference : GUILayout {
+    void set_geometry(const Rect&) override {}
+};
+
+TEST_F(TreeOperations, PreferredContentSize) {
+    GUIComponent* plain = child(root, Rect(0, 0, 40, 30), "plain");
+    EXPECT_EQ(plain->get_preferred_content_width(), 40.0f);
+    EXPECT_EQ(plain->get_preferred_content_height(10), 30.0f);
+    auto layout = std::make_shared<FixedPreference>();
+    layout->set_preferred_size(Size(120, 70));
+    plain->set_layout(layout);
+    EXPECT_EQ(plain->get_preferred_content_width(), 120.0f);
+    EXPECT_EQ(plain->get_preferred_content_height(10), 70.0f);
+
+    // The image view keeps its own, also through the base class.
+    ImageView* view = new ImageView(root);
+    view->set_geometry(Rect(0, 0, 100, 100));
+    view->set_image(Image(Texture2D(PixelBuffer(30, 20), "picture")));
+    const GUIComponent* as_component = view;
+    EXPECT_EQ(as_component->get_preferred_content_width(), 30.0f);
+    EXPECT_EQ(as_component->get_preferred_content_height(100), 20.0f);
 }
 
 } // namespace

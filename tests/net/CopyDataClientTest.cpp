@@ -175,4 +175,18 @@ TEST_F(WindowLinkTest, VanishedLobbyWindowIsReportedOnce)
     EXPECT_EQ(client_->Send(p), 0);
 }
 
+TEST_F(WindowLinkTest, SendToAGoneLobbyWindowFailsAndIsLogged)
+{
+    ConnectClient();
+    lobby_.CloseLink();
+    ASSERT_TRUE(WaitFor([&] { return !platform::WindowPort::Exists(lobby_.WindowId()); }));
+    // Before the once-a-second peer check notices: the send itself fails.
+    ClientPacket p(0, 1, 1);
+    p.Write("lost", 4);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(client_->Send(p), 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("copy-data send failed"), std::string::npos) << log;
+}
+
 } // namespace

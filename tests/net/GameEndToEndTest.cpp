@@ -2,6 +2,7 @@
 // game server on one side, the lobby session and the game client on the other.
 #include "net/GameClient.h"
 #include "net/IoServiceThread.h"
+#include "net/LobbyShm.h"
 #include "tools/lobby/GameServer.h"
 #include "tools/lobby/LobbyStandin.h"
 
@@ -75,7 +76,9 @@ public:
 
     bool Connect()
     {
-        if (!session_.ConnectNamedPipe(io_.Context(), lobby_->PipeName()))
+        // The pipe name as the game reads it from the block.
+        LobbyShm block;
+        if (!block.Open(lobby_->Token()) || !session_.ConnectNamedPipe(io_.Context(), block.GetPipeName()))
             return false;
         return WaitFor([&] { return lobby_->IsConnected(); });
     }

@@ -209,6 +209,26 @@ TEST_F(GameFrameTest, TableMessagesFindUsersOfTheOwnTable)
     EXPECT_EQ(client->GetTableText2(), "t2");
 }
 
+TEST_F(GameFrameTest, RoomSystemTextsReachTheSystemMessageSignal)
+{
+    struct Case {
+        uint16_t kind;
+        std::string text; // GBK, as the room server sends it
+        const char* signal;
+    } cases[] = {
+        {0x0408, "\xc4\xe3\xba\xc3", "SystemMessage(2,3,\xe4\xbd\xa0\xe5\xa5\xbd)"},
+        {0x1010, "x", "SystemMessage(4,4,x)"},
+        {0x0301, "", "SystemMessage(0,0,)"},
+    };
+    for (const auto& c : cases) {
+        Body relay;
+        relay.u16(GameIpcSession::kServerRoom).u16(300).u16(c.kind).u16(c.text.size()).raw(c.text);
+        ClientPacket p = relay.packet(GameIpcSession::kMainRelay, GameIpcSession::kSubRelayFromServer);
+        session.HandlePacket(p);
+        EXPECT_EQ(Take(), c.signal) << c.kind;
+    }
+}
+
 TEST_F(GameFrameTest, SettingsTakeTheSecondValueOnlyWhenPresent)
 {
     Body nine;
@@ -284,12 +304,20 @@ TEST_F(GameFrameTest, RequestsLeaveThroughTheSessionRelay)
 
 TEST_F(GameFrameTest, FrameLetsGoOfTheSessionWhenDestroyed)
 {
+    const struct {
+        const char* name;
+        std::function<size_t()> slots;
+    } signals[] = {
+        {"user enter", [&] { return session.SigUserEnter.num_slots(); }},
+        {"user changed", [&] { return session.SigUserChanged.num_slots(); }},
+        {"user status", [&] { return session.SigUserStatusChanged.num_slots(); }},
+        {"room game message", [&] { return session.SigRoomGameMessage.num_slots(); }},
+        {"game message", [&] { return session.SigGameMessage.num_slots(); }},
+    };
+    for (const auto& s : signals)
+        EXPECT_EQ(s.slots(), 1u) << s.name;
     client.reset();
     log.reset();
-    users.Add(7, 0, 1, GameUser::kSit);
-    Body b;
-    b.u16(1).u64(1).u32(1);
-    ClientPacket p = b.packet(GameFrame::kGameMainId, GameClient::kMsgSeatScoreAdd);
-    session.SigGameMessage(p); // nobody listens; nothing dangles
-    SUCCEED();
+    for (const auto& s : signals)
+        EXPECT_EQ(s.slots(), 0u) << s.name;
 }

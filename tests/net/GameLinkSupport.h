@@ -37,6 +37,7 @@ public:
     Body& str(const std::string& s) { WriteArchiveString(s, ar_); return *this; }
     Body& compact(const std::string& s) { WriteCompactString(s, ar_); return *this; }
     Body& zeros(size_t n) { ar_.WriteBytes(std::string(n, '\0').data(), n); return *this; }
+    Body& raw(const std::string& s) { ar_.WriteBytes(s.data(), s.size()); return *this; }
     // Fish record with delay and group, as batches and the scene carry it.
     Body& fish(uint32_t id, uint16_t kind, uint32_t path, uint16_t tr, uint16_t x, uint16_t y, uint32_t delay,
                uint16_t group)

@@ -1,6 +1,8 @@
 #include "LinkTestSupport.h"
 
+#include "net/LobbyShm.h"
 #include "platform/LinkPaths.h"
+#include "tools/lobby/LobbyStandin.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,10 @@ TEST_F(LinkPaths, NamesInsideTheLinkFolder)
     const Case cases[] = {
         {"lobby.pipe", f + "/lobby.pipe"},
         {"/run/elsewhere/p", "/run/elsewhere/p"},
+        // The form a lobby writes into the block, in whatever case it likes.
+        {R"(\\.\pipe\lobby.pipe)", f + "/lobby.pipe"},
+        {R"(\\.\PIPE\Lobby)", f + "/Lobby"},
+        {R"(\\.\pipe\)", ""},
         {"", ""},
         {std::string(200, 'x'), ""},  // does not fit a socket address
     };
@@ -38,6 +44,18 @@ TEST_F(LinkPaths, WithoutRuntimeDirAPrivateTmpFolder)
     ASSERT_EQ(lstat(folder.c_str(), &st), 0);
     EXPECT_TRUE(S_ISDIR(st.st_mode));
     EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST_F(LinkPaths, TheStandinWritesTheWindowsFormIntoTheBlock)
+{
+    LobbyStandin lobby{LobbyOptions()};
+    std::string error;
+    ASSERT_TRUE(lobby.Start(error)) << error;
+    LobbyShm block;
+    ASSERT_TRUE(block.Open(lobby.Token()));
+    EXPECT_EQ(block.GetPipeName(), R"(\\.\pipe\)" + lobby.PipeName());
+    EXPECT_EQ(platform::PipeSocketPath(block.GetPipeName()), dir_.path() + "/" + lobby.PipeName());
+    lobby.Stop();
 }
 
 } // namespace

@@ -27,8 +27,8 @@ TEST_F(LobbySessionFixture, RewritesForTheTableDispatcher)
          "RoomGameMessage 1004/1002 " + Hex(Bytes().U32(5).U32(6).U32(0xff).Compact("hi").Str())},
         {201, Bytes().U32(0).U32(0x1ff).Str(), "RoomGameMessage 1004/1008 ff"},
         {300, Bytes().U16(0x0408).U16(3).Raw("abc").Str(),
-         "RoomGameMessage 1004/1003 " + Hex(Bytes().U8(2).U32(3).Compact("abc").Str())},
-        {300, Bytes().U16(0x0301).U16(0).Str(), "RoomGameMessage 1004/1003 000000000000"},
+         "RoomGameMessage 1004/1003 " + Hex(Bytes().U32(2).U32(3).Compact("abc").Str())},
+        {300, Bytes().U16(0x0301).U16(0).Str(), "RoomGameMessage 1004/1003 000000000000000000"},
         {400, Bytes().U32(1).U32(2).Str(), "RoomGameMessage 1004/1009 0200000001000000"},
         {401, Bytes().U32(1).U32(2).Str(), "RoomGameMessage 1004/1010 02000000"},
         {402, "\x01", "RoomGameMessage 1004/1011 01"},
@@ -78,7 +78,7 @@ TEST_F(LobbySessionFixture, TextsAreCutToTheirBuffer)
     EXPECT_EQ(lines[0], "RoomGameMessage 1004/1002 " +
                             Hex(Bytes().U32(2).U32(3).U32(1).Compact(std::string(1031, 'y')).Str()));
     EXPECT_EQ(lines[1], "RoomGameMessage 1004/1003 " +
-                            Hex(Bytes().U8(0).U32(0).Compact(std::string(1031, 'z')).Str()));
+                            Hex(Bytes().U32(0).U32(0).Compact(std::string(1031, 'z')).Str()));
 }
 
 TEST_F(LobbySessionFixture, RoomSignals)

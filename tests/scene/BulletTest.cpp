@@ -1,8 +1,8 @@
-#include <cmath>
-
 #include "TableFixture.h"
 #include "scene/Bullet.h"
 #include "scene/CannonLayer.h"
+
+#include <cmath>
 
 using table::TableTest;
 
@@ -113,11 +113,18 @@ TEST_F(TableTest, CannonTurnsWithinItsArcAndCoolsDown)
     EXPECT_EQ(cannon->get_geometry(), clan::Rect(170, 205, 230, 295)) << "sized to the sprite around its centre";
     const struct {
         float in, out;
-    } angles[] = {{120, 90}, {-95, -90}, {45, 45}, {350, -10}, {-200, 90}};
+    } angles[] = {{120, 90}, {-95, -90}, {45, 45}, {350, -10}, {-200, 90}, {3630, 30}, {-3630, -30}};
     for (const auto& a : angles) {
         cannon->SetAngle(a.in);
         EXPECT_FLOAT_EQ(cannon->GetSpriteAngle(), a.out) << a.in;
     }
+    // Angles that are no number keep the barrel where it is; huge ones still land in the arc.
+    for (float bad : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+        cannon->SetAngle(bad);
+        EXPECT_FLOAT_EQ(cannon->GetSpriteAngle(), -30) << bad;
+    }
+    cannon->SetAngle(3e38f);
+    EXPECT_LE(std::fabs(cannon->GetSpriteAngle()), 90);
     cannon->SetAngle(0);
     EXPECT_EQ(cannon->GetMuzzlePoint(), clan::Point(204, 200));
     cannon->SetBaseAngle(180);

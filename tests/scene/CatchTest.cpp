@@ -248,6 +248,23 @@ TEST_F(TableTest, ScorePopupDrawsSignedCentredDigitsAndFades)
     EXPECT_EQ(popup.GetAlpha(), 0);
 }
 
+TEST_F(TableTest, ScorePopupWithoutItsDigitPictureStillFadesAndGoes)
+{
+    ScaleScore popup(layer_);  // no digit strip set: the picture is missing
+    popup.Show(25, {100, 100});
+    int elapsed = 0;
+    while (popup.is_visible() && elapsed < 5000) {
+        popup.Update(10);
+        elapsed += 10;
+    }
+    EXPECT_FALSE(popup.is_visible());
+    EXPECT_NEAR(elapsed, 1300, 150) << "the same timeline as a pop-up that draws";
+    EXPECT_EQ(popup.GetAlpha(), 0);
+    canvas_.clear_records();
+    popup.Render(canvas_);
+    EXPECT_TRUE(canvas_.records().empty());
+}
+
 TEST_F(TableTest, ItemFlightsReachTheirSeat)
 {
     layer_->SetSeatPoint(0, {100, 280});
@@ -277,6 +294,44 @@ TEST_F(TableTest, ItemFlightsReachTheirSeat)
     EXPECT_EQ(told, (std::vector<std::string>{"crystal 3", "gold 3 5 y", "item 40807 3", "item 40810 3", "patch 0 3"}));
     EXPECT_EQ(layer_->GetItemFlightCount(), 0u);
     EXPECT_TRUE(layer_->get_child_components().empty());
+}
+
+TEST_F(TableTest, HandlersMayClearTheLayerWhileItWalksItsLists)
+{
+    // The game view answers a hit or an arrival by calling into the layer;
+    // a handler that clears it must not pull the list from under the walk.
+    auto fish = Spawn(1, 4);
+    ASSERT_TRUE(fish);
+    int hits = 0;
+    layer_->FuncBulletHit().set([&](FishLayer::BulletPtr) {
+        ++hits;
+        layer_->Clear();
+    });
+    for (uint32_t id : {1u, 2u, 3u}) layer_->AddBullet(id, 1, 0, 3, 0, 0, fish->GetPosition(), -1, true);
+    layer_->Update(1);
+    EXPECT_EQ(hits, 1) << "nothing is left to hit after the clear";
+    EXPECT_TRUE(layer_->GetFreeBullets().empty());
+
+    // Two flights on the same timeline land in the same frame.
+    int arrivals = 0;
+    layer_->FuncCoinsArrived().set([&](uint16_t, uint32_t, int32_t, bool) {
+        ++arrivals;
+        layer_->Clear();
+    });
+    for (int i = 0; i < 2; ++i) layer_->StartCoinFlight(0, 4, {100, 100}, {200, 290}, 10);
+    ASSERT_EQ(layer_->GetCoinGroups().size(), 2u);
+    for (int i = 0; i < 300 && arrivals == 0; ++i) layer_->Update(16);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_TRUE(layer_->GetCoinGroups().empty());
+
+    // Seat 4 has no flights: its coins are paid while the catch walks the fish.
+    arrivals = 0;
+    Spawn(5, 4);
+    Spawn(6, 4);
+    layer_->OnCatchFish(4, {200, 280}, {300, 290}, {Caught(5, 10), Caught(6, 10)}, 20, 1);
+    EXPECT_EQ(arrivals, 1);
+    EXPECT_TRUE(layer_->GetFish().empty());
+    EXPECT_TRUE(layer_->GetDyingFish().empty());
 }
 
 } // namespace

@@ -125,7 +125,34 @@ TEST(ScriptHostLifecycle, RootPathKeepsOldValueForEmpty)
     host.SetRootPath("/tmp/scripts/");
     host.SetRootPath("");
     EXPECT_EQ(host.GetRootPath(), "/tmp/scripts/");
-    EXPECT_EQ(&ScriptHost::Instance(), &ScriptHost::Instance());
+}
+
+TEST(ScriptHostLifecycle, FunctionsRegisteredInsideACoroutineOutliveIt)
+{
+    TestHost t;
+    BindTestGlobals(t.host);
+    t.now = 1000;
+    ASSERT_EQ(RunLua(t.host, "fired = 0\n"
+                             "local co = coroutine.create(function()\n"
+                             "  RegisterCmdFunc('G', 'c', function() return true end)\n"
+                             "  RegisterCmdFunc('G', 'f', function(n) fired = fired + n end)\n"
+                             "  RegisterCronTimerFunc('* * * * * ?', function() fired = fired + 100 end)\n"
+                             "end)\n"
+                             "assert(coroutine.resume(co))\n"
+                             "co = nil\n"
+                             "collectgarbage('collect') collectgarbage('collect')"),
+              "");
+    EXPECT_TRUE(t.host.CallCommand("G", "c"));
+    EXPECT_TRUE(t.host.CallFunction("G", "f", {2}));
+    t.now = 1001;
+    t.host.UpdateCronTimers();
+    EXPECT_EQ(GlobalString(t.host, "fired"), "102");
+    EXPECT_TRUE(t.log.empty());
+    EXPECT_EQ(t.host.FindFunction("G", "c").interpreter(), t.host.GetState());
+    // Released through the main state on replacement and on close.
+    ASSERT_EQ(RunLua(t.host, "RegisterCmdFunc('G', 'c', function() return false end)"), "");
+    EXPECT_FALSE(t.host.CallCommand("G", "c"));
+    t.host.Close();
 }
 
 } // namespace

@@ -59,7 +59,7 @@ inline int TestRegisterCmdFunc(lua_State* L)
 {
     const std::string group = luaL_checkstring(L, 1);
     const std::string name = luaL_checkstring(L, 2);
-    HostOf(L)->GetCommandGroup(group)[name] = luabind::object(luabind::from_stack(L, 3));
+    HostOf(L)->RegisterCommand(group, name, luabind::object(luabind::from_stack(L, 3)));
     return 0;
 }
 

@@ -1,6 +1,9 @@
 #include "ui/ActionManager.h"
 #include "ui/Action_MoveBy.h"
+#include "ui/Action_Scale.h"
 #include "ui/Action_Sequence.h"
+
+#include "clan/ImageView.h"
 
 #include "UiTestSupport.h"
 #include "../clan/Printers.h"
@@ -114,6 +117,36 @@ TEST_F(ActionManagerTest, DeletedTargetsLoseTheirActionsFirst) {
     // A new component at a reused address starts clean.
     a = new GUIComponent(root);
     EXPECT_EQ(ActionManager::action_count(a), 0u);
+}
+
+TEST_F(ActionManagerTest, ScaleStopsWhenItsObjectGoesWithItsOwner) {
+    // The scaled view belongs to `a`; the scale runs on `b`, which stays.
+    auto* view = new ImageView(a);
+    auto scale = std::make_shared<Action_Scale<ImageView*>>();
+    scale->init(400, view, Pointf(1, 1), Pointf(3, 3));
+    ActionManager::add_action(b, scale);
+    ActionManager::update(100);
+    ActionManager::update(100);
+    EXPECT_FLOAT_EQ(view->get_scale_x(), 1.5f);
+    delete a;
+    a = nullptr;
+    for (int i = 0; i < 4; ++i) ActionManager::update(100);
+    EXPECT_TRUE(scale->is_done());
+    EXPECT_EQ(ActionManager::action_count(b), 0u);
+
+    // An image member of another component, named as the scale's owner.
+    struct Holder : GUIComponent {
+        using GUIComponent::GUIComponent;
+        Image image;
+    };
+    auto* holder = new Holder(root);
+    auto image_scale = std::make_shared<Action_Scale<Image*>>();
+    image_scale->init(400, &holder->image, Pointf(1, 1), Pointf(3, 3), holder);
+    ActionManager::add_action(b, image_scale);
+    ActionManager::update(100);
+    delete holder;
+    for (int i = 0; i < 5; ++i) ActionManager::update(100);
+    EXPECT_TRUE(image_scale->is_done());
 }
 
 } // namespace

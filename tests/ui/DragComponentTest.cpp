@@ -64,11 +64,27 @@ TEST_F(DragTest, AnyReleaseOrLosingFocusEndsTheDrag) {
     manager.set_focus_component(nullptr);
     EXPECT_FALSE(panel->is_dragging());
     EXPECT_EQ(ends, 2);
-    // Hidden: the capture goes, the message is left alone.
-    send(mouse(InputEvent::pressed, {10, 10}));
-    panel->set_visible(false);
-    EXPECT_FALSE(send(mouse(InputEvent::pointer_moved, {40, 40})));
-    EXPECT_EQ(manager.get_capture_component(), nullptr);
+}
+
+TEST_F(DragTest, HiddenOrDisabledPanelLetsGoAndLeavesMessagesAlone) {
+    const struct {
+        const char* what;
+        void (*off)(DragComponent*);
+    } cases[] = {
+        {"hidden", [](DragComponent* p) { p->set_visible(false); }},
+        {"disabled", [](DragComponent* p) { p->set_enabled(false); }},
+    };
+    for (const auto& c : cases) {
+        panel->set_visible(true);
+        panel->set_enabled(true);
+        panel->set_geometry(Rect(50, 50, 250, 150));
+        ASSERT_TRUE(send(mouse(InputEvent::pressed, {10, 10}))) << c.what;
+        ASSERT_EQ(manager.get_capture_component(), panel) << c.what;
+        c.off(panel);
+        EXPECT_FALSE(send(mouse(InputEvent::pointer_moved, {40, 40}))) << c.what;
+        EXPECT_EQ(panel->get_geometry(), Rect(50, 50, 250, 150)) << c.what;
+        EXPECT_EQ(manager.get_capture_component(), nullptr) << c.what;
+    }
 }
 
 TEST_F(DragTest, PlainPanelIsFlatGray) {

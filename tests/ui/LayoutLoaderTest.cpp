@@ -2,9 +2,22 @@
 #include "ui/GUIXMLLoaderVersion_1_0.h"
 #include "ui/LayoutAttributes.h"
 
+#include "clan/ComboBox.h"
 #include "clan/Exception.h"
 #include "clan/Label.h"
+#include "clan/ListView.h"
+#include "clan/MenuBar.h"
+#include "clan/ProgressBar.h"
+#include "clan/RadioButton.h"
+#include "clan/ScrollBar.h"
+#include "clan/Spin.h"
+#include "clan/StatusBar.h"
+#include "clan/Tab.h"
+#include "clan/TabPage.h"
+#include "clan/TextEdit.h"
+#include "clan/ToolBar.h"
 
+#include "StockLayout.h"
 #include "UiTestSupport.h"
 #include "../clan/Printers.h"
 #include "support/TempDir.h"
@@ -215,6 +228,128 @@ TEST(LayoutAttributes, ReadAsTheFactoriesReadThem) {
     for (const auto& [name, expected] : bools) EXPECT_EQ(LayoutAttributeBool(e, name, true), expected) << name;
     EXPECT_TRUE(HasLayoutAttribute(e, "empty"));
     EXPECT_EQ(LayoutAttributeText(e, "absent"), "");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(LayoutTest, EveryStockTagLoadsWithItsAttributes) {
+    panel->set_geometry(Rect(0, 0, 640, 480));
+    panel->create_components(write("stock.xml", kStockLayout));
+    EXPECT_TRUE(factory_tags.empty()); // none went to the program's factory
+
+    const std::pair<const char*, const char*> types[] = {
+        {"menu", "menubar"},     {"tools", "toolbar"},     {"ok", "button"},        {"sound", "checkbox"},
+        {"easy", "radiobutton"}, {"caption", "label"},     {"name", "lineedit"},    {"progress", "progressbar"},
+        {"volume", "slider"},    {"notes", "textedit"},    {"scores", "listview"},  {"pages", "tab"},
+        {"page1", "tabpage"},    {"colour", "combobox"},   {"count", "spin"},       {"vscroll", "scrollbar"},
+        {"picture", "imageview"}, {"box", "frame"},        {"status", "statusbar"},
+    };
+    for (const auto& [id, type] : types) {
+        GUIComponent* c = panel->get_named_item(id);
+        ASSERT_NE(c, nullptr) << id;
+        EXPECT_EQ(c->get_type_name(), type) << id;
+    }
+
+    auto* menu = MenuBar::get_named_item(panel, "menu");
+    EXPECT_EQ(menu->get_menu_count(), 2);
+    EXPECT_EQ(menu->get_menu_item_count(0), 3);
+    EXPECT_FALSE(menu->is_menu_item_enabled(0, 1)); // the separator
+    EXPECT_FALSE(menu->is_menu_item_enabled(0, 2));
+    EXPECT_EQ(menu->get_menu_item_text(1, 0), "About");
+
+    auto* tools = ToolBar::get_named_item(panel, "tools");
+    EXPECT_EQ(tools->get_item_count(), 2);
+    EXPECT_FALSE(tools->is_item_enabled(1));
+
+    auto* easy = RadioButton::get_named_item(panel, "easy");
+    auto* hard = RadioButton::get_named_item(panel, "hard");
+    EXPECT_EQ(easy->get_selected_in_group(), hard);
+    EXPECT_EQ(hard->get_group_name(), "level");
+    EXPECT_EQ(hard->get_geometry(), Rect(300, 64, 390, 88)); // on easy's top-right corner
+
+    auto* progress = ProgressBar::get_named_item(panel, "progress");
+    EXPECT_EQ(progress->get_max(), 200);
+    EXPECT_EQ(progress->get_position(), 150);
+
+    auto* notes = TextEdit::get_named_item(panel, "notes");
+    EXPECT_EQ(notes->get_text(), "line one\nline two");
+    EXPECT_EQ(notes->get_line_count(), 2);
+    EXPECT_EQ(notes->get_max_length(), 100);
+    EXPECT_EQ(notes->get_cursor_pos(), 0);
+
+    auto* scores = ListView::get_named_item(panel, "scores");
+    EXPECT_EQ(scores->get_column_count(), 2);
+    EXPECT_EQ(scores->get_column_width(1), 100);
+    EXPECT_TRUE(scores->is_header_visible());
+
+    auto* pages = Tab::get_named_item(panel, "pages");
+    ASSERT_EQ(pages->get_page_count(), 2);
+    EXPECT_EQ(pages->get_current_page_index(), 0);
+    EXPECT_EQ(pages->get_page(1)->get_label(), "Two");
+    EXPECT_FALSE(pages->get_page(1)->is_visible());
+    // The page's own children were laid out once the tab had its size.
+    const Rect area = pages->get_page_area();
+    EXPECT_EQ(pages->get_page(0)->get_geometry(), area);
+    EXPECT_EQ(geometry("inside"), Rect(Point((area.get_width() - 40) / 2, (area.get_height() - 20) / 2), Size(40, 20)));
+
+    auto* colour = ComboBox::get_named_item(panel, "colour");
+    EXPECT_EQ(colour->get_item_count(), 3);
+    EXPECT_EQ(colour->get_text(), "Green");
+
+    auto* count = Spin::get_named_item(panel, "count");
+    EXPECT_EQ(count->get_value(), 5);
+    EXPECT_EQ(count->get_min(), 1);
+    EXPECT_EQ(count->get_step_size(), 2);
+
+    auto* vscroll = ScrollBar::get_named_item(panel, "vscroll");
+    auto* hscroll = ScrollBar::get_named_item(panel, "hscroll");
+    EXPECT_TRUE(vscroll->is_vertical());
+    EXPECT_EQ(vscroll->get_position(), 25);
+    EXPECT_EQ(vscroll->get_page_step(), 10);
+    EXPECT_FALSE(hscroll->is_vertical());
+    EXPECT_EQ(hscroll->get_line_step(), 2);
+
+    auto* status = StatusBar::get_named_item(panel, "status");
+    EXPECT_EQ(status->get_status_text(), "Ready");
+    EXPECT_EQ(status->get_part_text(0), "Online");
+    EXPECT_EQ(status->get_geometry(), Rect(0, 456, 640, 480));
+    panel->set_geometry(Rect(0, 0, 800, 600)); // anchored to the bottom
+    EXPECT_EQ(status->get_geometry(), Rect(0, 576, 800, 600));
+}
+
+TEST_F(LayoutTest, StockTagChildrenAreCheckedToo) {
+    panel->set_geometry(Rect(0, 0, 640, 480));
+    load(R"(<toolbar id="tools" geom="0,0,100,20"><item text="A"/><bogus text="B"/><item text="C"/></toolbar>)");
+    EXPECT_EQ(ToolBar::get_named_item(panel, "tools")->get_item_count(), 2); // the stranger is skipped
+
+    struct Case {
+        const char* what;
+        const char* xml;
+        const char* message;
+    } cases[] = {
+        {"a page without an id", R"(<tab id="t" geom="0,0,10,10"><tabpage label="x"/></tab>)",
+         R"(GUIXMLLoaderVersion_1_0 need the field id for the component "tabpage")"},
+        {"a component without an id in a page",
+         R"(<tab id="t" geom="0,0,10,10"><tabpage id="p"><label text="x"/></tabpage></tab>)",
+         R"(GUIXMLLoaderVersion_1_0 need the field id for the component "label")"},
+        {"a bad column width", R"(<listview id="l"><column text="a" width="wide"/></listview>)",
+         R"(attribute "width" must be a decimal integer)"},
+        {"a bad spin value", R"(<spin id="s" value="5x"/>)", R"(attribute "value" must be a decimal integer)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (GUIComponent* c : panel->get_child_components()) delete c;
+        panel->set_layout(nullptr);
+        try {
+            load(k.xml);
+            ADD_FAILURE() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_NE(e.get_message().find(k.message), std::string::npos) << e.get_message();
+        }
+        EXPECT_EQ(panel->get_first_child(), nullptr); // nothing half-built is left
+    }
 }
 
 } // namespace

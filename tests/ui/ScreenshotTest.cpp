@@ -1,16 +1,27 @@
 // Draws on a real SDL window under Xvfb and checks the pixels read back.
 #include "clan/Canvas.h"
+#include "clan/ComboBox.h"
 #include "clan/DisplayWindow.h"
 #include "clan/Font.h"
+#include "clan/GUIManager.h"
 #include "clan/Image.h"
+#include "clan/PopupMenu.h"
+#include "clan/ScrollBar.h"
 #include "clan/SDLCanvas.h"
 #include "clan/SetupDisplay.h"
 #include "clan/Sprite.h"
+#include "clan/Tab.h"
 #include "ui/DrawHelpers.h"
+#include "ui/GUILayoutProvider_Corners.h"
+#include "ui/GUIXMLLoaderVersion_1_0.h"
+
+#include "StockLayout.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml2.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -104,22 +115,115 @@ void draw_and_check() {
     EXPECT_TRUE(pixel_is(shot, 295, 215, 255, 0, 0));
 }
 
+// The same test again, in a real SDL window on a private X server. The GL
+// driver is unloaded before the leak check runs, so its blocks cannot be
+// told apart from ours there: no leak check in that child.
+void run_under_xvfb(const char* test_name) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string self = self_path();
+    ASSERT_FALSE(self.empty());
+    const std::string cmd = std::string(kUnderXvfb) +
+                            "=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a -s '-screen 0 640x480x24' '" +
+                            self + "' --gtest_filter=" + test_name;
+    const int rc = std::system(cmd.c_str());
+    EXPECT_EQ(rc, 0) << cmd;
+}
+
 TEST(Screenshot, RotatedAdditiveClippedTextAndNineSlice) {
     if (std::getenv(kUnderXvfb)) {
         draw_and_check();
         return;
     }
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string self = self_path();
-    ASSERT_FALSE(self.empty());
-    // The same test again, in a real SDL window on a private X server. The GL
-    // driver is unloaded before the leak check runs, so its blocks cannot be
-    // told apart from ours there: no leak check in that child.
-    const std::string cmd = std::string(kUnderXvfb) +
-                            "=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a -s '-screen 0 640x480x24' '" +
-                            self + "' --gtest_filter=Screenshot.RotatedAdditiveClippedTextAndNineSlice";
-    const int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << cmd;
+    run_under_xvfb("Screenshot.RotatedAdditiveClippedTextAndNineSlice");
+}
+
+// Where the stock components paint their parts, by the default theme.
+const Color kFace(217, 217, 217), kField(255, 255, 255), kHighlight(51, 102, 191), kTrack(237, 237, 237),
+    kInk(0, 0, 0);
+
+testing::AssertionResult pixel_is(const PixelBuffer& pb, const Point& p, const Color& c) {
+    return pixel_is(pb, p.x, p.y, c.r, c.g, c.b);
+}
+
+void stock_layout_and_check() {
+    SetupDisplay setup;
+    DisplayWindowDescription desc;
+    desc.title = "stock components";
+    desc.size = Size(640, 480);
+    desc.swap_interval = 0;
+    DisplayWindow window(desc);
+    GUIManager manager(window, std::string());
+    auto root = std::make_unique<GUIComponent>(&manager, Rect(0, 0, 640, 480), "root");
+    root->set_layout(std::make_shared<GUILayoutProvider_Corners>());
+    tinyxml2::XMLDocument doc;
+    ASSERT_EQ(doc.Parse(kStockLayout), tinyxml2::XML_SUCCESS);
+    GUIXMLLoaderVersion_1_0(root.get(), root->func_create_custom_component(), "stock").load(*doc.RootElement());
+    // The drop list open over the rest.
+    ComboBox* colour = ComboBox::get_named_item(root.get(), "colour");
+    colour->open_dropdown();
+    PopupMenu* list = colour->get_dropdown();
+    ASSERT_NE(list, nullptr);
+
+    Canvas& canvas = window.get_canvas();
+    canvas.clear(Colorf(0, 0, 0, 1));
+    manager.render();
+    const PixelBuffer shot = static_cast<SDLCanvas&>(canvas).read_pixels(Rect(0, 0, 640, 480));
+    window.flip();
+    ASSERT_FALSE(shot.is_null());
+
+    auto at = [&](const char* id, const Point& p) { return root->get_named_item(id)->component_to_window_coords(p); };
+    EXPECT_TRUE(pixel_is(shot, {600, 12}, kFace)) << "menu bar";
+    EXPECT_TRUE(pixel_is(shot, {600, 40}, kFace)) << "tool bar";
+    // 150 of 200: 223 of the 298 pixels inside the border are filled.
+    EXPECT_TRUE(pixel_is(shot, {100, 108}, kHighlight)) << "progress";
+    EXPECT_TRUE(pixel_is(shot, {233, 108}, kHighlight)) << "progress";
+    EXPECT_TRUE(pixel_is(shot, {236, 108}, kField)) << "progress";
+    EXPECT_TRUE(pixel_is(shot, {106, 75}, kInk)) << "check mark";
+    EXPECT_TRUE(pixel_is(shot, {306, 75}, kInk)) << "chosen radio button";
+    EXPECT_TRUE(pixel_is(shot, {216, 75}, kField)) << "other radio button";
+    EXPECT_TRUE(pixel_is(shot, {600, 135}, kFace)) << "list header";
+    EXPECT_TRUE(pixel_is(shot, {600, 200}, kField)) << "list rows";
+    EXPECT_TRUE(pixel_is(shot, {300, 470}, kFace)) << "status bar";
+
+    Tab* pages = Tab::get_named_item(root.get(), "pages");
+    EXPECT_TRUE(pixel_is(shot, at("pages", pages->get_label_rect(0).get_top_left() + Point(3, 3)), kHighlight))
+        << "current page's label";
+    EXPECT_TRUE(pixel_is(shot, at("pages", pages->get_label_rect(1).get_top_left() + Point(3, 3)), kFace))
+        << "other label";
+
+    ScrollBar* vscroll = ScrollBar::get_named_item(root.get(), "vscroll");
+    const Rect thumb = vscroll->get_thumb();
+    EXPECT_EQ(thumb.top, 20 + 36); // halfway along 86 - 14 pixels of travel
+    EXPECT_TRUE(pixel_is(shot, at("vscroll", Point(3, thumb.top + 3)), kFace)) << "thumb";
+    EXPECT_TRUE(pixel_is(shot, at("vscroll", Point(3, thumb.top - 5)), kTrack)) << "track";
+
+    // The list lies under the box with the chosen row lit, over what is below.
+    EXPECT_EQ(list->get_geometry().get_top_left(), Point(320, 262));
+    EXPECT_TRUE(pixel_is(shot, list->component_to_window_coords(list->get_item_rect(1).get_top_left() + Point(2, 2)),
+                         kHighlight))
+        << "chosen row";
+    EXPECT_TRUE(pixel_is(shot, list->component_to_window_coords(list->get_item_rect(2).get_top_left() + Point(2, 2)),
+                         kField))
+        << "other row";
+
+    // Text: dark strokes on the text edit's first line, none on its empty third.
+    const int line_h = root->get_named_item("notes")->get_font().get_height();
+    auto ink = [&](int top) {
+        int n = 0;
+        for (int y = top; y < top + line_h; ++y)
+            for (int x = 13; x < 300; ++x) n += shot.get_pixel(x, y).r < 100;
+        return n;
+    };
+    EXPECT_GT(ink(128 + 3), 20);
+    EXPECT_EQ(ink(128 + 3 + 2 * line_h), 0);
+}
+
+TEST(Screenshot, EveryStockComponent) {
+    if (std::getenv(kUnderXvfb)) {
+        stock_layout_and_check();
+        return;
+    }
+    run_under_xvfb("Screenshot.EveryStockComponent");
 }
 
 } // namespace

@@ -122,3 +122,50 @@ TEST(Timer, RealExpiryWakesTheUiThread)
         usleep(1000);
     EXPECT_GT(wuitest::Fake().wakeups, before);
 }
+
+TEST(Timer, RemovedTimersSlotsDoNotRunAfterAnEarlierSlotDeletedTheOwner)
+{
+    // The owner holds the timer; its first slot deletes the owner, so the
+    // second slot must not run on what is gone.
+    struct Owner {
+        Timer timer;
+        std::vector<std::string>* log;
+    };
+    std::vector<std::string> log;
+    auto owner = std::make_unique<Owner>();
+    owner->log = &log;
+    owner->timer.FuncExpired().connect([&] {
+        log.push_back("first");
+        owner.reset();
+    });
+    Owner* raw = owner.get();
+    owner->timer.FuncExpired().connect([raw] { raw->log->push_back("second"); });
+    Timer keepThread;  // the thread outlives the owner's timer
+    owner->timer.Start(10000, false);
+    Timer::GetThread()->ExpireNow(raw->timer.GetId());
+    KeepAlive::Process();
+    EXPECT_EQ(log, (std::vector<std::string>{"first"}));
+}
+
+TEST(Timer, NestedPumpDoesNotLetTheThreadGoUnderTheOuterOne)
+{
+    // A's slot runs a nested pump (a modal loop) in which B fires, then drops
+    // the last handles while the outer pump is still on the stack.
+    auto a = std::make_unique<Timer>();
+    auto b = std::make_unique<Timer>();
+    int bRuns = 0;
+    b->FuncExpired().connect([&] { ++bRuns; });
+    a->FuncExpired().connect([&] {
+        Timer::GetThread()->ExpireNow(b->GetId());
+        KeepAlive::Process();
+        b.reset();
+        a.reset();
+    });
+    a->Start(10000, false);
+    b->Start(10000, false);
+    Timer::GetThread()->ExpireNow(a->GetId());
+    KeepAlive::Process();
+    EXPECT_EQ(bRuns, 1);
+    EXPECT_EQ(Timer::GetThread(), nullptr);
+    KeepAlive::Process();
+}

@@ -69,17 +69,33 @@ TEST_F(Loader, SeveralTopLevelElementsNeedAContextParent)
     EXPECT_EQ(parent->GetChildren().size(), before);
 }
 
+TEST_F(Loader, AKeptParentThatWasDeletedIsNotUsed)
+{
+    auto* gone = new Widget(wuitest::Description(), nullptr);
+    LoadContext ctx;
+    ctx.parentWidget = gone;
+    EXPECT_EQ(Load("<WUI><Window/><Window/></WUI>", &ctx), gone);
+    delete gone;
+    EXPECT_EQ(UiLoader::Instance().GetContext().parentWidget, nullptr);
+    EXPECT_EQ(UiLoader::Instance().Load(dir.Write("two.xml", "<WUI><Window/><Window/></WUI>")), nullptr);
+}
+
 TEST_F(Loader, BadFilesYieldNullAndNeverCrash)
 {
-    const char* bad[] = {
-        "", "<WUI>", "<wui><Window/></wui>", "<Other/>", "<WUI/>", "not xml at all <<<",
-        "<WUI><Window captionHeight='x' backgroundColor='1,2' roundCornerSize='-' closeBtnPosition='a,b,c,d'"
-        " windowDescription=\"position='1,2' title='open\"/></WUI>",
-        "<WUI><Unknown><Layout><Window/></Layout></Unknown></WUI>",
-        "<WUI resDir='/abs'><Button builderName='Nope'/></WUI>",
+    const struct {
+        const char* xml;
+        bool builds;  // bad values read as defaults; a bad file builds nothing
+    } bad[] = {
+        {"", false}, {"<WUI>", false}, {"<wui><Window/></wui>", false}, {"<Other/>", false}, {"<WUI/>", false},
+        {"not xml at all <<<", false},
+        {"<WUI><Window captionHeight='x' backgroundColor='1,2' roundCornerSize='-' closeBtnPosition='a,b,c,d'"
+         " windowDescription=\"position='1,2' title='open\"/></WUI>",
+         true},
+        {"<WUI><Unknown><Layout><Window/></Layout></Unknown></WUI>", false},
+        {"<WUI resDir='/abs'><Button builderName='Nope'/></WUI>", false},
     };
-    for (const char* xml : bad)
-        Load(xml);
+    for (const auto& b : bad)
+        EXPECT_EQ(Load(b.xml) != nullptr, b.builds) << b.xml;
     EXPECT_EQ(UiLoader::Instance().Load("/no/such/file.xml"), nullptr);
     EXPECT_EQ(UiLoader::Instance().Load(static_cast<const char*>(nullptr)), nullptr);
     EXPECT_EQ(Manager::Instance().GetResourceManager().DirectoryDepth(), 0u);
@@ -142,8 +158,7 @@ TEST_F(Loader, DialogsAndOwners)
 {
     LoadContext ctx = WithParent();
     Widget* owner = wuitest::Child(parent.get(), 0, 0, 10, 10, "owner");
-    (void)owner;
-    Load("<WUI><Dialog name='d' ownerWidget='owner'/><Window name='w2'/></WUI>", &ctx);
+    EXPECT_EQ(Load("<WUI><Dialog name='d' ownerWidget='owner'/><Window name='w2'/></WUI>", &ctx), parent.get());
     Dialog* d = nullptr;
     for (Widget* t : Manager::Instance().GetTopLevels())
         if (t->GetName() == "d")

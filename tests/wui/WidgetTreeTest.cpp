@@ -23,14 +23,8 @@ TEST(WidgetTree, DeletionUnlinksAndGoesLastChildFirst)
     EXPECT_EQ(a->GetNextSibling(), c);
     EXPECT_EQ(c->GetPreviousSibling(), a);
 
+    // Children are destroyed last one first.
     std::vector<std::string> order;
-    Widget* p = Child(t.top.get(), 0, 0, 10, 10);
-    for (const char* n : {"x", "y", "z"})
-        Child(p, 0, 0, 1, 1, n);
-    for (Widget* k : p->GetChildren())
-        k->FuncResized().connect([&order, k] { order.push_back(k->GetName()); });
-    // Resized is not emitted on deletion; watch the destructor through a signal that is.
-    order.clear();
     struct Probe : Widget {
         Probe(Widget* parent, std::vector<std::string>& log, std::string n) : Widget(parent), log(log), n(std::move(n)) {}
         ~Probe() override { log.push_back(n); }
@@ -195,5 +189,9 @@ TEST(WidgetTree, LayoutParametersAndGraphicsFallback)
     EXPECT_EQ(detached.GetLayoutParameter(), p);
     EXPECT_EQ(&detached.GetGraphics(), &NullGraphics());
     EXPECT_EQ(detached.GetGeometry(), Rect());
-    detached.SetVisible(false);  // no host: nothing to show or hide
+    // No host: the flag alone changes.
+    detached.SetVisible(false);
+    EXPECT_FALSE(detached.IsVisible());
+    detached.SetVisible(true);
+    EXPECT_TRUE(detached.IsVisible());
 }

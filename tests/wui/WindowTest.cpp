@@ -9,6 +9,9 @@
 #include "wui/Window.h"
 #include "wui/XGraphics.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 using namespace wui;
 
 namespace {
@@ -177,8 +180,37 @@ TEST(Tooltip, HoverShowsItNearThePointerAndExitHidesIt)
 
 TEST(Window, WindowsLeftOpenAtExitAreClosedByTheManager)
 {
-    // Left for the manager to delete at exit, tooltip and timer included.
+    struct Noisy : Window {
+        using Window::Window;
+        ~Noisy() override { std::fputs("window closed\n", stderr); }
+    };
+    // A fresh process that leaves a window open, its tooltip showing and its
+    // timer waiting, then exits: the manager closes it, and nothing leaks.
+    ::testing::GTEST_FLAG(death_test_style) = "threadsafe";
+    EXPECT_EXIT(
+        {
+            auto* w = new Noisy(wuitest::Description(), nullptr);
+            w->GetHostWindow()->GetTooltip()->ShowAt(Point(1, 1), 100000);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "window closed");
+}
+
+TEST(Window, AResizedSlotMayDeleteTheWindowWhileItsGeometryIsSet)
+{
     auto* w = new Window(wuitest::Description(), nullptr);
-    w->GetHostWindow()->GetTooltip()->ShowAt(Point(1, 1), 100000);
-    SUCCEED();
+    WidgetRef ref(w);
+    w->FuncResized().connect([w] { delete w; });
+    w->SetWindowGeometry(Rect(10, 10, 321, 123), false);
+    EXPECT_FALSE(ref);
+}
+
+TEST(Tooltip, AResizedSlotMayDeleteTheTooltipWhileItMoves)
+{
+    auto* tip = new Tooltip;
+    tip->SetTooltipText("a tip wider than its window");
+    WidgetRef ref(tip);
+    tip->FuncResized().connect([tip] { delete tip; });
+    tip->ShowAt(Point(5, 5), 100);
+    EXPECT_FALSE(ref);
 }

@@ -92,7 +92,8 @@ bool LobbyStandin::Start(std::string& error)
         if (!link->Start(std::move(callbacks), error))
             return false;
         link_ = std::move(link);
-        block_.SetPipeName(options_.pipeName);
+        // Written as a lobby writes it; a path given as one stays a path.
+        block_.SetPipeName(options_.pipeName[0] == '/' ? options_.pipeName : "\\\\.\\pipe\\" + options_.pipeName);
         // A lobby window the game can write to even on the pipe; nobody listens.
         lobbyWindow_ = 0;
     }

@@ -48,12 +48,27 @@ TEST(GameAppOptions, LoadSaveRoundTripKeepsOtherSections)
     EXPECT_NE(text.str().find("keep=me"), std::string::npos);
 }
 
-TEST(GameAppOptions, SaveWithoutUserFolderWritesNothing)
+TEST(GameAppOptions, FirstStartIsSilentAndSaveMakesTheUserFolders)
 {
     TempDir dir;
     GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"});
     GameApp app;
     app.SetOwnUserId(99);
+    testing::internal::CaptureStdout();
+    app.LoadOptions();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "") << "no options file yet is no error";
+    EXPECT_TRUE(app.GetShowHelpDlg());
+
+    app.SetBackSoundVolume(20);
     app.SaveOptions();
-    EXPECT_FALSE(std::ifstream(app.GetOptionsPath()).good());
+    GameApp next;
+    next.SetOwnUserId(99);
+    next.LoadOptions();
+    EXPECT_EQ(next.GetBackSoundVolume(), 20);
+
+    // A file that is there but broken is still reported.
+    dir.Write("config/Users/99/408/GameConfig.ini", "[Config\n");
+    testing::internal::CaptureStdout();
+    next.LoadOptions();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("config parse error"), std::string::npos);
 }

@@ -4,6 +4,7 @@
 #include "app/main/MainWindow.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/Exception.h"
+#include "model/GameTable.h"
 #include "net/GameFrame.h"
 #include "net/GameIpcSession.h"
 #include "platform/MessageBox.h"
@@ -17,6 +18,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <lua.hpp>
 
 #include <chrono>
 #include <functional>
@@ -193,6 +195,38 @@ TEST_F(MainWindowTest, NoLobbyBlockRunsWithoutLink)
 
 namespace {
 
+class ScriptsWindow : public MainWindow {
+public:
+    using MainWindow::MainWindow;
+    using MainWindow::StartScripts;
+};
+
+} // namespace
+
+TEST_F(MainWindowTest, ScriptsRunFromAProgramFolderWithNonAsciiLetters)
+{
+    const std::string bin = dir_ / "游戏 Café/bin/";
+    dir_.Write("游戏 Café/bin/Scripts/Activity/Config.xml",
+               "<?xml version=\"1.0\"?>\n<Config><TimeRange start=\"2000-01-01 00:00:00\" "
+               "end=\"2999-12-31 23:59:59\"/><Script file=\"main.lua\"/></Config>\n");
+    dir_.Write("游戏 Café/bin/Scripts/Activity/main.lua", "activity_ran = 'yes'");
+    GetGlobalSettings().ParseCommandLine({bin + "tableclient"});
+    clan::DisplayWindowDescription desc;
+    desc.set_visible(false);
+    ScriptsWindow window(desc);
+    window.StartScripts();
+    ScriptHost& host = ScriptHost::Instance();
+    EXPECT_EQ(host.GetRootPath(), bin + "Scripts/");
+    lua_State* L = host.GetState();
+    ASSERT_NE(L, nullptr);
+    lua_getglobal(L, "activity_ran");
+    EXPECT_STREQ(lua_tostring(L, -1), "yes");
+    lua_pop(L, 1);
+    host.Close();
+}
+
+namespace {
+
 // A match-instance record (room message 802) for instance 0 whose matching
 // stage `stageIndex` gets the stage kind `kind`.
 std::string StageRecord(uint32_t kind, uint8_t stageIndex)
@@ -243,4 +277,25 @@ TEST_F(MainWindowTest, LeavingDuringAMatchBreakAsksFirst)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
     platform::SetMessageBoxAnswerer(nullptr);
+}
+
+TEST_F(MainWindowTest, ActivityScriptsLoadOnceAtTheFirstTable)
+{
+    dir_.Write("bin/Scripts/Activity/Config.xml",
+               "<Config><TimeRange start=\"2000-01-01 00:00:00\" end=\"2999-12-31 23:59:59\"/>"
+               "<Script file=\"a.lua\"/></Config>");
+    dir_.Write("bin/Scripts/Activity/a.lua", "loads = (loads or 0) + 1 AddConfig('ActivityLoads', tostring(loads))");
+    Start(false);
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    // Seated at a table twice: the game enters a table each time.
+    EXPECT_EQ(lobby_->Execute("welcome 7 3 0 0 0"), "ok");
+    ScriptHost& host = ScriptHost::Instance();
+    ASSERT_TRUE(PumpUntil([&] { return host.GetConfig("ActivityLoads") == "1"; }));
+    EXPECT_EQ(lobby_->Execute("welcome 7 3 1 0 0"), "ok");
+    ASSERT_TRUE(PumpUntil([&] {
+        GameTable* table = window_->GetGameClient()->GetOwnTable();
+        return table && table->GetId() == 1;
+    }));
+    EXPECT_EQ(host.GetConfig("ActivityLoads"), "1");
+    host.Close();
 }

@@ -1,5 +1,7 @@
 #include "app/main/GameApp.h"
+#include "base/AppSettings.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptServices.h"
 #include "ui/ImageButton.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +44,28 @@ TEST(ScriptHooks, ButtonClicksAndCommandsGoToTheScripts)
     EXPECT_TRUE(app.CallMatchFunction("SignSuccess").is_valid());
     EXPECT_FALSE(app.CallScriptFunction("Match", "none").is_valid());
     host.Close();
+}
+
+TEST(ScriptHooks, TheApplicationServesTheScriptApiWhileItLives)
+{
+    EXPECT_FALSE(GetScriptServices().ownUser);
+    {
+        HookApp app;
+        const ScriptServices& s = GetScriptServices();
+        ASSERT_TRUE(s.ownUser && s.roomId && s.gameVersion && s.showMessage && s.openWebWindow && s.addResourceFile &&
+                    s.view);
+        // No window yet: no user, no room, no view.
+        EXPECT_EQ(s.ownUser(), nullptr);
+        EXPECT_EQ(s.roomId(), 0u);
+        EXPECT_EQ(s.view(), nullptr);
+        EXPECT_EQ(s.gameVersion(), GetGlobalSettings().GetGameVersion());
+
+        ScriptHost& host = ScriptHost::Instance();
+        lua_State* L = host.Init();
+        ASSERT_EQ(luaL_dostring(L, "return GetTopComponent() == nil and GetMyself() == nil and GetRoomId() == 0"), 0);
+        EXPECT_TRUE(lua_toboolean(L, -1));
+        host.Close();
+    }
+    EXPECT_FALSE(GetScriptServices().ownUser);
+    EXPECT_TRUE(GetScriptServices().openBrowser);
 }

@@ -1,0 +1,1 @@
+s = string.rep("x", 2^30)

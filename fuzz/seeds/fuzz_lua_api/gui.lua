@@ -1,0 +1,13 @@
+local p = GetComponent('panel')
+local r = p:get_geometry()
+r.left = r.left + 5
+p:set_geometry(r)
+MoveComponent(GetComponent('btn_ok'), 3, 4)
+GetComponent('btn_ok'):set_text('x')
+local kept = GetComponent('label')
+kept:remove_from_parent()
+kept:set_parent_component(GetComponent('ani'))
+GetComponent('ani'):remove_child(kept)
+GetTopComponent():modify_child_zorder(GetComponent('ani'), nil)
+RegisterCmdFunc('ClickBtn', 'btn_ok', function() return kept:get_width() > 0 end)
+RegisterCronTimerFunc('0 0 * * * ?', function() GetComponent('panel'):remove_from_parent() end)

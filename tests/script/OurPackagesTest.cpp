@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include <boost/filesystem.hpp>
+
+#include "tests/script/ScriptApiTestSupport.h"
+
+namespace fs = boost::filesystem;
+
+namespace {
+
+// Our packages from assets/scripts/, copied to a folder of the test's own
+// (an expired package would be deleted at close), loaded with the keys the
+// client uses in room 3 with match 1, and called as the client calls them.
+struct OurPackages : ScriptApiFixture {
+    fs::path root;
+
+    void SetUp() override
+    {
+        const char* sourceDir = std::getenv("TC_SOURCE_DIR");
+        ASSERT_NE(sourceDir, nullptr);
+        root = fs::path(::testing::TempDir()) / fs::unique_path("packages-%%%%%%%%");
+        const fs::path source = fs::path(sourceDir) / "assets" / "scripts";
+        for (fs::recursive_directory_iterator it(source), end; it != end; ++it) {
+            const fs::path target = root / fs::relative(it->path(), source);
+            if (fs::is_directory(it->path())) {
+                fs::create_directories(target);
+            } else {
+                fs::copy_file(it->path(), target);
+            }
+        }
+        PinTimeZone();
+        t.now = Local(2025, 3, 14, 10, 15, 30);
+        t.host.SetRootPath(root.string());
+        ::testing::internal::CaptureStderr(); // their load lines
+        for (const char* key : {"Activity", "Room3", "Match1"}) {
+            t.host.LoadScripts(key);
+        }
+        loadLines = ::testing::internal::GetCapturedStderr();
+    }
+    ~OurPackages() override
+    {
+        t.host.Close();
+        if (!root.empty()) {
+            fs::remove_all(root);
+        }
+    }
+
+    std::string loadLines;
+};
+
+TEST_F(OurPackages, LoadCleanly)
+{
+    EXPECT_TRUE(t.log.empty()) << t.log.front();
+    EXPECT_EQ(loadLines, "activity: loaded, API Vornix-2.0\nroom: loaded for room 7\nmatch: loaded\n");
+}
+
+TEST_F(OurPackages, ButtonClicks)
+{
+    // Both tips let the click go on.
+    EXPECT_FALSE(t.host.CallCommand("ClickBtn", "btn_recharge"));
+    EXPECT_FALSE(t.host.CallCommand("ClickBtn", "btn_package"));
+    EXPECT_EQ(calls.prompts, (std::vector<std::string>{"充值活动进行中：每次充值加送 10% 金币/3",
+                                                       "本房间周末活动：宝箱掉落翻倍/3"}));
+    EXPECT_FALSE(t.host.CallCommand("ClickBtn", "btn_close"));
+    EXPECT_TRUE(t.log.empty());
+}
+
+TEST_F(OurPackages, LackBulletInTheGamesGroup)
+{
+    EXPECT_TRUE(t.host.CallFunction("tarq4", "LackBullet", {1200, 150, 200}));
+    EXPECT_EQ(calls.prompts, std::vector<std::string>{"金币不足：本炮需要 200，余额 150，已降低炮台倍数/3"});
+    EXPECT_TRUE(t.log.empty());
+}
+
+TEST_F(OurPackages, MatchSignUpAndStages)
+{
+    EXPECT_TRUE(t.host.CallCommand("Match", "SignSuccess"));
+    EXPECT_TRUE(t.host.CallFunction("Match", "MatchingStageChanged", {0, 3}));
+    EXPECT_TRUE(t.host.CallFunction("Match", "MatchingStageChanged", {3, 9})); // no title: no prompt
+    EXPECT_EQ(calls.prompts,
+              (std::vector<std::string>{"报名成功！比赛开始前请留在房间内/5", "比赛进入决赛/3"}));
+    const struct {
+        const char* key;
+        const char* title;
+    } titles[] = {{"MatchingStageTitle_0", "预赛"},
+                  {"MatchingStageTitle_1", "复赛"},
+                  {"MatchingStageTitle_2", "半决赛"},
+                  {"MatchingStageTitle_3", "决赛"},
+                  {"MatchingStageTitle_4", ""}};
+    for (const auto& c : titles) {
+        EXPECT_EQ(t.host.GetConfig(c.key), c.title) << c.key;
+    }
+    EXPECT_TRUE(t.log.empty());
+}
+
+TEST_F(OurPackages, CronTimers)
+{
+    ASSERT_EQ(t.host.GetCronTimerCount(), 3u);
+    // 10:15:30 loaded; at 10:20:00 the room's reminder, on the hour the activity's bonus.
+    t.now = Local(2025, 3, 14, 10, 20, 0);
+    ::testing::internal::CaptureStderr();
+    t.host.UpdateCronTimers();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "activity: user 1001 in room 7\n");
+    EXPECT_EQ(calls.prompts, std::vector<std::string>{"本房间周末活动：宝箱掉落翻倍/5"});
+    calls.prompts.clear();
+    t.now = Local(2025, 3, 14, 11, 0, 0);
+    ::testing::internal::CaptureStderr();
+    t.host.UpdateCronTimers();
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(calls.prompts,
+              (std::vector<std::string>{"整点活动开始：十分钟内捕获奖励翻倍！/5", "本房间周末活动：宝箱掉落翻倍/5"}));
+    EXPECT_TRUE(t.log.empty());
+}
+
+} // namespace
