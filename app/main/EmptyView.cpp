@@ -1,16 +1,23 @@
 #include "app/main/EmptyView.h"
 
+#include "app/FrameApp.h"
 #include "app/ResManager2.h"
 #include "clan/Canvas.h"
+#include "clan/DisplayWindow.h"
+#include "clan/GUIManager.h"
 #include "clan/InputEvent.h"
 #include "model/GameRoom.h"
 #include "model/GameUser.h"
 #include "net/GameFrame.h"
 #include "net/GameIpcSession.h"
+#include "wui/ChatLayer.h"
+#include "wui/WindowDescription.h"
 
 namespace {
 const char* const kStatusFace = "微软雅黑";
 const int kStatusHeight = 20;
+const char* const kChatLabel = "聊天";
+const int kEmoticonKeys = 8;
 // Below the title bar.
 const int kLogoLeft = 16;
 const int kLogoTop = 40;
@@ -19,6 +26,58 @@ const int kLogoTop = 40;
 EmptyView::EmptyView(clan::GUIManager* manager, const clan::Rect& geometry) : FrameView(manager, geometry) {}
 
 EmptyView::~EmptyView() = default;
+
+void EmptyView::AttachSession(GameIpcSession* session)
+{
+    FrameView::AttachSession(session);
+    if (!chat_ && GetSession())
+        CreateChatWindow();
+}
+
+void EmptyView::CreateChatWindow()
+{
+    // Beside the main window and owned by it, hidden until asked for; the
+    // whole window drags.
+    FrameApp* app = FrameApp::Instance();
+    wui::WindowDescription d;
+    d.SetTitle(std::string());
+    d.SetVisible(true);
+    d.ShowCaption(false);
+    d.SetDecorations(true);
+    d.SetOwnerWindow(app ? app->GetMainWindowHandle() : 0);
+    chat_ = std::make_unique<ChatLayer>(d);
+    clan::Point origin;
+    if (clan::DisplayWindow* window = get_gui_manager() ? get_gui_manager()->get_window() : nullptr)
+        origin = window->get_geometry().get_top_left();
+    chat_->SetAnchor(origin.x + kChatAnchorX, origin.y + kChatAnchorY);
+    chat_->Init();
+    chat_->SetDraggable(true);
+    chat_->SetCaptionHeight(chat_->GetHeight());
+    chat_->SetGameClient(GetSession());
+    chat_->SetVisible(false);
+}
+
+void EmptyView::OnChatClicked()
+{
+    if (!chat_ || chat_->IsVisible())
+        return;
+    if (FrameApp* app = FrameApp::Instance())
+        app->CenterWindow(nullptr, chat_->GetHostWindow());
+    chat_->SetVisible(true, true);
+}
+
+void EmptyView::Update(int ms)
+{
+    FrameView::Update(ms);
+    if (chat_ && chat_->IsVisible())
+        chat_->Update(ms);
+}
+
+void EmptyView::Shutdown()
+{
+    chat_.reset();
+    FrameView::Shutdown();
+}
 
 std::string EmptyView::GetStatusText() const
 {
@@ -31,6 +90,13 @@ std::string EmptyView::GetStatusText() const
     if (GetGameFrame() && GetGameFrame()->GetOwnTable())
         text += "   桌号: " + std::to_string(own->GetTableId() + 1);
     return text;
+}
+
+clan::Rect EmptyView::ChatButton() const
+{
+    const clan::Rect g = get_geometry();
+    return clan::Rect(g.get_width() - kChatButtonWidth - 16, g.get_height() - 36, g.get_width() - 16,
+                      g.get_height() - 4);
 }
 
 clan::Rect EmptyView::CloseBox() const
@@ -62,6 +128,13 @@ void EmptyView::Render(clan::Canvas& canvas)
     if (!font_.is_null())
         font_.draw_text(canvas, 20.0f, float(g.get_height() - 14), GetStatusText(), clan::Colorf::white());
 
+    if (chat_) {
+        const clan::Rect chat = ChatButton();
+        canvas.fill_rect(chat, clan::Colorf(0.95f, 0.7f, 0.15f, 0.95f));
+        if (!font_.is_null())
+            font_.draw_text(canvas, float(chat.left + 28), float(chat.bottom - 9), kChatLabel, clan::Colorf::white());
+    }
+
     const clan::Rect box = CloseBox();
     canvas.fill_rect(box, clan::Colorf(0.7f, 0.15f, 0.1f, 0.9f));
     // A white cross: one bar turned both ways around the box's centre.
@@ -77,9 +150,30 @@ void EmptyView::Render(clan::Canvas& canvas)
 
 bool EmptyView::OnInputPressed(const clan::InputEvent& e)
 {
-    if (e.device == clan::InputEvent::pointer && e.id == clan::mouse_left && CloseBox().contains(e.mouse_pos)) {
+    const bool leftClick = e.device == clan::InputEvent::pointer && e.id == clan::mouse_left;
+    if (leftClick && CloseBox().contains(e.mouse_pos)) {
         OnCloseClicked();
         return true;
     }
+    if (leftClick && chat_ && ChatButton().contains(e.mouse_pos)) {
+        OnChatClicked();
+        return true;
+    }
     return FrameView::OnInputPressed(e);
+}
+
+bool EmptyView::OnInputReleased(const clan::InputEvent& e)
+{
+    if (chat_ && e.device == clan::InputEvent::keyboard) {
+        // Emoticons by Alt and a digit; Enter sends the line while the window shows.
+        if (e.alt && e.id >= '1' && e.id < '1' + kEmoticonKeys) {
+            chat_->SendEmoticon(e.id - '1');
+            return true;
+        }
+        if (e.id == clan::keycode_enter && chat_->IsVisible()) {
+            chat_->OnSend();
+            return true;
+        }
+    }
+    return FrameView::OnInputReleased(e);
 }

@@ -162,7 +162,7 @@ TEST_F(FactoryTest, LayersAlwaysBelongToTheViewWhereverTheLayoutPutsThem)
 
 TEST_F(FactoryTest, GuiScriptsLoadIntoTheNamedParentOrTheView)
 {
-    GetGlobalSettings().ParseCommandLine({dir / "bin/client"});
+    GetGlobalSettings().ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     WriteFile("bin/extra.xml", R"(<gui><imageviewex id="fromscript" image="pic"/></gui>)");
     auto* bare = new clan::GUIComponent(view);
     bare->set_id("bare");

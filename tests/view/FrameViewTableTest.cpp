@@ -6,8 +6,10 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
-#include <sstream>
+#include <set>
+#include <thread>
 
 namespace viewtest {
 namespace {
@@ -197,10 +199,16 @@ TEST_F(TableTest, OnlyWebAddressesFromTheServerReachTheDesktop)
     FeedRoom(2002, Bytes().String("https://help.example/").U32(1).Str());
     unsetenv("TC_SHELL_OPENER");
 
-    std::ifstream in(opened);
-    std::stringstream got;
-    got << in.rdbuf();
-    EXPECT_EQ(got.str(), "https://shop.example/pay?x=1\nHTTP://news.example/\n");
+    // The openers run on their own: wait (bounded) until both have written.
+    std::multiset<std::string> got;
+    for (int i = 0; i < 500 && got.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        got.clear();
+        std::ifstream in(opened);
+        for (std::string line; std::getline(in, line);)
+            got.insert(line);
+    }
+    EXPECT_EQ(got, (std::multiset<std::string>{"https://shop.example/pay?x=1", "HTTP://news.example/"}));
     EXPECT_EQ(app.web, (Lines{"https://help.example/ 0x0"})) << "other modes open a web window";
 }
 

@@ -30,7 +30,7 @@ struct TimeCountDownTest : HudFixture {
     static void SetUpTestSuite()
     {
         dir = new TempDir;
-        GetGlobalSettings().ParseCommandLine({*dir / "bin/client"});
+        GetGlobalSettings().ParseCommandLine({*dir / "bin/client"}, *dir / "bin/client");
         clan::GUIXMLLoaderVersion_1_0::install();
     }
     static void TearDownTestSuite()
