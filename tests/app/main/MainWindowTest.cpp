@@ -216,6 +216,7 @@ TEST_F(MainWindowTest, ScriptsRunFromAProgramFolderWithNonAsciiLetters)
                "<?xml version=\"1.0\"?>\n<Config><TimeRange start=\"2000-01-01 00:00:00\" "
                "end=\"2999-12-31 23:59:59\"/><Script file=\"main.lua\"/></Config>\n");
     dir_.Write("游戏 Café/bin/Scripts/Activity/main.lua", "activity_ran = 'yes'");
+    dir_.Write("游戏 Café/bin/tableclient", "");
     GetGlobalSettings().ParseCommandLine({bin + "tableclient"}, bin + "tableclient");
     clan::DisplayWindowDescription desc;
     desc.set_visible(false);
