@@ -17,6 +17,7 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptServices.h"
 #include "ui/ImageButton.h"
+#include "view/FrameView.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
 #include "wui/NativeWindow.h"
@@ -136,8 +137,19 @@ void GameApp::InstallScriptServices()
         ResManager2::Instance()->AddResourceFile(bare ? GetGlobalSettings().GetResourcesDir() + file : file);
     };
     s.view = [this]() -> clan::GUIComponent* { return window_ ? window_->GetView() : nullptr; };
-    // The match prompt, system messages and layout loading are the frame
-    // view's; the placeholder view has none of them.
+    // The match prompt, system messages and layout loading are the frame view's.
+    s.showMatchPrompt = [this](const std::string& text, int seconds) {
+        if (FrameView* view = window_ ? window_->GetView() : nullptr)
+            view->ShowMatchPrompt(text, seconds);
+    };
+    s.systemMessage = [this](uint8_t type, uint32_t value, const std::string& text) {
+        FrameView* view = window_ ? window_->GetView() : nullptr;
+        return view ? view->SystemMessage(type, int32_t(value), text) : 0;
+    };
+    s.loadGuiScript = [this](const std::string& file, const std::string& parentId) {
+        if (FrameView* view = window_ ? window_->GetView() : nullptr)
+            view->LoadGuiScript(file, parentId);
+    };
     SetScriptServices(s);
 }
 
