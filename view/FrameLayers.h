@@ -3,11 +3,10 @@
 // and bank password dialogs, the match information panel, the match reward
 // notice, the challenge result window and the timed prompt.
 //
-// The view's factory makes each layer through the maker installed for it and
-// then talks to it through these faces only. The dialog layers of dialogs/
-// satisfy the faces one to one (the same operations, names and arguments);
-// until a layer's maker is installed its tag makes nothing, and a layout that
-// names it fails the layer's lookup like any missing layer.
+// The view's factory makes each layer through its maker and then talks to it
+// through these faces only. The makers make the dialog layers of dialogs/,
+// which satisfy the faces one to one (the same operations, names and
+// arguments); tests put their own layers in their place.
 #include "clan/Font.h"
 
 #include <cstdint>
@@ -99,7 +98,8 @@ public:
 };
 
 // How the factory makes each layer (parent: the frame view). An empty maker
-// makes nothing for its tag.
+// makes nothing for its tag, and a layout that names it then fails the
+// layer's lookup like any missing layer.
 struct FrameLayerMakers {
     template <class Face>
     using Maker = std::function<std::unique_ptr<Face>(clan::GUIComponent* parent)>;
@@ -111,5 +111,7 @@ struct FrameLayerMakers {
     Maker<PromptLayerFace> prompt;
 };
 
-// The makers every frame view uses; the program installs them at start.
+// The makers of the dialog layers of dialogs/.
+FrameLayerMakers DialogLayerMakers();
+// The makers every frame view uses: the dialog layers' unless replaced.
 FrameLayerMakers& GetFrameLayerMakers();

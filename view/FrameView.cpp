@@ -167,7 +167,7 @@ bool IsAbsolutePath(const std::string& path)
 
 FrameLayerMakers& GetFrameLayerMakers()
 {
-    static FrameLayerMakers makers;
+    static FrameLayerMakers makers = DialogLayerMakers();
     return makers;
 }
 

@@ -4,7 +4,6 @@
 #include "app/FrameApp.h"
 #include "app/HttpClient.h"
 #include "app/main/ChatWindowAdapter.h"
-#include "app/main/FrameLayerMakers.h"
 #include "clan/Exception.h"
 #include "clan/GUIManager.h"
 #include "model/GameGlobalData.h"
@@ -47,7 +46,6 @@ void FrameWindow::CreateGui()
 
 FrameView* FrameWindow::CreateView(const clan::Rect& rect)
 {
-    InstallFrameLayerMakers();
     GetGameChatWindowMaker() = [] { return std::unique_ptr<GameChatWindow>(new ChatWindowAdapter); };
     auto* view = new GameView(gui_.get(), rect);
     view->SetWindowLink(this);
@@ -135,10 +133,6 @@ void FrameWindow::OnSessionClosed()
 
 void FrameWindow::PrepareScripts()
 {
-    // Only the first table starts them; a later table would run the packages again.
-    if (scriptsStarted_)
-        return;
-    scriptsStarted_ = true;
     ScriptHost& host = ScriptHost::Instance();
     // A path stays in the system's encoding (UTF-8), like every other path.
     host.SetRootPath(GetGlobalSettings().GetScriptsDir());
@@ -147,6 +141,10 @@ void FrameWindow::PrepareScripts()
 
 void FrameWindow::StartScripts()
 {
+    // Only the first table starts them; a later table would run the packages again.
+    if (scriptsStarted_)
+        return;
+    scriptsStarted_ = true;
     PrepareScripts();
     // Only the first table loads the activity packages; a later one would run them again.
     if (activityLoaded_)

@@ -17,6 +17,7 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptServices.h"
 #include "ui/ImageButton.h"
+#include "view/FrameView.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
 #include "wui/NativeWindow.h"
@@ -37,8 +38,8 @@ namespace {
 GameApp* g_gameApp = nullptr;
 
 // Resource lists written by the art tool beside "resources.xml".
-const char* const kArtLists[] = {"fish.xml", "table.xml", "lotterymission.xml", "popups.xml", "hud.xml", "frameview.xml",
-                                 "gameview.xml"};
+const char* const kArtLists[] = {"fish.xml", "table.xml", "lotterymission.xml", "popups.xml", "hud.xml",
+                                 "frameview.xml", "gameview.xml"};
 
 const char* const kKeyLookOn = "Config.AllowOtherLookon";
 const char* const kKeyHelp = "Config.show_help_dlg";
@@ -136,7 +137,7 @@ void GameApp::InstallScriptServices()
         ResManager2::Instance()->AddResourceFile(bare ? GetGlobalSettings().GetResourcesDir() + file : file);
     };
     s.view = [this]() -> clan::GUIComponent* { return window_ ? window_->GetView() : nullptr; };
-    // The match prompt, system messages and layout loading are the view's.
+    // The match prompt, system messages and layout loading are the frame view's.
     s.showMatchPrompt = [this](const std::string& text, int seconds) {
         if (FrameView* view = window_ ? window_->GetView() : nullptr)
             view->ShowMatchPrompt(text, seconds);

@@ -18,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include "app/main/FrameLayerMakers.h"
 #include "base/AppSettings.h"
 #include "clan/DisplayWindow.h"
 #include "clan/GUIManager.h"
@@ -197,7 +196,6 @@ int main()
     const std::string build = exe.substr(0, exe.rfind("/benches/"));
     GetGlobalSettings().ParseCommandLine({build + "/game/bin/tableclient"}, build + "/game/bin/tableclient");
     clan::GUIXMLLoaderVersion_1_0::install();
-    InstallFrameLayerMakers();
     SceneResources res;
     res.image = ImageByName;
     res.sprite = SpriteByName;

@@ -2,15 +2,14 @@
 // leaving, dissolving, complaints and addresses from the server.
 #include "ViewFixture.h"
 
-#include <chrono>
-#include <thread>
-
 #include "app/TestApp.h"
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
-#include <sstream>
+#include <set>
+#include <thread>
 
 namespace viewtest {
 namespace {
@@ -200,18 +199,16 @@ TEST_F(TableTest, OnlyWebAddressesFromTheServerReachTheDesktop)
     FeedRoom(2002, Bytes().String("https://help.example/").U32(1).Str());
     unsetenv("TC_SHELL_OPENER");
 
-    // The opener is not waited for: read its output once it stops growing.
-    std::string got;
-    for (int i = 0; i < 50; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The openers run on their own: wait (bounded) until both have written.
+    std::multiset<std::string> got;
+    for (int i = 0; i < 500 && got.size() < 2; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        got.clear();
         std::ifstream in(opened);
-        std::stringstream text;
-        text << in.rdbuf();
-        if (!text.str().empty() && text.str() == got)
-            break;
-        got = text.str();
+        for (std::string line; std::getline(in, line);)
+            got.insert(line);
     }
-    EXPECT_EQ(got, "https://shop.example/pay?x=1\nHTTP://news.example/\n");
+    EXPECT_EQ(got, (std::multiset<std::string>{"https://shop.example/pay?x=1", "HTTP://news.example/"}));
     EXPECT_EQ(app.web, (Lines{"https://help.example/ 0x0"})) << "other modes open a web window";
 }
 

@@ -287,7 +287,7 @@ struct ViewFixture : ::testing::Test {
         ScriptHost::Instance().Close();
         ScriptHost::Instance().SetLogger(&DebugLog);
         ScriptHost::Instance().SetClock([] { return int64_t(time(nullptr)); });
-        GetFrameLayerMakers() = FrameLayerMakers();
+        GetFrameLayerMakers() = DialogLayerMakers();
         SetSceneResources(SceneResources());
     }
 

@@ -43,7 +43,7 @@ struct TimeCountDownTest : HudFixture {
     {
         timer->set_geometry(clan::Rect(600, 10, 601, 11));
         timer->func_create_custom_component().set(
-            [this](clan::GUIComponent* parent, const std::string& tag, const tinyxml2::XMLElement&) -> clan::GUIComponent* {
+            [](clan::GUIComponent* parent, const std::string& tag, const tinyxml2::XMLElement&) -> clan::GUIComponent* {
                 if (tag != "numbercomponent")
                     return nullptr;
                 auto* n = new NumberComponent(parent);

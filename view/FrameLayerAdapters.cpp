@@ -1,19 +1,16 @@
-#include "app/main/FrameLayerMakers.h"
+// The frame's dialog layers of dialogs/ behind the faces the frame view uses.
+#include "view/FrameLayers.h"
 
+#include "base/StringHelper.h"
 #include "dialogs/BankLayer.h"
 #include "dialogs/BankPswLayer.h"
 #include "dialogs/ChallengeLayer.h"
 #include "dialogs/MatchInfoLayer.h"
 #include "dialogs/MatchRewardLayer.h"
 #include "dialogs/PromptLayer.h"
-#include "view/FrameLayers.h"
-
-#include <memory>
 
 namespace {
 
-// The face's calls go to the dialog layer one to one; the layer belongs to
-// the GUI tree, the face only points at it.
 template <class Face, class Layer>
 class Adapter : public Face {
 public:
@@ -22,14 +19,14 @@ public:
     void Init() override { layer_->Init(); }
 
 protected:
-    Layer* layer_;
+    Layer* layer_;  // belongs to the GUI tree
 };
 
 class Bank : public Adapter<BankLayerFace, BankLayer> {
 public:
     using Adapter::Adapter;
     void SetWealth(int32_t bank, int32_t wealth) override { layer_->SetWealth(bank, wealth); }
-    void BindWithdraw(std::function<void(int32_t)> handler) override { layer_->SigWithdraw.set(std::move(handler)); }
+    void BindWithdraw(std::function<void(int32_t)> f) override { layer_->SigWithdraw.set(std::move(f)); }
 };
 
 class BankPassword : public Adapter<BankPswLayerFace, BankPswLayer> {
@@ -37,11 +34,8 @@ public:
     using Adapter::Adapter;
     void ClearInput() override { layer_->ClearInput(); }
     void SetVerifyType(int32_t type) override { layer_->SetVerifyType(type); }
-    void BindSubmit(std::function<void(const std::string&, int32_t)> handler) override
-    {
-        layer_->SigSubmit.set(std::move(handler));
-    }
-    void BindRequestCode(std::function<void()> handler) override { layer_->SigRequestCode.set(std::move(handler)); }
+    void BindSubmit(std::function<void(const std::string&, int32_t)> f) override { layer_->SigSubmit.set(std::move(f)); }
+    void BindRequestCode(std::function<void()> f) override { layer_->SigRequestCode.set(std::move(f)); }
 };
 
 class MatchInfo : public Adapter<MatchInfoLayerFace, MatchInfoLayer> {
@@ -63,9 +57,9 @@ public:
 class MatchReward : public Adapter<MatchRewardLayerFace, MatchRewardLayer> {
 public:
     using Adapter::Adapter;
-    void SetMatchName(const std::string& text) override { layer_->SetMatchName(text); }
-    void SetNickName(const std::string& text) override { layer_->SetNickName(text); }
-    void SetRewardText(const std::string& text) override { layer_->SetRewardText(text); }
+    void SetMatchName(const std::string& t) override { layer_->SetMatchName(t); }
+    void SetNickName(const std::string& t) override { layer_->SetNickName(t); }
+    void SetRewardText(const std::string& t) override { layer_->SetRewardText(t); }
     void SetRank(int32_t rank) override { layer_->SetRank(rank); }
     void SetScore(int32_t score) override { layer_->SetScore(score); }
 };
@@ -73,11 +67,8 @@ public:
 class Challenge : public Adapter<ChallengeLayerFace, ChallengeLayer> {
 public:
     using Adapter::Adapter;
-    void BindRechallenge(std::function<void()> handler) override { layer_->SigRechallenge.set(std::move(handler)); }
-    void BindExitChallenge(std::function<void()> handler) override
-    {
-        layer_->SigExitChallenge.set(std::move(handler));
-    }
+    void BindRechallenge(std::function<void()> f) override { layer_->SigRechallenge.set(std::move(f)); }
+    void BindExitChallenge(std::function<void()> f) override { layer_->SigExitChallenge.set(std::move(f)); }
     void SetBestScore(int32_t v) override { layer_->SetBestScore(v); }
     void SetScore(int32_t v) override { layer_->SetScore(v); }
     void SetRankTotal(int32_t v) override { layer_->SetRankTotal(v); }
@@ -86,7 +77,8 @@ public:
     void SetFeeValue(int32_t v) override { layer_->SetFeeValue(v); }
     void SetFeeType(int32_t v) override { layer_->SetFeeType(v); }
     void SetFeeCount(int32_t v) override { layer_->SetFeeCount(v); }
-    void SetFeeItemName(const std::string& v) override { layer_->SetFeeItemName(v); }
+    // The window keeps the name in the lobby's code page.
+    void SetFeeItemName(const std::string& v) override { layer_->SetFeeItemName(Utf8ToAnsi(v)); }
     void SetFeeItemHeld(uint16_t v) override { layer_->SetFeeItemHeld(v); }
     void SetChallengeTimes(int32_t v) override { layer_->SetChallengeTimes(v); }
     void SetFreeChallengeTimes(int32_t v) override { layer_->SetFreeChallengeTimes(v); }
@@ -102,20 +94,25 @@ public:
     using Adapter::Adapter;
     void Show(const std::string& text, int32_t seconds) override { layer_->Show(text, seconds); }
     void SetFont(const clan::Font& font) override { layer_->SetFont(font); }
-    void BindClose(std::function<void()> handler) override { layer_->func_close().set(std::move(handler)); }
+    void BindClose(std::function<void()> f) override { layer_->func_close().set(std::move(f)); }
 };
+
+template <class A>
+std::unique_ptr<A> Make(clan::GUIComponent* parent)
+{
+    return std::make_unique<A>(parent);
+}
 
 } // namespace
 
-void InstallFrameLayerMakers()
+FrameLayerMakers DialogLayerMakers()
 {
-    FrameLayerMakers& makers = GetFrameLayerMakers();
-    makers.bank = [](clan::GUIComponent* p) { return std::unique_ptr<BankLayerFace>(new Bank(p)); };
-    makers.bankPassword = [](clan::GUIComponent* p) { return std::unique_ptr<BankPswLayerFace>(new BankPassword(p)); };
-    makers.matchInfo = [](clan::GUIComponent* p) { return std::unique_ptr<MatchInfoLayerFace>(new MatchInfo(p)); };
-    makers.matchReward = [](clan::GUIComponent* p) {
-        return std::unique_ptr<MatchRewardLayerFace>(new MatchReward(p));
-    };
-    makers.challenge = [](clan::GUIComponent* p) { return std::unique_ptr<ChallengeLayerFace>(new Challenge(p)); };
-    makers.prompt = [](clan::GUIComponent* p) { return std::unique_ptr<PromptLayerFace>(new Prompt(p)); };
+    FrameLayerMakers m;
+    m.bank = &Make<Bank>;
+    m.bankPassword = &Make<BankPassword>;
+    m.matchInfo = &Make<MatchInfo>;
+    m.matchReward = &Make<MatchReward>;
+    m.challenge = &Make<Challenge>;
+    m.prompt = &Make<Prompt>;
+    return m;
 }
