@@ -128,12 +128,6 @@ GameView::~GameView()
 
 clan::GUIComponent* GameView::Optional(const std::string& id) { return get_named_item(id); }
 
-template <class T>
-T* GameView::OptionalAs(const std::string& id)
-{
-    return dynamic_cast<T*>(get_named_item(id));
-}
-
 void GameView::BindFactory(clan::GUIComponent* layer)
 {
     if (layer)

@@ -279,7 +279,10 @@ private:
     void SetAutoFireButton(const char* image);
     clan::GUIComponent* Optional(const std::string& id);
     template <class T>
-    T* OptionalAs(const std::string& id);
+    T* OptionalAs(const std::string& id)
+    {
+        return dynamic_cast<T*>(Optional(id));
+    }
     GameUser* SeatUser(int seat) const;
     void BindFactory(clan::GUIComponent* layer);
     // Skill items with a sprite: their update runs every frame besides the one of step 14.
