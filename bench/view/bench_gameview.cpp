@@ -171,6 +171,9 @@ void Crowd(GameView& view)
 // Everything on the HUD that moves, kept going.
 void Liven(GameView& view, GameIpcSession& session, int round)
 {
+    // About one catch per seat every second, as a busy table has.
+    if (round % 6 != 0)
+        return;
     for (uint16_t seat = 0; seat < 4; ++seat) {
         view.OnCatchFish(seat, 0, {}, 300 + round, 3);
         view.OnCoinsArrived(seat, 100, 0, seat == 0);
@@ -179,7 +182,7 @@ void Liven(GameView& view, GameIpcSession& session, int round)
         line.text = round % 2 ? "一条大鱼来了快打快打" : "emoticon_1";
         view.OnChatMessage(&line);
     }
-    if (round % 4 == 0) view.OnFishTideWarning();
+    if (round % 12 == 0) view.OnFishTideWarning();
 }
 
 } // namespace
@@ -250,8 +253,18 @@ int main()
             updates.push_back(MsSince(t0));
         }
     }
-    std::printf("crowd: %zu fish, %zu bullets, %zu draw records per frame\n", view->GetFishLayer()->GetFish().size(),
-                view->GetFishLayer()->GetFreeBullets().size(), recording.records().size());
+    std::map<std::string, int> byTexture;
+    int texts = 0, fills = 0;
+    for (const clan::DrawRecord& r : recording.records()) {
+        if (r.kind == clan::DrawRecord::text_run) ++texts;
+        else if (r.kind == clan::DrawRecord::fill) ++fills;
+        else if (r.kind == clan::DrawRecord::quad) ++byTexture[r.texture];
+    }
+    std::printf("crowd: %zu fish, %zu bullets, %zu draw records per frame (%d texts, %d fills)\n",
+                view->GetFishLayer()->GetFish().size(), view->GetFishLayer()->GetFreeBullets().size(),
+                recording.records().size(), texts, fills);
+    if (std::getenv("BENCH_DETAIL"))
+        for (const auto& t : byTexture) std::printf("  %s %d\n", t.first.c_str(), t.second);
 
     clan::SetupDisplay setup;
     clan::DisplayWindowDescription desc;
