@@ -16,13 +16,30 @@ const char kPathFileName[] = "default_path.path";
 
 FishData::FishData() = default;
 
-// Loaded kinds and paths live until exit; only the mirrored copies are ours to free here.
-FishData::~FishData() = default;
+FishData::~FishData()
+{
+    ClearPaths();
+    ClearKinds();
+}
+
+// A root path frees its nodes and sub-paths with it.
+void FishData::ClearPaths()
+{
+    mirrors_.clear();
+    for (FishPath* path : paths_) delete path;
+    paths_.clear();
+}
+
+void FishData::ClearKinds()
+{
+    for (Fish* fish : kinds_) delete fish;
+    kinds_.clear();
+}
 
 void FishData::Load()
 {
-    kinds_.clear();
-    paths_.clear();
+    ClearKinds();
+    ClearPaths();
     LoadPaths(GetGlobalSettings().GetResourcesDir() + kPathFileName);
     BuildKinds();
 }
@@ -31,7 +48,7 @@ void FishData::LoadPaths(const std::string& file)
 {
     std::ifstream in(file, std::ios::binary);
     if (!in) return;
-    paths_.clear();
+    ClearPaths();
     std::string reason;
     if (PathArchive::Load(in, paths_, reason) == PathArchive::Status::Refused)
         DebugLog("Path file " + file + " refused: " + reason);

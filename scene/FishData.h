@@ -9,7 +9,8 @@
 class Fish;
 class FishPath;
 
-// The fish kinds and the swim paths, with mirrored copies made on demand.
+// The fish kinds and the swim paths, with mirrored copies made on demand; it
+// owns all of them (a root path owns its nodes and sub-paths).
 class FishData {
 public:
     // Path mirror codes the server sends with each fish.
@@ -37,6 +38,9 @@ public:
     const std::vector<Fish*>& GetKinds() const { return kinds_; }
 
 private:
+    void ClearPaths();
+    void ClearKinds();
+
     std::vector<Fish*> kinds_;
     std::vector<FishPath*> paths_;
     std::map<int, std::map<int, std::unique_ptr<FishPath>>> mirrors_;

@@ -37,11 +37,6 @@ struct Store {
         for (FishPath* p : paths) delete p;
         data.LoadPaths(dir / "p.path");
     }
-    ~Store()
-    {
-        for (FishPath* p : data.GetPaths()) delete p;
-        for (Fish* f : data.GetKinds()) delete f;
-    }
 };
 
 } // namespace
@@ -101,7 +96,6 @@ TEST(FishData, KindsAreBuiltOnce)
     EXPECT_EQ(data.FindFish(39)->GetMultiplier(), 0);
     EXPECT_EQ(data.FindFish(40), nullptr);
     EXPECT_EQ(data.FindFish(-1), nullptr);
-    for (Fish* f : data.GetKinds()) delete f;
 }
 
 TEST(FishData, RefusedOrMissingFilesLeaveNoPaths)

@@ -39,7 +39,6 @@ TEST(SceneAssets, EveryDocumentedPathIdIsThere)
         EXPECT_GE(path->GetNodes().size(), 2u) << id;
         EXPECT_GT(path->GetLength(), 0.0f) << id;
     }
-    for (FishPath* p : data.GetPaths()) delete p;
 }
 
 // Every kind has a body, a shade and an outline per body frame.

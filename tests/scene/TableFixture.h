@@ -137,17 +137,6 @@ protected:
         static bool pathsLoaded = false;
         if (!pathsLoaded) {
             pathsLoaded = true;
-            // The process-wide store keeps bare pointers and never frees them:
-            // free what these tests put in it when the program ends (made
-            // after the store, so it runs before the store goes).
-            GetFishData();
-            static struct FreeAtExit {
-                ~FreeAtExit()
-                {
-                    for (FishPath* p : GetFishData().GetPaths()) delete p;
-                    for (Fish* f : GetFishData().GetKinds()) delete f;
-                }
-            } freeAtExit;
             GetFishData().BuildKinds();
             std::vector<FishPath*> paths{Path(kAcross, {{50, 150}, {2050, 150}}, 10),
                                          Path(kDown, {{200, 20}, {200, 5020}}, 10),
