@@ -727,8 +727,12 @@ void FishLayer::UpdateLockUpkeep()
     if (!IsTableSeat(selfSeat_)) return;
     const FishPtr& target = seatTarget_[selfSeat_];
     const clan::Rect area(0, 0, width_, height_);
-    if (!target || !area.contains(Floor(target->GetPosition())) || target->IsDying() || target->IsGone())
-        SetSeatTarget(selfSeat_, PickLockTarget());
+    if (target && area.contains(Floor(target->GetPosition())) && !target->IsDying() && !target->IsGone()) return;
+    FishPtr pick = PickLockTarget();
+    // With nothing to lock the server has heard "none" once already: a new
+    // request every frame would only flood it.
+    if (!target && !pick) return;
+    SetSeatTarget(selfSeat_, pick);
 }
 
 void FishLayer::OnInputMessage(clan::GUIMessage& message)

@@ -15,7 +15,7 @@ TEST_F(TableTest, LockModePicksTheBiggestFishInsideAndTellsTheListener)
     layer_->SetLockMode(true);
     layer_->Update(16);
     layer_->Update(16);
-    EXPECT_EQ(told, (std::vector<uint32_t>{0, 0})) << "no fish: told 0 every frame";
+    EXPECT_TRUE(told.empty()) << "no fish and no target before: nothing new to tell, frame after frame";
 
     told.clear();
     layer_->SetLockMode(false);
@@ -44,6 +44,16 @@ TEST_F(TableTest, LockModePicksTheBiggestFishInsideAndTellsTheListener)
     layer_->OnCatchFish(0, {}, {}, {c}, 0, 1);
     layer_->Update(16);
     EXPECT_EQ(layer_->GetSeatTargetId(0), 1u);
+    // The last one caught: "none" is told once.
+    c.fishId = 1;
+    layer_->OnCatchFish(0, {}, {}, {c}, 0, 1);
+    told.clear();
+    for (int i = 0; i < 3; ++i)
+        layer_->Update(16);
+    EXPECT_EQ(told, (std::vector<uint32_t>{0}));
+    Spawn(4, 4);
+    layer_->Update(16);
+    EXPECT_EQ(layer_->GetSeatTargetId(0), 4u) << "a newcomer is locked";
 
     told.clear();
     layer_->SetLockMode(false);
