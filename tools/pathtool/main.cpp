@@ -86,8 +86,9 @@ private:
         } else if (w[0] == "end") {
             if (open_.empty()) throw ParseError(where + ": end without path");
             FishPath* done = open_.back();
-            open_.pop_back();
+            // Checked while the reader still holds the path, so it is freed with the rest.
             if (done->GetNodes().size() < 2) throw ParseError(where + ": a path needs two nodes at least");
+            open_.pop_back();
             if (!done->GetParent()) roots.push_back(done);
         } else if (open_.empty()) {
             throw ParseError(where + ": " + w[0] + " outside a path");
