@@ -10,10 +10,14 @@
 namespace viewtest {
 namespace {
 
+// The build folder is the nearest folder above the test that holds the program.
 std::string BuiltResources()
 {
-    const std::filesystem::path build = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
-    return (build / "game/bin/Resources/").string();
+    std::filesystem::path at = std::filesystem::canonical("/proc/self/exe").parent_path();
+    for (; at.has_relative_path(); at = at.parent_path())
+        if (std::filesystem::is_directory(at / "game/bin/Resources"))
+            return (at / "game/bin/Resources/").string();
+    return "/nonexistent/";
 }
 
 TEST(FrameViewAssets, TheFramePiecesAndTitleButtonsAreDrawn)

@@ -340,7 +340,7 @@ void SkillFaces(ArtWriter& out)
     const char* names[4] = {"rune_frozen", "rune_rapid", "rune_lock", "rune_summon"};
     for (int i = 0; i < 4; ++i) {
         const ArtColor col = Rgb(colors[i]);
-        out.Image(names[i], ButtonStrip(60, 60, col.Scaled(0.7f), [&](ArtCanvas& c, float d, float a) {
+        out.Image(std::string(names[i]) + "_button", ButtonStrip(60, 60, col.Scaled(0.7f), [&](ArtCanvas& c, float d, float a) {
                       switch (i) {
                       case 0: Star(c, 30, 30 + d, 6, 20, 6, 0, WithAlpha(Rgb(0xe8f8ff), a)); break;
                       case 1:
