@@ -16,6 +16,7 @@
 #include "view/GameView.h"
 
 #include <cstdlib>
+#include <functional>
 
 namespace viewtest {
 
@@ -130,8 +131,8 @@ struct GameViewFixture : ::testing::Test {
 
     // The screen built, the room entered with the own user at `chair` and
     // another player at `other` (none: -1), the game client attached and the
-    // table's scene in.
-    void Play(int chair = 0, int other = 1, uint16_t roomType = 1)
+    // table's scene in. `beforeAttach` runs just before the attachment.
+    void Play(int chair = 0, int other = 1, uint16_t roomType = 1, const std::function<void()>& beforeAttach = {})
     {
         view->AttachSession(&session);
         lobbywire::RoomRecord r;
@@ -146,6 +147,8 @@ struct GameViewFixture : ::testing::Test {
                          {101, std::to_string(chair)}, {103, std::to_string(lobbywire::StatusCode(GameUser::kPlay))}});
         if (other >= 0)
             Seat(2002, other, "other");
+        if (beforeAttach)
+            beforeAttach();
         client = std::make_unique<GameClient>(session);
         view->AttachGameFrame(client.get());
         options.playerChair = uint16_t(chair);

@@ -3,11 +3,16 @@
 #include "GameViewFixture.h"
 
 #include "clan/ImageView.h"
+#include "clan/StringFormat.h"
+#include "dialogs/Lottery_ani.h"
+#include "model/GameRoom.h"
+#include "model/GameUser.h"
 #include "model/UserChatMsg.h"
 #include "support/BuiltLayouts.h"
 #include "support/TempDir.h"
 #include "ui/ImageButton.h"
 #include "ui/TextComponent.h"
+#include "view/hud/GetThingsShowTip.h"
 
 #include <filesystem>
 #include <fstream>
@@ -22,6 +27,42 @@ lobbywire::Bytes OwnBalance(uint32_t bullets, int64_t gold)
 {
     return lobbywire::Bytes().U32(0).U32(bullets).U64(uint64_t(gold));
 }
+
+ClientPacket RoomMessage(uint16_t sub, const std::string& body)
+{
+    ClientPacket p;
+    p.SetPayload(body);
+    return GameServer::RoomRelay(sub, p);
+}
+
+// The built program's layouts copied to a folder of their own, with the
+// lines of some ids left out of the table screen's layout; the program runs
+// from there while this lives.
+struct TrimmedLayout {
+    TempDir dir;
+    explicit TrimmedLayout(const std::vector<std::string>& ids)
+    {
+        CopyBuiltLayouts(BuiltProgram() + "Resources", std::filesystem::path(dir / "bin/Resources"));
+        const std::string layout = dir / "bin/Resources/view_layer.xml";
+        std::ifstream in(layout);
+        std::stringstream kept;
+        for (std::string line; std::getline(in, line);) {
+            bool drop = false;
+            for (const std::string& id : ids)
+                drop = drop || line.find("id=\"" + id + "\"") != std::string::npos;
+            if (!drop)
+                kept << line << '\n';
+        }
+        in.close();
+        std::ofstream(layout) << kept.str();
+        dir.Write("bin/tableclient", "");
+        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
+    }
+    ~TrimmedLayout()
+    {
+        GetGlobalSettings().ParseCommandLine({BuiltProgram() + "tableclient"}, BuiltProgram() + "tableclient");
+    }
+};
 
 // --- Build ---------------------------------------------------------------------------
 
@@ -47,25 +88,46 @@ TEST_F(GameViewFixture, TheScreenIsBuiltWithEverySeatWaiting)
 
 TEST_F(GameViewFixture, AMissingCannonStopsTheBuildWithItsClassName)
 {
-    TempDir dir;
-    CopyBuiltLayouts(BuiltProgram() + "Resources", std::filesystem::path(dir / "bin/Resources"));
-    const std::string layout = dir / "bin/Resources/view_layer.xml";
-    std::ifstream in(layout);
-    std::stringstream kept;
-    for (std::string line; std::getline(in, line);)
-        if (line.find("id=\"cannon3\"") == std::string::npos)
-            kept << line << '\n';
-    in.close();
-    std::ofstream(layout) << kept.str();
-    dir.Write("bin/tableclient", "");
-    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
+    TrimmedLayout layout({"cannon3"});
     try {
         view->AttachSession(&session);
         FAIL() << "built without cannon3";
     } catch (const clan::Exception& e) {
         EXPECT_EQ(e.get_message(), "Cannot find CannonLayer named item: cannon3");
     }
-    GetGlobalSettings().ParseCommandLine({BuiltProgram() + "tableclient"}, BuiltProgram() + "tableclient");
+}
+
+TEST_F(GameViewFixture, WithoutTheOptionalPanelsTheirHandlersDoNothing)
+{
+    const std::vector<std::string> panels = {"unlockcannon_layer", "lottery_expand_layer", "mission_expand_layer",
+                                             "lotterylayer",       "missionlayer",         "ani_lottery"};
+    TrimmedLayout layout(panels);
+    // The scene's unlock and mission panel steps find no panels.
+    Play(0, 1);
+    for (const std::string& id : panels)
+        EXPECT_EQ(view->get_named_item(id), nullptr) << id;
+
+    Feed(server->MissionStart());
+    EXPECT_TRUE(view->get_named_item("mission_prompt")->is_visible()) << "the notice still plays";
+    Feed(server->MissionProgress());
+    Feed(server->MissionExpand());
+    Feed(server->MissionEnd());
+    // Level 4 pays automatic fire through the mission panel: none, no reward.
+    Game(GameClient::kMsgMissionReward, lobbywire::Bytes().U16(4));
+    EXPECT_EQ(view->GetAutoFireTime(), 0);
+    EXPECT_EQ(view->GetPendingGold(0), 0);
+
+    Feed(server->LotteryPoints());
+    Game(GameClient::kMsgLotteryPoints, lobbywire::Bytes().U32(0).U32(0));
+    view->OnLotteryExpandClicked(1);
+    Game(GameClient::kMsgLotteryResult, lobbywire::Bytes().U8(3));
+    EXPECT_FALSE(view->IsLotteryBusy());
+
+    // An own unlock without its panel still takes the level and pays the reward.
+    Game(GameClient::kMsgCannonUnlocked, lobbywire::Bytes().U16(0).U16(2));
+    EXPECT_EQ(view->GetOwnCannon()->GetLevel(), 2);
+    EXPECT_EQ(view->GetPendingGold(0), 2000);
+    view->OnPatchesArrived(0, 3);
 }
 
 // --- Seats ------------------------------------------------------------------------------
@@ -77,8 +139,9 @@ TEST_F(GameViewFixture, AFarChairSeesTheTableTurned)
     const std::vector<std::pair<uint16_t, uint16_t>> cases = {{0, 2}, {1, 3}, {2, 0}, {3, 1}, {4, 5}, {5, 4}, {7, 0xFFFF}};
     for (const auto& c : cases) {
         EXPECT_EQ(view->ChairToSeat(c.first), c.second) << c.first;
-        if (c.second != 0xFFFF)
+        if (c.second != 0xFFFF) {
             EXPECT_EQ(view->SeatToChair(c.second), c.first) << c.first;
+        }
     }
     EXPECT_EQ(view->MapTransform(3), 1);
     EXPECT_EQ(view->MapTransform(0), 2);
@@ -237,15 +300,83 @@ TEST_F(GameViewFixture, CatchesFlyCoinsThatLandInTheGold)
 
 TEST_F(GameViewFixture, SeatsOutsideTheTableAreIgnored)
 {
-    Play(0, 1);
+    // The other player sits at chair 4, which the table screen never shows.
+    Play(0, 4);
+    GameUser* other = session.GetRoom()->FindUser(2002);
+    ASSERT_NE(other, nullptr);
+    EXPECT_FALSE(view->GetCannon(4)->is_visible());
+    UserChatMsg line;
+    line.sender = other;
+    for (const char* text : {"hi", "emoticon_1"}) {
+        line.text = text;
+        view->OnChatMessage(&line);
+    }
+    for (int seat = 0; seat < GameView::kTableSeats; ++seat)
+        EXPECT_FALSE(view->GetChatView(seat)->is_visible()) << seat;
+    const uint16_t ranks[6] = {0, 0, 0, 0, 1, 2};
+    view->OnMissionRanks(ranks);
+    for (int seat = 0; seat < GameView::kTableSeats; ++seat)
+        EXPECT_FALSE(view->get_named_item(clan::string_format("mission_rank_%1", seat))->is_visible()) << seat;
+
+    // Seats 4 and 5 keep their numbers but get no seat tips; beyond 5 nothing at all.
+    const size_t tips = view->GetTips()->GetCount();
+    view->OnCoinsArrived(4, 100, 0, false);
+    view->OnPatchesArrived(5, 5);
+    view->OnCrystalArrived(4, 5);
     view->OnCoinsArrived(6, 100, 0, true);
     view->OnPatchesArrived(9, 5);
     view->OnCrystalArrived(0xFFFF, 5);
     view->OnRuneCountAdd(7, 40810, 1);
+    EXPECT_EQ(view->GetTips()->GetCount(), tips);
     Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(9).U16(3));
     Game(GameClient::kMsgLockTarget, lobbywire::Bytes().U16(6).U32(1));
+    Game(GameClient::kMsgUserFire, lobbywire::Bytes().U16(7).U32(1).U16(0).U64(10).U32(0));
+
+    // Leaving chair 4 touches no seat marker of the four.
+    Feed(3, 2, lobbywire::Bytes().U32(2002).U16(0).U8(0).U8(0).Str());
+    for (int seat = 1; seat < GameView::kTableSeats; ++seat)
+        EXPECT_TRUE(view->get_named_item(clan::string_format("wait_for_player_%1", seat))->is_visible()) << seat;
+}
+
+TEST_F(GameViewFixture, OnlyLotteryResultsThatNameAPrizeAreShown)
+{
+    Play(0, 1);
+    auto* animation = dynamic_cast<Lottery_ani*>(view->get_named_item("ani_lottery"));
+    ASSERT_NE(animation, nullptr);
     view->OnLotteryResult(250);
     EXPECT_FALSE(view->IsLotteryBusy());
+    EXPECT_FALSE(animation->IsOpening()) << "no prize: nothing to open";
+    view->OnLotteryResult(3);
+    EXPECT_TRUE(animation->IsOpening());
+}
+
+TEST_F(GameViewFixture, TheOutOfBulletsNoticeComparesChairsNotSeats)
+{
+    // Own chair 2 shows at view seat 0, in a challenge match's running instance.
+    Play(2, 1, GameRoom::kTypeMatch, [this] {
+        Feed(RoomMessage(801, MatchDefinition(7, 4, 2, 4)));
+        Feed(RoomMessage(802, InstanceRecord(0, 3, 1, 0, 0)));
+        FeedUser(kSelf, {{125, "3"}});
+    });
+    ASSERT_NE(view->GetMatch(), nullptr);
+    ASSERT_NE(Self()->GetMatchInstance(), nullptr);
+    // The frames of the slide-in already told the server once; a balance with
+    // bullets arms the notice again, and the seat's score leaves none.
+    EXPECT_FALSE(view->IsOutOfBulletsNoticeArmed());
+    Game(GameClient::kMsgOwnBalance, OwnBalance(5, 100));
+    EXPECT_TRUE(view->IsOutOfBulletsNoticeArmed());
+    Game(GameClient::kMsgSeatScoreSet, lobbywire::Bytes().U16(2).U64(100));
+    ASSERT_EQ(view->GetOwnBullets(), 0);
+    session.sent.clear();
+
+    // The fish layer names chairs: 0 is another player's chair here.
+    view->OnSeatOutOfBullets(0);
+    EXPECT_TRUE(RequestIds().empty());
+    view->OnSeatOutOfBullets(2);
+    EXPECT_EQ(RequestIds(), (Ids{GameClient::kReqMatchNotify, GameClient::kReqMatchValue}));
+    session.sent.clear();
+    view->OnSeatOutOfBullets(2);
+    EXPECT_TRUE(RequestIds().empty()) << "once, until bullets arm it again";
 }
 
 // --- Chat -------------------------------------------------------------------------------------
