@@ -239,7 +239,8 @@ std::vector<std::string> PlayTable(const std::string& pipe, uint32_t seed)
     }
     EXPECT_TRUE(hitIds.empty()) << hit[0];
     EXPECT_EQ(sum, total);
-    EXPECT_EQ(hit[1], "SeatScoreAdd(2," + std::to_string(99000 + total) + "," + std::to_string(total) + ")");
+    // The new score with nothing added: the coins pay the catch as they land.
+    EXPECT_EQ(hit[1], "SeatScoreAdd(2," + std::to_string(99000 + total) + ",0)");
     EXPECT_EQ(c.GetMyScore(), 99000 + total);
     std::string hitFrame = run.LastFrame();
     EXPECT_EQ(hitFrame.size(), 4u + 4 + 2 + 2 + 5 * 4 + 4 + 2);

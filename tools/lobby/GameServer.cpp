@@ -16,6 +16,15 @@ constexpr uint16_t kMissionKind = 3;
 constexpr uint16_t kMissionNeeded = 5;
 constexpr uint32_t kMissionSeconds = 120;
 constexpr uint16_t kLotteryGrades = 6;
+// A fish put at a point of the screen: the straight crossing through the
+// middle, which starts at (-160, 367), moved there by the fish's offset. A
+// fish starts from a standstill (full speed after three seconds), so it
+// stays near that point for the first second.
+constexpr uint32_t kStartPath = 0;
+constexpr int16_t kStartX = -160;
+constexpr int16_t kStartY = 367;
+constexpr uint16_t kNoMirror = 3;
+constexpr uint16_t kNoGroup = 0xFFFF;
 
 uint16_t ArgU16(const std::vector<std::string>& args, size_t i, uint16_t fallback)
 {
@@ -39,6 +48,7 @@ GameServer::GameServer(GameServerOptions options) : options_(options), rng_(opti
         scores_[options_.playerChair] = options_.startScore;
     levels_.fill(MultipleIndexOfValue(options_.defaultMultiple));
     bullets_ = options_.startBullets;
+    patches_ = options_.startPatches;
 }
 
 GameServer::~GameServer() { StopAuto(); }
@@ -149,12 +159,11 @@ void GameServer::WriteFishFields(ByteArchive& ar, uint32_t id, uint16_t kind)
         .WriteU16(static_cast<uint16_t>(x)).WriteU16(static_cast<uint16_t>(y));
 }
 
-ClientPacket GameServer::SceneRecord()
+ClientPacket GameServer::SceneRecord(uint16_t count)
 {
     ClientPacket body;
     ByteArchive ar(body);
     ar.WriteU32(0).WriteU16(options_.scene);
-    const uint16_t count = 3;
     ar.WriteU16(count);
     for (uint16_t i = 0; i < count; ++i) {
         const uint16_t kind = static_cast<uint16_t>(Rand(options_.kindCount));
@@ -175,8 +184,8 @@ ClientPacket GameServer::SceneRecord()
     WriteArchiveString("http://127.0.0.1/task", ar);
     ar.WriteU16(10000).WriteU16(options_.hitLimit).WriteU16(options_.highestMultiple).WriteU8(1)
         .WriteU16(options_.lowestMultiple).WriteU16(options_.defaultMultiple);
-    for (int i = 0; i < 6; ++i)
-        ar.WriteU32(0); // patches
+    for (uint16_t chair = 0; chair < 6; ++chair)
+        ar.WriteU32(chair == options_.playerChair ? patches_ : 0);
     ar.WriteU32(1).WriteU32(1).WriteU32(1).WriteU32(1); // skill items
     ar.WriteU8(0).WriteU16(0xFFFF);                     // no mission running
     ar.WriteU32(0).WriteU32(0);                         // lottery fish count, points
@@ -237,10 +246,29 @@ std::vector<ClientPacket> GameServer::OtherCatch(uint16_t chair)
     out.push_back(GameRelay(GameClient::kMsgCatchFish, body));
     fish_.erase(it);
     scores_[chair] += score;
-    ClientPacket add;
-    ByteArchive(add).WriteU16(chair).WriteU64(static_cast<uint64_t>(scores_[chair])).WriteU32(score);
-    out.push_back(GameRelay(GameClient::kMsgSeatScoreAdd, add));
+    out.push_back(ScoreAfterCatch(chair));
     return out;
+}
+
+// The seat's new score with nothing added: the catch's coins carry the
+// amount to the seat's gold as they land, so adding it here too would pay twice.
+ClientPacket GameServer::ScoreAfterCatch(uint16_t chair) const
+{
+    ClientPacket add;
+    ByteArchive(add).WriteU16(chair).WriteU64(static_cast<uint64_t>(scores_[chair])).WriteU32(0);
+    return GameRelay(GameClient::kMsgSeatScoreAdd, add);
+}
+
+ClientPacket GameServer::FishAt(uint16_t kind, int16_t x, int16_t y)
+{
+    const uint32_t id = NewFish(kind);
+    ClientPacket body;
+    ByteArchive ar(body);
+    ar.WriteU16(1);
+    ar.WriteU32(id).WriteU16(kind).WriteU32(kStartPath).WriteU16(kNoMirror)
+        .WriteU16(static_cast<uint16_t>(x - kStartX)).WriteU16(static_cast<uint16_t>(y - kStartY));
+    ar.WriteU32(0).WriteU16(kNoGroup);
+    return GameRelay(GameClient::kMsgFishBatch, body);
 }
 
 ClientPacket GameServer::Summon(uint16_t chair)
@@ -439,9 +467,7 @@ std::vector<ClientPacket> GameServer::OnRequest(uint16_t requestId, ClientPacket
         w.WriteBytes(list.GetPayload().data(), list.Size());
         out.push_back(GameRelay(GameClient::kMsgCatchFish, body));
         scores_[chair] += total;
-        ClientPacket add;
-        ByteArchive(add).WriteU16(chair).WriteU64(static_cast<uint64_t>(scores_[chair])).WriteU32(total);
-        out.push_back(GameRelay(GameClient::kMsgSeatScoreAdd, add));
+        out.push_back(ScoreAfterCatch(chair));
         break;
     }
     case GameClient::kReqLockFish:
@@ -495,7 +521,18 @@ std::string GameServer::Command(LobbyStandin& lobby, const std::vector<std::stri
     const std::string& what = args[i];
     std::vector<ClientPacket> out;
     if (what == "scene")
-        out.push_back(SceneRecord());
+        out.push_back(SceneRecord(std::min<uint16_t>(ArgU16(args, i + 1, 3), 400)));
+    else if (what == "fishat") {
+        if (i + 3 >= args.size())
+            return "error: game fishat KIND X Y";
+        const uint16_t kind = ArgU16(args, i + 1, 0);
+        const int16_t x = static_cast<int16_t>(ArgU16(args, i + 2, 0));
+        const int16_t y = static_cast<int16_t>(ArgU16(args, i + 3, 0));
+        const uint32_t id = nextFishId_;
+        if (!lobby.Send(FishAt(kind, x, y)))
+            return "error: not connected";
+        return "ok fish=" + std::to_string(id);
+    }
     else if (what == "enter")
         out.push_back(EnterTable());
     else if (what == "fish")

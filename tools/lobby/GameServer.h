@@ -34,6 +34,8 @@ struct GameServerOptions {
     uint32_t startBullets = 500;
     // Chance in percent that a hit fish is caught.
     uint32_t catchPercent = 50;
+    // The player's cannon patches in the scene.
+    uint32_t startPatches = 0;
     // The chairs of the other players the automatic table plays for (the
     // stand-in's "welcome" seats two others at chairs 1 and 2), and their score.
     std::vector<uint16_t> otherChairs{1, 2};
@@ -56,9 +58,12 @@ public:
 
     // Lobby frames (main 1 sub 2) ready to send; game messages carry server kind
     // 100, table messages the room server's kind 101.
-    ClientPacket SceneRecord();
+    // The scene with `fish` fish already swimming.
+    ClientPacket SceneRecord(uint16_t fish = 3);
     ClientPacket EnterTable() const;
     ClientPacket FishBatch(uint16_t count);
+    // One fish that starts at (x, y) on the screen and swims off to the right.
+    ClientPacket FishAt(uint16_t kind, int16_t x, int16_t y);
     ClientPacket Tide();
     ClientPacket OtherShot(uint16_t chair);
     // Another player catches one live fish: the catch and the new score.
@@ -83,7 +88,7 @@ public:
     // game-server relay.
     std::vector<ClientPacket> OnFrame(const ClientPacket& frame);
 
-    // Runs "game ARGS": scene, enter, fish [N], tide, shot [CHAIR], summon [CHAIR],
+    // Runs "game ARGS": scene [FISH], enter, fish [N], fishat KIND X Y, tide, shot [CHAIR], summon [CHAIR],
     // mission, progress, missionend, ranks, expand, lottery, balance, switch,
     // version, cannonstate [CHAIR], patches, notice103, notice106, and
     // auto MS: every MS milliseconds a fish batch and another player's shot
@@ -104,6 +109,7 @@ private:
     void WriteFishFields(class ByteArchive& ar, uint32_t id, uint16_t kind);
     int32_t MultipleOf(uint16_t level) const;
     uint32_t FishScore(uint16_t kind) const { return 2u + kind * 3u; }
+    ClientPacket ScoreAfterCatch(uint16_t chair) const;
 
     GameServerOptions options_;
     std::mt19937 rng_;

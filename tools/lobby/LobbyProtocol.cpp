@@ -22,6 +22,7 @@ enum : uint16_t {
     kMainControl = 4,
     kServerGame = 100,
     kServerRoom = 101,
+    kRoomChatSub = 200,
 };
 
 struct BadArgs : std::runtime_error {
@@ -208,6 +209,17 @@ const CommandDef kCommands[] = {
      [](LobbyStandin& l, const Args& a) {
          return Send(l, kMainRelay, 2, lobbywire::Relay(kServerGame, uint16_t(Num(Arg(a, 1))), HexArg(a, 2)));
      }},
+    {"chat",
+     [](LobbyStandin& l, const Args& a) {
+         // A table chat line from another player, to everyone, in white.
+         std::string text;
+         for (size_t i = 2; i < a.size(); ++i)
+             text += (i > 2 ? " " : "") + a[i];
+         const std::string gbk = Utf8ToGbk(text);
+         Bytes b;
+         b.U16(uint32_t(gbk.size())).U16(0).U32(0xFFFFFF).U32(uint32_t(Num(Arg(a, 1)))).U32(0).U32(0).Raw(gbk);
+         return Send(l, kMainRelay, 2, RoomRelay(kRoomChatSub, b.Str()));
+     }},
     {"match", [](LobbyStandin& l, const Args& a) { return Send(l, kMainRelay, 2, RoomRelay(801, MatchBody(a))); }},
     {"stage", [](LobbyStandin& l, const Args& a) { return Send(l, kMainRelay, 2, RoomRelay(802, StageBody(a))); }},
     {"score", [](LobbyStandin& l, const Args& a) { return Send(l, kMainRelay, 2, RoomRelay(813, ScoreBody(a))); }},
@@ -259,7 +271,7 @@ std::string DescribeRoomRequest(uint16_t sub, ByteArchive& ar)
         uint8_t flag = ar.U8();
         return "game-option flag=" + std::to_string(flag) + " payload=" + Hex(p.GetPayload().substr(p.ReadPos()));
     }
-    case 200: {
+    case kRoomChatSub: {
         uint16_t n = ar.U16();
         ar.U16();
         uint32_t colour = ar.U32(), sender = ar.U32(), receiver = ar.U32();

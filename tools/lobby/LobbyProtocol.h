@@ -17,6 +17,7 @@ class LobbyStandin;
 //   item ID COUNT [V1 V2]
 //   init | quitgame | lefttable         lobby control 4/1, 4/2, 4/10
 //   roommsg SUB [HEX] | gamemsg SUB [HEX]   a room-server or game-server message
+//   chat FROM TEXT...                   a table chat line from user FROM to everyone
 //   match ID TYPE INSTANCES STAGES [teammode=N] [name=T]
 //   stage INDEX STATUS STAGEINDEX BEGIN END
 //   score USERID VALUE1 [VALUE2]

@@ -1,7 +1,11 @@
 // lobby_standin: stands in for the platform's lobby on one machine.
 //
 //   lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]
-//                 [--paths FIRST:COUNT] [--web PORT] [--run PROGRAM ARGS...]
+//                 [--paths FIRST:COUNT] [--catch PERCENT] [--patches N] [--multiples LOW:HIGH[:DEFAULT]]
+//                 [--web PORT] [--run PROGRAM ARGS...]
+//
+// --catch: the chance that a hit fish is caught; --patches: the player's cannon
+// patches in the scene; --multiples: the table's bet limits (multiple values).
 //
 // Prints one line per event on stdout ("ready ...", "connected", "frame ...",
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
@@ -17,12 +21,14 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 std::mutex outMutex;
@@ -38,7 +44,8 @@ void Print(const std::string& line)
 int Usage()
 {
     std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]"
-                 " [--paths FIRST:COUNT] [--web PORT] [--run PROGRAM ARGS...]\n";
+                 " [--paths FIRST:COUNT] [--catch PERCENT] [--patches N] [--multiples LOW:HIGH[:DEFAULT]]"
+                 " [--web PORT] [--run PROGRAM ARGS...]\n";
     return 2;
 }
 } // namespace
@@ -92,6 +99,40 @@ int main(int argc, char** argv)
             } catch (const std::exception&) {
                 return Usage();
             }
+        } else if ((a == "--catch" || a == "--patches") && value(v)) {
+            try {
+                const unsigned long n = std::stoul(v);
+                if (a == "--catch") {
+                    if (n > 100)
+                        return Usage();
+                    gameOptions.catchPercent = static_cast<uint32_t>(n);
+                } else {
+                    gameOptions.startPatches = static_cast<uint32_t>(n);
+                }
+            } catch (const std::exception&) {
+                return Usage();
+            }
+        } else if (a == "--multiples" && value(v)) {
+            // Multiple values, not level indices: 1:1000:10 is the default table.
+            std::vector<uint16_t> values;
+            try {
+                for (size_t from = 0; from <= v.size();) {
+                    const size_t colon = std::min(v.find(':', from), v.size());
+                    const unsigned long n = std::stoul(v.substr(from, colon - from));
+                    if (n > 0xFFFF)
+                        return Usage();
+                    values.push_back(static_cast<uint16_t>(n));
+                    from = colon + 1;
+                }
+            } catch (const std::exception&) {
+                return Usage();
+            }
+            if (values.size() < 2 || values.size() > 3)
+                return Usage();
+            gameOptions.lowestMultiple = values[0];
+            gameOptions.highestMultiple = values[1];
+            if (values.size() == 3)
+                gameOptions.defaultMultiple = values[2];
         } else if (a == "--web" && value(v)) {
             try {
                 const unsigned long port = std::stoul(v);
