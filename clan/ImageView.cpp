@@ -19,7 +19,10 @@ void ImageView::set_image(const Image& image) {
 
 void ImageView::set_sprite(const Sprite& sprite) {
     sprite_ = sprite;
-    if (GUIComponent* p = get_parent_component()) p->update_layout();
+    // The view's own layout, not its parent's: owners set a sprite on every
+    // frame of its animation, and re-placing the siblings each time would
+    // undo every place they were moved to since the layout file placed them.
+    update_layout();
     request_repaint();
 }
 

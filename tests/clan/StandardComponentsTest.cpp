@@ -1,4 +1,5 @@
 #include "clan/CheckBox.h"
+#include "clan/GUILayout.h"
 #include "clan/GUIManager.h"
 #include "clan/ImageView.h"
 #include "clan/LineEdit.h"
@@ -44,6 +45,28 @@ struct Components : ::testing::Test {
         return s;
     }
 };
+
+// A layout that counts how often it places its component's children.
+struct CountingLayout : GUILayout {
+    int placed = 0;
+    void set_geometry(const Rect&) override { ++placed; }
+};
+
+TEST_F(Components, ASpriteSetOnAViewLeavesItsSiblingsWhereTheyWereMoved) {
+    auto parentLayout = std::make_shared<CountingLayout>();
+    root->set_layout(parentLayout);
+    auto* view = new ImageView(root);
+    auto* sibling = new ImageView(root);
+    sibling->set_geometry(Rect(5, 5, 25, 25));
+    auto ownLayout = std::make_shared<CountingLayout>();
+    view->set_layout(ownLayout);
+    const int before = parentLayout->placed;
+    for (int frame = 0; frame < 3; ++frame)
+        view->set_sprite(sprite(30, 20));
+    EXPECT_EQ(parentLayout->placed, before) << "an animation frame does not lay out the parent";
+    EXPECT_EQ(ownLayout->placed, 3) << "the view's own layout is updated";
+    EXPECT_EQ(sibling->get_geometry(), Rect(5, 5, 25, 25));
+}
 
 TEST_F(Components, ImageViewWithSprite) {
     auto* view = new ImageView(root);
