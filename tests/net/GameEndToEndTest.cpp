@@ -253,7 +253,9 @@ std::vector<std::string> PlayTable(const std::string& pipe, uint32_t seed)
     EXPECT_EQ(Name(run.Command("game expand", 1)[0]), "MissionExpandUpdate");
     EXPECT_EQ(Name(run.Command("game lottery", 1)[0]), "LotteryPoints");
     auto draw = run.Request([](GameClient& g) { g.SendLotteryDraw(1); }, 1, "draw");
-    EXPECT_LT(Args(draw[0])[0], 6);
+    // Grade 1's row of the prize table: entries 6 to 11.
+    EXPECT_GE(Args(draw[0])[0], 6);
+    EXPECT_LT(Args(draw[0])[0], 12);
     EXPECT_EQ(Args(run.Command("game summon 3", 1)[0])[0], 3);
     EXPECT_EQ(run.Command("game switch", 1)[0], "SceneSwitch(1)");
     EXPECT_EQ(run.Command("game version", 1)[0], "VersionCheck(false)");

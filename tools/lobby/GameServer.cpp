@@ -5,6 +5,7 @@
 #include "net/GameClient.h"
 #include "net/GameIpcSession.h"
 #include "tools/lobby/LobbyStandin.h"
+#include "tools/lobby/LobbyWire.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,13 +17,19 @@ constexpr uint16_t kMissionKind = 3;
 constexpr uint16_t kMissionNeeded = 5;
 constexpr uint32_t kMissionSeconds = 120;
 constexpr uint16_t kLotteryGrades = 6;
-// A fish put at a point of the screen: the straight crossing through the
-// middle, which starts at (-160, 367), moved there by the fish's offset. A
-// fish starts from a standstill (full speed after three seconds), so it
-// stays near that point for the first second.
-constexpr uint32_t kStartPath = 0;
-constexpr int16_t kStartX = -160;
-constexpr int16_t kStartY = 367;
+constexpr uint32_t kLotterySlots = 6;
+// A fish put at a point of the screen: the straight crossing from top to
+// bottom at x 160, which starts at (160, -160), moved there by the fish's
+// offset. A fish starts from a standstill (full speed after three seconds):
+// it stays near that point for the first second, and it keeps its x, so a
+// cannon below it aims straight up all the while.
+constexpr uint32_t kStartPath = 11;
+constexpr int16_t kStartX = 160;
+constexpr int16_t kStartY = -160;
+// The lobby's user record: its main and sub id and the key of the best multiple.
+constexpr uint16_t kMainUser = 3;
+constexpr uint16_t kSubUserRecord = 1;
+constexpr uint16_t kKeyBestMultiple = 128;
 constexpr uint16_t kNoMirror = 3;
 constexpr uint16_t kNoGroup = 0xFFFF;
 
@@ -32,6 +39,16 @@ uint16_t ArgU16(const std::vector<std::string>& args, size_t i, uint16_t fallbac
         return fallback;
     try {
         return static_cast<uint16_t>(std::stoul(args[i]));
+    } catch (const std::exception&) {
+        return fallback;
+    }
+}
+uint32_t ArgU32(const std::vector<std::string>& args, size_t i, uint32_t fallback)
+{
+    if (i >= args.size())
+        return fallback;
+    try {
+        return static_cast<uint32_t>(std::stoul(args[i]));
     } catch (const std::exception&) {
         return fallback;
     }
@@ -308,8 +325,14 @@ ClientPacket GameServer::MissionEnd()
 
 ClientPacket GameServer::LotteryPoints()
 {
+    const uint32_t points = 1000 + Rand(1000);
+    return LotteryPoints(points, Rand(300));
+}
+
+ClientPacket GameServer::LotteryPoints(uint32_t points, uint32_t fish)
+{
     ClientPacket body;
-    ByteArchive(body).WriteU32(1000 + Rand(1000)).WriteU32(Rand(300));
+    ByteArchive(body).WriteU32(points).WriteU32(fish);
     return GameRelay(GameClient::kMsgLotteryPoints, body);
 }
 
@@ -484,6 +507,15 @@ std::vector<ClientPacket> GameServer::OnRequest(uint16_t requestId, ClientPacket
         break;
     case GameClient::kReqUnlockCannon: {
         const uint16_t level = ar.U16();
+        // An unlocked level is the chair's new bet, and the lobby learns the
+        // player's new best multiple (extra game data slot 2) before the game
+        // hears of the unlock, so the bet is within the player's reach.
+        if (level < kCannonLevelCount) {
+            levels_[chair] = level;
+            out.push_back(lobbywire::Packet(kMainUser, kSubUserRecord,
+                                            lobbywire::UserRecord(options_.playerUserId,
+                                                                  {{kKeyBestMultiple, std::to_string(MultipleOf(level))}})));
+        }
         w.WriteU16(chair).WriteU16(level);
         out.push_back(GameRelay(GameClient::kMsgCannonUnlocked, body));
         break;
@@ -501,11 +533,15 @@ std::vector<ClientPacket> GameServer::OnRequest(uint16_t requestId, ClientPacket
         out.push_back(GameRelay(GameClient::kMsgSeatNumbersAdd, add));
         break;
     }
-    case GameClient::kReqLotteryDraw:
-        ar.U8();
-        w.WriteU8(static_cast<uint8_t>(Rand(kLotteryGrades)));
+    case GameClient::kReqLotteryDraw: {
+        // The result names an entry of the prize table: the grade's row, then the slot.
+        const uint8_t grade = std::min<uint8_t>(ar.U8(), kLotteryGrades - 1);
+        const uint32_t slot = nextPrizeSlot_ >= 0 ? uint32_t(nextPrizeSlot_) : Rand(kLotterySlots);
+        nextPrizeSlot_ = -1;
+        w.WriteU8(static_cast<uint8_t>(grade * kLotterySlots + slot));
         out.push_back(GameRelay(GameClient::kMsgLotteryResult, body));
         break;
+    }
     default:
         break; // ids the game never sends (8, 9, 11, 12) go unanswered
     }
@@ -549,13 +585,27 @@ std::string GameServer::Command(LobbyStandin& lobby, const std::vector<std::stri
         out.push_back(MissionProgress());
     else if (what == "missionend")
         out.push_back(MissionEnd());
+    else if (what == "lottery" && i + 2 < args.size())
+        out.push_back(LotteryPoints(ArgU32(args, i + 1, 0), ArgU32(args, i + 2, 0)));
     else if (what == "lottery")
         out.push_back(LotteryPoints());
+    else if (what == "prize") {
+        const uint16_t slot = ArgU16(args, i + 1, kLotterySlots);
+        if (slot >= kLotterySlots)
+            return "error: game prize SLOT (0 to 5)";
+        nextPrizeSlot_ = slot;
+        return "ok";
+    }
     else if (what == "balance")
         out.push_back(OwnBalance());
     else if (what == "switch")
         out.push_back(SceneSwitch());
-    else if (what == "version")
+    else if (what == "catch") {
+        if (i + 1 >= args.size())
+            return "error: game catch PERCENT";
+        options_.catchPercent = std::min<uint32_t>(ArgU16(args, i + 1, 50), 100);
+        return "ok";
+    } else if (what == "version")
         out.push_back(VersionCheck(ArgU16(args, i + 1, 0) != 0));
     else if (what == "cannonstate")
         out.push_back(SeatCannonState(ArgU16(args, i + 1, options_.playerChair), ArgU16(args, i + 2, 6)));

@@ -20,8 +20,10 @@ struct GameServerOptions {
     uint32_t pathFirst = 1;
     uint32_t pathCount = 58;
     uint16_t kindCount = 20;
-    // The chair of the one player the stand-in serves.
+    // The chair and the user id of the one player the stand-in serves (the
+    // stand-in's "welcome" names the id; 1001 in the run command and the tests).
     uint16_t playerChair = 0;
+    uint32_t playerUserId = 1001;
     uint16_t scene = 0;
     uint16_t payMode = 0;
     uint32_t priceUnit = 1;
@@ -62,7 +64,7 @@ public:
     ClientPacket SceneRecord(uint16_t fish = 3);
     ClientPacket EnterTable() const;
     ClientPacket FishBatch(uint16_t count);
-    // One fish that starts at (x, y) on the screen and swims off to the right.
+    // One fish that starts at (x, y) on the screen and swims down.
     ClientPacket FishAt(uint16_t kind, int16_t x, int16_t y);
     ClientPacket Tide();
     ClientPacket OtherShot(uint16_t chair);
@@ -73,6 +75,7 @@ public:
     ClientPacket MissionProgress();
     ClientPacket MissionEnd();
     ClientPacket LotteryPoints();
+    ClientPacket LotteryPoints(uint32_t points, uint32_t fish);
     ClientPacket OwnBalance() const;
     ClientPacket SceneSwitch();
     ClientPacket VersionCheck(bool tooOld) const;
@@ -88,8 +91,10 @@ public:
     // game-server relay.
     std::vector<ClientPacket> OnFrame(const ClientPacket& frame);
 
-    // Runs "game ARGS": scene [FISH], enter, fish [N], fishat KIND X Y, tide, shot [CHAIR], summon [CHAIR],
-    // mission, progress, missionend, ranks, expand, lottery, balance, switch,
+    // Runs "game ARGS": scene [FISH], enter, fish [N], fishat KIND X Y (replies
+    // "ok fish=ID"), catch PERCENT, tide, shot [CHAIR], summon [CHAIR],
+    // mission, progress, missionend, ranks, expand, lottery [POINTS FISH],
+    // prize SLOT (the slot the next draw wins), balance, switch,
     // version, cannonstate [CHAIR], patches, notice103, notice106, and
     // auto MS: every MS milliseconds a fish batch and another player's shot
     // (auto 0 stops), so a table keeps playing by itself.
@@ -120,6 +125,7 @@ private:
     uint32_t bullets_ = 0;
     uint32_t missionCaught_ = 0;
     uint32_t patches_ = 0;
+    int32_t nextPrizeSlot_ = -1;
 
     // Guards the state above: frames, commands and the auto player run on
     // different threads.

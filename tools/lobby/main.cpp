@@ -1,9 +1,10 @@
 // lobby_standin: stands in for the platform's lobby on one machine.
 //
-//   lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]
+//   lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N] [--self ID]
 //                 [--paths FIRST:COUNT] [--catch PERCENT] [--patches N] [--multiples LOW:HIGH[:DEFAULT]]
 //                 [--web PORT] [--run PROGRAM ARGS...]
 //
+// --chair and --self: the served player's chair and user id (0 and 1001);
 // --catch: the chance that a hit fish is caught; --patches: the player's cannon
 // patches in the scene; --multiples: the table's bet limits (multiple values).
 //
@@ -43,7 +44,7 @@ void Print(const std::string& line)
 
 int Usage()
 {
-    std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]"
+    std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N] [--self ID]"
                  " [--paths FIRST:COUNT] [--catch PERCENT] [--patches N] [--multiples LOW:HIGH[:DEFAULT]]"
                  " [--web PORT] [--run PROGRAM ARGS...]\n";
     return 2;
@@ -78,11 +79,13 @@ int main(int argc, char** argv)
             } catch (const std::exception&) {
                 return Usage();
             }
-        } else if ((a == "--seed" || a == "--chair") && value(v)) {
+        } else if ((a == "--seed" || a == "--chair" || a == "--self") && value(v)) {
             try {
                 const unsigned long n = std::stoul(v);
                 if (a == "--seed")
                     gameOptions.seed = static_cast<uint32_t>(n);
+                else if (a == "--self")
+                    gameOptions.playerUserId = static_cast<uint32_t>(n);
                 else
                     gameOptions.playerChair = static_cast<uint16_t>(n);
             } catch (const std::exception&) {
