@@ -6,6 +6,7 @@
 #include "net/GameIpcSession.h"
 #include "tools/lobby/LobbyStandin.h"
 #include "tools/lobby/LobbyWire.h"
+#include "view/hud/CannonUnlockTable.h"
 
 #include <algorithm>
 #include <chrono>
@@ -512,6 +513,8 @@ std::vector<ClientPacket> GameServer::OnRequest(uint16_t requestId, ClientPacket
         // hears of the unlock, so the bet is within the player's reach.
         if (level < kCannonLevelCount) {
             levels_[chair] = level;
+            // The unlock pays its reward into the seat's score; the game flies it in as coins.
+            scores_[chair] += CannonUnlockRewardTable[level];
             out.push_back(lobbywire::Packet(kMainUser, kSubUserRecord,
                                             lobbywire::UserRecord(options_.playerUserId,
                                                                   {{kKeyBestMultiple, std::to_string(MultipleOf(level))}})));
