@@ -1,7 +1,8 @@
 // The table played as a person plays it: the lobby stand-in starts the real
-// client in a real window under Xvfb, xdotool moves the mouse, clicks and
-// turns the wheel, and each scenario checks the frames the stand-in received
-// byte for byte and the screen by its pixels.
+// client in a real window under Xvfb, xdotool moves the mouse, clicks, turns
+// the wheel and types, and each scenario checks the requests the stand-in
+// received byte for byte and the screen by its pixels. One client run carries
+// several steps: starting the client is the slow part.
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -9,8 +10,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -25,6 +28,24 @@ const int kTop = (kScreenH - 734) / 2;
 // The own cannon (chair 0, seat 0) in the view.
 const int kCannonX = 400;
 const int kCannonY = 662;
+// The own gold: seven-segment digits of 13 x 20 pixels from its left edge, centred on its line.
+const int kGoldX = 180;
+const int kGoldTop = 644;
+// The title bar's close button and the own chat button.
+const int kCloseX = 1253, kCloseY = 15;
+const int kChatButtonX = 552, kChatButtonY = 626;
+// The chat window opens centred on the screen; its edit line, in screen pixels.
+const int kChatEditX = (kScreenW - 400) / 2 + 140;
+const int kChatEditY = (kScreenH - 160) / 2 + 97;
+// The left edge's panels: the lottery's (its click area) and the cannon unlock's (tab and click area).
+const int kLotteryAreaX = 180, kLotteryAreaY = 292;
+const int kUnlockTabX = 20, kUnlockAreaX = 180, kUnlockY = 476;
+// The lottery dialog's draw button and the first box of the second column.
+const int kDrawX = 640, kDrawY = 553;
+const int kBoxX = 620, kBoxY = 165;
+// Fish of kind 25: long, pink and slow to start.
+const char* const kBigFish = "25";
+const int kBigFishScore = (2 + 3 * 25) * 10;
 
 bool HaveTool(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
 
@@ -36,12 +57,33 @@ Step Lobby(const std::string& command) { return {"echo '" + command + "' >&3"}; 
 Step Wait(double seconds) { return {"sleep " + std::to_string(seconds)}; }
 Step Point(int x, int y) { return {"xdotool mousemove " + std::to_string(kLeft + x) + " " + std::to_string(kTop + y)}; }
 Step Click(int button = 1) { return {"xdotool click " + std::to_string(button)}; }
+Step ClickAt(int x, int y) { return {Point(x, y).line + " click 1"}; }
+// Keys go to the window with the keyboard focus; without a window manager it is given.
+Step Key(const std::string& key) { return {"xdotool windowfocus --sync \"$WIN\" key " + key}; }
+Step Type(const std::string& text) { return {"xdotool type --delay 120 '" + text + "'"}; }
 Step Shot(const std::string& name) { return {"import -window root \"$DIR/" + name + "\""}; }
+
+// How the stand-in is started and greets the client, as the run command does.
+struct Table {
+    std::string options;  // lobby_standin options
+    std::vector<std::string> greeting{"welcome 1001 3 0 0 2", "game scene 0", "game enter"};
+    double settle = 3;  // seconds after the first frame: the own cannon slides in
+};
 
 struct PlayRun {
     std::string log;
     std::string dir;
-    // The game's lobby frames "main sub body" in order.
+    // TC_E2E_KEEP keeps the screenshots and the log for a look afterwards.
+    ~PlayRun()
+    {
+        if (dir.empty())
+            return;
+        if (std::getenv("TC_E2E_KEEP"))
+            std::cerr << "kept: " << dir << '\n';
+        else
+            std::system(("rm -rf '" + dir + "'").c_str());
+    }
+    // The client's lobby frames "main sub body" in order.
     std::vector<std::string> Frames() const
     {
         std::vector<std::string> out;
@@ -60,46 +102,60 @@ struct PlayRun {
         }
         return out;
     }
-    // The game-server requests (main 1 sub 1, server kind 100) as hex after the kind.
-    std::vector<std::string> GameRequests() const
+    // Relayed requests of one server kind ("6400" game, "6500" room), as hex after the kind.
+    std::vector<std::string> Relayed(const std::string& kind) const
     {
         std::vector<std::string> out;
         for (const std::string& f : Frames())
-            if (f.rfind("1 1 6400", 0) == 0)
+            if (f.rfind("1 1 " + kind, 0) == 0)
                 out.push_back(f.substr(8));
         return out;
     }
+    std::vector<std::string> GameRequests() const { return Relayed("6400"); }
+    // The game requests with the given request id (hex, "0300" for a shot).
+    std::vector<std::string> GameRequests(const std::string& id) const
+    {
+        std::vector<std::string> out;
+        for (const std::string& r : GameRequests())
+            if (r.rfind(id, 0) == 0)
+                out.push_back(r);
+        return out;
+    }
+    std::string Path(const std::string& shot) const { return dir + "/" + shot; }
 };
 
-// Runs the stand-in and the client under Xvfb through the steps; the client
-// is greeted as the run command greets it.
-PlayRun Play(const std::vector<Step>& steps)
+// Runs the stand-in and the client under Xvfb through the steps; the run ends
+// with "quit" unless the client has left by itself.
+void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run)
 {
     TempDir dir;
     std::string script =
         "set -u\n"
+        "trap '' PIPE\n"
         "unset SDL_VIDEODRIVER\n"
         "export SDL_AUDIODRIVER=dummy\n"
         "mkfifo \"$DIR/ctl\"\n"
-        "\"$LOBBY\" --run \"$CLIENT\" < \"$DIR/ctl\" > \"$DIR/log\" 2>&1 &\n"
+        "\"$LOBBY\" " + table.options + " --run \"$CLIENT\" < \"$DIR/ctl\" > \"$DIR/log\" 2>&1 &\n"
+        "LOBBY_PID=$!\n"
         "exec 3> \"$DIR/ctl\"\n"
-        "for i in $(seq 1 600); do grep -q '^connected' \"$DIR/log\" && break; sleep 0.1; done\n"
-        "echo 'welcome 1001 3 0 0 2' >&3\n"
-        "echo 'game scene' >&3\n"
-        "echo 'game enter' >&3\n"
+        "for i in $(seq 1 600); do grep -q '^connected' \"$DIR/log\" && break; sleep 0.1; done\n";
+    for (const std::string& line : table.greeting)
+        script += "echo '" + line + "' >&3\n";
+    script +=
         "for i in $(seq 1 600); do grep -q first_frame: \"$DIR/log\" && break; sleep 0.1; done\n"
-        // The own cannon slides in.
-        "sleep 3\n";
+        "WIN=$(xdotool search --onlyvisible --name ReefTable | head -1)\n"
+        "sleep " + std::to_string(table.settle) + "\n";
     for (const Step& s : steps)
         script += s.line + "\n";
-    script += "echo quit >&3\nexec 3>&-\nwait\n";
+    script +=
+        "if kill -0 $LOBBY_PID 2>/dev/null; then echo quit >&3 2>/dev/null; fi\n"
+        "exec 3>&-\n"
+        "wait $LOBBY_PID\n";
     dir.Write("play.sh", script);
     const std::string cmd = "DIR='" + dir.path() + "' LOBBY='" TC_LOBBY_STANDIN "' CLIENT='" TC_CLIENT
                             "' xvfb-run -a -s '-screen 0 " + std::to_string(kScreenW) + "x" + std::to_string(kScreenH) +
                             "x24' bash '" + (dir / "play.sh") + "' > /dev/null 2>&1";
-    PlayRun run;
-    if (std::system(cmd.c_str()) != 0)
-        return run;
+    std::system(cmd.c_str());
     std::ifstream in(dir / "log");
     std::stringstream text;
     text << in.rdbuf();
@@ -107,10 +163,9 @@ PlayRun Play(const std::vector<Step>& steps)
     // Keep the screenshots past the folder's end.
     run.dir = dir.path() + ".keep";
     std::system(("cp -r '" + dir.path() + "' '" + run.dir + "'").c_str());
-    return run;
 }
 
-// The colour of a screen pixel of a screenshot, 0xRRGGBB.
+// The pixels of a screenshot, in the view's coordinates, 0xRRGGBB.
 struct Screenshot {
     SDL_Surface* s = nullptr;
     explicit Screenshot(const std::string& path)
@@ -121,14 +176,79 @@ struct Screenshot {
         }
     }
     ~Screenshot() { SDL_FreeSurface(s); }
+    Screenshot(const Screenshot&) = delete;
+    Screenshot& operator=(const Screenshot&) = delete;
     uint32_t At(int x, int y) const
     {
         const Uint8* p = static_cast<const Uint8*>(s->pixels) + (kTop + y) * s->pitch + (kLeft + x) * 4;
         return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
     }
+    // Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
+    template <class Test>
+    int Count(int x0, int y0, int x1, int y1, Test test) const
+    {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                n += test(At(x, y)) ? 1 : 0;
+        return n;
+    }
+    // A number drawn in the seven-segment digits of the seat numbers, read
+    // cell by cell from its left edge until a cell shows no segment.
+    std::string SeatNumber(int left, int top) const
+    {
+        // Segments a to g: a point inside each bar of a 13 x 20 cell.
+        static const int kSegments[7][2] = {{6, 3}, {10, 6}, {10, 14}, {6, 17}, {2, 14}, {2, 6}, {6, 10}};
+        static const int kDigits[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+        std::string out;
+        for (int cell = 0; cell < 12; ++cell) {
+            int lit = 0;
+            for (int seg = 0; seg < 7; ++seg)
+                if (Gold(At(left + cell * 13 + kSegments[seg][0], top + kSegments[seg][1])))
+                    lit |= 1 << seg;
+            if (lit == 0)
+                break;
+            char digit = '?';
+            for (int d = 0; d < 10; ++d)
+                if (kDigits[d] == lit)
+                    digit = char('0' + d);
+            out += digit;
+        }
+        return out;
+    }
+    static int R(uint32_t c) { return int(c >> 16); }
+    static int G(uint32_t c) { return int((c >> 8) & 0xFF); }
+    static int B(uint32_t c) { return int(c & 0xFF); }
+    // The seat numbers' yellow.
+    static bool Gold(uint32_t c) { return R(c) > 200 && G(c) > 170 && B(c) < 140; }
+    // Coins: bright yellow to orange.
+    static bool Coin(uint32_t c) { return R(c) > 200 && G(c) > 140 && B(c) < 90; }
+    // The big fish's pink.
+    static bool Pink(uint32_t c) { return R(c) > 190 && G(c) < 140 && B(c) > 80 && B(c) < 200; }
+    // The lock marks' red.
+    static bool Red(uint32_t c) { return R(c) > 190 && G(c) < 90 && B(c) < 90; }
+    static bool White(uint32_t c) { return R(c) > 220 && G(c) > 220 && B(c) > 220; }
+    static bool Bluish(uint32_t c) { return B(c) > R(c) + 30; }
 };
 
-bool Bluish(uint32_t c) { return (c & 0xFF) > ((c >> 16) & 0xFF) + 30; }
+// A shot's bytes: request 3, bullet id, barrel angle.
+std::string Fire(uint32_t bullet, uint16_t angle = 0)
+{
+    char hex[32];
+    std::snprintf(hex, sizeof hex, "0300%02x%02x%02x%02x%02x%02x", bullet & 0xFF, (bullet >> 8) & 0xFF,
+                  (bullet >> 16) & 0xFF, bullet >> 24, angle & 0xFF, angle >> 8);
+    return hex;
+}
+
+// A hit's bytes: request 4, bullet id, its level, one fish, no marked fish, no kind list.
+std::string Hit(uint32_t bullet, uint32_t fish, uint16_t level = 1)
+{
+    char hex[64];
+    std::snprintf(hex, sizeof hex, "0400%02x%02x%02x%02x%02x%02x0100%02x%02x%02x%02x000000000000", bullet & 0xFF,
+                  (bullet >> 8) & 0xFF, (bullet >> 16) & 0xFF, bullet >> 24, level & 0xFF, level >> 8, fish & 0xFF,
+                  (fish >> 8) & 0xFF, (fish >> 16) & 0xFF, fish >> 24);
+    return hex;
+}
 
 class TableScenario : public ::testing::Test {
 protected:
@@ -141,44 +261,205 @@ protected:
     }
 };
 
-TEST_F(TableScenario, AClickFiresAndTheWheelChangesTheBetWithinTheLimits)
+TEST_F(TableScenario, AClickFiresAndTheWheelAndButtonsChangeTheBetWithinTheTablesLimits)
 {
-    const PlayRun run = Play({
-        // Straight above the own cannon: the barrel points up (angle 0).
-        Point(kCannonX, kCannonY - 250), Wait(0.3), Click(1), Wait(0.6), Shot("fired.png"),
-        // Wheel up: from 10 to 20 (level 2); the stand-in confirms, then back down to 10.
-        Click(4), Wait(0.8), Click(5), Wait(0.8),
-        // Down to the table's lowest multiple (1), and no step below it.
-        Click(5), Wait(0.8), Click(5), Wait(0.8),
-    });
-    ASSERT_FALSE(run.log.empty()) << "the run did not complete";
+    Table table;
+    table.options = "--multiples 1:30:10";
+    PlayRun run;
+    Play(table,
+         {
+             // Straight above the own cannon: the barrel points up (angle 0).
+             Point(kCannonX, kCannonY - 250), Wait(0.3), Click(1), Wait(0.6), Shot("fired.png"),
+             // Wheel up from 10: 20, then 30, the table's highest; one more asks nothing.
+             Click(4), Wait(0.8), Click(4), Wait(0.8), Click(4), Wait(0.8),
+             // The seat's minus button, then the wheel down to 1, the lowest, and no step below.
+             ClickAt(320, 688), Wait(0.8), Click(5), Wait(0.8), Click(5), Wait(0.8), Click(5), Wait(0.8),
+             // The plus button steps back up.
+             ClickAt(476, 688), Wait(0.8),
+         },
+         run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
-    std::vector<std::string> requests = run.GameRequests();
-    // Leave out the wealth and lock reports the table sends by itself.
     std::vector<std::string> shotsAndBets;
-    for (const std::string& r : requests)
+    for (const std::string& r : run.GameRequests())
         if (r.rfind("0300", 0) == 0 || r.rfind("0200", 0) == 0)
             shotsAndBets.push_back(r);
     const std::vector<std::string> expected = {
-        "0300" "01000000" "0000",  // fire: bullet 1 of chair 0, angle 0
-        "0200" "0200",             // multiple: level 2 (20)
-        "0200" "0100",             // multiple: level 1 (10)
-        "0200" "0000",             // multiple: level 0 (1), the lowest
+        Fire(1),       // bullet 1 of chair 0
+        "0200" "0200",  // level 2 (20)
+        "0200" "0300",  // level 3 (30), the highest
+        "0200" "0200",  // minus: 20
+        "0200" "0100",  // 10
+        "0200" "0000",  // level 0 (1), the lowest
+        "0200" "0100",  // plus: 10
     };
     EXPECT_EQ(shotsAndBets, expected) << run.log;
 
-    Screenshot shot(run.dir + "/fired.png");
+    Screenshot shot(run.Path("fired.png"));
     ASSERT_NE(shot.s, nullptr) << IMG_GetError();
-    EXPECT_TRUE(Bluish(shot.At(640, 367))) << std::hex << shot.At(640, 367) << ": the sea";
-    // The own seat's panel and its gold digits (yellow) left of the cannon.
-    int yellow = 0;
-    for (int y = 640; y < 668; ++y)
-        for (int x = 180; x < 330; ++x) {
-            const uint32_t c = shot.At(x, y);
-            yellow += ((c >> 16) & 0xFF) > 200 && ((c >> 8) & 0xFF) > 170 && (c & 0xFF) < 140;
+    EXPECT_TRUE(Screenshot::Bluish(shot.At(640, 367))) << std::hex << shot.At(640, 367) << ": the sea";
+    EXPECT_EQ(shot.SeatNumber(kGoldX, kGoldTop), "99990") << "one shot at 10 charged";
+}
+
+TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlayerLeaves)
+{
+    Table table;
+    table.options = "--catch 100";
+    PlayRun run;
+    Play(table,
+         {
+             // A big fish right above the own cannon: one click hits it, and the server catches it.
+             Lobby(std::string("game fishat ") + kBigFish + " 400 300"), Wait(0.5), Shot("fish.png"),
+             Point(kCannonX, 300), Click(1), Wait(0.6), Shot("coins.png"), Wait(2.5), Shot("caught.png"),
+             // Another one, which survives its hits for now; the lock item (E) locks it.
+             Lobby("game catch 0"), Lobby(std::string("game fishat ") + kBigFish + " 400 200"), Wait(0.3),
+             Key("e"), Wait(0.8), Shot("locked.png"), Lobby("game catch 100"), Wait(1.2),
+             // The title bar's close button leaves the table.
+             ClickAt(kCloseX, kCloseY), Wait(3),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    const std::vector<std::string> requests = run.GameRequests();
+    ASSERT_GE(requests.size(), 7u) << run.log;
+    // The shot at the first fish (id 1) and its hit; the catch needs nothing more.
+    EXPECT_EQ(requests[0], Fire(1));
+    EXPECT_EQ(requests[1], Hit(1, 1));
+    // The lock item (40811), the lock on fish 2, then shots that follow it.
+    EXPECT_EQ(requests[2], "0d00" "6b9f0000");
+    EXPECT_EQ(requests[3], "0500" "02000000");
+    uint32_t nextBullet = 2;
+    size_t hits = 0, unlocks = 0, i = 4;
+    for (; i < requests.size() && requests[i] != "0500" "00000000"; ++i) {
+        if (requests[i] == Fire(nextBullet)) {
+            ++nextBullet;
+            continue;
         }
-    EXPECT_GT(yellow, 50) << "the own gold is shown";
-    std::system(("rm -rf '" + run.dir + "'").c_str());
+        // Every hit names a bullet shot before it and the locked fish.
+        bool known = false;
+        for (uint32_t b = 2; b < nextBullet && !known; ++b)
+            known = requests[i] == Hit(b, 2);
+        EXPECT_TRUE(known) << i << ": " << requests[i];
+        ++hits;
+    }
+    EXPECT_GE(hits, 2u) << "hits while the fish survived, and the one that caught it";
+    // Caught: the lock lets go once; the lock item keeps the cannon firing until its time ends.
+    for (; i < requests.size(); ++i) {
+        if (requests[i] == "0500" "00000000") {
+            ++unlocks;
+            continue;
+        }
+        EXPECT_EQ(requests[i], Fire(nextBullet++)) << i;
+    }
+    EXPECT_EQ(unlocks, 1u);
+    // Leaving: the exit request is the client's last frame, and it ends cleanly.
+    const std::vector<std::string> frames = run.Frames();
+    ASSERT_FALSE(frames.empty());
+    EXPECT_EQ(frames.back(), "4 2 ");
+    EXPECT_NE(run.log.find("client-exit 0"), std::string::npos) << run.log;
+
+    Screenshot fish(run.Path("fish.png")), coins(run.Path("coins.png")), caught(run.Path("caught.png")),
+        locked(run.Path("locked.png"));
+    ASSERT_TRUE(fish.s && coins.s && caught.s && locked.s) << IMG_GetError();
+    EXPECT_GT(fish.Count(380, 250, 420, 350, Screenshot::Pink), 800) << "the fish above the cannon";
+    // The catch: coins stack up beside the seat, and the gold takes the fish's score once they land.
+    EXPECT_GT(coins.Count(450, 560, 650, 660, Screenshot::Coin), 150) << "the seat's gold pile";
+    EXPECT_EQ(fish.SeatNumber(kGoldX, kGoldTop), "100000");
+    EXPECT_EQ(caught.SeatNumber(kGoldX, kGoldTop), std::to_string(100000 - 10 + kBigFishScore));
+    EXPECT_LT(caught.Count(380, 250, 420, 350, Screenshot::Pink), 50) << "the fish is gone";
+    // The lock: the red mark on the fish and the chain of small marks down to the cannon.
+    EXPECT_GT(locked.Count(340, 120, 460, 280, Screenshot::Red), 40) << "the lock mark";
+    EXPECT_GT(locked.Count(385, 330, 415, 600, Screenshot::Red), 20) << "the lock chain";
+}
+
+TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
+{
+    Table table;
+    // The player has unlocked the bet of 10 so far and holds the ten patches the next level costs.
+    table.options = "--catch 100 --patches 10";
+    table.greeting = {"welcome 1001 3 0 0 2", "user 1001 3=2 128=10", "game scene 0", "game enter"};
+    // Until the unlock panel that the scene slid in has slid out again.
+    table.settle = 4.5;
+    PlayRun run;
+    Play(table,
+         {
+             // Unlock: the panel's tab, then its click area.
+             ClickAt(kUnlockTabX, kUnlockY), Wait(0.7), ClickAt(kUnlockAreaX, kUnlockY), Wait(3),
+             Shot("unlocked.png"),
+             // Automatic fire (A) for a second, aimed straight up, then off again.
+             Point(kCannonX, 300), Key("a"), Wait(1), Shot("auto.png"), Key("a"), Wait(1), Shot("autooff.png"),
+             // The lottery: points for the lowest grade, the panel's click area opens the
+             // dialog, its button the boxes; a box draws the prize of slot 4 (2000 gold).
+             Lobby("game lottery 5000 5"), Lobby("game prize 4"), Wait(0.4), ClickAt(kLotteryAreaX, kLotteryAreaY),
+             Wait(0.6), Shot("lottery.png"), ClickAt(kDrawX, kDrawY), Wait(0.6), ClickAt(kBoxX, kBoxY), Wait(1.2),
+             Shot("prize0.png"), Wait(0.25), Shot("prize1.png"), Wait(0.25), Shot("prize2.png"), Wait(0.25),
+             Shot("prize3.png"), Wait(0.25), Shot("prize4.png"), Wait(0.25), Shot("prize5.png"), Wait(2.5),
+             Shot("prized.png"),
+             // A mission starts and ends.
+             Lobby("game mission"), Wait(0.6), Shot("mission.png"), Lobby("game missionend"), Wait(0.6),
+             Shot("missionend.png"),
+             // Another player's chat line, then the own: the chat button, the edit line, a word, Enter.
+             Lobby("chat 2002 hello there"), Wait(0.5), Shot("chat.png"), ClickAt(kChatButtonX, kChatButtonY),
+             Wait(1.5), {"xdotool mousemove " + std::to_string(kChatEditX) + " " + std::to_string(kChatEditY) +
+                         " click 1"},
+             Wait(0.5), Type("hello"), Wait(0.3), {"xdotool key Return"}, Wait(1),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    const std::vector<std::string> requests = run.GameRequests();
+    // Unlock level 2; the lobby raised the player's best to 20 first, so no bet request follows.
+    ASSERT_FALSE(requests.empty()) << run.log;
+    EXPECT_EQ(requests[0], "0a00" "0200");
+    EXPECT_TRUE(run.GameRequests("0200").empty());
+    // Automatic fire: shots one after another at the new bet, straight up.
+    const std::vector<std::string> shots = run.GameRequests("0300");
+    EXPECT_GE(shots.size(), 3u);
+    for (size_t i = 0; i < shots.size(); ++i)
+        EXPECT_EQ(shots[i], Fire(uint32_t(i + 1))) << i;
+    // The draw at grade 0.
+    EXPECT_EQ(run.GameRequests("7800"), std::vector<std::string>{"7800" "00"});
+    // The own chat line: 5 bytes, white, from 1001 to everyone, in its 1024-byte field.
+    std::vector<std::string> chat;
+    for (const std::string& r : run.Relayed("6500"))
+        if (r.rfind("c800", 0) == 0)
+            chat.push_back(r);
+    ASSERT_EQ(chat.size(), 1u) << run.log;
+    EXPECT_EQ(chat[0], "c800" "0500" "0000" "ffffff00" "e9030000" "00000000" "00000000" "68656c6c6f" +
+                           std::string(2 * (1024 - 5), '0'));
+
+    Screenshot unlocked(run.Path("unlocked.png")), autoOn(run.Path("auto.png")), autoOff(run.Path("autooff.png")),
+        lottery(run.Path("lottery.png")), prized(run.Path("prized.png")), mission(run.Path("mission.png")),
+        missionEnd(run.Path("missionend.png")), chatShot(run.Path("chat.png"));
+    ASSERT_TRUE(unlocked.s && autoOn.s && autoOff.s && lottery.s && prized.s && mission.s && missionEnd.s &&
+                chatShot.s)
+        << IMG_GetError();
+    // The unlock's reward (2000 for the bet of 20) has landed in the gold.
+    EXPECT_EQ(unlocked.SeatNumber(kGoldX, kGoldTop), "102000");
+    // Each automatic shot at 20 is charged.
+    EXPECT_EQ(autoOff.SeatNumber(kGoldX, kGoldTop), std::to_string(102000 - 20 * int(shots.size())));
+    // Bullets in flight straight above the cannon, none before; the button turns from green to orange and back.
+    EXPECT_GT(autoOn.Count(385, 140, 415, 380, Screenshot::Gold), 20) << "bullets above the cannon";
+    EXPECT_LT(unlocked.Count(385, 140, 415, 380, Screenshot::Gold), 5);
+    const uint32_t on = autoOn.At(550, 680), off = autoOff.At(550, 680);
+    EXPECT_GT(Screenshot::R(on), Screenshot::G(on) + 40) << std::hex << on;
+    EXPECT_GT(Screenshot::G(off), Screenshot::R(off) + 40) << std::hex << off;
+    // The lottery dialog with its draw button; then the prize's coins fly down to the own
+    // cannon in one of the shots taken while the box opens, and are gone once they landed.
+    EXPECT_GT(lottery.Count(580, 535, 700, 570, Screenshot::Coin), 500) << "the draw button";
+    const int landed = prized.Count(300, 400, 600, 660, Screenshot::Coin);
+    int flying = 0;
+    for (int i = 0; i < 6; ++i) {
+        Screenshot shot(run.Path("prize" + std::to_string(i) + ".png"));
+        ASSERT_NE(shot.s, nullptr) << i;
+        flying = std::max(flying, shot.Count(300, 400, 600, 660, Screenshot::Coin));
+    }
+    EXPECT_GT(flying, landed + 1500) << "the prize's coins fly";
+    // The mission notices, hung from (640, 365): a blue banner when it starts, a green one when it is done.
+    auto blue = [](uint32_t c) { return Screenshot::B(c) > 150 && Screenshot::B(c) > Screenshot::G(c) + 50; };
+    auto green = [](uint32_t c) { return Screenshot::G(c) > 110 && Screenshot::G(c) > Screenshot::B(c) + 50; };
+    EXPECT_GT(mission.Count(700, 395, 1000, 445, blue), 6000) << "the start banner";
+    EXPECT_LT(mission.Count(700, 395, 1000, 445, green), 100);
+    EXPECT_GT(missionEnd.Count(700, 395, 1000, 445, green), 6000) << "the done banner";
+    // The other player's line in a bubble above seat 1.
+    EXPECT_GT(chatShot.Count(830, 530, 930, 590, Screenshot::White), 1500) << "the chat bubble";
 }
 
 } // namespace
