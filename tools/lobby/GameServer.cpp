@@ -32,7 +32,8 @@ constexpr uint16_t kMainUser = 3;
 constexpr uint16_t kSubUserRecord = 1;
 constexpr uint16_t kKeyBestMultiple = 128;
 constexpr uint16_t kNoMirror = 3;
-constexpr uint16_t kNoGroup = 0xFFFF;
+// A fish of its own, in no formation.
+constexpr int16_t kSingleFish = -1;
 
 uint16_t ArgU16(const std::vector<std::string>& args, size_t i, uint16_t fallback)
 {
@@ -108,7 +109,7 @@ void GameServer::StartAuto(LobbyStandin& lobby, uint32_t periodMs)
             std::vector<ClientPacket> out;
             {
                 std::lock_guard<std::mutex> g(mutex_);
-                out.push_back(FishBatch(static_cast<uint16_t>(1 + Rand(6))));
+                out.push_back(LivelyBatch());
                 std::vector<uint16_t> others;
                 for (uint16_t chair : options_.otherChairs)
                     if (chair != options_.playerChair && chair < 6)
@@ -186,7 +187,7 @@ ClientPacket GameServer::SceneRecord(uint16_t count)
     for (uint16_t i = 0; i < count; ++i) {
         const uint16_t kind = static_cast<uint16_t>(Rand(options_.kindCount));
         WriteFishFields(ar, NewFish(kind), kind);
-        ar.WriteU32(i * 1000u).WriteU16(0);
+        ar.WriteU32(i * 1000u).WriteU16(static_cast<uint16_t>(kSingleFish));
     }
     ar.WriteU16(options_.payMode).WriteU32(options_.priceUnit).WriteU32(1800000);
     for (int64_t s : scores_)
@@ -213,18 +214,29 @@ ClientPacket GameServer::SceneRecord(uint16_t count)
 
 ClientPacket GameServer::EnterTable() const { return RoomRelay(kRoomEnterSub, ClientPacket()); }
 
-ClientPacket GameServer::FishBatch(uint16_t count)
+ClientPacket GameServer::FishBatch(uint16_t count, int16_t group)
 {
     ClientPacket body;
     ByteArchive ar(body);
     ar.WriteU16(count);
-    const uint16_t group = static_cast<uint16_t>(Rand(100));
     for (uint16_t i = 0; i < count; ++i) {
         const uint16_t kind = static_cast<uint16_t>(Rand(options_.kindCount));
         WriteFishFields(ar, NewFish(kind), kind);
-        ar.WriteU32(i * 300u).WriteU16(group);
+        ar.WriteU32(i * 300u).WriteU16(static_cast<uint16_t>(group));
     }
     return GameRelay(GameClient::kMsgFishBatch, body);
+}
+
+// What a busy table sends: mostly a few fish of their own, now and then a
+// fish with an effect ring (group 0) or one of the game's formations
+// (groups 1 to 3, each message makes several fish).
+ClientPacket GameServer::LivelyBatch()
+{
+    const uint32_t pick = Rand(10);
+    if (pick < 6)
+        return FishBatch(static_cast<uint16_t>(1 + Rand(6)), kSingleFish);
+    const int16_t group = static_cast<int16_t>(pick - 6);
+    return FishBatch(1, group);
 }
 
 ClientPacket GameServer::Tide()
@@ -285,7 +297,7 @@ ClientPacket GameServer::FishAt(uint16_t kind, int16_t x, int16_t y)
     ar.WriteU16(1);
     ar.WriteU32(id).WriteU16(kind).WriteU32(kStartPath).WriteU16(kNoMirror)
         .WriteU16(static_cast<uint16_t>(x - kStartX)).WriteU16(static_cast<uint16_t>(y - kStartY));
-    ar.WriteU32(0).WriteU16(kNoGroup);
+    ar.WriteU32(0).WriteU16(static_cast<uint16_t>(kSingleFish));
     return GameRelay(GameClient::kMsgFishBatch, body);
 }
 
@@ -575,7 +587,7 @@ std::string GameServer::Command(LobbyStandin& lobby, const std::vector<std::stri
     else if (what == "enter")
         out.push_back(EnterTable());
     else if (what == "fish")
-        out.push_back(FishBatch(std::min<uint16_t>(ArgU16(args, i + 1, 5), 400)));
+        out.push_back(FishBatch(std::min<uint16_t>(ArgU16(args, i + 1, 5), 400), kSingleFish));
     else if (what == "tide")
         out.push_back(Tide());
     else if (what == "shot")

@@ -63,7 +63,9 @@ public:
     // The scene with `fish` fish already swimming.
     ClientPacket SceneRecord(uint16_t fish = 3);
     ClientPacket EnterTable() const;
-    ClientPacket FishBatch(uint16_t count);
+    // `count` fish in one group (-1: each fish on its own; 0 to 3: the game's formations).
+    ClientPacket FishBatch(uint16_t count, int16_t group);
+    ClientPacket LivelyBatch();
     // One fish that starts at (x, y) on the screen and swims down.
     ClientPacket FishAt(uint16_t kind, int16_t x, int16_t y);
     ClientPacket Tide();
