@@ -6,6 +6,7 @@
 #include "app/ResManager2.h"
 #include "base/StringHelper.h"
 #include "base/AppSettings.h"
+#include "clan/CrtRand.h"
 #include "clan/Exception.h"
 #include "clan/GUIManager.h"
 #include "clan/ImageView.h"
@@ -47,7 +48,6 @@
 #include "view/hud/UnlockCannonLayer.h"
 #include "wui/wuiWebDlg.h"
 
-#include <cstdlib>
 #include <ctime>
 
 const clan::Point GameView::kScreenCentre(640, 367);
@@ -103,7 +103,8 @@ GameView::GameView(clan::GUIManager* manager, const clan::Rect& rect)
 {
     set_class_name("GameView");
     set_type_name("GameView");
-    std::srand(unsigned(std::time(nullptr)));
+    // The generator of the scene's formulas (effects, fallback paths).
+    clan::CrtSrand(uint32_t(std::time(nullptr)));
     set_constant_repaint(true);
     // One filter sees every message: the keys always, the pointer once the
     // view is attached to the session.
