@@ -226,6 +226,9 @@ int main()
     view->AttachGameFrame(&client);
     GameServerOptions options;
     options.otherChairs = {1, 2, 3};
+    // The scene's own fish swim on the bench's paths.
+    options.pathFirst = 0;
+    options.pathCount = kPaths;
     GameServer server(options);
     ClientPacket scene = server.SceneRecord();
     session.HandlePacket(scene);
