@@ -91,3 +91,52 @@ void FakeNativeBackend::Forget(FakeNativeWindow* w)
 }
 
 } // namespace wui
+
+namespace wui {
+
+namespace {
+std::vector<FakeWebEngine*>& LiveEngines()
+{
+    static std::vector<FakeWebEngine*> engines;
+    return engines;
+}
+} // namespace
+
+FakeWebEngine::FakeWebEngine(WebEngineEvents* events) : events_(events) { LiveEngines().push_back(this); }
+
+FakeWebEngine::~FakeWebEngine()
+{
+    auto& all = LiveEngines();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<FakeWebEngine*>& FakeWebEngine::All() { return LiveEngines(); }
+
+void FakeWebEngine::LoadUri(const std::string& url)
+{
+    loads.push_back(url);
+    if (!events_->EngineBeforeNavigate(url))
+        entered.push_back(url);
+}
+
+void FakeWebEngine::QueryMeta(const std::string& name)
+{
+    queries.push_back(name);
+    for (const auto& m : metas)
+        if (m.first == name && !m.second.empty()) {
+            events_->EngineMetaContent(name, m.second);
+            return;
+        }
+    events_->EngineMetaContent(name, std::string());
+}
+
+void FakeWebEngine::Finish() { events_->EngineLoadFinished(); }
+
+void FakeWebEngine::Fail() { events_->EngineLoadFailed(); }
+
+std::unique_ptr<WebEngine> FakeNativeWindow::CreateWebEngine(WebEngineEvents* events)
+{
+    return std::make_unique<FakeWebEngine>(events);
+}
+
+} // namespace wui

@@ -5,8 +5,43 @@
 
 #include "wui/NativeWindow.h"
 #include "wui/Region.h"
+#include "wui/WebEngine.h"
 
 namespace wui {
+
+// A browser that loads nothing: it asks its widget before each navigation,
+// as the real one does, and records the rest. Tests finish or fail loads.
+class FakeWebEngine : public WebEngine {
+public:
+    explicit FakeWebEngine(WebEngineEvents* events);
+    ~FakeWebEngine() override;
+
+    void LoadUri(const std::string& url) override;
+    void Place(const Rect& r) override { rect = r; }
+    void Show(bool visible) override { shown = visible; }
+    void Focus() override { ++focuses; }
+    void QueryMeta(const std::string& name) override;
+
+    // Ends the current load as the engine would, answering meta queries
+    // from metas (name, content).
+    void Finish();
+    void Fail();
+    WebEngineEvents* Events() const { return events_; }
+
+    std::vector<std::string> loads;    // what was asked to load
+    std::vector<std::string> entered;  // navigations that went ahead
+    std::vector<std::pair<std::string, std::string>> metas;
+    std::vector<std::string> queries;
+    Rect rect;
+    bool shown = false;
+    int focuses = 0;
+
+    // Live engines, in creation order.
+    static const std::vector<FakeWebEngine*>& All();
+
+private:
+    WebEngineEvents* events_;
+};
 
 // A native window that only records what the toolkit asks of it. Tests drive
 // events through its host's NativeWindowEvents.
@@ -34,6 +69,7 @@ public:
     void SetShape(const Region* region) override;
     Point GetPointerPosition() const override { return pointer; }
     void WarpPointer(const Point& client) override { pointer = client; }
+    std::unique_ptr<WebEngine> CreateWebEngine(WebEngineEvents* events) override;
 
     // Gives or takes the keyboard focus and tells the host, as the desktop would.
     void SetFocused(bool focused);

@@ -10,6 +10,8 @@ namespace wui {
 
 class Region;
 class XGraphics;
+class WebEngine;
+class WebEngineEvents;
 
 struct KeyModifiers {
     bool alt = false;
@@ -84,6 +86,9 @@ public:
     // Where hosted native controls (browser, edit fields) are placed, at
     // client coordinates: the GtkFixed under GTK; null without one.
     virtual void* GetControlContainer() const { return nullptr; }
+    // Makes an embedded browser in the window's control layer, hidden and
+    // unplaced; null where the platform has none.
+    virtual std::unique_ptr<WebEngine> CreateWebEngine(WebEngineEvents* events);
 };
 
 // The native layer: makes windows and runs the platform's events.

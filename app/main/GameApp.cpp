@@ -283,7 +283,7 @@ void GameApp::OpenWebWindow(const std::string& url, int width, int height)
     desc.ShowCaption(false);
     desc.SetDecorations(true);
     std::unique_ptr<wuiWebDlg> dlg(new wuiWebDlg(desc));
-    dlg->BuildContent();
+    dlg->Init();
     if (width != 0 && height != 0) {
         wui::Rect r = dlg->GetWindowGeometry();
         r.x += (r.width - width) / 2;
