@@ -15,6 +15,7 @@
 #include "wui/NativeWindow.h"
 #include "wui/Region.h"
 #include "wui/Trace.h"
+#include "wui/WebEngine.h"
 #include "wui/XGraphics.h"
 
 namespace wui {
@@ -122,6 +123,10 @@ public:
     Point GetPointerPosition() const override;
     void WarpPointer(const Point& client) override;
     void* GetControlContainer() const override { return fixed_; }
+    std::unique_ptr<WebEngine> CreateWebEngine(WebEngineEvents* events) override
+    {
+        return CreateGtkWebEngine(fixed_, events);
+    }
 
 private:
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
