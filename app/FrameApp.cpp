@@ -2,6 +2,7 @@
 
 #include "base/AppSettings.h"
 #include "base/DebugLog.h"
+#include "base/StringHelper.h"
 #include "app/HttpClient.h"
 #include "app/ProgramServices.h"
 #include "app/SoundManager.h"
@@ -26,6 +27,7 @@ FrameApp* g_app = nullptr;
 const char* const kCommandScheme = "Vornix://";
 const char* const kOperatorSite = "https://www.example.com";
 const char* const kCaFileKey = "HttpCaFile";
+const char* const kMaxReplyKey = "HttpMaxReplyBytes";
 const int kPopWebWidth = 400;
 const int kPopWebHeight = 300;
 
@@ -82,6 +84,10 @@ int FrameApp::Run(const std::vector<std::string>& args)
     const std::string caFile = GetGlobalSettings().GetConfigString(kCaFileKey);
     if (!caFile.empty())
         HttpClient::Instance().SetCaFile(caFile);
+    // A web reply's size is capped; "config.ini" may set another cap.
+    const int maxReply = ParseInt(GetGlobalSettings().GetConfigString(kMaxReplyKey), 0);
+    if (maxReply > 0)
+        HttpClient::Instance().SetMaxReplyBytes(static_cast<size_t>(maxReply));
     InstallHooks();
     platform::InstallStopHandler();
     StartModules();

@@ -33,8 +33,11 @@ Reply ReadReply(HttpResponse* response, bool requireSuccessMember, bool failureM
         return r;
     }
     rapidjson::Document doc;
-    std::string body = response->GetResponseText();
-    doc.Parse(body.c_str(), body.size());
+    // Parsed where it lies: a large reply is not copied again.
+    const std::vector<char>& body = response->GetResponseData();
+    if (body.empty())
+        return r;
+    doc.Parse(body.data(), body.size());
     if (doc.HasParseError() || !doc.IsObject())
         return r;
     if (requireSuccessMember && !doc.HasMember("IsSuccess"))

@@ -2,13 +2,31 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+
 namespace {
 
-size_t AppendBytes(char* data, size_t size, size_t count, void* user)
+// Only the web's own protocols, for the first URL and for every redirect.
+const char* const kWebProtocols = "http,https";
+
+// Collects a reply's body or header lines up to a cap. libcurl hands over
+// decoded bytes, so a small compressed reply cannot grow past it either.
+struct CappedBuffer {
+    std::vector<char>* out;
+    size_t cap;
+    bool overflowed = false;
+};
+
+size_t AppendCapped(char* data, size_t size, size_t count, void* user)
 {
-    auto* out = static_cast<std::vector<char>*>(user);
-    out->insert(out->end(), data, data + size * count);
-    return size * count;
+    auto* buffer = static_cast<CappedBuffer*>(user);
+    const size_t n = size * count;
+    if (n > buffer->cap - std::min(buffer->cap, buffer->out->size())) {
+        buffer->overflowed = true;
+        return 0; // ends the transfer with a write error
+    }
+    buffer->out->insert(buffer->out->end(), data, data + n);
+    return n;
 }
 
 struct CurlGlobal {
@@ -91,6 +109,12 @@ void HttpClient::SetReadTimeout(int seconds)
     readTimeout_ = seconds;
 }
 
+void HttpClient::SetMaxReplyBytes(size_t bytes)
+{
+    std::lock_guard<std::mutex> lock(settingsMutex_);
+    maxReplyBytes_ = bytes;
+}
+
 void HttpClient::SetCaFile(const std::string& path)
 {
     std::lock_guard<std::mutex> lock(settingsMutex_);
@@ -138,11 +162,13 @@ void HttpClient::Worker()
 void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
 {
     int connectTimeout, readTimeout;
+    size_t maxReply;
     std::string caFile, cookieFile;
     {
         std::lock_guard<std::mutex> lock(settingsMutex_);
         connectTimeout = connectTimeout_;
         readTimeout = readTimeout_;
+        maxReply = maxReplyBytes_;
         caFile = caFile_;
         cookieFile = cookieFile_;
     }
@@ -154,6 +180,14 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
     }
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    if (curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kWebProtocols) != CURLE_OK ||
+        curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, kWebProtocols) != CURLE_OK) {
+        response->SetErrorBuffer("cannot limit the protocols to http and https");
+        curl_easy_cleanup(curl);
+        return;
+    }
+    // A length announced beyond the cap fails before the body comes.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReply));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(readTimeout));
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(connectTimeout));
     // Peers are always verified; the CA file only picks the trust store.
@@ -182,10 +216,12 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
         curl_easy_setopt(curl, CURLOPT_COOKIEJAR, cookieFile.c_str());
     }
     curl_easy_setopt(curl, CURLOPT_URL, request->GetUrl().c_str());
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendBytes);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response->GetResponseData());
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &AppendBytes);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response->GetResponseHeader());
+    CappedBuffer body{&response->GetResponseData(), maxReply};
+    CappedBuffer header{&response->GetResponseHeader(), maxReply};
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &AppendCapped);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, &AppendCapped);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &header);
 
     auto setBody = [&] {
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request->GetRequestData());
@@ -222,6 +258,11 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
         std::string text = errorBuffer[0] ? errorBuffer : curl_easy_strerror(rc);
         if (rc == CURLE_OK)
             text = "HTTP status " + std::to_string(code);
+        else if (body.overflowed || header.overflowed || rc == CURLE_FILESIZE_EXCEEDED)
+            text = "reply larger than " + std::to_string(maxReply) + " bytes";
+        // What came before the cap is of no use to anyone; let it go now.
+        if (body.overflowed)
+            std::vector<char>().swap(response->GetResponseData());
         response->SetErrorBuffer(text);
     }
     if (headers)

@@ -3,6 +3,7 @@
 #include "app/HttpResponse.h"
 
 #include <atomic>
+#include <cstddef>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -15,6 +16,9 @@ class HttpClient {
 public:
     static HttpClient& Instance();
 
+    // A reply body larger than this, counted after decoding, fails the request.
+    static constexpr size_t kDefaultMaxReplyBytes = 4u << 20;
+
     HttpClient();
     ~HttpClient(); // stops and joins the worker
 
@@ -26,6 +30,7 @@ public:
 
     void SetConnectTimeout(int seconds);
     void SetReadTimeout(int seconds);
+    void SetMaxReplyBytes(size_t bytes);
     // TLS peers are always verified; an empty CA file means the system store.
     void SetCaFile(const std::string& path);
     void SetCookieFile(const std::string& path);
@@ -40,6 +45,7 @@ private:
     std::mutex settingsMutex_;
     int connectTimeout_ = 30;
     int readTimeout_ = 60;
+    size_t maxReplyBytes_ = kDefaultMaxReplyBytes;
     std::string cookieFile_;
     std::string caFile_;
 

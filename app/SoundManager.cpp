@@ -2,14 +2,19 @@
 
 #include "base/AppSettings.h"
 #include "base/DebugLog.h"
+#include "clan/XMLFile.h"
+#include "platform/RegularFile.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <cstdlib>
 
 namespace {
+
+// Sound files are read whole before decoding.
+const size_t kMaxSoundFileBytes = 64u << 20;
 
 int ToMixVolume(float v)
 {
@@ -60,24 +65,25 @@ void SoundManager::Init(uint32_t, const std::string& listPath)
 
 void SoundManager::Load()
 {
-    TiXmlDocument doc;
-    if (!doc.LoadFile(listPath_.c_str())) {
-        DebugLog("sound: cannot read " + listPath_ + ": " + doc.ErrorDesc());
+    tinyxml2::XMLDocument doc;
+    std::string error;
+    if (!clan::load_xml_file(doc, listPath_, error)) {
+        DebugLog("sound: cannot read " + listPath_ + ": " + error);
         return;
     }
-    TiXmlElement* root = doc.FirstChildElement("sndresource");
+    tinyxml2::XMLElement* root = doc.FirstChildElement("sndresource");
     if (!root) {
         DebugLog("sound: no sndresource in " + listPath_);
         return;
     }
     const std::string base = GetGlobalSettings().GetResourcesDir();
-    for (TiXmlElement* item = root->FirstChildElement("item"); item; item = item->NextSiblingElement("item")) {
+    for (tinyxml2::XMLElement* item = root->FirstChildElement("item"); item; item = item->NextSiblingElement("item")) {
         const char* id = item->Attribute("id");
         if (!id) {
             DebugLog("sound: an item without id ends the sound list");
             break;
         }
-        for (TiXmlElement* snd = item->FirstChildElement("snd"); snd; snd = snd->NextSiblingElement("snd")) {
+        for (tinyxml2::XMLElement* snd = item->FirstChildElement("snd"); snd; snd = snd->NextSiblingElement("snd")) {
             const char* file = snd->Attribute("file");
             if (!file)
                 continue;
@@ -87,8 +93,14 @@ void SoundManager::Load()
             int type = t ? std::atoi(t) : 0;
             if (!audioOpen_)
                 continue;
-            // We close the file ourselves: the mixer leaks it on an unknown format.
-            SDL_RWops* rw = SDL_RWFromFile((base + file).c_str(), "rb");
+            // Read by us (regular files only, bounded), then decoded from memory;
+            // we close the stream ourselves: the mixer leaks it on an unknown format.
+            std::string bytes, error;
+            if (!platform::ReadRegularFile(base + file, kMaxSoundFileBytes, bytes, error)) {
+                DebugLog(std::string("sound: cannot load ") + file + ": " + error);
+                continue;
+            }
+            SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
             Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
             if (rw)
                 SDL_RWclose(rw);

@@ -2,12 +2,14 @@
 
 #include "base/DebugLog.h"
 #include "base/StringHelper.h"
+#include "clan/ImageFile.h"
+#include "clan/XMLFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -44,17 +46,18 @@ SDL_Surface* LoadPicture(const std::string& path)
 {
     if (path.empty())
         return nullptr;
-    SDL_Surface* s = IMG_Load(path.c_str());
+    std::string error;
+    SDL_Surface* s = clan::load_image_surface(path, error);
     if (!s)
-        DebugLog("splash: cannot load " + path + ": " + IMG_GetError());
+        DebugLog("splash: cannot load " + path + ": " + error);
     return s;
 }
 
-const char* ChildAttr(TiXmlElement* parent, const char* child, const char* attr)
+const char* ChildAttr(tinyxml2::XMLElement* parent, const char* child, const char* attr)
 {
     if (!parent)
         return nullptr;
-    TiXmlElement* e = parent->FirstChildElement(child);
+    tinyxml2::XMLElement* e = parent->FirstChildElement(child);
     return e ? e->Attribute(attr) : nullptr;
 }
 
@@ -119,12 +122,13 @@ std::string SplashWindow::ResolvePicture(const char* file) const
 
 bool SplashWindow::LoadConfig()
 {
-    TiXmlDocument doc;
-    if (!doc.LoadFile(configPath_.c_str())) {
-        DebugLog("splash: cannot read " + configPath_ + ": " + doc.ErrorDesc());
+    tinyxml2::XMLDocument doc;
+    std::string error;
+    if (!clan::load_xml_file(doc, configPath_, error)) {
+        DebugLog("splash: cannot read " + configPath_ + ": " + error);
         return false;
     }
-    TiXmlElement* images = doc.FirstChildElement("images");
+    tinyxml2::XMLElement* images = doc.FirstChildElement("images");
     SDL_Surface** slots[] = {&background_, &barBack_, &barFill_, &barFlag_};
     const char* names[] = {"background", "progress_back", "progress_run", "progress_flag"};
     for (int i = 0; i < 4; ++i) {
@@ -132,16 +136,16 @@ bool SplashWindow::LoadConfig()
             SDL_FreeSurface(*slots[i]);
         *slots[i] = LoadPicture(ResolvePicture(ChildAttr(images, names[i], "file")));
     }
-    TiXmlElement* position = doc.FirstChildElement("position");
+    tinyxml2::XMLElement* position = doc.FirstChildElement("position");
     ReadPoint(ChildAttr(position, "progress", "pos"), progressPos_);
     ReadPoint(ChildAttr(position, "tip", "pos"), tipPos_);
-    if (TiXmlElement* tips = doc.FirstChildElement("tips")) {
+    if (tinyxml2::XMLElement* tips = doc.FirstChildElement("tips")) {
         // Without the attribute the tips keep changing every second.
         if (const char* sw = tips->Attribute("switchtime"))
             switchInterval_ = ParseInt(sw, 0);
         const char* tc = tips->Attribute("textcolor");
         textColor_ = ParseInt(tc ? tc : "", 0);
-        for (TiXmlElement* t = tips->FirstChildElement("tip"); t; t = t->NextSiblingElement("tip"))
+        for (tinyxml2::XMLElement* t = tips->FirstChildElement("tip"); t; t = t->NextSiblingElement("tip"))
             AddTip(t->Attribute("text") ? t->Attribute("text") : "");
     }
     return true;
@@ -352,8 +356,9 @@ bool SplashWindowEx::LoadConfig()
 {
     if (!SplashWindow::LoadConfig())
         return false;
-    TiXmlDocument doc;
-    if (!doc.LoadFile(configPath_.c_str()))
+    tinyxml2::XMLDocument doc;
+    std::string error;
+    if (!clan::load_xml_file(doc, configPath_, error))
         return true;
     if (const char* g = ChildAttr(doc.FirstChildElement("position"), "progress_back", "geom")) {
         int v[4];
@@ -370,8 +375,8 @@ bool SplashWindowEx::LoadConfig()
         if (n == 4)
             geometry_ = Geometry{v[0], v[1], v[2], v[3]};
     }
-    TiXmlElement* tips = doc.FirstChildElement("tips");
-    if (TiXmlElement* font = tips ? tips->FirstChildElement("font") : nullptr) {
+    tinyxml2::XMLElement* tips = doc.FirstChildElement("tips");
+    if (tinyxml2::XMLElement* font = tips ? tips->FirstChildElement("font") : nullptr) {
         if (const char* w = font->Attribute("width"))
             fontWidth_ = std::atoi(w);
         if (const char* h = font->Attribute("height"))
@@ -390,7 +395,8 @@ bool SplashWindowEx::Create()
     // The program's icon lies beside the splash's folder.
     size_t cut = configPath_.find_last_of('/');
     std::string iconPath = (cut == std::string::npos ? std::string() : configPath_.substr(0, cut + 1)) + kIconFile;
-    if (SDL_Surface* icon = IMG_Load(iconPath.c_str())) {
+    std::string error;
+    if (SDL_Surface* icon = clan::load_image_surface(iconPath, error)) {
         SDL_SetWindowIcon(window_, icon);
         SDL_FreeSurface(icon);
     }

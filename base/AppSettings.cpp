@@ -3,8 +3,10 @@
 #include "base/Config.h"
 #include "base/DebugLog.h"
 #include "base/StringHelper.h"
+#include "clan/XMLFile.h"
+#include "platform/Process.h"
 
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 #include <unistd.h>
 
@@ -23,22 +25,25 @@ int LeadingInt(const char* s)
     return s ? std::atoi(s) : 0;
 }
 
-std::string ChildText(const TiXmlElement* parent, const char* name)
+std::string ChildText(const tinyxml2::XMLElement* parent, const char* name)
 {
-    const TiXmlElement* e = parent ? parent->FirstChildElement(name) : nullptr;
+    const tinyxml2::XMLElement* e = parent ? parent->FirstChildElement(name) : nullptr;
     const char* t = e ? e->GetText() : nullptr;
     return t ? t : "";
 }
 
-int ChildVersion(const TiXmlElement* parent)
+int ChildVersion(const tinyxml2::XMLElement* parent)
 {
-    const TiXmlElement* e = parent ? parent->FirstChildElement("version") : nullptr;
+    const tinyxml2::XMLElement* e = parent ? parent->FirstChildElement("version") : nullptr;
     return e ? LeadingInt(e->Attribute("version")) : 0;
 }
 
-bool LoadXml(TiXmlDocument& doc, const std::string& path)
+// The catalogue's texts are trimmed and their blank runs joined, as they
+// always were read.
+bool LoadXml(tinyxml2::XMLDocument& doc, const std::string& path)
 {
-    return !path.empty() && doc.LoadFile(path.c_str()) && doc.RootElement();
+    std::string error;
+    return !path.empty() && clan::load_xml_file(doc, path, error) && doc.RootElement();
 }
 
 } // namespace
@@ -121,6 +126,13 @@ std::string AppSettings::GetConfigString(const std::string& key) const
 
 void AppSettings::ParseCommandLine(const std::vector<std::string>& args)
 {
+    // Without /proc the started name is all there is.
+    std::string self = platform::ExecutablePath();
+    ParseCommandLine(args, self.empty() && !args.empty() ? args[0] : self);
+}
+
+void AppSettings::ParseCommandLine(const std::vector<std::string>& args, const std::string& executable)
+{
     if (args.empty())
         return;
     programPath_ = args[0];
@@ -136,23 +148,14 @@ void AppSettings::ParseCommandLine(const std::vector<std::string>& args)
             replay_ = true;
         }
     }
-    std::string folder = FolderOf(programPath_);
+    std::string folder = FolderOf(executable);
     // A relative folder is taken from the working directory at start-up, so
     // later changes of directory do not move the program's files.
     bool drive = folder.size() >= 2 && folder[1] == ':';
     if (!drive && (folder.empty() || (folder[0] != '/' && folder[0] != '\\'))) {
         char cwd[4096];
-        if (folder.empty()) {
-            // Started through PATH: the executable's own folder.
-            char exe[4096];
-            ssize_t n = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-            if (n > 0) {
-                exe[n] = '\0';
-                folder = FolderOf(exe);
-            }
-        } else if (getcwd(cwd, sizeof(cwd))) {
+        if (getcwd(cwd, sizeof(cwd)))
             folder = std::string(cwd) + "/" + folder;
-        }
     }
     programFolder_ = NormalizeFolder(folder);
     parentFolder_ = NormalizeFolder(programFolder_ + "../");
@@ -217,21 +220,21 @@ void AppSettings::LoadConfigIni()
 
 void AppSettings::LoadItemIndex(bool loadImages)
 {
-    TiXmlDocument doc;
+    tinyxml2::XMLDocument doc(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (LoadXml(doc, parentFolderAnsi_ + "items/fileindex.xml")) {
-        const TiXmlElement* root = doc.RootElement();
-        if (const TiXmlElement* v = root->FirstChildElement("version"))
+        const tinyxml2::XMLElement* root = doc.RootElement();
+        if (const tinyxml2::XMLElement* v = root->FirstChildElement("version"))
             catalogueVersion_ = LeadingInt(v->Attribute("version"));
-        if (const TiXmlElement* img = root->FirstChildElement("imginfo")) {
+        if (const tinyxml2::XMLElement* img = root->FirstChildElement("imginfo")) {
             imageList_.version = ChildVersion(img);
             imageList_.fileName = ChildText(img, "file-name");
             imageList_.zipUrl = ChildText(img, "zip-url");
             if (loadImages)
                 LoadItemImages();
         }
-        if (const TiXmlElement* idx = root->FirstChildElement("itemindex")) {
+        if (const tinyxml2::XMLElement* idx = root->FirstChildElement("itemindex")) {
             int id = 0;
-            for (const TiXmlElement* e = idx->FirstChildElement("iteminfo"); e;
+            for (const tinyxml2::XMLElement* e = idx->FirstChildElement("iteminfo"); e;
                  e = e->NextSiblingElement("iteminfo")) {
                 if (const char* a = e->Attribute("id"))
                     id = LeadingInt(a);
@@ -250,10 +253,10 @@ void AppSettings::LoadItemImages()
 {
     if (imageList_.fileName.empty())
         return;
-    TiXmlDocument doc;
+    tinyxml2::XMLDocument doc(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (!LoadXml(doc, parentFolderAnsi_ + imageList_.fileName))
         return;
-    for (const TiXmlElement* e = doc.RootElement()->FirstChildElement("image"); e;
+    for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("image"); e;
          e = e->NextSiblingElement("image")) {
         ImageInfo& info = images_[LeadingInt(ChildText(e, "imageid").c_str())];
         info.version = LeadingInt(ChildText(e, "version").c_str());
@@ -265,10 +268,10 @@ void AppSettings::LoadItemImages()
 
 void AppSettings::LoadItemList(const std::string& path)
 {
-    TiXmlDocument doc;
+    tinyxml2::XMLDocument doc(true, tinyxml2::COLLAPSE_WHITESPACE);
     if (!LoadXml(doc, path))
         return;
-    for (const TiXmlElement* e = doc.RootElement()->FirstChildElement("item"); e;
+    for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement("item"); e;
          e = e->NextSiblingElement("item")) {
         std::string idText = ChildText(e, "id");
         if (idText.empty())

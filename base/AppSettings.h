@@ -24,7 +24,12 @@ public:
         std::string zipUrl;
     };
 
+    // The program folder is that of the running executable ("/proc/self/exe"),
+    // not of argument 0, which the starting process may set to anything.
     void ParseCommandLine(const std::vector<std::string>& args);
+    // The same with the executable's path given (tests place the program's
+    // files elsewhere); argument 0 is still only the program path.
+    void ParseCommandLine(const std::vector<std::string>& args, const std::string& executable);
     void LoadConfigIni();
     void LoadItemIndex(bool loadImages);
     void LoadItemImages();

@@ -1,9 +1,12 @@
 #include "base/Config.h"
 
+#include "platform/RegularFile.h"
+
 #include <boost/property_tree/ini_parser.hpp>
 #include <boost/property_tree/ptree.hpp>
 
 #include <cstdio>
+#include <sstream>
 #include <strings.h>
 
 struct Config::Tree {
@@ -25,8 +28,18 @@ bool Config::Reload()
     if (path_.empty())
         return false;
     tree_->pt.clear();
+    namespace ini = boost::property_tree::ini_parser;
     try {
-        boost::property_tree::ini_parser::read_ini(path_, tree_->pt);
+        // A FIFO or device in the file's place is refused instead of read.
+        std::string text, error;
+        if (!platform::ReadRegularFile(path_, kMaxFileBytes, text, error))
+            throw ini::ini_parser_error(error, path_, 0);
+        std::istringstream in(text);
+        try {
+            ini::read_ini(in, tree_->pt);
+        } catch (const ini::ini_parser_error& e) {
+            throw ini::ini_parser_error(e.message(), path_, e.line()); // named as a file read names it
+        }
     } catch (const std::exception& e) {
         std::printf("config parse error: %s\n", e.what());
         std::fflush(stdout);
@@ -40,8 +53,13 @@ bool Config::Save()
 {
     if (path_.empty())
         return false;
+    namespace ini = boost::property_tree::ini_parser;
     try {
-        boost::property_tree::ini_parser::write_ini(path_, tree_->pt);
+        std::ostringstream out;
+        ini::write_ini(out, tree_->pt);
+        std::string error;
+        if (!platform::WriteRegularFile(path_, out.str(), error))
+            throw ini::ini_parser_error(error, path_, 0);
     } catch (const std::exception& e) {
         std::printf("config write error: %s\n", e.what());
         std::fflush(stdout);

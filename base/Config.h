@@ -1,10 +1,14 @@
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
 // An ini file addressed by "Section.Key" paths.
 class Config {
 public:
+    // Only regular files of at most this size are read; see platform/RegularFile.h.
+    static constexpr size_t kMaxFileBytes = 1u << 20;
+
     Config();
     virtual ~Config();
 

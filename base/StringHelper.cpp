@@ -1,5 +1,6 @@
 #include "base/StringHelper.h"
 
+#include "base/DebugLog.h"
 #include "platform/Shell.h"
 
 #include <iconv.h>
@@ -84,7 +85,22 @@ std::string Utf8ToAnsi(const std::string& text)
     return SanitizeUtf8(text.c_str(), std::strlen(text.c_str()));
 }
 
-void ShellOpen(const std::string& target) { platform::ShellOpen(target); }
+namespace {
+const size_t kMaxLoggedScheme = 16;
+} // namespace
+
+void ShellOpen(const std::string& target)
+{
+    if (!platform::IsWebUrl(target)) {
+        // Only the scheme: the rest may carry a session key.
+        const size_t colon = target.find(':');
+        DebugLog("shell: not an http or https address, not opened (" +
+                 (colon != std::string::npos && colon <= kMaxLoggedScheme ? target.substr(0, colon) : "no scheme") +
+                 ")");
+        return;
+    }
+    platform::ShellOpen(target);
+}
 
 int ParseInt(const std::string& text, int def)
 {

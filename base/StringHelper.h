@@ -14,7 +14,10 @@ std::string AnsiToUtf8(const char* text);
 inline std::string AnsiToUtf8(const std::string& text) { return AnsiToUtf8(text.c_str()); }
 std::string Utf8ToAnsi(const std::string& text);
 
-// Opens a path or URL with the desktop's opener; the result is ignored.
+// Opens a web address (http or https) with the desktop's opener; the result is
+// ignored. Every caller hands over text that came from a server, a page, a
+// script or a configuration, so anything else (files, programs, other
+// schemes) is refused with a log line.
 void ShellOpen(const std::string& target);
 
 // "0x1f" (any case) as hex, otherwise an optional sign and decimal digits;

@@ -1,5 +1,6 @@
 #include "clan/PixelBuffer.h"
 
+#include "clan/ImageFile.h"
 #include "clan/Log.h"
 #include "clan/SurfacePixels.h"
 
@@ -18,9 +19,9 @@ void ensure_loaders() {
     std::call_once(once, [] { IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG); });
 }
 
-PixelBuffer from_surface(SDL_Surface* loaded, const std::string& what) {
+PixelBuffer from_surface(SDL_Surface* loaded, const std::string& what, const std::string& error) {
     if (!loaded) {
-        log_line("Cannot load image " + what + ": " + IMG_GetError());
+        log_line("Cannot load image " + what + ": " + error);
         return PixelBuffer();
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
@@ -55,7 +56,9 @@ PixelBuffer::PixelBuffer(int width, int height) {
 
 PixelBuffer PixelBuffer::load(const std::string& path) {
     ensure_loaders();
-    return from_surface(IMG_Load(path.c_str()), "\"" + path + "\"");
+    std::string error;
+    SDL_Surface* loaded = load_image_surface(path, error);
+    return from_surface(loaded, "\"" + path + "\"", error);
 }
 
 PixelBuffer PixelBuffer::load_from_memory(const void* data, size_t size, const std::string& what) {
@@ -64,8 +67,9 @@ PixelBuffer PixelBuffer::load_from_memory(const void* data, size_t size, const s
         return PixelBuffer();
     }
     ensure_loaders();
-    SDL_RWops* rw = SDL_RWFromConstMem(data, int(size));
-    return from_surface(rw ? IMG_Load_RW(rw, 1) : nullptr, what);
+    std::string error;
+    SDL_Surface* loaded = load_image_surface(data, size, error);
+    return from_surface(loaded, what, error);
 }
 
 Color PixelBuffer::get_pixel(int x, int y) const {

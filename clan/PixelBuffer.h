@@ -16,8 +16,9 @@ public:
     PixelBuffer() = default;
     PixelBuffer(int width, int height); // transparent black
 
-    // Decodes a PNG, JPEG, BMP, ... file; a missing or corrupt file gives an
-    // empty buffer and a logged line.
+    // Decodes a PNG, JPEG, GIF or BMP file (see clan/ImageFile.h for the
+    // limits); a missing, corrupt or refused file gives an empty buffer and a
+    // logged line.
     static PixelBuffer load(const std::string& path);
     static PixelBuffer load_from_memory(const void* data, size_t size, const std::string& what = "memory");
 

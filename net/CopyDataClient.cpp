@@ -42,6 +42,7 @@ int CopyDataClient::Connect(uint32_t lobbyWindow)
     if (!window->Create())
         return 0;
     window_ = std::move(window);
+    lobby_ = lobbyWindow;
     nextPeerCheck_ = std::chrono::steady_clock::now() + kPeerCheckPeriod;
     std::vector<uint8_t> hello = BuildFrame(kLinkMainId, kHelloSubId, std::string());
     // A lobby window that is not there simply never answers.
@@ -95,7 +96,7 @@ void CopyDataClient::OnCopyData(uint32_t sender, uint32_t dwData, const uint8_t*
 {
     if (dwData != kCopyDataTag || n == 0)
         return;
-    if (peer_ && sender != peer_)
+    if (sender != (peer_ ? peer_ : lobby_))
         return;
     std::vector<uint8_t> item(4 + n);
     for (int i = 0; i < 4; ++i)

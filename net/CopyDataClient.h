@@ -58,6 +58,8 @@ public:
 private:
     std::unique_ptr<platform::WindowPort> window_;
     uint32_t peer_ = 0;
+    // The lobby window named in the block: the only one heard before the acceptance.
+    uint32_t lobby_ = 0;
     // Sender id (4 bytes) then one received frame, as it arrived.
     std::deque<std::vector<uint8_t>> receiveQueue_;
     std::chrono::steady_clock::time_point nextPeerCheck_;

@@ -27,12 +27,27 @@ bool IsPrivateFolder(const std::string& dir)
         return false;
     return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
 }
+
+// A relative name must not step out of the folder it is placed in.
+bool ClimbsOut(const std::string& name)
+{
+    size_t start = 0;
+    for (;;) {
+        size_t slash = name.find('/', start);
+        if (name.compare(start, slash == std::string::npos ? std::string::npos : slash - start, "..") == 0)
+            return true;
+        if (slash == std::string::npos)
+            return false;
+        start = slash + 1;
+    }
+}
 } // namespace
 
 std::string LinkFolder()
 {
+    // The runtime folder gets the same check as our own; one that fails it is passed over.
     const char* xdg = std::getenv("XDG_RUNTIME_DIR");
-    if (xdg && *xdg)
+    if (xdg && *xdg && IsPrivateFolder(xdg))
         return xdg;
     std::string dir = "/tmp/" + std::to_string(geteuid());
     if (mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
@@ -55,6 +70,8 @@ std::string PipeSocketPath(const std::string& pipeName)
     if (name[0] == '/' && !windowsForm) {
         path = name;
     } else {
+        if (ClimbsOut(pipeName))
+            return {};
         std::string folder = LinkFolder();
         if (folder.empty())
             return {};

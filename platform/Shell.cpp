@@ -4,11 +4,33 @@
 #include <sys/wait.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
+#include <mutex>
+#include <vector>
 
 extern char** environ;
 
 namespace platform {
+
+namespace {
+std::mutex g_openersMutex;
+std::vector<pid_t> g_openers; // started and not yet reaped
+} // namespace
+
+void ReapFinishedOpeners()
+{
+    std::lock_guard<std::mutex> lock(g_openersMutex);
+    for (auto it = g_openers.begin(); it != g_openers.end();) {
+        int st = 0;
+        pid_t r = waitpid(*it, &st, WNOHANG);
+        // Gone also when someone else reaped it (ECHILD).
+        if (r == *it || (r < 0 && errno != EINTR))
+            it = g_openers.erase(it);
+        else
+            ++it;
+    }
+}
 
 bool ShellOpen(const std::string& target)
 {
@@ -21,11 +43,12 @@ bool ShellOpen(const std::string& target)
         return false;
     char* argv[] = {prog.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t pid = 0;
+    ReapFinishedOpeners();
     if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0)
         return false;
-    // xdg-open returns at once after handing over; reap it so no zombie is left.
-    int st = 0;
-    waitpid(pid, &st, 0);
+    // An opener may take its time (or hang); the caller does not wait for it.
+    std::lock_guard<std::mutex> lock(g_openersMutex);
+    g_openers.push_back(pid);
     return true;
 }
 

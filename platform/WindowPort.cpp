@@ -9,7 +9,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 #include <random>
 
@@ -28,6 +30,18 @@ bool Address(uint32_t id, sockaddr_un& addr, socklen_t& len)
     return true;
 }
 
+
+// Whether a datagram that claims to come from window `id` came from that
+// window's socket: any process of ours may bind a socket and write any id.
+bool CameFrom(uint32_t id, const sockaddr_un& from, socklen_t len)
+{
+    const size_t pathOffset = offsetof(sockaddr_un, sun_path);
+    if (len <= pathOffset)
+        return false; // an unbound sender
+    const size_t max = std::min(static_cast<size_t>(len) - pathOffset, sizeof from.sun_path);
+    const std::string path(from.sun_path, strnlen(from.sun_path, max));
+    return !path.empty() && path == WindowSocketPath(id);
+}
 
 // A sender whose mailbox stays full this long is taken as hung.
 constexpr int kSendTimeoutSeconds = 5;
@@ -108,7 +122,10 @@ bool WindowPort::Receive(Message& out)
     std::vector<uint8_t>& buf = recvBuf_;
     buf.resize(kMaxDatagram + 1);
     for (;;) {
-        ssize_t got = recv(fd_, buf.data(), buf.size(), MSG_DONTWAIT | MSG_TRUNC);
+        sockaddr_un from{};
+        socklen_t fromLen = sizeof from;
+        ssize_t got = recvfrom(fd_, buf.data(), buf.size(), MSG_DONTWAIT | MSG_TRUNC,
+                               reinterpret_cast<sockaddr*>(&from), &fromLen);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -119,6 +136,8 @@ bool WindowPort::Receive(Message& out)
         if (n < kPrefixSize || n > kMaxDatagram)
             continue;
         out.sender = le::Load32(buf.data());
+        if (!CameFrom(out.sender, from, fromLen))
+            continue;
         out.dwData = le::Load32(buf.data() + 4);
         out.data.assign(buf.begin() + kPrefixSize, buf.begin() + static_cast<ptrdiff_t>(n));
         return true;

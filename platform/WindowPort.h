@@ -39,7 +39,8 @@ public:
     bool SendRaw(uint32_t to, const void* datagram, size_t n);
 
     // Takes one waiting message without blocking; false when none is waiting.
-    // Datagrams too short for the prefix or cut short are dropped on the way.
+    // Datagrams too short for the prefix or cut short are dropped on the way,
+    // and so is one whose sender id is not the window socket it came from.
     bool Receive(Message& out);
     // Waits up to timeoutMs for a datagram to arrive; true when one is waiting.
     bool Wait(int timeoutMs) const;

@@ -9,7 +9,7 @@
 #include <boost/filesystem.hpp>
 #include <luabind/luabind.hpp>
 #include <luabind/object.hpp>
-#include <tinyxml.h>
+#include <tinyxml2.h>
 
 extern "C" {
 #include <lauxlib.h>
@@ -18,6 +18,8 @@ extern "C" {
 }
 
 #include "base/DebugLog.h"
+#include "clan/XMLFile.h"
+#include "platform/RegularFile.h"
 #include "script/CronTimer.h"
 #include "script/LuaAllocator.h"
 #include "script/ScriptApi.h"
@@ -28,6 +30,8 @@ namespace pt = boost::posix_time;
 namespace {
 
 const char* const kPackageDescription = "Config.xml";
+// A package's script is read whole (regular files only) before it is loaded.
+const size_t kMaxScriptBytes = 16u << 20;
 const char* const kLuaErrorPrefix = "Lua error: ";
 const char* const kScriptFuncErrorPrefix = "lua script func error:";
 // What the binding library reports for a result of the wrong kind.
@@ -63,7 +67,7 @@ bool EqualsIgnoringCase(const std::string& a, const std::string& b)
 
 // A package's local "start" or "end"; not_a_date_time when the attribute is
 // missing, and an exception when it is present but unreadable.
-pt::ptime ReadBound(const TiXmlElement& range, const char* name)
+pt::ptime ReadBound(const tinyxml2::XMLElement& range, const char* name)
 {
     const char* text = range.Attribute(name);
     if (!text) {
@@ -204,15 +208,16 @@ lua_State* ScriptHost::GetState() const
 
 void ScriptHost::Impl::LoadPackage(const fs::path& folder, std::int64_t now)
 {
-    TiXmlDocument doc;
-    if (!doc.LoadFile((folder / kPackageDescription).string())) {
+    tinyxml2::XMLDocument doc;
+    std::string error;
+    if (!clan::load_xml_file(doc, (folder / kPackageDescription).string(), error)) {
         return;
     }
-    const TiXmlElement* config = doc.FirstChildElement("Config");
+    const tinyxml2::XMLElement* config = doc.FirstChildElement("Config");
     if (!config) {
         return;
     }
-    const TiXmlElement* range = config->FirstChildElement("TimeRange");
+    const tinyxml2::XMLElement* range = config->FirstChildElement("TimeRange");
     if (!range) {
         foldersToDelete.push_back(folder.string());
         return;
@@ -235,7 +240,7 @@ void ScriptHost::Impl::LoadPackage(const fs::path& folder, std::int64_t now)
     if (current < start) {
         return;
     }
-    const TiXmlElement* script = config->FirstChildElement("Script");
+    const tinyxml2::XMLElement* script = config->FirstChildElement("Script");
     const char* file = script ? script->Attribute("file") : nullptr;
     if (!file || !*file) {
         return;
@@ -247,7 +252,17 @@ void ScriptHost::Impl::LoadPackage(const fs::path& folder, std::int64_t now)
         scriptPath = (given.is_absolute() ? given : folder / given).string();
         lua_State* L = state;
         const int top = lua_gettop(L);
-        if (luaL_loadfile(L, scriptPath.c_str()) != 0 || lua_pcall(L, 0, 0, 0) != 0) {
+        std::string chunk, error;
+        if (!platform::ReadRegularFile(scriptPath, kMaxScriptBytes, chunk, error)) {
+            Log(std::string(kLuaErrorPrefix) + "cannot open " + scriptPath + ": " + error);
+            return;
+        }
+        // As the file loader does: a first "#" line is blanked, keeping line numbers.
+        if (!chunk.empty() && chunk[0] == '#') {
+            chunk.erase(0, chunk.find('\n'));
+        }
+        if (luaL_loadbuffer(L, chunk.data(), chunk.size(), ("@" + scriptPath).c_str()) != 0 ||
+            lua_pcall(L, 0, 0, 0) != 0) {
             Log(kLuaErrorPrefix + PopErrorMessage(L));
         }
         lua_settop(L, top);

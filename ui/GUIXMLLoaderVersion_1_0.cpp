@@ -21,6 +21,7 @@
 #include "clan/TabPage.h"
 #include "clan/TextEdit.h"
 #include "clan/ToolBar.h"
+#include "clan/XMLFile.h"
 #include "ui/GUILayoutProvider_Corners.h"
 #include "ui/LayoutAttributes.h"
 
@@ -432,8 +433,9 @@ void GUIXMLLoaderVersion_1_0::apply_attributes(const tinyxml2::XMLElement& e, GU
 void GUIXMLLoaderVersion_1_0::load_file(GUIComponent* target, const std::string& fullname) {
     if (!target) throw Exception("No component to load " + fullname + " into");
     tinyxml2::XMLDocument doc;
-    if (doc.LoadFile(fullname.c_str()) != tinyxml2::XML_SUCCESS)
-        throw Exception(string_format("Cannot read the layout %1: %2", fullname, doc.ErrorStr()));
+    std::string error;
+    if (!load_xml_file(doc, fullname, error))
+        throw Exception(string_format("Cannot read the layout %1: %2", fullname, error));
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (!root) throw Exception("The layout " + fullname + " has no root element");
     if (!target->get_layout()) target->set_layout(std::make_shared<GUILayoutProvider_Corners>());

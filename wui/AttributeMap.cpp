@@ -2,6 +2,10 @@
 
 #include <memory>
 
+#include "wui/ButtonBuilder.h"
+#include "wui/ImageViewBuilder.h"
+#include "wui/LabelBuilder.h"
+#include "wui/RichiEditorBuilder.h"
 #include "wui/TooltipBuilder.h"
 #include "wui/Widget.h"
 #include "wui/WidgetBuilder.h"
@@ -29,13 +33,13 @@ struct BuilderRow {
 // belong to widgets that are not part of the toolkit yet.
 const BuilderRow BuilderTable[] = {
     {"Window", "WindowBuilder", &Make<WindowBuilder>},
-    {"Button", "ButtonBuilder", nullptr},
-    {"Label", "LabelBuilder", nullptr},
-    {"ImageView", "ImageViewBuilder", nullptr},
-    {"CheckBox", "CheckBoxBuilder", nullptr},
-    {"RadioButton", "RadioButtonBuilder", nullptr},
+    {"Button", "ButtonBuilder", &Make<ButtonBuilder>},
+    {"Label", "LabelBuilder", &Make<LabelBuilder>},
+    {"ImageView", "ImageViewBuilder", &Make<ImageViewBuilder>},
+    {"CheckBox", "CheckBoxBuilder", &Make<CheckBoxBuilder>},
+    {"RadioButton", "RadioButtonBuilder", &Make<RadioButtonBuilder>},
     {"ToolTip", "TooltipBuilder", &Make<TooltipBuilder>},
-    {"Panel", "PanelBuilder", nullptr},
+    {"Panel", "PanelBuilder", &Make<PanelBuilder>},
     {"WebBrowser", "WebBrowserBuilder", nullptr},
     {"AxWidget", "AxWidgetBuilder", nullptr},
     {"ListView", "ListViewBuilder", nullptr},
@@ -43,9 +47,9 @@ const BuilderRow BuilderTable[] = {
     {"ListViewColumn", "ListViewColumnBuilder", nullptr},
     {"ListViewItem", "ListViewItemBuilder", nullptr},
     {"ListViewCell", "ListViewCellBuilder", nullptr},
-    {"RichEdit", "RichiEditorBuilder", nullptr},
-    {"Edit", "EditBuilder", nullptr},
-    {"ProgressBar", "ProgressBarBuilder", nullptr},
+    {"RichEdit", "RichiEditorBuilder", &Make<RichiEditorBuilder>},
+    {"Edit", "EditBuilder", &Make<EditBuilder>},
+    {"ProgressBar", "ProgressBarBuilder", &Make<ProgressBarBuilder>},
     {"Combo", "ComboBuilder", nullptr},
     {"ScrollView", "ScrollViewBuilder", nullptr},
     {"GridView", "GridViewBuilder", nullptr},

@@ -32,6 +32,7 @@ void Font::Create(const FontDescription& d)
 {
     if (handle_)
         pango_font_description_free(handle_);
+    description_ = d;
     handle_ = pango_font_description_new();
     std::string family = d.faceName.empty() ? std::string(StockFace) : d.faceName;
     family += CjkFallback;

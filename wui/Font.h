@@ -40,8 +40,11 @@ public:
     _PangoFontDescription* Handle() const { return handle_; }
     bool IsUnderline() const { return underline_; }
     int PixelSize() const { return pixelSize_; }
+    // What the font was made from.
+    const FontDescription& GetDescription() const { return description_; }
 
 private:
+    FontDescription description_;
     _PangoFontDescription* handle_ = nullptr;
     bool underline_ = false;
     int pixelSize_ = 0;

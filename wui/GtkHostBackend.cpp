@@ -357,6 +357,10 @@ void GtkNativeWindow::Show(bool visible, bool activate)
     gtk_window_set_focus_on_map(GTK_WINDOW(window_), activate);
     gtk_window_move(GTK_WINDOW(window_), pos_.x, pos_.y);
     gtk_widget_show(window_);
+    // A window hidden before its first placement finished keeps that place
+    // on GTK's books and ignores moves made while hidden: place it ourselves.
+    if (GdkWindow* w = gtk_widget_get_window(window_))
+        gdk_window_move(w, pos_.x, pos_.y);
     if (activate)
         gtk_window_present(GTK_WINDOW(window_));
 }
@@ -661,6 +665,25 @@ public:
         }
     }
     void WakeUp() override { g_main_context_wakeup(nullptr); }
+    void RequestClipboardText(const std::function<void(const std::string&)>& done) override
+    {
+        // Asked without waiting: a nested main loop here would run paints and
+        // closes in the middle of the caller's handling.
+        auto* pending = new std::function<void(const std::string&)>(done);
+        gtk_clipboard_request_text(
+            gtk_clipboard_get(GDK_SELECTION_CLIPBOARD),
+            [](GtkClipboard*, const gchar* text, gpointer data) {
+                std::unique_ptr<std::function<void(const std::string&)>> f(
+                    static_cast<std::function<void(const std::string&)>*>(data));
+                (*f)(text ? std::string(text) : std::string());
+            },
+            pending);
+    }
+    void SetClipboardText(const std::string& text) override
+    {
+        gtk_clipboard_set_text(gtk_clipboard_get(GDK_SELECTION_CLIPBOARD), text.c_str(),
+                               static_cast<gint>(text.size()));
+    }
 };
 
 } // namespace

@@ -1,9 +1,15 @@
 #include "wui/Image.h"
 
 #include <algorithm>
+#include <string>
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include "clan/ImageFile.h"
+#include "platform/RegularFile.h"
+#include "wui/GifFrameTable.h"
+#include "wui/Trace.h"
 
 namespace wui {
 
@@ -31,57 +37,20 @@ Color Unpremultiply(uint32_t px, int* alpha)
     return MakeColor(r, g, b);
 }
 
-} // namespace
-
-Image::Image(int width, int height)
+// The pixbuf's pixels as a premultiplied surface; null for what cannot be used.
+cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pb)
 {
-    if (width <= 0 || height <= 0)
-        return;
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(s);
-        return;
-    }
-    surface_ = s;
-    width_ = width;
-    height_ = height;
-}
-
-Image::~Image() { Reset(); }
-
-void Image::Reset()
-{
-    if (surface_)
-        cairo_surface_destroy(surface_);
-    if (opaque_)
-        cairo_surface_destroy(opaque_);
-    surface_ = opaque_ = nullptr;
-    width_ = height_ = 0;
-    hasColorSelection_ = hasTransparentSelection_ = false;
-}
-
-bool Image::Load(const std::string& path)
-{
-    Reset();
-    GError* error = nullptr;
-    GdkPixbuf* pb = gdk_pixbuf_new_from_file(path.c_str(), &error);
-    if (!pb) {
-        if (error)
-            g_error_free(error);
-        return false;
-    }
+    if (!pb)
+        return nullptr;
     int w = gdk_pixbuf_get_width(pb), h = gdk_pixbuf_get_height(pb);
     int channels = gdk_pixbuf_get_n_channels(pb);
     bool alpha = gdk_pixbuf_get_has_alpha(pb);
-    if (w <= 0 || h <= 0 || gdk_pixbuf_get_bits_per_sample(pb) != 8 || channels < 3) {
-        g_object_unref(pb);
-        return false;
-    }
+    if (w <= 0 || h <= 0 || gdk_pixbuf_get_bits_per_sample(pb) != 8 || channels < 3 || (alpha && channels < 4))
+        return nullptr;
     cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
     if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(s);
-        g_object_unref(pb);
-        return false;
+        return nullptr;
     }
     const guchar* pixels = gdk_pixbuf_read_pixels(pb);
     int stride = gdk_pixbuf_get_rowstride(pb);
@@ -93,11 +62,189 @@ bool Image::Load(const std::string& path)
             dst[x] = Premultiply(MakeColor(src[0], src[1], src[2]), alpha ? src[3] : 255);
     }
     cairo_surface_mark_dirty(s);
+    return s;
+}
+
+size_t SurfaceBytes(cairo_surface_t* s)
+{
+    return static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(cairo_image_surface_get_height(s));
+}
+
+struct Declared {
+    int width = 0;
+    int height = 0;
+    bool tooLarge = false;
+};
+
+// The loader tells the size before it makes room for the pixels; a picture
+// beyond the limit is stopped there (a size of zero ends every loader).
+void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data)
+{
+    auto* declared = static_cast<Declared*>(data);
+    declared->width = width;
+    declared->height = height;
+    if (width > clan::kMaxImageSide || height > clan::kMaxImageSide) {
+        declared->tooLarge = true;
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+    }
+}
+
+// A new reference to the decoded picture, or null.
+GdkPixbuf* Decode(const std::string& bytes, Declared& declared)
+{
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &declared);
+    GError* error = nullptr;
+    bool ok = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+    if (error)
+        g_clear_error(&error);
+    ok = gdk_pixbuf_loader_close(loader, &error) && ok;
+    if (error)
+        g_clear_error(&error);
+    GdkPixbuf* pb = ok && !declared.tooLarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (pb)
+        g_object_ref(pb);
+    g_object_unref(loader);
+    return pb;
+}
+
+} // namespace
+
+Image::Image(int width, int height)
+{
+    if (width <= 0 || height <= 0)
+        return;
+    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(s) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(s);
+        return;
+    }
+    Adopt(s, 0);
+}
+
+Image::~Image() { Reset(); }
+
+void Image::Reset()
+{
+    DropDerived();
+    for (Frame& f : frames_)
+        cairo_surface_destroy(f.surface);
+    frames_.clear();
+    surface_ = nullptr;
+    selected_ = 0;
+    gif_ = false;
+    width_ = height_ = 0;
+}
+
+void Image::DropDerived()
+{
+    if (opaque_)
+        cairo_surface_destroy(opaque_);
+    opaque_ = nullptr;
+    hasColorSelection_ = hasTransparentSelection_ = false;
+    colorSelection_ = Region();
+    transparentSelection_ = Region();
+}
+
+void Image::Adopt(_cairo_surface* surface, int delayMs)
+{
+    if (frames_.empty()) {
+        surface_ = surface;
+        width_ = cairo_image_surface_get_width(surface);
+        height_ = cairo_image_surface_get_height(surface);
+    }
+    frames_.push_back(Frame{surface, delayMs});
+}
+
+bool Image::Load(const std::string& path)
+{
+    Reset();
+    std::string bytes, reason;
+    if (!platform::ReadRegularFile(path, clan::kMaxImageFileBytes, bytes, reason))
+        return false;
+    // The size check runs before any pixels are made, for GIFs too.
+    Declared declared;
+    GdkPixbuf* pb = Decode(bytes, declared);
+    if (declared.tooLarge) {
+        Trace("wui: picture " + path + " declares " + std::to_string(declared.width) + " x " +
+              std::to_string(declared.height) + " pixels, more than " + std::to_string(clan::kMaxImageSide) +
+              " on a side");
+        return false;
+    }
+    if (!pb)
+        return false;
+    GifFrameTable table;
+    bool gif = table.ReadFile(path);
+    if (gif && table.GetFrameCount() > 1) {
+        if (LoadAnimation(path, table)) {
+            g_object_unref(pb);
+            for (size_t i = 0; i < frames_.size(); ++i)
+                frames_[i].delayMs = table.GetDelayMs(i);
+            gif_ = true;
+            return true;
+        }
+        Reset();
+    }
+    cairo_surface_t* s = SurfaceFromPixbuf(pb);
     g_object_unref(pb);
-    surface_ = s;
-    width_ = w;
-    height_ = h;
+    if (!s)
+        return false;
+    Adopt(s, 0);
+    gif_ = gif;
     return true;
+}
+
+bool Image::LoadAnimation(const std::string& path, const GifFrameTable& table)
+{
+    GError* error = nullptr;
+    GdkPixbufAnimation* animation = gdk_pixbuf_animation_new_from_file(path.c_str(), &error);
+    if (!animation) {
+        if (error)
+            g_error_free(error);
+        return false;
+    }
+    // The decoder composes each frame over the ones before it; stepping its
+    // clock by its own delays visits every frame once, in order.
+    G_GNUC_BEGIN_IGNORE_DEPRECATIONS
+    GTimeVal clock{0, 0};
+    GdkPixbufAnimationIter* it = gdk_pixbuf_animation_get_iter(animation, &clock);
+    size_t budget = MaxAnimationBytes;
+    for (size_t i = 0; i < table.GetFrameCount(); ++i) {
+        cairo_surface_t* s = SurfaceFromPixbuf(gdk_pixbuf_animation_iter_get_pixbuf(it));
+        if (!s)
+            break;
+        bool sameSize = frames_.empty() || (cairo_image_surface_get_width(s) == width_ &&
+                                            cairo_image_surface_get_height(s) == height_);
+        if (!sameSize || SurfaceBytes(s) > budget) {
+            cairo_surface_destroy(s);
+            break;
+        }
+        budget -= SurfaceBytes(s);
+        Adopt(s, 0);
+        int delay = gdk_pixbuf_animation_iter_get_delay_time(it);
+        if (delay < 0)
+            break;
+        g_time_val_add(&clock, static_cast<glong>(delay) * 1000);
+        gdk_pixbuf_animation_iter_advance(it, &clock);
+    }
+    G_GNUC_END_IGNORE_DEPRECATIONS
+    g_object_unref(it);
+    g_object_unref(animation);
+    return !frames_.empty();
+}
+
+int Image::GetFrameDelay(int frame) const
+{
+    return frame >= 0 && frame < GetFrameCount() ? frames_[static_cast<size_t>(frame)].delayMs : 0;
+}
+
+void Image::SelectFrame(int frame)
+{
+    if (frame < 0 || frame >= GetFrameCount() || frame == selected_)
+        return;
+    selected_ = frame;
+    surface_ = frames_[static_cast<size_t>(frame)].surface;
+    DropDerived();
 }
 
 bool Image::IsValid() const { return surface_ != nullptr && width_ > 0 && height_ > 0; }
@@ -129,16 +276,19 @@ void Image::SetTransparentColor(Color color)
 {
     if (!IsValid())
         return;
-    cairo_surface_flush(surface_);
-    for (int y = 0; y < height_; ++y) {
-        uint32_t* row = Row(surface_, y);
-        for (int x = 0; x < width_; ++x) {
-            int a = 0;
-            if (Unpremultiply(row[x], &a) == color && a == 255)
-                row[x] = 0;
+    for (Frame& f : frames_) {
+        cairo_surface_flush(f.surface);
+        for (int y = 0; y < height_; ++y) {
+            uint32_t* row = Row(f.surface, y);
+            for (int x = 0; x < width_; ++x) {
+                int a = 0;
+                if (Unpremultiply(row[x], &a) == color && a == 255)
+                    row[x] = 0;
+            }
         }
+        cairo_surface_mark_dirty(f.surface);
     }
-    cairo_surface_mark_dirty(surface_);
+    DropDerived();
 }
 
 std::unique_ptr<Image> Image::Crop(int left, int top, int right, int bottom) const

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "wui/Color.h"
 #include "wui/Rect.h"
@@ -9,6 +10,8 @@
 struct _cairo_surface;
 
 namespace wui {
+
+class GifFrameTable;
 
 // A decoded picture: 32-bit pixels with alpha (premultiplied, as cairo keeps
 // them), plus the colour-key and selection helpers window shapes need.
@@ -21,10 +24,24 @@ public:
     virtual ~Image();
 
     // Decodes a file (PNG, JPEG, BMP, GIF, ICO, TGA); false when it cannot.
+    // Every frame of an animated GIF is decoded, each with its delay.
     bool Load(const std::string& path);
     bool IsValid() const;
     int GetWidth() const { return width_; }
     int GetHeight() const { return height_; }
+
+    bool IsGif() const { return gif_; }
+    // 1 for a still picture, 0 for none.
+    int GetFrameCount() const { return static_cast<int>(frames_.size()); }
+    // How long a frame is shown, in milliseconds; 0 for a still picture.
+    int GetFrameDelay(int frame) const;
+    // Makes a frame the one drawn and read; out of range changes nothing.
+    void SelectFrame(int frame);
+    int GetSelectedFrame() const { return selected_; }
+
+    // Most decoded animation pixels kept per image; longer animations keep
+    // the frames that fit.
+    static constexpr size_t MaxAnimationBytes = 64u << 20;
 
     void SetPixel(int x, int y, Color color, int alpha);
     // Colour and alpha of a pixel; (0, 0) outside.
@@ -46,7 +63,19 @@ public:
     _cairo_surface* OpaqueSurface();
 
 private:
+    struct Frame {
+        _cairo_surface* surface = nullptr;
+        int delayMs = 0;
+    };
     void Reset();
+    void Adopt(_cairo_surface* surface, int delayMs);
+    bool LoadAnimation(const std::string& path, const GifFrameTable& table);
+    void DropDerived();
+
+    std::vector<Frame> frames_;
+    int selected_ = 0;
+    bool gif_ = false;
+    // The selected frame's pixels.
     _cairo_surface* surface_ = nullptr;
     _cairo_surface* opaque_ = nullptr;
     int width_ = 0;

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -102,6 +103,10 @@ public:
     virtual void Pump() = 0;
     // Wakes the UI thread; callable from any thread.
     virtual void WakeUp() = 0;
+    // The desktop's clipboard text (UTF-8); this base keeps one in the process.
+    // The text arrives through done, at once or from a later pump step.
+    virtual void RequestClipboardText(const std::function<void(const std::string&)>& done) { done(clipboard_); }
+    virtual void SetClipboardText(const std::string& text) { clipboard_ = text; }
 
     // The process-wide backend: GTK when a display opens, else a headless one.
     static NativeBackend& Get();
@@ -111,6 +116,9 @@ public:
     static void Install(std::unique_ptr<NativeBackend> backend);
     // Wakes the UI thread through the installed backend, if any.
     static void WakeUiThread();
+
+private:
+    std::string clipboard_;
 };
 
 // The GTK backend, or null when no display can be opened.

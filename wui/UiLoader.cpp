@@ -1,8 +1,10 @@
 #include "wui/UiLoader.h"
 
 #include <tinyxml2.h>
+#include <string>
 #include <vector>
 
+#include "clan/XMLFile.h"
 #include "wui/AttributeMap.h"
 #include "wui/Manager.h"
 #include "wui/ResourceManager.h"
@@ -67,9 +69,9 @@ Widget* UiLoader::Load(const char* file, const LoadContext* context)
     context_.parentWidget = parent_.Get();
     reader_.filePath = file;
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
-    if (doc.LoadFile(file) != tinyxml2::XML_SUCCESS) {
-        Trace(std::string("wui: cannot read window description ") + file + ": " +
-              (doc.ErrorStr() ? doc.ErrorStr() : ""));
+    std::string error;
+    if (!clan::load_xml_file(doc, file, error)) {
+        Trace(std::string("wui: cannot read window description ") + file + ": " + error);
         return nullptr;
     }
     tinyxml2::XMLElement* root = doc.FirstChildElement();

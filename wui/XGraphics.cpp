@@ -340,6 +340,39 @@ void XGraphics::DrawText(const char* text, int length, Rect& r, Font* font, Colo
     cairo_destroy(cr);
 }
 
+_PangoLayout* XGraphics::CreateLayout(Font* font)
+{
+    PangoLayout* layout = pango_cairo_create_layout(ScratchContext());
+    pango_layout_set_font_description(layout, font && font->Handle() ? font->Handle() : StockFont());
+    if (font && font->IsUnderline()) {
+        PangoAttrList* attrs = pango_attr_list_new();
+        pango_attr_list_insert(attrs, pango_attr_underline_new(PANGO_UNDERLINE_SINGLE));
+        pango_layout_set_attributes(layout, attrs);
+        pango_attr_list_unref(attrs);
+    }
+    return layout;
+}
+
+void XGraphics::DrawLayout(_PangoLayout* layout, int x, int y, Color color, const Rect* clip)
+{
+    if (!layout)
+        return;
+    Rect c;
+    if (clip) {
+        c = MovedIntersected(*clip);
+        if (c.width <= 0 || c.height <= 0)
+            return;
+    }
+    cairo_t* cr = Begin(clip ? &c : nullptr);
+    if (!cr)
+        return;
+    Rect a = CurrentArea();
+    SetColor(cr, color);
+    cairo_move_to(cr, a.x + x, a.y + y);
+    pango_cairo_show_layout(cr, layout);
+    cairo_destroy(cr);
+}
+
 Size XGraphics::MeasureText(const std::string& text, Font* font)
 {
     if (text.empty())

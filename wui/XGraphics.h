@@ -7,6 +7,7 @@
 
 struct _cairo;
 struct _cairo_surface;
+struct _PangoLayout;
 
 namespace wui {
 
@@ -45,6 +46,11 @@ public:
     void DrawText(const char* text, int length, Rect& r, Font* font, Color color, unsigned format);
     void DrawText(const std::string& text, Rect& r, Font* font, Color color, unsigned format);
     Size MeasureText(const std::string& text, Font* font);
+    // A pango layout in a font, laid out as DrawText lays text out; for
+    // widgets that keep their own (the caller unrefs it).
+    static _PangoLayout* CreateLayout(Font* font);
+    // Draws a layout with its top-left at (x, y), clipped to clip when given.
+    void DrawLayout(_PangoLayout* layout, int x, int y, Color color, const Rect* clip = nullptr);
     bool DrawImage(Image* image, int x, int y, int width = -1, int height = -1, const Rect* clip = nullptr,
                    bool smooth = false);
     bool DrawImage(Image* image, const Rect& dest, const Rect* clip, bool smooth);

@@ -37,7 +37,7 @@ namespace {
 GameApp* g_gameApp = nullptr;
 
 // Resource lists written by the art tool beside "resources.xml".
-const char* const kArtLists[] = {"fish.xml", "table.xml", "lotterymission.xml"};
+const char* const kArtLists[] = {"fish.xml", "table.xml", "lotterymission.xml", "popups.xml"};
 
 const char* const kKeyLookOn = "Config.AllowOtherLookon";
 const char* const kKeyHelp = "Config.show_help_dlg";

@@ -10,6 +10,7 @@
 #include "clan/GUIComponent.h"
 #include "clan/GUIManager.h"
 #include "clan/RecordingCanvas.h"
+#include "clan/XMLFile.h"
 #include "ui/GUILayoutProvider_Corners.h"
 #include "ui/GUIXMLLoaderVersion_1_0.h"
 
@@ -19,7 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static clan::GUIManager manager(canvas);
 
     tinyxml2::XMLDocument doc;
-    if (doc.Parse(reinterpret_cast<const char*>(data), size) != tinyxml2::XML_SUCCESS || !doc.RootElement())
+    std::string error;
+    if (!clan::parse_xml(doc, reinterpret_cast<const char*>(data), size, error) || !doc.RootElement())
         return 0;
     clan::GUIComponent root(&manager, clan::Rect(0, 0, 800, 600), "root");
     root.set_layout(std::make_shared<clan::GUILayoutProvider_Corners>());

@@ -108,7 +108,7 @@ TEST(FrameApp, ExpandsUrlPlaceholders)
     TempDir dir;
     dir.Write("config/original/StaticCfg.ini",
               "[Subsite]\nId=7\nInternalName=en\nName=cn\nDomain=d.example\nUrl=http://u.example\n");
-    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"});
+    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
     TestApp app;
     const std::string tmpl = "$gameid$/$GAME_ID$/$GameKey$/$GAME_CNNAME$/$SubsiteId$/$SUBSITE_NAME_EN$/"
                              "$SubsiteName$/$subsite_domain$/$SubsiteUrl$|$UserId$/$USER_NAME$/$Nickname$/"

@@ -1,4 +1,5 @@
 #include "base/AppSettings.h"
+#include "base/Config.h"
 #include "app/HttpApiClient.h"
 #include "app/HttpClient.h"
 
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -29,7 +31,7 @@ protected:
     {
         dir_.Write("bin/config.ini", "[config]\ncount=2\nstr0=ApiReliefUrl|" + relief +
                                          "\nstr1=ApiUserLoginInfoUrl|" + login + "\n");
-        GetGlobalSettings().ParseCommandLine({dir_ / "bin/client"});
+        GetGlobalSettings().ParseCommandLine({dir_ / "bin/client"}, dir_ / "bin/client");
     }
     void SetReply(const std::string& r)
     {
@@ -156,4 +158,23 @@ TEST_F(HttpApiClientTest, MissingTemplateSendsNothing)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_FALSE(http_.Dispatch());
     EXPECT_FALSE(called);
+}
+
+// The shipped configuration sends the session key only over https.
+TEST(HttpApiClientConfig, SessionKeyUrlsUseHttps)
+{
+    const char* source = std::getenv("TC_SOURCE_DIR");
+    ASSERT_NE(source, nullptr);
+    Config ini;
+    ASSERT_TRUE(ini.Load(std::string(source) + "/assets/app/program/config.ini"));
+    const int n = ini.GetInt("config.count", 0);
+    int carrying = 0;
+    for (int i = 0; i < n; ++i) {
+        const std::string entry = ini.GetString("config.str" + std::to_string(i), "");
+        if (entry.find("$SessionKey$") == std::string::npos && entry.find("$USER_SESSION_KEY$") == std::string::npos)
+            continue;
+        ++carrying;
+        EXPECT_NE(entry.find("|https://"), std::string::npos) << entry;
+    }
+    EXPECT_GT(carrying, 0);
 }

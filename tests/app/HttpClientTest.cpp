@@ -1,12 +1,15 @@
 #include "app/HttpClient.h"
 
 #include "LocalHttpServer.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <memory>
 #include <thread>
+
+#include <zlib.h>
 
 namespace {
 
@@ -130,4 +133,153 @@ TEST(HttpClient, OneResponsePerDispatchInOrderAndEmptyCallback)
     EXPECT_EQ(DispatchUntil(client, 2), 2);
     EXPECT_EQ(order, (std::vector<std::string>{"/ok", "/missing"}));
     EXPECT_FALSE(client.Dispatch());
+}
+
+namespace {
+
+std::string Gzip(const std::string& data)
+{
+    z_stream z{};
+    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&z, data.size()), '\0');
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+    z.avail_in = static_cast<uInt>(data.size());
+    z.next_out = reinterpret_cast<Bytef*>(&out[0]);
+    z.avail_out = static_cast<uInt>(out.size());
+    deflate(&z, Z_FINISH);
+    out.resize(z.total_out);
+    deflateEnd(&z);
+    return out;
+}
+
+std::string GzipReply(const std::string& packed)
+{
+    return "HTTP/1.1 200 X\r\nContent-Encoding: gzip\r\nContent-Length: " + std::to_string(packed.size()) +
+           "\r\nConnection: close\r\n\r\n" + packed;
+}
+
+// A listening socket that only counts who connected to it.
+class Listener {
+public:
+    Listener()
+    {
+        fd_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        sockaddr_in addr{};
+        addr.sin_family = AF_INET;
+        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(fd_, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+        socklen_t len = sizeof addr;
+        getsockname(fd_, reinterpret_cast<sockaddr*>(&addr), &len);
+        port_ = ntohs(addr.sin_port);
+        listen(fd_, 8);
+    }
+    ~Listener() { close(fd_); }
+    int Port() const { return port_; }
+    bool SomeoneConnected() const
+    {
+        int c = accept(fd_, nullptr, nullptr);
+        if (c < 0)
+            return false;
+        close(c);
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    int port_ = 0;
+};
+
+} // namespace
+
+// A reply body is capped after decoding, whichever way the server sends it.
+TEST(HttpClient, RepliesBeyondTheCapFail)
+{
+    const size_t cap = HttpClient::kDefaultMaxReplyBytes;
+    const std::string over(cap + 1, 'x');
+    const std::string bomb = Gzip(std::string(3 * cap, '\0'));
+    const std::string fits(cap, 'z');
+    const std::string fitsPacked = Gzip(fits);
+    LocalHttpServer server([&](const std::string& line, const std::string&) -> std::string {
+        if (line.rfind("GET /long ", 0) == 0)
+            return LocalHttpServer::Reply(200, over);
+        if (line.rfind("GET /unannounced ", 0) == 0) // no length: read until the server closes
+            return "HTTP/1.1 200 X\r\nConnection: close\r\n\r\n" + over;
+        if (line.rfind("GET /bomb ", 0) == 0)
+            return GzipReply(bomb);
+        if (line.rfind("GET /fits ", 0) == 0)
+            return GzipReply(fitsPacked);
+        return LocalHttpServer::Reply(404, "");
+    });
+    ASSERT_LT(bomb.size(), cap / 64); // small on the wire, huge once decoded
+    struct Case {
+        const char* path;
+        bool ok;
+    } cases[] = {{"/long", false}, {"/unannounced", false}, {"/bomb", false}, {"/fits", true}};
+    HttpClient client;
+    for (const Case& c : cases) {
+        Result r;
+        client.Send(MakeRequest(HttpRequest::kGet, server.Url(c.path), &r));
+        ASSERT_EQ(DispatchUntil(client, 1), 1) << c.path;
+        EXPECT_EQ(r.ok, c.ok) << c.path;
+        if (c.ok) {
+            EXPECT_EQ(r.body, fits);
+        } else {
+            EXPECT_TRUE(r.body.empty()) << c.path;
+            EXPECT_NE(r.error.find("larger than " + std::to_string(cap) + " bytes"), std::string::npos)
+                << c.path << ": " << r.error;
+        }
+    }
+}
+
+TEST(HttpClient, TheCapIsASetting)
+{
+    LocalHttpServer server([](const std::string& line, const std::string&) {
+        return LocalHttpServer::Reply(200, std::string(line.rfind("GET /100 ", 0) == 0 ? 100 : 101, 'a'));
+    });
+    HttpClient client;
+    client.SetMaxReplyBytes(100);
+    Result fits, over;
+    client.Send(MakeRequest(HttpRequest::kGet, server.Url("/100"), &fits));
+    client.Send(MakeRequest(HttpRequest::kGet, server.Url("/101"), &over));
+    ASSERT_EQ(DispatchUntil(client, 2), 2);
+    EXPECT_TRUE(fits.ok);
+    EXPECT_EQ(fits.body.size(), 100u);
+    EXPECT_FALSE(over.ok);
+    EXPECT_NE(over.error.find("larger than 100 bytes"), std::string::npos) << over.error;
+}
+
+// Only http and https are spoken, for the first URL and for every redirect.
+TEST(HttpClient, OnlyWebProtocolsAndWebRedirects)
+{
+    Listener ftp;
+    const std::string ftpUrl = "ftp://127.0.0.1:" + std::to_string(ftp.Port()) + "/x";
+    LocalHttpServer server([&](const std::string& line, const std::string&) -> std::string {
+        if (line.rfind("GET /toftp ", 0) == 0)
+            return "HTTP/1.1 302 X\r\nLocation: " + ftpUrl + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        if (line.rfind("GET /toweb ", 0) == 0)
+            return "HTTP/1.1 302 X\r\nLocation: /ok\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        return LocalHttpServer::Reply(200, "hello");
+    });
+    TempDir dir;
+    const std::string local = dir.Write("secret.txt", "local file");
+    struct Case {
+        std::string url;
+        bool ok;
+        std::string body;
+    } cases[] = {
+        {server.Url("/toweb"), true, "hello"},
+        {server.Url("/toftp"), false, ""},
+        {ftpUrl, false, ""},
+        {"file://" + local, false, ""},
+    };
+    HttpClient client;
+    client.SetReadTimeout(2); // a followed ftp link would wait for a greeting
+    for (const Case& c : cases) {
+        Result r;
+        client.Send(MakeRequest(HttpRequest::kGet, c.url, &r));
+        ASSERT_EQ(DispatchUntil(client, 1), 1) << c.url;
+        EXPECT_EQ(r.ok, c.ok) << c.url << ": " << r.error;
+        EXPECT_EQ(r.body, c.body) << c.url;
+    }
+    EXPECT_FALSE(ftp.SomeoneConnected());
 }

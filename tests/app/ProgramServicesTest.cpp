@@ -17,7 +17,7 @@ TEST(ProgramServices, HandCatalogueAndResourcesToLowerFloors)
               "<file-name>items/list2.xml</file-name></iteminfo></itemindex></index>");
     dir.Write("items/list2.xml", "<items><item><id>8123</id><price>77</price></item></items>");
     SetSceneResources(SceneResources());
-    GetGlobalSettings().ParseCommandLine({dir / "bin/client"});
+    GetGlobalSettings().ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     ASSERT_EQ(GetGameGlobalData().FindCatalogueItem(8123), nullptr);
 
     InstallProgramServices();

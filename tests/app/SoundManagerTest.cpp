@@ -2,11 +2,16 @@
 #include "app/SoundManager.h"
 
 #include "WavFile.h"
+#include "support/HangGuard.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,7 +34,7 @@ protected:
                    "<item><snd file='snd/a.wav'/></item>"
                    "<item id='after'><snd file='snd/a.wav'/></item>"
                    "</sndresource>");
-        GetGlobalSettings().ParseCommandLine({dir_ / "bin/client"});
+        GetGlobalSettings().ParseCommandLine({dir_ / "bin/client"}, dir_ / "bin/client");
         sound_.Init(0, dir_ / "bin/Resources/snd.xml");
         ASSERT_TRUE(sound_.IsAudioOpen()) << "the dummy audio driver should open";
         sound_.Load();
@@ -104,5 +109,24 @@ TEST(SoundManager, MissingListLoadsNothing)
     sound.Load();
     EXPECT_EQ(sound.PickSample("plain", 0, false), nullptr);
     EXPECT_EQ(sound.PlayEffect("plain"), 0u);
+    SDL_Quit();
+}
+
+// A FIFO in place of a recording is skipped, not waited on by the loader.
+TEST(SoundManager, RecordingThatIsNoFileIsSkipped)
+{
+    TempDir dir;
+    dir.Write("bin/Resources/snd/a.wav", MakeWav(3000));
+    const std::string fifo = dir / "bin/Resources/snd/fifo.wav";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    dir.Write("bin/Resources/snd.xml",
+              "<sndresource><item id='x'><snd file='snd/fifo.wav'/></item>"
+              "<item id='y'><snd file='snd/a.wav'/></item></sndresource>");
+    GetGlobalSettings().ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
+    SoundManager sound;
+    sound.Init(0, dir / "bin/Resources/snd.xml");
+    EXPECT_TRUE(ReturnsWithoutBlocking([&] { sound.Load(); }, [&] { close(open(fifo.c_str(), O_WRONLY)); }));
+    EXPECT_EQ(sound.PickSample("x", 0, false), nullptr);
+    EXPECT_NE(sound.PickSample("y", 0, false), nullptr);
     SDL_Quit();
 }

@@ -1,4 +1,5 @@
 #include "base/AppSettings.h"
+#include "platform/Process.h"
 
 #include "support/TempDir.h"
 
@@ -7,7 +8,8 @@
 TEST(AppSettings, CommandLine)
 {
     AppSettings s;
-    s.ParseCommandLine({"/opt/game/bin/client", "/RoomToken:abc", "/roomtoken:zzz", "/ServerType:7x", "/replay"});
+    s.ParseCommandLine({"/opt/game/bin/client", "/RoomToken:abc", "/roomtoken:zzz", "/ServerType:7x", "/replay"},
+                       "/opt/game/bin/client");
     EXPECT_EQ(s.GetRoomToken(), "abc");
     EXPECT_EQ(s.GetServerType(), 7);
     EXPECT_TRUE(s.IsReplay());
@@ -19,6 +21,24 @@ TEST(AppSettings, CommandLine)
     AppSettings none;
     none.ParseCommandLine({});
     EXPECT_EQ(none.GetRoomToken(), "");
+}
+
+// Whatever name the starting process gives as argument 0, the program's files
+// come from the folder of the executable that runs.
+TEST(AppSettings, ProgramFolderComesFromTheExecutable)
+{
+    const std::string own = AppSettings::NormalizeFolder(AppSettings::FolderOf(platform::ExecutablePath()));
+    ASSERT_FALSE(own.empty());
+    for (const std::string argv0 : {"/forged/elsewhere/tableclient", "../x/tableclient", "tableclient", ""}) {
+        AppSettings s;
+        testing::internal::CaptureStdout();
+        s.ParseCommandLine({argv0, "/RoomToken:t"});
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(s.GetProgramPath(), argv0);
+        EXPECT_EQ(s.GetProgramFolder(), own) << argv0;
+        EXPECT_EQ(s.GetParentFolder(), AppSettings::NormalizeFolder(own + "../")) << argv0;
+        EXPECT_EQ(s.GetRoomToken(), "t");
+    }
 }
 
 TEST(AppSettings, Folders)
@@ -37,7 +57,7 @@ TEST(AppSettings, ConfigIniAndStatic)
               "[Public]\nVersion=0x10\n[config]\nSupplyPropIDs=1,,22,3x\ncount=5\n"
               "str0=ApiUrl|http://a|b\nstr1=NoValue\nstr2=||Lead|v\nstr3=|||\nstr4=ApiUrl|second\n");
     AppSettings s;
-    s.ParseCommandLine({dir / "bin/client"});
+    s.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     EXPECT_EQ(s.GetSubsiteId(), 5);
     EXPECT_EQ(s.GetSubsiteKey(), "key");
     EXPECT_EQ(s.GetSubsiteUrl(), "http://u");
@@ -81,7 +101,7 @@ TEST(AppSettings, MissingAndBrokenFilesKeepDefaults)
     dir.Write("items/fileindex.xml", "<root><version version=");
     AppSettings s;
     testing::internal::CaptureStdout();
-    s.ParseCommandLine({dir / "bin/client"});
+    s.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     testing::internal::GetCapturedStdout();
     EXPECT_EQ(s.GetSubsiteId(), 0);
     EXPECT_EQ(s.GetCatalogueVersion(), 0);
@@ -104,7 +124,7 @@ TEST(AppSettings, ItemCatalogue)
               "<hot>0</hot><imageid>40</imageid><activitytime>2026-01-02 03:04:05~bad</activitytime></item>"
               "<item><name>no id</name></item></items>");
     AppSettings s;
-    s.ParseCommandLine({dir / "bin/client"});
+    s.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     EXPECT_EQ(s.GetCatalogueVersion(), 3);
     EXPECT_EQ(s.GetImageList().version, 2);
     ASSERT_EQ(s.GetItemLists().count(7), 1u);
@@ -120,4 +140,42 @@ TEST(AppSettings, ItemCatalogue)
     EXPECT_EQ(item->activityBegin, AppSettings::ParseLocalTime("2026-01-02 03:04:05"));
     EXPECT_NE(item->activityBegin, 0);
     EXPECT_EQ(item->activityEnd, 0);
+}
+
+namespace {
+
+// `head`, then 60000 nested elements, then `tail`.
+std::string DeeplyNested(const std::string& head, const std::string& tail)
+{
+    std::string s = head;
+    for (int i = 0; i < 60000; ++i)
+        s += "<a>";
+    for (int i = 0; i < 60000; ++i)
+        s += "</a>";
+    return s + tail;
+}
+
+} // namespace
+
+// Catalogue files nested tens of thousands of elements deep are refused as
+// broken files, and nothing overflows.
+TEST(AppSettings, DeeplyNestedCatalogueFilesAreRefused)
+{
+    TempDir dir;
+    dir.Write("items/fileindex.xml", DeeplyNested("<index><version version='3'/>", "</index>"));
+    AppSettings s;
+    s.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
+    EXPECT_EQ(s.GetCatalogueVersion(), 0);
+
+    // A deep image list or item list behind a good index is refused alike.
+    dir.Write("items/fileindex.xml",
+              "<index><version version='3'/><imginfo><file-name>items/images.xml</file-name></imginfo>"
+              "<itemindex><iteminfo id='7'><file-name>items/list7.xml</file-name></iteminfo></itemindex></index>");
+    dir.Write("items/images.xml", DeeplyNested("<images><image><imageid>40</imageid></image>", "</images>"));
+    dir.Write("items/list7.xml", DeeplyNested("<items><item><id>9100</id></item>", "</items>"));
+    AppSettings t;
+    t.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
+    EXPECT_EQ(t.GetCatalogueVersion(), 3);
+    EXPECT_TRUE(t.GetImages().empty());
+    EXPECT_TRUE(t.GetCatalogueItems().empty());
 }

@@ -1,11 +1,17 @@
 #include "base/Config.h"
 
+#include "support/HangGuard.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <sstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 TEST(Config, TypedGetters)
 {
@@ -72,4 +78,58 @@ TEST(Config, SaveIntoMissingFolderFails)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("config write error: "), std::string::npos);
     EXPECT_FALSE(std::ifstream(dir / "nofolder/x.ini").good());
     EXPECT_EQ(c.GetInt("Config.BackSnd", 0), 1) << "the value stays in memory";
+}
+
+// Something that is not a file in place of an ini file: refused at once, as a
+// file that cannot be read, instead of blocking or reading without end.
+TEST(Config, OnlyRegularFilesAreRead)
+{
+    TempDir dir;
+    const std::string fifo = dir / "config/Users/12/408/GameConfig.ini";
+    dir.Write("config/Users/12/408/keep", "");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string large = dir.Write("large.ini", "[A]\nk=" + std::string(Config::kMaxFileBytes, 'v') + "\n");
+    struct Case {
+        std::string path;
+        std::function<void()> release;
+    } cases[] = {
+        {fifo, [&] { close(open(fifo.c_str(), O_WRONLY)); }},
+        {"/dev/null", [] {}},
+        {"/dev/zero", [] {}},
+        {dir.path(), [] {}},
+        {large, [] {}},
+    };
+    for (const Case& c : cases) {
+        Config config;
+        bool loaded = true;
+        testing::internal::CaptureStdout();
+        const bool returned = ReturnsWithoutBlocking([&] { loaded = config.Load(c.path); }, c.release);
+        const std::string out = testing::internal::GetCapturedStdout();
+        EXPECT_TRUE(returned) << c.path;
+        EXPECT_FALSE(loaded) << c.path;
+        EXPECT_NE(out.find("config parse error: "), std::string::npos) << c.path;
+    }
+
+    // Saving onto the FIFO fails the same way and leaves it a FIFO.
+    Config options;
+    testing::internal::CaptureStdout();
+    const bool loadReturned = ReturnsWithoutBlocking([&] { options.Load(fifo); }, cases[0].release);
+    options.SetInt("Config.BackSnd", 5);
+    bool saved = true;
+    const bool saveReturned = ReturnsWithoutBlocking([&] { saved = options.Save(); }, [&] {
+        // Takes what a blocked writer writes, to its end.
+        int fd = open(fifo.c_str(), O_RDONLY);
+        char buf[256];
+        while (read(fd, buf, sizeof buf) > 0) {
+        }
+        close(fd);
+    });
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(loadReturned);
+    EXPECT_TRUE(saveReturned);
+    EXPECT_FALSE(saved);
+    EXPECT_NE(out.find("config write error: "), std::string::npos) << out;
+    struct stat st {};
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }

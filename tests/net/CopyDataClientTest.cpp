@@ -4,6 +4,14 @@
 #include "platform/WindowPort.h"
 #include "tools/lobby/WindowLobbyLink.h"
 
+#include "platform/LinkPaths.h"
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -148,6 +156,73 @@ TEST_F(WindowLinkTest, ForeignAndMalformedDatagramsAreDropped)
     ASSERT_EQ(session_.packets.size(), 1u);
     EXPECT_EQ(session_.packets[0]->GetMainId(), 7);
     EXPECT_EQ(client_->GetPeerWindow(), lobby);
+}
+
+// Any process of ours can bind a socket of its own: the sender id inside a
+// datagram is only believed when the kernel says it came from that window.
+TEST_F(WindowLinkTest, ForgedSenderIdsAreDropped)
+{
+    ConnectClient();
+    const uint32_t own = client_->GetOwnWindow();
+    const uint32_t lobby = lobby_.WindowId();
+    const std::vector<uint8_t> close = Datagram(lobby, 1, CopyDataClient::BuildFrame(1, 9, "close"));
+    // A window of its own that claims to be the lobby.
+    platform::WindowPort forger;
+    ASSERT_TRUE(forger.Create());
+    ASSERT_TRUE(forger.SendRaw(own, close.data(), close.size()));
+    // A socket bound nowhere, and one bound outside the link folder.
+    TempDir elsewhere;
+    int unbound = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    int outside = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(unbound, 0);
+    ASSERT_GE(outside, 0);
+    sockaddr_un from{};
+    from.sun_family = AF_UNIX;
+    char name[16];
+    std::snprintf(name, sizeof name, "wnd-%08x", static_cast<unsigned>(lobby));
+    const std::string fromPath = elsewhere / name;
+    std::memcpy(from.sun_path, fromPath.c_str(), fromPath.size() + 1);
+    ASSERT_EQ(bind(outside, reinterpret_cast<sockaddr*>(&from), sizeof from), 0);
+    sockaddr_un to{};
+    to.sun_family = AF_UNIX;
+    const std::string toPath = platform::WindowSocketPath(own);
+    std::memcpy(to.sun_path, toPath.c_str(), toPath.size() + 1);
+    for (int fd : {unbound, outside})
+        ASSERT_EQ(sendto(fd, close.data(), close.size(), 0, reinterpret_cast<sockaddr*>(&to), sizeof to),
+                  static_cast<ssize_t>(close.size()));
+    ::close(unbound);
+    ::close(outside);
+
+    // The lobby's own frame behind them is the only one delivered.
+    ClientPacket marker(0, 7, 7);
+    ASSERT_TRUE(lobby_.SendPacket(marker));
+    ASSERT_TRUE(session_.PumpUntil([&] { return !session_.packets.empty(); }));
+    session_.Pump();
+    ASSERT_EQ(session_.packets.size(), 1u);
+    EXPECT_EQ(session_.packets[0]->GetMainId(), 7);
+}
+
+// Before the acceptance only the lobby window named in the block is heard.
+TEST_F(WindowLinkTest, AcceptanceOnlyFromTheNamedLobbyWindow)
+{
+    platform::WindowPort named, stranger;
+    ASSERT_TRUE(named.Create());
+    ASSERT_TRUE(stranger.Create());
+    CopyDataClient client(&session_);
+    ASSERT_EQ(client.Connect(named.Id()), 1);
+    const std::vector<uint8_t> accept = CopyDataClient::BuildFrame(0, 2, "");
+    const std::vector<uint8_t> frame = CopyDataClient::BuildFrame(3, 3, "x");
+    ASSERT_TRUE(stranger.Send(client.GetOwnWindow(), 1, accept.data(), accept.size()));
+    ASSERT_TRUE(stranger.Send(client.GetOwnWindow(), 1, frame.data(), frame.size()));
+    ASSERT_TRUE(named.Send(client.GetOwnWindow(), 1, accept.data(), accept.size()));
+    ASSERT_TRUE(session_.PumpUntil([&] {
+        client.Poll();
+        return client.IsConnected();
+    }));
+    EXPECT_EQ(client.GetPeerWindow(), named.Id());
+    session_.Pump();
+    EXPECT_TRUE(session_.packets.empty());
+    EXPECT_EQ(session_.Count(2), 1);
 }
 
 TEST_F(WindowLinkTest, ShortLengthFieldGivesAnEmptyBody)

@@ -58,4 +58,44 @@ TEST_F(LinkPaths, TheStandinWritesTheWindowsFormIntoTheBlock)
     lobby.Stop();
 }
 
+// A pipe name from the block stays inside the link folder unless it is absolute.
+TEST_F(LinkPaths, PipeNamesThatClimbOutAreRefused)
+{
+    for (const char* name : {"../x", "..", "a/../../x", "a/..", "sub/../../../etc/x"})
+        EXPECT_EQ(platform::PipeSocketPath(name), "") << name;
+    EXPECT_EQ(platform::PipeSocketPath("a..b"), dir_.path() + "/a..b");
+    EXPECT_EQ(platform::PipeSocketPath("/abs/../p"), "/abs/../p");
+}
+
+// $XDG_RUNTIME_DIR gets the same check as our own folder: ours, and nobody
+// else may enter it; otherwise the private /tmp folder is used.
+TEST_F(LinkPaths, RuntimeDirOnlyWhenPrivate)
+{
+    const std::string fallback = "/tmp/" + std::to_string(geteuid());
+    TempDir open, others, real;
+    chmod(open.path().c_str(), 0755);
+    const std::string link = dir_ / "link";
+    ASSERT_EQ(symlink(real.path().c_str(), link.c_str()), 0);
+    struct Case {
+        std::string dir;
+        std::string folder;
+    } cases[] = {
+        {dir_.path(), dir_.path()},
+        {open.path(), fallback},
+        {dir_ / "missing", fallback},
+        {link, fallback},
+        {dir_.Write("file", "x"), fallback},
+    };
+    for (const Case& c : cases) {
+        setenv("XDG_RUNTIME_DIR", c.dir.c_str(), 1);
+        EXPECT_EQ(platform::LinkFolder(), c.folder) << c.dir;
+    }
+    // Another user's folder, where we may hand it over (as root).
+    if (geteuid() == 0 && chown(others.path().c_str(), 65534, 65534) == 0) {
+        setenv("XDG_RUNTIME_DIR", others.path().c_str(), 1);
+        EXPECT_EQ(platform::LinkFolder(), fallback);
+        EXPECT_EQ(chown(others.path().c_str(), 0, 0), 0);
+    }
+}
+
 } // namespace

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "tests/script/ScriptTestSupport.h"
+#include "tests/support/HangGuard.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -105,6 +108,39 @@ TEST_F(ScriptPackages, TimeRangesDecideRunWaitOrDelete)
     EXPECT_TRUE(Exists(root / "Activity.badxml"));
     EXPECT_TRUE(Exists(root / "Activity.noconfig"));
     EXPECT_TRUE(Exists(root / "Activity.noscript"));
+}
+
+// A description nested tens of thousands of elements deep is a broken file:
+// the package is ignored and stays on disk.
+TEST_F(ScriptPackages, DeeplyNestedDescriptionIsIgnored)
+{
+    std::string deep = "<Config>" + open + "<Script file=\"main.lua\"/>";
+    for (int i = 0; i < 60000; ++i) {
+        deep += "<a>";
+    }
+    for (int i = 0; i < 60000; ++i) {
+        deep += "</a>";
+    }
+    root.Write("Activity.deep/Config.xml", deep + "</Config>");
+    root.Write("Activity.deep/main.lua", "ran = (ran or '') .. '[deep]'");
+    Package("Activity.next", open);
+    t.host.LoadScripts("Activity");
+    EXPECT_EQ(Ran(), "[Activity.next]");
+    t.host.Close();
+    EXPECT_TRUE(Exists(root / "Activity.deep"));
+}
+
+// A FIFO named as a package's script is refused at once instead of waited on.
+TEST_F(ScriptPackages, ScriptThatIsNoFileIsNotWaitedOn)
+{
+    root.Write("Activity.fifo/Config.xml", "<Config>" + open + "<Script file=\"fifo.lua\"/></Config>");
+    const std::string fifo = root / "Activity.fifo/fifo.lua";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    Package("Activity.next", open);
+    EXPECT_TRUE(ReturnsWithoutBlocking([&] { t.host.LoadScripts("Activity"); },
+                                       [&] { close(::open(fifo.c_str(), O_WRONLY)); }));
+    EXPECT_EQ(Ran(), "[Activity.next]");
+    EXPECT_EQ(std::count(t.log.begin(), t.log.end(), "Lua error: cannot open " + fifo + ": not a regular file"), 1);
 }
 
 TEST_F(ScriptPackages, WaitingPackageRunsOnceItsStartHasCome)

@@ -1,9 +1,11 @@
 #pragma once
+#include <algorithm>
 #include <cairo.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "wui/FakeNativeBackend.h"
 #include "wui/HostWindow.h"
@@ -11,6 +13,7 @@
 #include "wui/Manager.h"
 #include "wui/Widget.h"
 #include "wui/WindowDescription.h"
+#include "wui/XGraphics.h"
 
 namespace wuitest {
 
@@ -60,6 +63,16 @@ inline wui::Widget* Child(wui::Widget* parent, int x, int y, int w, int h, const
     return c;
 }
 
+// The widget tree of a top-level widget drawn into a fresh surface filled
+// with base first.
+inline std::unique_ptr<wui::XGraphics> Snapshot(wui::Widget* top, wui::Color base = 0)
+{
+    auto g = std::make_unique<wui::XGraphics>(top->GetSize());
+    g->FillRect(top->GetLocalRect(), base);
+    top->RenderTree(*g, top->GetLocalRect(), true);
+    return g;
+}
+
 // Writes a PNG of w x h filled by a function of (x, y) giving 0xAARRGGBB.
 template <class F>
 inline void WritePng(const std::string& path, int w, int h, F pixel)
@@ -77,6 +90,91 @@ inline void WritePng(const std::string& path, int w, int h, F pixel)
     cairo_surface_mark_dirty(s);
     cairo_surface_write_to_png(s, path.c_str());
     cairo_surface_destroy(s);
+}
+
+// One frame of a test GIF: a palette index per pixel and its delay in
+// hundredths of a second.
+struct GifFrame {
+    std::vector<uint8_t> pixels;
+    int delay = 0;
+};
+
+// The bytes of a GIF with a four-colour palette (0xRRGGBB each). The image
+// data is written uncompressed: a clear code after every two pixels keeps
+// the codes three bits wide.
+inline std::string GifBytes(int w, int h, const std::vector<uint32_t>& palette, const std::vector<GifFrame>& frames)
+{
+    std::string out = "GIF89a";
+    auto u8 = [&out](int v) { out.push_back(static_cast<char>(v & 0xFF)); };
+    auto u16 = [&](int v) {
+        u8(v);
+        u8(v >> 8);
+    };
+    u16(w);
+    u16(h);
+    u8(0xF1);  // a global table of four colours
+    u8(0);
+    u8(0);
+    for (int i = 0; i < 4; ++i) {
+        uint32_t c = i < static_cast<int>(palette.size()) ? palette[i] : 0;
+        u8(c >> 16);
+        u8(c >> 8);
+        u8(c);
+    }
+    for (const GifFrame& f : frames) {
+        u8(0x21);
+        u8(0xF9);
+        u8(4);
+        u8(0x04);  // keep the previous frame under this one
+        u16(f.delay);
+        u8(0);
+        u8(0);
+        u8(0x2C);
+        u16(0);
+        u16(0);
+        u16(w);
+        u16(h);
+        u8(0);
+        u8(2);  // minimum code size
+        std::vector<int> codes{4};
+        for (size_t i = 0; i < f.pixels.size(); ++i) {
+            codes.push_back(f.pixels[i] & 3);
+            if (i % 2 == 1)
+                codes.push_back(4);
+        }
+        codes.push_back(5);
+        std::string data;
+        uint32_t acc = 0;
+        int bits = 0;
+        for (int c : codes) {
+            acc |= static_cast<uint32_t>(c) << bits;
+            bits += 3;
+            while (bits >= 8) {
+                data.push_back(static_cast<char>(acc & 0xFF));
+                acc >>= 8;
+                bits -= 8;
+            }
+        }
+        if (bits > 0)
+            data.push_back(static_cast<char>(acc & 0xFF));
+        for (size_t i = 0; i < data.size(); i += 255) {
+            size_t n = std::min<size_t>(255, data.size() - i);
+            u8(static_cast<int>(n));
+            out += data.substr(i, n);
+        }
+        u8(0);
+    }
+    u8(0x3B);
+    return out;
+}
+
+// A w x h frame of one palette index.
+inline GifFrame SolidFrame(int w, int h, uint8_t index, int delay)
+{
+    GifFrame f;
+    f.pixels.assign(static_cast<size_t>(w * h), index);
+    f.delay = delay;
+    return f;
 }
 
 } // namespace wuitest

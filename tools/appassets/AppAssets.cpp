@@ -5,7 +5,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
@@ -54,6 +56,26 @@ public:
                 if (d <= r * r && d >= (r - width) * (r - width))
                     Set(cx + x, cy + y, c);
             }
+    }
+    // A rectangle with round corners of radius r; corners outside stay as they are.
+    void RoundBox(int x0, int y0, int w, int h, int r, Rgba c)
+    {
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                int dx = std::max({x0 + r - x, 0, x - (x0 + w - 1 - r)});
+                int dy = std::max({y0 + r - y, 0, y - (y0 + h - 1 - r)});
+                if (dx * dx + dy * dy <= r * r)
+                    Set(x, y, c);
+            }
+    }
+    // A line of the given thickness from (x0, y0) to (x1, y1).
+    void Line(int x0, int y0, int x1, int y1, int thickness, Rgba c)
+    {
+        int steps = std::max(std::abs(x1 - x0), std::abs(y1 - y0));
+        for (int i = 0; i <= steps; ++i) {
+            int x = x0 + (steps ? (x1 - x0) * i / steps : 0), y = y0 + (steps ? (y1 - y0) * i / steps : 0);
+            Disc(x, y, thickness / 2, c);
+        }
     }
     // A vertical gradient from top to bottom colour.
     void Gradient(Rgba top, Rgba bottom)
@@ -126,6 +148,92 @@ bool Tone(const std::string& root, const std::string& rel, int ms, double f0, do
     std::ofstream f(root + rel, std::ios::binary);
     f << out;
     return bool(f);
+}
+
+
+// The table chat window: its background with the edit's box, the close and
+// send buttons and the emoticon buttons, each button a strip of four frames
+// (normal, hot, pressed, disabled).
+bool ChatWindowArt(const std::string& root)
+{
+    bool ok = true;
+    const std::string dir = "Images/chatlayer/";
+    const Rgba clear{0, 0, 0, 0};
+    {
+        Picture back(400, 160);
+        back.Fill(0, 0, 400, 160, clear);
+        back.RoundBox(0, 0, 400, 160, 18, Rgba{12, 52, 96, 255});
+        back.RoundBox(3, 3, 394, 154, 16, Rgba{24, 84, 140, 255});
+        back.RoundBox(8, 8, 384, 54, 10, Rgba{18, 66, 116, 255});
+        // The edit's box: the edit itself draws only its text.
+        back.RoundBox(14, 74, 252, 46, 6, Rgba{8, 30, 60, 255});
+        back.RoundBox(16, 76, 248, 42, 5, Rgba{250, 250, 244, 255});
+        ok &= Save(back, root, dir + "chatlayer_back.png");
+    }
+    const Rgba shades[4][2] = {{{200, 60, 50, 255}, {255, 255, 255, 255}},
+                               {{235, 90, 70, 255}, {255, 255, 255, 255}},
+                               {{150, 40, 30, 255}, {230, 230, 230, 255}},
+                               {{120, 120, 120, 255}, {200, 200, 200, 255}}};
+    {
+        Picture close(96, 24);
+        close.Fill(0, 0, 96, 24, clear);
+        for (int f = 0; f < 4; ++f) {
+            close.Disc(f * 24 + 12, 12, 11, shades[f][0]);
+            close.Line(f * 24 + 7, 7, f * 24 + 17, 17, 3, shades[f][1]);
+            close.Line(f * 24 + 17, 7, f * 24 + 7, 17, 3, shades[f][1]);
+        }
+        ok &= Save(close, root, dir + "chatlayer_btn_close.png");
+    }
+    {
+        const Rgba body[4] = {{240, 180, 40, 255}, {255, 210, 80, 255}, {200, 140, 20, 255}, {140, 140, 140, 255}};
+        Picture send(280, 34);
+        send.Fill(0, 0, 280, 34, clear);
+        for (int f = 0; f < 4; ++f) {
+            send.RoundBox(f * 70, 0, 70, 34, 8, Rgba{90, 50, 10, 255});
+            send.RoundBox(f * 70 + 2, 2, 66, 30, 7, body[f]);
+            // An arrow pointing right: off it goes.
+            for (int x = 0; x < 16; ++x)
+                send.Fill(f * 70 + 28 + x, 17 - (16 - x) / 2, 1, 16 - x, Rgba{255, 255, 255, 255});
+            send.Fill(f * 70 + 18, 14, 10, 6, Rgba{255, 255, 255, 255});
+        }
+        ok &= Save(send, root, dir + "chatlayer_btn_send.png");
+    }
+    for (int i = 0; i < 8; ++i) {
+        const Rgba face[4] = {{250, 210, 40, 255}, {255, 230, 90, 255}, {220, 170, 20, 255}, {150, 150, 150, 255}};
+        const Rgba ink{60, 30, 10, 255};
+        Picture e(120, 30);
+        e.Fill(0, 0, 120, 30, clear);
+        for (int f = 0; f < 4; ++f) {
+            int cx = f * 30 + 15, cy = 15;
+            if (f == 1)
+                e.Ring(cx, cy, 14, 2, Rgba{255, 255, 255, 255});
+            e.Disc(cx, cy, 12, face[f]);
+            // Eyes: open, or shut for a wink (2, the right one) and sleep (7, both).
+            if (i == 7)
+                e.Fill(cx - 7, cy - 4, 5, 2, ink);
+            else
+                e.Disc(cx - 5, cy - 4, 2, ink);
+            if (i == 2 || i == 7)
+                e.Fill(cx + 3, cy - 4, 5, 2, ink);
+            else
+                e.Disc(cx + 5, cy - 4, 2, ink);
+            // Mouths: smile, frown, smile, open, grin, flat with brows, tongue, small.
+            switch (i) {
+            case 1: e.Line(cx - 5, cy + 7, cx, cy + 5, 2, ink), e.Line(cx, cy + 5, cx + 5, cy + 7, 2, ink); break;
+            case 3: e.Ring(cx, cy + 6, 3, 1, ink); break;
+            case 4: e.Fill(cx - 6, cy + 3, 12, 5, ink), e.Fill(cx - 5, cy + 3, 10, 2, Rgba{255, 255, 255, 255}); break;
+            case 5:
+                e.Fill(cx - 5, cy + 6, 10, 2, ink);
+                e.Line(cx - 8, cy - 9, cx - 3, cy - 7, 2, ink), e.Line(cx + 3, cy - 7, cx + 8, cy - 9, 2, ink);
+                break;
+            case 6: e.Fill(cx - 5, cy + 4, 10, 2, ink), e.Disc(cx + 1, cy + 8, 3, Rgba{230, 80, 90, 255}); break;
+            case 7: e.Fill(cx - 2, cy + 6, 4, 2, ink); break;
+            default: e.Line(cx - 5, cy + 4, cx, cy + 7, 2, ink), e.Line(cx, cy + 7, cx + 5, cy + 4, 2, ink); break;
+            }
+        }
+        ok &= Save(e, root, dir + "emoticon_" + std::to_string(i) + ".png");
+    }
+    return ok;
 }
 
 } // namespace
@@ -208,6 +316,7 @@ int main(int argc, char** argv)
         icon.Fish(16, 16, 26, gold);
         ok &= Save(icon, root, "icon.png");
     }
+    ok &= ChatWindowArt(root);
     ok &= Tone(root, "snd/click.wav", 80, 1200, 900, 8, 0.4);
     ok &= Tone(root, "snd/fire.wav", 160, 600, 180, 6, 0.5);
     ok &= Tone(root, "snd/catch_m.wav", 300, 300, 500, 3, 0.5);

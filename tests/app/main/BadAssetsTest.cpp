@@ -7,10 +7,12 @@
 
 #include <poll.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <string>
 
 namespace {
@@ -21,8 +23,21 @@ struct ClientRun {
     bool sawFirstFrame = false;
 };
 
-// Runs the client with argv[0] inside `folder`, so that folder is its program folder.
-ClientRun RunClient(const std::string& argv0)
+// The client's files come from the folder of its executable: the test's
+// folder gets the client itself, as a hard link (or a copy elsewhere).
+bool PlaceClient(const std::string& path)
+{
+    if (link(TC_CLIENT, path.c_str()) == 0)
+        return true;
+    std::ifstream in(TC_CLIENT, std::ios::binary);
+    std::ofstream out(path, std::ios::binary);
+    out << in.rdbuf();
+    out.close();
+    return out && chmod(path.c_str(), 0755) == 0;
+}
+
+// Runs the client placed at `program`, by default under its own name.
+ClientRun RunClient(const std::string& program, const std::string& argv0 = "")
 {
     ClientRun r;
     int fds[2];
@@ -36,8 +51,9 @@ ClientRun RunClient(const std::string& argv0)
         close(fds[1]);
         setenv("SDL_VIDEODRIVER", "dummy", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
-        char* argv[] = {const_cast<char*>(argv0.c_str()), nullptr};
-        execv(TC_CLIENT, argv);
+        std::string name = argv0.empty() ? program : argv0;
+        char* argv[] = {&name[0], nullptr};
+        execv(program.c_str(), argv);
         _exit(127);
     }
     close(fds[1]);
@@ -77,6 +93,7 @@ TEST(BadAssets, StartUpGoesOnWithFallbacks)
     dir.Write("bin/Resources/snd.xml", "<sndresource><item id='x'><snd file='");
     dir.Write("bin/Resources/splash.xml", "<images><background file='missing.png'/></images><tips>");
     dir.Write("items/fileindex.xml", "<fileindex><version version='x'/>");
+    ASSERT_TRUE(PlaceClient(dir / "bin/tableclient"));
 
     ClientRun r = RunClient(dir / "bin/tableclient");
     EXPECT_TRUE(r.sawFirstFrame) << r.log;
@@ -92,4 +109,11 @@ TEST(BadAssets, StartUpGoesOnWithFallbacks)
     EXPECT_TRUE(r.sawFirstFrame) << r.log;
     EXPECT_TRUE(WIFEXITED(r.status) && WEXITSTATUS(r.status) == 0) << r.log;
     EXPECT_NE(r.log.find("a.png"), std::string::npos) << r.log;
+
+    // The built client started under the name of the broken copy keeps to its
+    // own folder and never looks into this one.
+    r = RunClient(TC_CLIENT, dir / "bin/tableclient");
+    EXPECT_TRUE(r.sawFirstFrame) << r.log;
+    EXPECT_EQ(r.log.find(dir.path()), std::string::npos) << r.log;
+    EXPECT_EQ(r.log.find("config parse error"), std::string::npos) << r.log;
 }

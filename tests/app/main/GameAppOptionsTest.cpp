@@ -11,7 +11,7 @@
 TEST(GameAppOptions, LoadSaveRoundTripKeepsOtherSections)
 {
     TempDir dir;
-    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"});
+    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
     GameApp app;
     EXPECT_EQ(GameApp::Instance(), &app);
     EXPECT_EQ(FrameApp::Instance(), &app);
@@ -51,7 +51,7 @@ TEST(GameAppOptions, LoadSaveRoundTripKeepsOtherSections)
 TEST(GameAppOptions, FirstStartIsSilentAndSaveMakesTheUserFolders)
 {
     TempDir dir;
-    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"});
+    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
     GameApp app;
     app.SetOwnUserId(99);
     testing::internal::CaptureStdout();

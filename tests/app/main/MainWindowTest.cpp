@@ -5,6 +5,8 @@
 #include "clan/DisplayWindowDescription.h"
 #include "clan/Exception.h"
 #include "model/GameTable.h"
+#include "clan/GUIManager.h"
+#include "clan/InputEvent.h"
 #include "net/GameFrame.h"
 #include "net/GameIpcSession.h"
 #include "platform/MessageBox.h"
@@ -12,6 +14,8 @@
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
 #include "tools/lobby/LobbyWire.h"
+#include "wui/ChatLayer.h"
+#include "wui/RichEdit.h"
 
 #include "support/TempDir.h"
 
@@ -19,6 +23,7 @@
 #include <gtest/gtest.h>
 #include <lua.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <mutex>
@@ -43,7 +48,8 @@ protected:
         LobbyProtocol::Install(*lobby_);
         std::string error;
         ASSERT_TRUE(lobby_->Start(error)) << error;
-        GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient", "/RoomToken:" + lobby_->Token()});
+        GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient", "/RoomToken:" + lobby_->Token()},
+                                             dir_ / "bin/tableclient");
         clan::DisplayWindowDescription desc;
         desc.set_size(clan::Size(MainWindow::kWidth, MainWindow::kHeight));
         desc.set_visible(false);
@@ -150,7 +156,7 @@ TEST_F(MainWindowTest, WindowMessageLinkRunsNoIoThread)
 
 TEST_F(MainWindowTest, NoLobbyBlockRunsWithoutLink)
 {
-    GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient"});
+    GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient"}, dir_ / "bin/tableclient");
     clan::DisplayWindowDescription desc;
     desc.set_visible(false);
     window_.reset(new MainWindow(desc));
@@ -267,4 +273,64 @@ TEST_F(MainWindowTest, ActivityScriptsLoadOnceAtTheFirstTable)
     }));
     EXPECT_EQ(host.GetConfig("ActivityLoads"), "1");
     host.Close();
+}
+
+TEST_F(MainWindowTest, PlaceholderViewOffersTheTableChat)
+{
+    dir_.Write("bin/Resources/chaylayer.xml", "<WUI><RichEdit name=\"myEdit\" geometry=\"10,10,200,30\"/></WUI>");
+    Start(false);
+    std::vector<std::string> lines;
+    lobby_->AddFrameHandler([&](LobbyStandin&, const ClientPacket& p) {
+        // Room request 200 relayed: the chat record, its text from byte 24.
+        const std::string& b = p.GetPayload();
+        if (p.GetMainId() == GameIpcSession::kMainRelay && b.size() > 24 && b.compare(0, 4, "\x65\x00\xc8\x00", 4) == 0) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lines.push_back(b.substr(24, b.find('\0', 24) - 24));
+        }
+    });
+    auto sent = [&](const std::string& text) {
+        return PumpUntil([&] {
+            std::lock_guard<std::mutex> lock(mutex_);
+            return std::find(lines.begin(), lines.end(), text) != lines.end();
+        });
+    };
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    SendRoomAndSelf(true);
+    ASSERT_TRUE(PumpUntil([&] { return app_.GetOwnUserId() == 7; }));
+
+    EmptyView* view = window_->GetView();
+    ChatLayer* chat = view->GetChatWindow();
+    ASSERT_NE(chat, nullptr);
+    EXPECT_FALSE(chat->IsVisible());  // made hidden
+    EXPECT_TRUE(chat->IsDraggable());
+    EXPECT_EQ(chat->GetCaptionHeight(), chat->GetHeight());
+
+    clan::InputEvent click;
+    click.type = clan::InputEvent::pressed;
+    click.device = clan::InputEvent::pointer;
+    click.id = clan::mouse_left;
+    click.mouse_pos = view->ChatButton().get_center();
+    window_->GetGuiManager()->deliver_input(click);
+    EXPECT_TRUE(chat->IsVisible());
+
+    auto release = [&](int id, bool alt) {
+        clan::InputEvent key;
+        key.type = clan::InputEvent::released;
+        key.device = clan::InputEvent::keyboard;
+        key.id = id;
+        key.alt = alt;
+        window_->GetGuiManager()->deliver_input(key);
+    };
+    // Alt+3 on the game screen: the third emoticon, and the window hides.
+    release('3', true);
+    EXPECT_TRUE(sent("emoticon_2"));
+    EXPECT_FALSE(chat->IsVisible());
+    // Enter sends the window's line only while it shows.
+    chat->GetEdit()->SetText("hello");
+    release(clan::keycode_enter, false);
+    EXPECT_EQ(chat->GetEdit()->GetText(), "hello");
+    window_->GetGuiManager()->deliver_input(click);
+    release(clan::keycode_enter, false);
+    EXPECT_TRUE(sent("hello"));
+    EXPECT_FALSE(chat->IsVisible());
 }

@@ -1,0 +1,105 @@
+#include "platform/RegularFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Opens without waiting for a FIFO's other end and keeps the file only when it
+// is a regular one. -1 with `error` set otherwise.
+int OpenRegular(const std::string& path, int flags, std::string& error)
+{
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        error = "no file name";
+        return -1;
+    }
+    int fd;
+    do {
+        fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) {
+        error = std::strerror(errno);
+        return -1;
+    }
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        error = "not a regular file";
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error)
+{
+    out.clear();
+    int fd = OpenRegular(path, O_RDONLY, error);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) {
+        close(fd);
+        error = "larger than " + std::to_string(maxBytes) + " bytes";
+        return false;
+    }
+    out.reserve(static_cast<size_t>(st.st_size));
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = std::strerror(errno);
+            break;
+        }
+        if (n == 0) {
+            close(fd);
+            return true;
+        }
+        // The file may have grown since it was measured.
+        if (out.size() + static_cast<size_t>(n) > maxBytes) {
+            error = "larger than " + std::to_string(maxBytes) + " bytes";
+            break;
+        }
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    out.clear();
+    return false;
+}
+
+bool WriteRegularFile(const std::string& path, const std::string& data, std::string& error)
+{
+    // Not truncated on opening: whatever is there is checked first.
+    int fd = OpenRegular(path, O_WRONLY | O_CREAT, error);
+    if (fd < 0)
+        return false;
+    bool ok = ftruncate(fd, 0) == 0;
+    size_t done = 0;
+    while (ok && done < data.size()) {
+        ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            ok = false;
+        else
+            done += static_cast<size_t>(n);
+    }
+    if (!ok)
+        error = std::strerror(errno);
+    if (close(fd) != 0 && ok) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    return ok;
+}
+
+} // namespace platform

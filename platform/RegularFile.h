@@ -1,0 +1,19 @@
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace platform {
+
+// Files the program reads from its folders and the user's. Only regular files
+// are touched: they are opened without blocking and checked after opening, so
+// a FIFO or a device in a file's place is refused instead of waited on or
+// read without end. `error` gets a short reason on failure.
+
+// The whole file, when it is a regular file of at most maxBytes.
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error);
+
+// Replaces the file's contents, creating it (mode 0644 before the umask) when
+// missing; refused when something other than a regular file is in its place.
+bool WriteRegularFile(const std::string& path, const std::string& data, std::string& error);
+
+} // namespace platform
