@@ -9,7 +9,8 @@
 void InstallProgramServices()
 {
     SceneResources r;
-    r.image = [](const std::string& name) { return ResManager2::Instance()->GetImage(name); };
+    // The art tool's lists are not preloaded: their images decode on first use.
+    r.image = [](const std::string& name) { return ResManager2::Instance()->GetImage(name, true); };
     r.sprite = [](const std::string& name) { return ResManager2::Instance()->GetSprite(name); };
     r.playEffect = [](const std::string& name) { return SoundManager::Instance().PlayEffect(name); };
     r.playMusic = [](const std::string& name) { return SoundManager::Instance().PlayMusic(name); };

@@ -70,7 +70,7 @@ std::string PipeSocketPath(const std::string& pipeName)
     if (name[0] == '/' && !windowsForm) {
         path = name;
     } else {
-        if (ClimbsOut(pipeName))
+        if (ClimbsOut(name))
             return {};
         std::string folder = LinkFolder();
         if (folder.empty())

@@ -14,9 +14,9 @@ std::string LinkFolder();
 
 // The socket standing in for the named pipe NAME, given as "\\.\pipe\NAME" (the
 // prefix in any case) or as a bare NAME: <folder>/NAME; a bare name that starts
-// with "/" is used as it stands. Empty for an empty name, a relative name with a
-// ".." step, a name that does not fit a socket address, or when there is no
-// link folder.
+// with "/" is used as it stands. Empty for an empty name, a name with a ".."
+// step below the folder, a name that does not fit a socket address, or when
+// there is no link folder.
 std::string PipeSocketPath(const std::string& pipeName);
 
 // The datagram socket of window id `id`: <folder>/wnd-%08x. Empty for id 0.

@@ -31,6 +31,9 @@ public:
     clan::Point GetMuzzlePoint() const;
     bool Fire();
     void ResetCoolDown() { coolDownRemaining_ = coolDown_; }
+    // The time between two shots (the rapid-fire skill shortens it).
+    void SetCoolDown(int32_t ms) { coolDown_ = ms; }
+    int32_t GetCoolDown() const { return coolDown_; }
     void Update(int dt);
     void SetTypeLocked(bool locked) { typeLocked_ = locked; }
     bool IsFiring() const { return firing_; }

@@ -123,6 +123,29 @@ int32_t FishLayer::GetSeatCoinCount(int seat) const { return IsTableSeat(seat) ?
 
 void FishLayer::Update(int dt)
 {
+    // The game view's handlers run inside the steps below (hits, arrivals,
+    // seats without bullets); one that clears or reloads the layer must not
+    // pull the lists from under the loops walking them.
+    struct Updating {
+        bool& flag;
+        explicit Updating(bool& f) : flag(f) { flag = true; }
+        ~Updating() { flag = false; }
+    };
+    {
+        Updating guard(updating_);
+        UpdateSteps(dt);
+    }
+    if (loadPending_) {
+        loadPending_ = clearPending_ = false;
+        LoadScene();
+    } else if (clearPending_) {
+        clearPending_ = false;
+        Clear();
+    }
+}
+
+void FishLayer::UpdateSteps(int dt)
+{
     // 1. score pop-ups
     for (auto it = scorePopups_.begin(); it != scorePopups_.end();) {
         (*it)->Update(dt);

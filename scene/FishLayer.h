@@ -187,6 +187,7 @@ private:
     struct ItemFlight;
 
     void OnInputMessage(clan::GUIMessage& message);
+    void UpdateSteps(int dt);
     void UpdateSpawnQueue(int dt);
     void UpdateSwitch(int dt);
     void UpdateTide(int dt);
@@ -240,6 +241,11 @@ private:
     std::list<std::unique_ptr<ItemFlight>> itemFlights_;
     std::function<void(uint32_t)> lockListener_;
     int16_t selfSeat_ = -1;
+    // A clear or reload asked for by a callback while Update walks the lists
+    // waits for the end of that Update.
+    bool updating_ = false;
+    bool clearPending_ = false;
+    bool loadPending_ = false;
     bool effectsDisabled_ = false;
     bool lockMode_ = false;
 

@@ -1,12 +1,13 @@
 #include "script/ScriptServices.h"
 
-#include "platform/Shell.h"
+#include "base/StringHelper.h"
 
 namespace {
 ScriptServices MakeDefaultServices()
 {
     ScriptServices s;
-    s.openBrowser = [](const std::string& url) { platform::ShellOpen(url); };
+    // Through the program's one opener, which lets only web addresses out.
+    s.openBrowser = [](const std::string& url) { ShellOpen(url); };
     return s;
 }
 } // namespace

@@ -57,6 +57,13 @@ public:
     virtual void on_resized();
     virtual void resize(int width, int height);
 
+protected:
+    // For buttons that decide for themselves when they are used.
+    void set_pressed(bool pressed) { pressed_ = pressed; }
+    void set_hover(bool hover) { hover_ = hover; }
+    bool get_capture_mouse() const { return capture_mouse_; }
+    bool get_autohide_clicked() const { return autohide_clicked_; }
+
 private:
     enum StripKind { no_strip = 0, three_cells = 1, four_cells = 2, five_cells = 3 };
     void set_strip(const clan::Image& image, StripKind kind, int cells);

@@ -65,11 +65,6 @@ cairo_surface_t* SurfaceFromPixbuf(GdkPixbuf* pb)
     return s;
 }
 
-size_t SurfaceBytes(cairo_surface_t* s)
-{
-    return static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(cairo_image_surface_get_height(s));
-}
-
 struct Declared {
     int width = 0;
     int height = 0;
@@ -89,8 +84,9 @@ void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
     }
 }
 
-// A new reference to the decoded picture, or null.
-GdkPixbuf* Decode(const std::string& bytes, Declared& declared)
+// A new reference to the decoded picture (a still one is an animation of one
+// frame), or null.
+GdkPixbufAnimation* Decode(const std::string& bytes, Declared& declared)
 {
     GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
     g_signal_connect(loader, "size-prepared", G_CALLBACK(OnSizePrepared), &declared);
@@ -101,11 +97,16 @@ GdkPixbuf* Decode(const std::string& bytes, Declared& declared)
     ok = gdk_pixbuf_loader_close(loader, &error) && ok;
     if (error)
         g_clear_error(&error);
-    GdkPixbuf* pb = ok && !declared.tooLarge ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (pb)
-        g_object_ref(pb);
+    GdkPixbufAnimation* animation = ok && !declared.tooLarge ? gdk_pixbuf_loader_get_animation(loader) : nullptr;
+    if (animation)
+        g_object_ref(animation);
     g_object_unref(loader);
-    return pb;
+    return animation;
+}
+
+size_t SurfaceBytes(cairo_surface_t* s)
+{
+    return static_cast<size_t>(cairo_image_surface_get_stride(s)) * static_cast<size_t>(cairo_image_surface_get_height(s));
 }
 
 } // namespace
@@ -162,47 +163,44 @@ bool Image::Load(const std::string& path)
     std::string bytes, reason;
     if (!platform::ReadRegularFile(path, clan::kMaxImageFileBytes, bytes, reason))
         return false;
-    // The size check runs before any pixels are made, for GIFs too.
     Declared declared;
-    GdkPixbuf* pb = Decode(bytes, declared);
+    GdkPixbufAnimation* animation = Decode(bytes, declared);
     if (declared.tooLarge) {
         Trace("wui: picture " + path + " declares " + std::to_string(declared.width) + " x " +
               std::to_string(declared.height) + " pixels, more than " + std::to_string(clan::kMaxImageSide) +
               " on a side");
         return false;
     }
-    if (!pb)
+    if (!animation)
         return false;
     GifFrameTable table;
-    bool gif = table.ReadFile(path);
+    bool gif = table.Read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    bool loaded = false;
     if (gif && table.GetFrameCount() > 1) {
-        if (LoadAnimation(path, table)) {
-            g_object_unref(pb);
+        loaded = LoadAnimation(animation, table);
+        if (loaded) {
             for (size_t i = 0; i < frames_.size(); ++i)
                 frames_[i].delayMs = table.GetDelayMs(i);
             gif_ = true;
-            return true;
+        } else {
+            Reset();
         }
-        Reset();
     }
-    cairo_surface_t* s = SurfaceFromPixbuf(pb);
-    g_object_unref(pb);
-    if (!s)
-        return false;
-    Adopt(s, 0);
-    gif_ = gif;
-    return true;
+    if (!loaded) {
+        // The first frame, as a still picture.
+        cairo_surface_t* s = SurfaceFromPixbuf(gdk_pixbuf_animation_get_static_image(animation));
+        if (s) {
+            Adopt(s, 0);
+            gif_ = gif;
+            loaded = true;
+        }
+    }
+    g_object_unref(animation);
+    return loaded;
 }
 
-bool Image::LoadAnimation(const std::string& path, const GifFrameTable& table)
+bool Image::LoadAnimation(GdkPixbufAnimation* animation, const GifFrameTable& table)
 {
-    GError* error = nullptr;
-    GdkPixbufAnimation* animation = gdk_pixbuf_animation_new_from_file(path.c_str(), &error);
-    if (!animation) {
-        if (error)
-            g_error_free(error);
-        return false;
-    }
     // The decoder composes each frame over the ones before it; stepping its
     // clock by its own delays visits every frame once, in order.
     G_GNUC_BEGIN_IGNORE_DEPRECATIONS
@@ -229,7 +227,6 @@ bool Image::LoadAnimation(const std::string& path, const GifFrameTable& table)
     }
     G_GNUC_END_IGNORE_DEPRECATIONS
     g_object_unref(it);
-    g_object_unref(animation);
     return !frames_.empty();
 }
 

@@ -8,6 +8,7 @@
 #include "wui/Region.h"
 
 struct _cairo_surface;
+struct _GdkPixbufAnimation;
 
 namespace wui {
 
@@ -24,7 +25,9 @@ public:
     virtual ~Image();
 
     // Decodes a file (PNG, JPEG, BMP, GIF, ICO, TGA); false when it cannot.
-    // Every frame of an animated GIF is decoded, each with its delay.
+    // Every frame of an animated GIF is decoded, each with its delay. Only
+    // regular files are read, and a picture that declares more than
+    // clan::kMaxImageSide pixels on a side is refused (with a trace line).
     bool Load(const std::string& path);
     bool IsValid() const;
     int GetWidth() const { return width_; }
@@ -69,7 +72,7 @@ private:
     };
     void Reset();
     void Adopt(_cairo_surface* surface, int delayMs);
-    bool LoadAnimation(const std::string& path, const GifFrameTable& table);
+    bool LoadAnimation(_GdkPixbufAnimation* animation, const GifFrameTable& table);
     void DropDerived();
 
     std::vector<Frame> frames_;

@@ -3,13 +3,14 @@
 #include "base/AppSettings.h"
 #include "app/FrameApp.h"
 #include "app/HttpClient.h"
-#include "app/main/EmptyView.h"
+#include "app/main/ChatWindowAdapter.h"
 #include "clan/Exception.h"
 #include "clan/GUIManager.h"
 #include "model/GameGlobalData.h"
 #include "model/GameUser.h"
 #include "net/GameFrame.h"
 #include "script/ScriptHost.h"
+#include "view/GameView.h"
 
 namespace {
 const char* const kMissingOwnUser = "数据出错.(初始化结束未收到自己的用户信息)";
@@ -43,12 +44,15 @@ void FrameWindow::CreateGui()
     view_ = CreateView(get_viewport());
 }
 
-EmptyView* FrameWindow::CreateView(const clan::Rect& rect)
+FrameView* FrameWindow::CreateView(const clan::Rect& rect)
 {
-    auto* view = new EmptyView(gui_.get(), rect);
-    view->onClose = [this] { OnCloseRequest(); };
+    GetGameChatWindowMaker() = [] { return std::unique_ptr<GameChatWindow>(new ChatWindowAdapter); };
+    auto* view = new GameView(gui_.get(), rect);
+    view->SetWindowLink(this);
     return view;
 }
+
+clan::Point FrameWindow::GetCursorScreenPosition() const { return clan::DisplayWindow::get_mouse_screen_position(); }
 
 std::unique_ptr<GameFrame> FrameWindow::CreateGameClient(GameIpcSession& session)
 {
@@ -93,6 +97,8 @@ void FrameWindow::OnSessionReady()
     GameUser* own = session_.GetSelfUser();
     if (!gameClient_)
         gameClient_ = CreateGameClient(session_);
+    // The view loads the room's and the match's packages as it attaches.
+    PrepareScripts();
     if (view_)
         view_->AttachGameFrame(gameClient_.get());
     if (!own) {
@@ -125,17 +131,26 @@ void FrameWindow::OnSessionClosed()
         app->Quit();
 }
 
+void FrameWindow::PrepareScripts()
+{
+    ScriptHost& host = ScriptHost::Instance();
+    // A path stays in the system's encoding (UTF-8), like every other path.
+    host.SetRootPath(GetGlobalSettings().GetScriptsDir());
+    host.Init();
+}
+
 void FrameWindow::StartScripts()
 {
     // Only the first table starts them; a later table would run the packages again.
     if (scriptsStarted_)
         return;
     scriptsStarted_ = true;
-    ScriptHost& host = ScriptHost::Instance();
-    // A path stays in the system's encoding (UTF-8), like every other path.
-    host.SetRootPath(GetGlobalSettings().GetScriptsDir());
-    host.Init();
-    host.LoadScripts(kActivityScripts);
+    PrepareScripts();
+    // Only the first table loads the activity packages; a later one would run them again.
+    if (activityLoaded_)
+        return;
+    activityLoaded_ = true;
+    ScriptHost::Instance().LoadScripts(kActivityScripts);
 }
 
 void FrameWindow::OnUserAppeared(GameUser*) {}

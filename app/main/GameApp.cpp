@@ -7,8 +7,8 @@
 #include "ui/GUIXMLLoaderVersion_1_0.h"
 #include "app/SplashWindow.h"
 #include "base/StringHelper.h"
-#include "app/main/EmptyView.h"
 #include "app/main/MainWindow.h"
+#include "view/FrameView.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/GUIManager.h"
 #include "model/GameRoom.h"
@@ -17,6 +17,7 @@
 #include "script/ScriptHost.h"
 #include "script/ScriptServices.h"
 #include "ui/ImageButton.h"
+#include "view/FrameView.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
 #include "wui/NativeWindow.h"
@@ -37,7 +38,8 @@ namespace {
 GameApp* g_gameApp = nullptr;
 
 // Resource lists written by the art tool beside "resources.xml".
-const char* const kArtLists[] = {"fish.xml", "table.xml", "lotterymission.xml", "popups.xml"};
+const char* const kArtLists[] = {"fish.xml", "table.xml", "lotterymission.xml", "popups.xml", "hud.xml",
+                                 "frameview.xml", "gameview.xml"};
 
 const char* const kKeyLookOn = "Config.AllowOtherLookon";
 const char* const kKeyHelp = "Config.show_help_dlg";
@@ -135,8 +137,19 @@ void GameApp::InstallScriptServices()
         ResManager2::Instance()->AddResourceFile(bare ? GetGlobalSettings().GetResourcesDir() + file : file);
     };
     s.view = [this]() -> clan::GUIComponent* { return window_ ? window_->GetView() : nullptr; };
-    // The match prompt, system messages and layout loading are the frame
-    // view's; the placeholder view has none of them.
+    // The match prompt, system messages and layout loading are the frame view's.
+    s.showMatchPrompt = [this](const std::string& text, int seconds) {
+        if (FrameView* view = window_ ? window_->GetView() : nullptr)
+            view->ShowMatchPrompt(text, seconds);
+    };
+    s.systemMessage = [this](uint8_t type, uint32_t value, const std::string& text) {
+        FrameView* view = window_ ? window_->GetView() : nullptr;
+        return view ? view->SystemMessage(type, int32_t(value), text) : 0;
+    };
+    s.loadGuiScript = [this](const std::string& file, const std::string& parentId) {
+        if (FrameView* view = window_ ? window_->GetView() : nullptr)
+            view->LoadGuiScript(file, parentId);
+    };
     SetScriptServices(s);
 }
 

@@ -1,4 +1,5 @@
 #include "app/main/MainWindow.h"
+#include "view/GameView.h"
 
 #include "base/AppSettings.h"
 #include "app/FrameApp.h"
@@ -41,10 +42,33 @@ std::unique_ptr<GameFrame> MainWindow::CreateGameClient(GameIpcSession& session)
 
 void MainWindow::Init()
 {
-    FrameWindow::Init();
     // Once per process: the store drops its old kinds without freeing them.
+    // The table screen's sea needs them when the session attaches.
     if (GetFishData().GetKinds().empty())
         GetFishData().Load();
+    if (auto* view = dynamic_cast<GameView*>(GetView())) {
+        GameViewServices services;
+        services.closeSound = [] { return GameApp::Instance() && GameApp::Instance()->GetCloseSound(); };
+        services.closeEffect = [] { return GameApp::Instance() && GameApp::Instance()->GetCloseEffect(); };
+        services.storeSoundOptions = [](int music, int effects, bool effectsOff, bool soundOff) {
+            if (GameApp* app = GameApp::Instance()) {
+                app->SetBackSoundVolume(music);
+                app->SetGameSoundVolume(effects);
+                app->SetCloseEffect(effectsOff);
+                app->SetCloseSound(soundOff);
+                app->SaveOptions();
+            }
+        };
+        services.hideHelpForGood = [] {
+            if (GameApp* app = GameApp::Instance()) {
+                app->SetShowHelpDlg(false);
+                app->SaveOptions();
+            }
+        };
+        services.setCursor = [this](int kind) { SetCursorKind(kind); };
+        view->SetServices(services);
+    }
+    FrameWindow::Init();
     ResManager2* res = ResManager2::Instance();
     clan::Sprite arrow = res->GetSprite("cursor_arrow");
     clan::Sprite aim = res->GetSprite("cursor_aim");

@@ -82,7 +82,7 @@ TEST(AppSettings, ConfigCountIsBounded)
     dir.Write("bin/config.ini", "[config]\ncount=5000\nstr0=First|1\nstr4095=Last|2\nstr4096=Beyond|3\n");
     AppSettings s;
     testing::internal::CaptureStderr();
-    s.ParseCommandLine({dir / "bin/client"});
+    s.ParseCommandLine({dir / "bin/client"}, dir / "bin/client");
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(s.GetConfigString("First"), "1");
     EXPECT_EQ(s.GetConfigString("Last"), "2");

@@ -45,7 +45,7 @@ void UseBuiltProgram() {
     if (done) return;
     done = true;
     clan::GUIXMLLoaderVersion_1_0::install();
-    GetGlobalSettings().ParseCommandLine({ProgramFolder() + "tableclient"});
+    GetGlobalSettings().ParseCommandLine({ProgramFolder() + "tableclient"}, ProgramFolder() + "tableclient");
 }
 
 void LoadDialogArt(clan::Canvas& canvas) {

@@ -42,10 +42,19 @@ struct FakeOpener {
         setenv("TC_SHELL_OPENER", script.c_str(), 1);
     }
     ~FakeOpener() { unsetenv("TC_SHELL_OPENER"); }
+    // The opener is not waited for: give it a moment to write, until its
+    // output stops growing.
     std::vector<std::string> Opened() const {
         std::vector<std::string> lines;
-        std::ifstream in(log);
-        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        size_t seen = 0;
+        for (int i = 0; i < 30; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            lines.clear();
+            std::ifstream in(log);
+            for (std::string line; std::getline(in, line);) lines.push_back(line);
+            if (!lines.empty() && lines.size() == seen) break;
+            seen = lines.size();
+        }
         return lines;
     }
 };
@@ -165,13 +174,13 @@ TEST(PaymentPage, BuiltFromTheSettingsAndCheckedLikeAnAddress) {
             << "\nstr2=PayPageKey|" << c.key << "\n";
         dir.Write("bin/config.ini", ini.str());
         dir.Write("config/original/StaticCfg.ini", "[Subsite]\nId=1\n");
-        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"});
+        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
         testing::internal::CaptureStderr();
         EXPECT_EQ(PaymentPageUrl(), c.url);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(log.find(c.key), std::string::npos) << "the key is never logged";
     }
-    GetGlobalSettings().ParseCommandLine({popups_test::ProgramFolder() + "tableclient"});
+    GetGlobalSettings().ParseCommandLine({popups_test::ProgramFolder() + "tableclient"}, popups_test::ProgramFolder() + "tableclient");
 }
 
 struct PaymentDialogsTest : PopupFixture {

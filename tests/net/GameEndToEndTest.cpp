@@ -179,7 +179,8 @@ std::vector<std::string> PlayTable(const std::string& pipe, uint32_t seed)
         fish.push_back(static_cast<uint32_t>(Args(scene[i])[0]));
     }
     EXPECT_EQ(scene[3], "LotteryPoints(0,0)");
-    EXPECT_EQ(scene[4], "GameScene(0,[0,0,100000,0,0,0],[1,1,1,1,1,1])");
+    // The other players the automatic table plays for (chair 1 here) have a score too.
+    EXPECT_EQ(scene[4], "GameScene(0,[0,50000,100000,0,0,0],[1,1,1,1,1,1])");
     EXPECT_EQ(c.GetMaxMultipleIndex(), 13);
     EXPECT_EQ(c.GetDefaultMultipleIndex(), 1);
     EXPECT_EQ(c.GetTaskUrl(), "http://127.0.0.1/task");

@@ -61,7 +61,7 @@ TEST_F(LinkPaths, TheStandinWritesTheWindowsFormIntoTheBlock)
 // A pipe name from the block stays inside the link folder unless it is absolute.
 TEST_F(LinkPaths, PipeNamesThatClimbOutAreRefused)
 {
-    for (const char* name : {"../x", "..", "a/../../x", "a/..", "sub/../../../etc/x"})
+    for (const char* name : {"../x", "..", "a/../../x", "a/..", "sub/../../../etc/x", R"(\\.\pipe\../x)"})
         EXPECT_EQ(platform::PipeSocketPath(name), "") << name;
     EXPECT_EQ(platform::PipeSocketPath("a..b"), dir_.path() + "/a..b");
     EXPECT_EQ(platform::PipeSocketPath("/abs/../p"), "/abs/../p");

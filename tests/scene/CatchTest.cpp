@@ -334,4 +334,30 @@ TEST_F(TableTest, HandlersMayClearTheLayerWhileItWalksItsLists)
     EXPECT_TRUE(layer_->GetDyingFish().empty());
 }
 
+// A handler that empties the layer from inside the layer's own callbacks
+// (a player leaving as a hit is reported) leaves the walk of the lists intact.
+TEST_F(TableTest, AHandlerThatClearsTheLayerInsideItsCallbacksIsSafe)
+{
+    for (int round = 0; round < 2; ++round) {
+        const bool reload = round == 1;
+        for (uint32_t id = 1; id <= 3; ++id)
+            ASSERT_TRUE(Spawn(id + 10 * uint32_t(round), 4));
+        const FishLayer::FishPtr fish = layer_->GetFish().front();
+        int hits = 0;
+        layer_->FuncBulletHit().set([&](FishLayer::BulletPtr) {
+            ++hits;
+            reload ? layer_->LoadScene() : layer_->Clear();
+        });
+        layer_->FuncSeatWithoutBullets().set([&](uint16_t) { reload ? layer_->LoadScene() : layer_->Clear(); });
+        for (uint32_t b = 1; b <= 4; ++b)
+            layer_->AddBullet(b, 1, 0, 3, 0, 0, fish->GetPosition(), -1, true);
+        layer_->Update(1);
+        EXPECT_GE(hits, 1) << reload;
+        EXPECT_TRUE(layer_->GetFish().empty()) << reload;
+        EXPECT_TRUE(layer_->GetFreeBullets().empty()) << reload;
+        layer_->FuncBulletHit().clear();
+        layer_->FuncSeatWithoutBullets().clear();
+    }
+}
+
 } // namespace

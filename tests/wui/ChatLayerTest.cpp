@@ -65,7 +65,7 @@ struct ChatFiles {
                    ",20,30,30\"/>";
         xml += "</WUI>";
         dir.Write("bin/Resources/chaylayer.xml", xml);
-        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"});
+        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
     }
 };
 

@@ -319,6 +319,7 @@ int main(int argc, char** argv)
     ok &= ChatWindowArt(root);
     ok &= Tone(root, "snd/click.wav", 80, 1200, 900, 8, 0.4);
     ok &= Tone(root, "snd/fire.wav", 160, 600, 180, 6, 0.5);
+    ok &= Tone(root, "snd/bomb.wav", 260, 220, 60, 5, 0.6);
     ok &= Tone(root, "snd/catch_m.wav", 300, 300, 500, 3, 0.5);
     ok &= Tone(root, "snd/catch_f.wav", 300, 600, 900, 3, 0.5);
     ok &= Tone(root, "snd/bgm.wav", 4000, 220, 330, 0.2, 0.15);

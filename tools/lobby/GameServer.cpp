@@ -32,6 +32,9 @@ uint16_t ArgU16(const std::vector<std::string>& args, size_t i, uint16_t fallbac
 GameServer::GameServer(GameServerOptions options) : options_(options), rng_(options.seed)
 {
     scores_.fill(0);
+    for (uint16_t chair : options_.otherChairs)
+        if (chair < scores_.size())
+            scores_[chair] = options_.otherScore;
     if (options_.playerChair < scores_.size())
         scores_[options_.playerChair] = options_.startScore;
     levels_.fill(MultipleIndexOfValue(options_.defaultMultiple));
@@ -78,10 +81,17 @@ void GameServer::StartAuto(LobbyStandin& lobby, uint32_t periodMs)
             {
                 std::lock_guard<std::mutex> g(mutex_);
                 out.push_back(FishBatch(static_cast<uint16_t>(1 + Rand(6))));
-                uint16_t other = static_cast<uint16_t>(Rand(6));
-                if (other == options_.playerChair)
-                    other = static_cast<uint16_t>((other + 1) % 6);
-                out.push_back(OtherShot(other));
+                std::vector<uint16_t> others;
+                for (uint16_t chair : options_.otherChairs)
+                    if (chair != options_.playerChair && chair < 6)
+                        others.push_back(chair);
+                if (!others.empty()) {
+                    const uint16_t other = others[Rand(uint32_t(others.size()))];
+                    out.push_back(OtherShot(other));
+                    if (tick % 3 == 2)
+                        for (ClientPacket& p : OtherCatch(other))
+                            out.push_back(p);
+                }
                 if (tick % 20 == 19)
                     out.push_back(Tide());
             }
@@ -202,11 +212,35 @@ ClientPacket GameServer::Tide()
 ClientPacket GameServer::OtherShot(uint16_t chair)
 {
     const uint16_t c = chair < 6 ? chair : 0;
-    scores_[c] -= MultipleOf(levels_[c]) * int64_t(options_.priceUnit);
+    const int64_t price = MultipleOf(levels_[c]) * int64_t(options_.priceUnit);
+    if (scores_[c] >= price)
+        scores_[c] -= price;
+    // Barrel angles within a quarter turn either side, as a cannon can aim.
+    const int16_t angle = static_cast<int16_t>(int32_t(Rand(161)) - 80);
     ClientPacket body;
     ByteArchive(body).WriteU16(chair).WriteU32((uint32_t(c) << 24) | (1 + Rand(0xFFFFFF)))
-        .WriteU16(static_cast<uint16_t>(Rand(360))).WriteU64(static_cast<uint64_t>(scores_[c])).WriteU32(0);
+        .WriteU16(static_cast<uint16_t>(angle)).WriteU64(static_cast<uint64_t>(scores_[c])).WriteU32(0);
     return GameRelay(GameClient::kMsgUserFire, body);
+}
+
+std::vector<ClientPacket> GameServer::OtherCatch(uint16_t chair)
+{
+    std::vector<ClientPacket> out;
+    if (fish_.empty() || chair >= 6)
+        return out;
+    auto it = fish_.begin();
+    std::advance(it, Rand(uint32_t(fish_.size())));
+    const uint32_t score = FishScore(it->second) * uint32_t(MultipleOf(levels_[chair]));
+    ClientPacket body;
+    ByteArchive(body).WriteU16(chair).WriteU32(0).WriteU32(score).WriteU32(1).WriteU16(1).WriteU32(it->first)
+        .WriteU32(score).WriteU16(0xFFFF).WriteU16(0xFFFF).WriteU16(0);
+    out.push_back(GameRelay(GameClient::kMsgCatchFish, body));
+    fish_.erase(it);
+    scores_[chair] += score;
+    ClientPacket add;
+    ByteArchive(add).WriteU16(chair).WriteU64(static_cast<uint64_t>(scores_[chair])).WriteU32(score);
+    out.push_back(GameRelay(GameClient::kMsgSeatScoreAdd, add));
+    return out;
 }
 
 ClientPacket GameServer::Summon(uint16_t chair)

@@ -34,6 +34,10 @@ struct GameServerOptions {
     uint32_t startBullets = 500;
     // Chance in percent that a hit fish is caught.
     uint32_t catchPercent = 50;
+    // The chairs of the other players the automatic table plays for (the
+    // stand-in's "welcome" seats two others at chairs 1 and 2), and their score.
+    std::vector<uint16_t> otherChairs{1, 2};
+    int64_t otherScore = 50000;
 };
 
 // A small fish-game server behind the stand-in's relay: it sends the table's
@@ -57,6 +61,8 @@ public:
     ClientPacket FishBatch(uint16_t count);
     ClientPacket Tide();
     ClientPacket OtherShot(uint16_t chair);
+    // Another player catches one live fish: the catch and the new score.
+    std::vector<ClientPacket> OtherCatch(uint16_t chair);
     ClientPacket Summon(uint16_t chair);
     ClientPacket MissionStart();
     ClientPacket MissionProgress();

@@ -223,7 +223,7 @@ const CommandDef kCommands[] = {
          const uint32_t playing = 4;
          ok &= l.Send(lobbywire::Packet(
              kMainUser, 1,
-             lobbywire::UserRecord(self, {{4, Utf8ToGbk("玩家一")}, {14, "100000"}, {128, "10"}, {100, std::to_string(table)},
+             lobbywire::UserRecord(self, {{4, Utf8ToGbk("玩家一")}, {14, "100000"}, {128, "1000"}, {30, "standin-session"}, {100, std::to_string(table)},
                                           {101, std::to_string(chair)},
                                           {103, std::to_string(lobbywire::StatusCode(playing))}})));
          int64_t seat = 0;

@@ -1,15 +1,17 @@
 // lobby_standin: stands in for the platform's lobby on one machine.
 //
 //   lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]
-//                 [--paths FIRST:COUNT] [--run PROGRAM ARGS...]
+//                 [--paths FIRST:COUNT] [--web PORT] [--run PROGRAM ARGS...]
 //
 // Prints one line per event on stdout ("ready ...", "connected", "frame ...",
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
 // control lines on stdin (see LobbyStandin::Execute and, for the lobby's own
-// messages, LobbyProtocol.h; "quit" ends it).
+// messages, LobbyProtocol.h; "quit" ends it). With --web it also serves the
+// platform's web API on 127.0.0.1:PORT (0: any free port; "web port=N").
 #include "tools/lobby/GameServer.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
+#include "tools/lobby/WebApiStandin.h"
 
 #include "platform/LinkPaths.h"
 
@@ -36,7 +38,7 @@ void Print(const std::string& line)
 int Usage()
 {
     std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N]"
-                 " [--paths FIRST:COUNT] [--run PROGRAM ARGS...]\n";
+                 " [--paths FIRST:COUNT] [--web PORT] [--run PROGRAM ARGS...]\n";
     return 2;
 }
 } // namespace
@@ -46,6 +48,8 @@ int main(int argc, char** argv)
     std::signal(SIGPIPE, SIG_IGN);
     LobbyOptions options;
     GameServerOptions gameOptions;
+    WebApiStandin::Options webOptions;
+    bool web = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -88,6 +92,16 @@ int main(int argc, char** argv)
             } catch (const std::exception&) {
                 return Usage();
             }
+        } else if (a == "--web" && value(v)) {
+            try {
+                const unsigned long port = std::stoul(v);
+                if (port > 65535)
+                    return Usage();
+                webOptions.port = static_cast<uint16_t>(port);
+                web = true;
+            } catch (const std::exception&) {
+                return Usage();
+            }
         } else if (a == "--run" && i + 1 < argc) {
             options.client.assign(argv + i + 1, argv + argc);
             break;
@@ -103,6 +117,15 @@ int main(int argc, char** argv)
     GameServer game(gameOptions);
     game.Attach(lobby);
     std::string error;
+    WebApiStandin webApi(webOptions);
+    webApi.SetLogSink(Print);
+    if (web) {
+        if (!webApi.Start(error)) {
+            std::cerr << "lobby_standin: " << error << '\n';
+            return 1;
+        }
+        Print("web port=" + std::to_string(webApi.Port()));
+    }
     if (!lobby.Start(error)) {
         std::cerr << "lobby_standin: " << error << '\n';
         return 1;

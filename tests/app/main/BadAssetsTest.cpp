@@ -1,9 +1,12 @@
 // The client started on a program folder whose files are missing or broken:
 // each problem is logged, start-up goes on with the fallbacks, the first
 // frame is drawn and a stop request ends the program cleanly.
+#include "support/BuiltLayouts.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 #include <poll.h>
 #include <signal.h>
@@ -93,6 +96,9 @@ TEST(BadAssets, StartUpGoesOnWithFallbacks)
     dir.Write("bin/Resources/snd.xml", "<sndresource><item id='x'><snd file='");
     dir.Write("bin/Resources/splash.xml", "<images><background file='missing.png'/></images><tips>");
     dir.Write("items/fileindex.xml", "<fileindex><version version='x'/>");
+    // The table screen's layouts and the scene's outlines are there; it draws without pictures.
+    CopyBuiltLayouts(std::filesystem::path(TC_CLIENT).parent_path() / "Resources",
+                     std::filesystem::path(dir / "bin/Resources"));
     ASSERT_TRUE(PlaceClient(dir / "bin/tableclient"));
 
     ClientRun r = RunClient(dir / "bin/tableclient");

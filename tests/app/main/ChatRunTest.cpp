@@ -140,9 +140,9 @@ TEST(ChatRunChild, TypeSendAndLook)
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 100)) << ReadFile(log);
     sleep(1);
 
-    // The chat button at the bottom right of the centred main window.
+    // The own seat's chat button on the table screen (chair 2 shows at seat 0), in the centred main window.
     const int left = (kScreenW - kWindowW) / 2, top = (kScreenH - kWindowH) / 2;
-    const int buttonX = left + kWindowW - 16 - 48, buttonY = top + kWindowH - 20;
+    const int buttonX = left + 552, buttonY = top + 626;
     ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(buttonX) + " " + std::to_string(buttonY) + " click 1"), 0);
     // The chat window opens centred on the screen.
     const int chatX = (kScreenW - kChatW) / 2, chatY = (kScreenH - kChatH) / 2;

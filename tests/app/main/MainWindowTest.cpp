@@ -1,22 +1,29 @@
 #include "base/AppSettings.h"
-#include "app/main/EmptyView.h"
 #include "app/main/GameApp.h"
 #include "app/main/MainWindow.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/Exception.h"
 #include "model/GameTable.h"
+#include "model/GameUser.h"
+#include "net/GameClient.h"
 #include "clan/GUIManager.h"
 #include "clan/InputEvent.h"
 #include "net/GameFrame.h"
 #include "net/GameIpcSession.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptTestSupport.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
 #include "tools/lobby/LobbyWire.h"
+#include "ui/GUIXMLLoaderVersion_1_0.h"
+#include "ui/ImageButton.h"
+#include "view/GameView.h"
+#include "app/main/ChatWindowAdapter.h"
 #include "wui/ChatLayer.h"
 #include "wui/RichEdit.h"
 
+#include "support/BuiltLayouts.h"
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -25,6 +32,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -33,11 +42,26 @@ namespace {
 
 class MainWindowTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { SDL_Init(SDL_INIT_VIDEO); }
+    static void SetUpTestSuite()
+    {
+        SDL_Init(SDL_INIT_VIDEO);
+        clan::GUIXMLLoaderVersion_1_0::install();
+    }
     static void TearDownTestSuite() { SDL_Quit(); }
+
+    // The table screen's layouts and the scene's outlines, from the built
+    // program; pictures the test does without.
+    void CopyBuiltResources()
+    {
+        const char* build = std::getenv("TC_BINARY_DIR");
+        ASSERT_NE(build, nullptr);
+        CopyBuiltLayouts(std::filesystem::path(build) / "game/bin/Resources",
+                         std::filesystem::path(dir_ / "bin/Resources"));
+    }
 
     void Start(bool windowLink)
     {
+        CopyBuiltResources();
         LobbyOptions options;
         options.windowLink = windowLink;
         lobby_.reset(new LobbyStandin(options));
@@ -117,18 +141,50 @@ TEST_F(MainWindowTest, LinksOverThePipeAndBecomesReady)
     EXPECT_NE(window_->GetWindowId(), 0u);
     EXPECT_EQ(lobby_->Block().GetGameWindow(), window_->GetWindowId());
     ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
-    EXPECT_EQ(window_->GetView()->GetStatusText(), "正在连接大厅...");
+    auto* view = dynamic_cast<GameView*>(window_->GetView());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->GetGameClient(), nullptr);
 
     SendRoomAndSelf(true);
     ASSERT_TRUE(PumpUntil([&] { return app_.GetOwnUserId() == 7; }));
     ASSERT_NE(window_->GetGameClient(), nullptr);
-    EXPECT_EQ(window_->GetView()->GetStatusText().rfind("房间: room", 0), 0u);
+    EXPECT_EQ(static_cast<GameFrame*>(view->GetGameClient()), window_->GetGameClient()) << "the fish-game client drives the table";
 
     window_->OnCloseRequest();
     EXPECT_TRUE(app_.IsQuitting());
     for (int i = 0; i < 400 && !LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
+}
+
+TEST_F(MainWindowTest, TheRootViewIsTheFrameViewAndLoadsTheRoomsPackageWhenReady)
+{
+    dir_.Write("bin/Scripts/Room3/Config.xml",
+               "<Config><TimeRange start=\"2000-01-01 00:00:00\" end=\"2999-12-31 23:59:59\"/>"
+               "<Script file=\"main.lua\"/></Config>");
+    dir_.Write("bin/Scripts/Room3/main.lua", "room3 = 'loaded'");
+    Start(false);
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    SendRoomAndSelf(true);
+    ASSERT_TRUE(PumpUntil([&] { return window_->GetGameClient() != nullptr; }));
+    FrameView* view = window_->GetView();
+    EXPECT_EQ(view->GetSession(), &window_->GetSession());
+    EXPECT_EQ(view->GetGameFrame(), window_->GetGameClient());
+    EXPECT_EQ(view->GetTitleText(), "room") << "the own user sits at no table";
+    ASSERT_NE(ScriptHost::Instance().GetState(), nullptr) << "the host is ready when the view attaches";
+    EXPECT_EQ(GlobalString(ScriptHost::Instance(), "room3"), "loaded") << "before the table is entered";
+
+    // The title bar's close button asks the window to close.
+    ASSERT_NE(dynamic_cast<GameView*>(view), nullptr) << "the window shows the table screen";
+    // The title bar's own button, among the view's children (dialogs have close buttons too).
+    ImageButton* close = nullptr;
+    for (clan::GUIComponent* c : view->get_child_components())
+        if (c->get_id() == "btn_close")
+            close = dynamic_cast<ImageButton*>(c);
+    ASSERT_NE(close, nullptr);
+    close->func_clicked.invoke();
+    EXPECT_TRUE(app_.IsQuitting());
+    ScriptHost::Instance().Close();
 }
 
 TEST_F(MainWindowTest, ReadyWithoutOwnUserEndsWithTheGuiError)
@@ -156,6 +212,7 @@ TEST_F(MainWindowTest, WindowMessageLinkRunsNoIoThread)
 
 TEST_F(MainWindowTest, NoLobbyBlockRunsWithoutLink)
 {
+    CopyBuiltResources();
     GetGlobalSettings().ParseCommandLine({dir_ / "bin/tableclient"}, dir_ / "bin/tableclient");
     clan::DisplayWindowDescription desc;
     desc.set_visible(false);
@@ -185,7 +242,8 @@ TEST_F(MainWindowTest, ScriptsRunFromAProgramFolderWithNonAsciiLetters)
                "<?xml version=\"1.0\"?>\n<Config><TimeRange start=\"2000-01-01 00:00:00\" "
                "end=\"2999-12-31 23:59:59\"/><Script file=\"main.lua\"/></Config>\n");
     dir_.Write("游戏 Café/bin/Scripts/Activity/main.lua", "activity_ran = 'yes'");
-    GetGlobalSettings().ParseCommandLine({bin + "tableclient"});
+    dir_.Write("游戏 Café/bin/tableclient", "");
+    GetGlobalSettings().ParseCommandLine({bin + "tableclient"}, bin + "tableclient");
     clan::DisplayWindowDescription desc;
     desc.set_visible(false);
     ScriptsWindow window(desc);
@@ -275,7 +333,7 @@ TEST_F(MainWindowTest, ActivityScriptsLoadOnceAtTheFirstTable)
     host.Close();
 }
 
-TEST_F(MainWindowTest, PlaceholderViewOffersTheTableChat)
+TEST_F(MainWindowTest, TheTableScreenOffersTheTableChat)
 {
     dir_.Write("bin/Resources/chaylayer.xml", "<WUI><RichEdit name=\"myEdit\" geometry=\"10,10,200,30\"/></WUI>");
     Start(false);
@@ -295,22 +353,27 @@ TEST_F(MainWindowTest, PlaceholderViewOffersTheTableChat)
         });
     };
     ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
-    SendRoomAndSelf(true);
-    ASSERT_TRUE(PumpUntil([&] { return app_.GetOwnUserId() == 7; }));
+    // Seated and playing at chair 0: the game screen's keys go to the chat.
+    EXPECT_EQ(lobby_->Execute("welcome 7 3 0 0 0"), "ok");
+    ASSERT_TRUE(PumpUntil([&] { return app_.GetOwnUserId() == 7 && window_->GetGameClient(); }));
+    ASSERT_TRUE(PumpUntil([&] { return window_->GetSession().GetSelfUser()->InPlay(); }));
 
-    EmptyView* view = window_->GetView();
-    ChatLayer* chat = view->GetChatWindow();
-    ASSERT_NE(chat, nullptr);
+    auto* view = dynamic_cast<GameView*>(window_->GetView());
+    ASSERT_NE(view, nullptr);
+    auto* adapter = dynamic_cast<ChatWindowAdapter*>(view->GetChatWindow());
+    ASSERT_NE(adapter, nullptr);
+    ChatLayer* chat = adapter->GetLayer();
     EXPECT_FALSE(chat->IsVisible());  // made hidden
     EXPECT_TRUE(chat->IsDraggable());
     EXPECT_EQ(chat->GetCaptionHeight(), chat->GetHeight());
 
-    clan::InputEvent click;
-    click.type = clan::InputEvent::pressed;
-    click.device = clan::InputEvent::pointer;
-    click.id = clan::mouse_left;
-    click.mouse_pos = view->ChatButton().get_center();
-    window_->GetGuiManager()->deliver_input(click);
+    // The own seat's chat button (seat 0).
+    // (The test's program has no pictures, so the button has no area to click: its click runs.)
+    auto* button = dynamic_cast<ImageButton*>(view->get_named_item("chatlayer_btn_show_0"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->is_visible());
+    auto press = [&] { button->func_clicked.invoke(); };
+    press();
     EXPECT_TRUE(chat->IsVisible());
 
     auto release = [&](int id, bool alt) {
@@ -329,7 +392,7 @@ TEST_F(MainWindowTest, PlaceholderViewOffersTheTableChat)
     chat->GetEdit()->SetText("hello");
     release(clan::keycode_enter, false);
     EXPECT_EQ(chat->GetEdit()->GetText(), "hello");
-    window_->GetGuiManager()->deliver_input(click);
+    press();
     release(clan::keycode_enter, false);
     EXPECT_TRUE(sent("hello"));
     EXPECT_FALSE(chat->IsVisible());

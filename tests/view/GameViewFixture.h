@@ -1,0 +1,230 @@
+#pragma once
+// The table screen on a recording canvas, built from the real layouts of the
+// built program folder, attached to a real lobby session (its requests kept)
+// and a real fish-game client fed by the lobby stand-in's game server. The
+// frame's dialog layers are the logging stand-ins of the frame view's tests;
+// pictures are blank ones of a size per name.
+#include "ViewFixture.h"
+
+#include "app/FrameApp.h"
+#include "base/AppSettings.h"
+#include "net/GameClient.h"
+#include "scene/CannonLayer.h"
+#include "scene/FishLayer.h"
+#include "tools/lobby/GameServer.h"
+#include "ui/NumberComponent.h"
+#include "view/GameView.h"
+
+#include <cstdlib>
+
+namespace viewtest {
+
+// Where the test runs the program from: the build's program folder.
+inline std::string BuiltProgram()
+{
+    const char* build = std::getenv("TC_BINARY_DIR");
+    return std::string(build ? build : ".") + "/game/bin/";
+}
+
+// The application as the view reaches it: message boxes are counted, not shown.
+class CountingApp : public FrameApp {
+public:
+    int GetGameKindId() const override { return 408; }
+    std::string GetGameKey() const override { return "tarq4"; }
+    std::string GetGameTitle() const override { return "table"; }
+    void LoadOptions() override {}
+    int boxes = 0;
+
+protected:
+    int MessageBox(const std::string&, const std::string&, int) override
+    {
+        ++boxes;
+        return 0;
+    }
+};
+
+// One request the client sent: its id and payload.
+struct Request {
+    uint16_t id;
+    std::string body;
+};
+
+struct GameViewFixture : ::testing::Test {
+    static constexpr uint32_t kSelf = 1001;
+
+    clan::RecordingCanvas canvas{clan::Size(1280, 734)};
+    clan::GUIManager manager{canvas};
+    RecordingSession session;
+    std::unique_ptr<GameClient> client;
+    GameView* view = nullptr;
+    WindowStandIn window;
+    CallLog layers;
+    CountingApp app;
+    GameServerOptions options;
+    std::unique_ptr<GameServer> server;
+    std::vector<int> cursors;
+    // Pictures by name; any other name is a 40 x 40 blank.
+    std::map<std::string, clan::Size> sizes;
+
+    GameViewFixture()
+    {
+        SceneResources r;
+        r.image = [this](const std::string& name) {
+            auto it = sizes.find(name);
+            const clan::Size s = it == sizes.end() ? clan::Size(40, 40) : it->second;
+            return clan::Image(clan::Texture2D(clan::PixelBuffer(s.width, s.height), name));
+        };
+        r.sprite = [this](const std::string& name) {
+            auto it = sizes.find(name);
+            const clan::Size s = it == sizes.end() ? clan::Size(40, 40) : it->second;
+            const int frames = name == "spr_wait_for_player" ? 14 : 4;
+            clan::Sprite sprite;
+            sprite.add_gridclipped_frames(clan::Texture2D(clan::PixelBuffer(s.width * frames, s.height), name), 0, 0,
+                                          s.width, s.height, frames, 1, 0, 0, 100);
+            return sprite;
+        };
+        SetSceneResources(r);
+        sizes["chatlayer_showtext_back_0"] = clan::Size(260, 96);
+        sizes["chatlayer_showtext_back_1"] = clan::Size(260, 96);
+        FrameLayerMakers& makers = GetFrameLayerMakers();
+        makers.bank = [this](clan::GUIComponent* p) { return std::make_unique<BankStandIn>(p, layers); };
+        makers.bankPassword = [this](clan::GUIComponent* p) { return std::make_unique<BankPswStandIn>(p, layers); };
+        makers.matchInfo = [this](clan::GUIComponent* p) { return std::make_unique<MatchInfoStandIn>(p, layers); };
+        makers.matchReward = [this](clan::GUIComponent* p) { return std::make_unique<MatchRewardStandIn>(p, layers); };
+        makers.challenge = [this](clan::GUIComponent* p) { return std::make_unique<ChallengeStandIn>(p, layers); };
+        makers.prompt = [this](clan::GUIComponent* p) { return std::make_unique<PromptStandIn>(p, layers); };
+        clan::GUIXMLLoaderVersion_1_0::install();
+        GetGlobalSettings().ParseCommandLine({BuiltProgram() + "tableclient"}, BuiltProgram() + "tableclient");
+        view = new GameView(&manager, clan::Rect(0, 0, 1280, 734));
+        view->SetWindowLink(&window);
+        GameViewServices services;
+        services.setCursor = [this](int kind) { cursors.push_back(kind); };
+        view->SetServices(services);
+    }
+    ~GameViewFixture() override
+    {
+        view->Shutdown();
+        delete view;
+        client.reset();
+        ActionManager::GetActionTable().clear();
+        GetFrameLayerMakers() = FrameLayerMakers();
+        SetSceneResources(SceneResources());
+    }
+
+    void Feed(uint16_t main, uint16_t sub, const std::string& body)
+    {
+        ClientPacket p = lobbywire::Packet(main, sub, body);
+        session.HandlePacket(p);
+    }
+    void Feed(ClientPacket p) { session.HandlePacket(p); }
+    void FeedUser(uint32_t id, const std::vector<std::pair<uint16_t, std::string>>& pairs)
+    {
+        Feed(3, 1, lobbywire::UserRecord(id, pairs));
+    }
+    // A user playing at a chair of table 0, with a score (key 14).
+    void Seat(uint32_t id, int chair, const std::string& nick, int status = GameUser::kPlay)
+    {
+        FeedUser(id, {{4, nick}, {14, "5000"}, {104, "5000"}, {100, "0"}, {101, std::to_string(chair)},
+                      {103, std::to_string(lobbywire::StatusCode(uint32_t(status)))}});
+    }
+
+    // The screen built, the room entered with the own user at `chair` and
+    // another player at `other` (none: -1), the game client attached and the
+    // table's scene in.
+    void Play(int chair = 0, int other = 1, uint16_t roomType = 1)
+    {
+        view->AttachSession(&session);
+        lobbywire::RoomRecord r;
+        r.selfId = kSelf;
+        r.table = 0;
+        r.roomId = 12;
+        r.roomType = roomType;
+        r.name = "room";
+        Feed(2, 1, r.Body());
+        // The own user's best multiple so far (extra game data slot 2) lets it bet up to the table's top.
+        FeedUser(kSelf, {{4, "me"}, {14, "5000"}, {104, "5000"}, {128, "9999"}, {100, "0"},
+                         {101, std::to_string(chair)}, {103, std::to_string(lobbywire::StatusCode(GameUser::kPlay))}});
+        if (other >= 0)
+            Seat(2002, other, "other");
+        client = std::make_unique<GameClient>(session);
+        view->AttachGameFrame(client.get());
+        options.playerChair = uint16_t(chair);
+        server = std::make_unique<GameServer>(options);
+        Feed(server->SceneRecord());
+        // The own cannon slides in from below the screen.
+        for (int i = 0; i < 100 && !view->GetOwnCannon(); ++i)
+            view->Update(20);
+        layers.Take();
+        session.sent.clear();
+    }
+    // A game-server message the stand-in would send.
+    void Game(uint16_t id, const lobbywire::Bytes& body)
+    {
+        ClientPacket p;
+        p.SetPayload(body.Str());
+        Feed(GameServer::GameRelay(id, p));
+    }
+
+    // The game requests sent so far (id and payload after the relay header).
+    std::vector<Request> Requests() const
+    {
+        std::vector<Request> out;
+        for (const ClientPacket& p : session.sent) {
+            const std::string& b = p.GetPayload();
+            if (p.GetMainId() != GameIpcSession::kMainRelay || b.size() < 4 || uint8_t(b[0]) != 100)
+                continue;
+            out.push_back({uint16_t(uint8_t(b[2]) | uint8_t(b[3]) << 8), b.substr(4)});
+        }
+        return out;
+    }
+    std::vector<uint16_t> RequestIds() const
+    {
+        std::vector<uint16_t> ids;
+        for (const Request& r : Requests())
+            ids.push_back(r.id);
+        return ids;
+    }
+
+    GameUser* Self() { return session.GetSelfUser(); }
+    NumberComponent* Number(const std::string& id) { return NumberComponent::get_named_item(view, id); }
+    void Click(const clan::Point& at, int id = clan::mouse_left)
+    {
+        clan::InputEvent e;
+        e.device = clan::InputEvent::pointer;
+        e.type = clan::InputEvent::pressed;
+        e.id = id;
+        e.mouse_pos = at;
+        view->OnInputPressed(e);
+        e.type = clan::InputEvent::released;
+        view->OnInputReleased(e);
+    }
+    void Key(int id, clan::InputEvent::Type type = clan::InputEvent::released, bool alt = false)
+    {
+        clan::GUIMessage msg;
+        msg.type = clan::GUIMessage::input;
+        msg.target = view;
+        msg.input_event.device = clan::InputEvent::keyboard;
+        msg.input_event.type = type;
+        msg.input_event.id = id;
+        msg.input_event.alt = alt;
+        view->OnKeyInput(msg);
+    }
+    // Runs frames until the own cannon may fire again.
+    void CoolDown()
+    {
+        for (int i = 0; i < 50 && view->GetOwnCannon()->GetCoolDownRemaining() > 0; ++i)
+            view->Update(20);
+    }
+};
+
+inline uint32_t U32At(const std::string& s, size_t at)
+{
+    return uint32_t(uint8_t(s[at])) | uint32_t(uint8_t(s[at + 1])) << 8 | uint32_t(uint8_t(s[at + 2])) << 16 |
+           uint32_t(uint8_t(s[at + 3])) << 24;
+}
+inline uint16_t U16At(const std::string& s, size_t at)
+{
+    return uint16_t(uint8_t(s[at]) | uint8_t(s[at + 1]) << 8);
+}
+
+} // namespace viewtest

@@ -1,0 +1,325 @@
+// The table screen: its build, the seat mapping, shooting and bets, and the
+// handlers of the fish-game client's signals.
+#include "GameViewFixture.h"
+
+#include "clan/ImageView.h"
+#include "model/UserChatMsg.h"
+#include "support/BuiltLayouts.h"
+#include "support/TempDir.h"
+#include "ui/ImageButton.h"
+#include "ui/TextComponent.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace viewtest {
+namespace {
+
+using Ids = std::vector<uint16_t>;
+
+lobbywire::Bytes OwnBalance(uint32_t bullets, int64_t gold)
+{
+    return lobbywire::Bytes().U32(0).U32(bullets).U64(uint64_t(gold));
+}
+
+// --- Build ---------------------------------------------------------------------------
+
+TEST_F(GameViewFixture, TheScreenIsBuiltWithEverySeatWaiting)
+{
+    view->AttachSession(&session);
+    EXPECT_NE(view->GetFishLayer(), nullptr);
+    TextComponent* version = TextComponent::get_named_item(view, "game_version");
+    EXPECT_EQ(version->get_text(), "1.2.2.0");
+    EXPECT_FALSE(version->is_visible());
+    for (int seat = 0; seat < GameView::kSeats; ++seat) {
+        EXPECT_FALSE(view->GetCannon(seat)->is_visible()) << seat;
+        EXPECT_FALSE(view->GetTwinCannon(seat)->is_visible()) << seat;
+        EXPECT_FALSE(view->GetGoldNumber(seat)->is_visible()) << seat;
+        EXPECT_FALSE(view->GetPatchNumber(seat)->is_visible()) << seat;
+    }
+    for (const char* id : {"exchangelayer", "setuplayer", "exitwarnlayer", "caption", "toolbar", "btn_task"})
+        EXPECT_FALSE(view->get_named_item(id)->is_visible()) << id;
+    // The far seats' cannons point down: their barrels carry half a turn.
+    EXPECT_FLOAT_EQ(view->GetCannon(2)->GetAngle(), 180);
+    EXPECT_FLOAT_EQ(view->GetCannon(0)->GetAngle(), 0);
+}
+
+TEST_F(GameViewFixture, AMissingCannonStopsTheBuildWithItsClassName)
+{
+    TempDir dir;
+    CopyBuiltLayouts(BuiltProgram() + "Resources", std::filesystem::path(dir / "bin/Resources"));
+    const std::string layout = dir / "bin/Resources/view_layer.xml";
+    std::ifstream in(layout);
+    std::stringstream kept;
+    for (std::string line; std::getline(in, line);)
+        if (line.find("id=\"cannon3\"") == std::string::npos)
+            kept << line << '\n';
+    in.close();
+    std::ofstream(layout) << kept.str();
+    dir.Write("bin/tableclient", "");
+    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
+    try {
+        view->AttachSession(&session);
+        FAIL() << "built without cannon3";
+    } catch (const clan::Exception& e) {
+        EXPECT_EQ(e.get_message(), "Cannot find CannonLayer named item: cannon3");
+    }
+    GetGlobalSettings().ParseCommandLine({BuiltProgram() + "tableclient"}, BuiltProgram() + "tableclient");
+}
+
+// --- Seats ------------------------------------------------------------------------------
+
+TEST_F(GameViewFixture, AFarChairSeesTheTableTurned)
+{
+    Play(3, 1);
+    EXPECT_EQ(view->GetOwnViewSeat(), 1);
+    const std::vector<std::pair<uint16_t, uint16_t>> cases = {{0, 2}, {1, 3}, {2, 0}, {3, 1}, {4, 5}, {5, 4}, {7, 0xFFFF}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(view->ChairToSeat(c.first), c.second) << c.first;
+        if (c.second != 0xFFFF)
+            EXPECT_EQ(view->SeatToChair(c.second), c.first) << c.first;
+    }
+    EXPECT_EQ(view->MapTransform(3), 1);
+    EXPECT_EQ(view->MapTransform(0), 2);
+    EXPECT_EQ(view->MapPoint(clan::Point(10, -5)), clan::Point(-10, 5));
+    // The other player at chair 1 shows at seat 3, the own cannon at seat 1.
+    EXPECT_TRUE(view->GetCannon(3)->is_visible());
+    EXPECT_EQ(view->GetOwnCannon(), view->GetCannon(1));
+    EXPECT_TRUE(view->get_named_item("btn_auto_fire_1")->is_visible());
+    EXPECT_TRUE(view->get_named_item("chatlayer_btn_show_1")->is_visible());
+}
+
+TEST_F(GameViewFixture, ANearChairSeesTheTableAsItIs)
+{
+    Play(4, -1);
+    for (uint16_t v : {0, 2, 4, 5, 7})
+        EXPECT_EQ(view->ChairToSeat(v), v);
+    EXPECT_EQ(view->GetOwnViewSeat(), 4);
+    EXPECT_EQ(view->GetOwnCannon(), nullptr) << "seat 4 is never shown, so it cannot shoot";
+}
+
+TEST_F(GameViewFixture, CannonsAimAtThePointer)
+{
+    Play(0, -1);
+    const clan::Point c = view->GetCannon(0)->get_geometry().get_center();
+    EXPECT_NEAR(view->CannonAngleToward(0, c + clan::Point(0, -100)), 0, 1e-3);
+    EXPECT_NEAR(view->CannonAngleToward(0, c + clan::Point(100, 0)), 90, 1e-3);
+    const clan::Point top = view->GetCannon(2)->get_geometry().get_center();
+    EXPECT_NEAR(std::fmod(view->CannonAngleToward(2, top + clan::Point(0, 100)) + 360, 360), 0, 1e-3);
+    EXPECT_EQ(view->CannonAngleToward(7, c), 0);
+}
+
+// --- Shooting and bets -----------------------------------------------------------------
+
+struct PayCase {
+    uint16_t payMode;
+    int bulletsAfter;
+    int goldAfter;
+};
+
+TEST_F(GameViewFixture, AShotIsSentAndChargedByThePayMode)
+{
+    options.defaultMultiple = 50;
+    Play(2, -1);
+    // Own chair 2 is turned to seat 0; its bullets carry the chair in the top byte.
+    const clan::Point inside(640, 300);
+    for (const PayCase& c : {PayCase{2, 30, 50}, PayCase{0, 0, 80}}) {
+        options.payMode = c.payMode;
+        Feed(GameServer(options).SceneRecord());
+        Game(GameClient::kMsgOwnBalance, OwnBalance(30, 100));
+        CoolDown();
+        session.sent.clear();
+        Click(inside);
+        const std::vector<Request> sent = Requests();
+        ASSERT_EQ(sent.size(), 1u) << c.payMode;
+        EXPECT_EQ(sent[0].id, GameClient::kReqFire);
+        EXPECT_EQ(U32At(sent[0].body, 0) >> 24, 2u);
+        EXPECT_EQ(view->GetBulletNumber(0)->get_number(), c.bulletsAfter) << c.payMode;
+        EXPECT_EQ(view->GetGoldNumber(0)->get_number(), c.goldAfter) << c.payMode;
+    }
+}
+
+TEST_F(GameViewFixture, AShotThePlayerCannotPayLowersTheBetFirst)
+{
+    options.highestMultiple = 1000;
+    options.defaultMultiple = 1000;
+    Play(0, -1);
+    Game(GameClient::kMsgOwnBalance, OwnBalance(0, 250));
+    CoolDown();
+    view->Fire();
+    // 1000, 800, 500 and 300 cost too much; 200 (level 11) is asked for, no bullet yet.
+    ASSERT_EQ(RequestIds(), (Ids{GameClient::kReqCannonMultiple}));
+    EXPECT_EQ(U16At(Requests()[0].body, 0), 11);
+    session.sent.clear();
+    Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(11));
+    EXPECT_EQ(RequestIds(), (Ids{GameClient::kReqFire})) << "the confirmed bet fires the waiting shot";
+    EXPECT_EQ(view->GetGoldNumber(0)->get_number(), 50);
+}
+
+TEST_F(GameViewFixture, TheWheelStepsTheBetWithinTheTableLimits)
+{
+    options.highestMultiple = 500;
+    options.defaultMultiple = 200;
+    Play(0, -1);
+    auto wheel = [this](int id) {
+        session.sent.clear();
+        Key(id, clan::InputEvent::pressed);
+        return Requests();
+    };
+    const std::vector<std::pair<int, int>> steps = {{clan::mouse_wheel_up, 21}, {clan::mouse_wheel_up, 12},
+                                                    {clan::mouse_wheel_up, -1}, {clan::mouse_wheel_down, 21}};
+    for (const auto& step : steps) {
+        const std::vector<Request> sent = wheel(step.first);
+        if (step.second < 0) {
+            EXPECT_TRUE(sent.empty()) << "no step above the table's highest multiple";
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(U16At(sent[0].body, 0), step.second);
+        Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(uint16_t(step.second)));
+        EXPECT_EQ(view->GetOwnCannon()->GetLevel(), step.second);
+    }
+}
+
+TEST_F(GameViewFixture, BulletIdsCarryTheChairAndCountOn)
+{
+    Play(2, -1);
+    const uint32_t first = view->NextBulletId();
+    EXPECT_EQ(first >> 24, 2u);
+    EXPECT_EQ(view->NextBulletId(), first + 1);
+}
+
+// --- Handlers ------------------------------------------------------------------------------
+
+TEST_F(GameViewFixture, ASecondSessionReadyDoesNotRunHandlersTwice)
+{
+    Play(0, 1);
+    view->AttachGameFrame(client.get());
+    const int before = view->GetGoldNumber(1)->get_number();
+    Game(GameClient::kMsgSeatScoreAdd, lobbywire::Bytes().U16(1).U64(0).U32(100));
+    EXPECT_EQ(view->GetGoldNumber(1)->get_number(), before + 100);
+}
+
+TEST_F(GameViewFixture, AnOutdatedClientStopsLockFireOnceInsteadOfAskingEveryFrame)
+{
+    Play(0, -1);
+    Game(GameClient::kMsgOwnBalance, OwnBalance(0, 1000));
+    Game(GameClient::kMsgRuneUsed, lobbywire::Bytes().U16(0).U32(40811));
+    ASSERT_TRUE(view->GetFishLayer()->GetLockMode());
+    Game(GameClient::kMsgVersionCheck, lobbywire::Bytes().U8(1));
+    EXPECT_EQ(app.boxes, 1);
+    for (int i = 0; i < 30; ++i)
+        view->Update(20);
+    EXPECT_EQ(app.boxes, 1) << "lock fire stopped instead of a box per frame";
+    EXPECT_FALSE(view->GetFishLayer()->GetLockMode());
+    view->Fire();
+    EXPECT_EQ(app.boxes, 2) << "a press still says why nothing fires";
+    for (uint16_t id : RequestIds())
+        EXPECT_NE(id, GameClient::kReqFire);
+}
+
+TEST_F(GameViewFixture, CatchesFlyCoinsThatLandInTheGold)
+{
+    Play(0, 1);
+    const int gold = view->GetGoldNumber(1)->get_number();
+    lobbywire::Bytes catchBody;
+    catchBody.U16(1).U32(0).U32(300).U32(3).U16(0);
+    Game(GameClient::kMsgCatchFish, catchBody);
+    EXPECT_EQ(view->GetPendingGold(1), 300);
+    EXPECT_EQ(view->GetGoldNumber(1)->get_number(), gold) << "the coins are still flying";
+    view->OnCoinsArrived(1, 200, 0, false);
+    EXPECT_EQ(view->GetGoldNumber(1)->get_number(), gold + 200);
+    view->OnCoinsArrived(1, 500, 0, false);
+    EXPECT_EQ(view->GetGoldNumber(1)->get_number(), gold + 300) << "never more than was pending";
+    EXPECT_EQ(view->GetPendingGold(1), 0);
+}
+
+TEST_F(GameViewFixture, SeatsOutsideTheTableAreIgnored)
+{
+    Play(0, 1);
+    view->OnCoinsArrived(6, 100, 0, true);
+    view->OnPatchesArrived(9, 5);
+    view->OnCrystalArrived(0xFFFF, 5);
+    view->OnRuneCountAdd(7, 40810, 1);
+    Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(9).U16(3));
+    Game(GameClient::kMsgLockTarget, lobbywire::Bytes().U16(6).U32(1));
+    view->OnLotteryResult(250);
+    EXPECT_FALSE(view->IsLotteryBusy());
+}
+
+// --- Chat -------------------------------------------------------------------------------------
+
+TEST_F(GameViewFixture, ChatLinesShowAsBubblesOrEmoticonsAtTheSendersSeat)
+{
+    Play(0, 3);
+    GameUser* other = session.GetRoom()->FindUser(2002);
+    UserChatMsg line;
+    line.sender = other;
+    line.text = "你好";
+    view->OnChatMessage(&line);
+    clan::ImageView* bubble = view->GetChatView(3);
+    ASSERT_TRUE(bubble->is_visible());
+    const clan::Point anchor = view->GetCannon(3)->get_geometry().get_center();
+    EXPECT_EQ(bubble->get_geometry().top, anchor.y + 100) << "a far seat's bubble hangs below it";
+    EXPECT_TRUE(view->GetChatText(3)->is_visible());
+    EXPECT_EQ(view->GetChatText(3)->get_text(), "你好");
+
+    // No emoticons are loaded: any index names none.
+    line.text = "emoticon_5";
+    view->OnChatMessage(&line);
+    EXPECT_TRUE(bubble->get_sprite().is_null());
+    EXPECT_FALSE(view->GetChatText(3)->is_visible());
+    line.text = "emoticon_-3";
+    view->OnChatMessage(&line);
+    EXPECT_TRUE(bubble->get_sprite().is_null());
+
+    // A private line shows nothing; a bubble goes after five seconds.
+    bubble->set_visible(false);
+    line.receiver = Self();
+    view->OnChatMessage(&line);
+    EXPECT_FALSE(bubble->is_visible());
+    line.receiver = nullptr;
+    line.text = "hi";
+    view->OnChatMessage(&line);
+    for (int i = 0; i < 250; ++i)
+        view->Update(20);
+    EXPECT_TRUE(bubble->is_visible());
+    view->Update(20);
+    EXPECT_FALSE(bubble->is_visible());
+}
+
+TEST_F(GameViewFixture, ChatTextBreaksBetweenCharactersNeverIntoEmptyLines)
+{
+    clan::Font font(canvas, "黑体", 22);
+    const std::string text = "一二三四五六七八九十";
+    const int one = font.get_text_size(canvas, "一").width;
+    for (int width : {1, one, 3 * one + one / 2, 100 * one}) {
+        const std::string wrapped = GameView::WrapChatText(text, font, canvas, width);
+        std::string joined;
+        std::istringstream lines(wrapped);
+        for (std::string line; std::getline(lines, line);) {
+            EXPECT_FALSE(line.empty()) << width;
+            EXPECT_TRUE(font.get_text_size(canvas, line).width <= width || line.size() == 3) << width << ": " << line;
+            joined += line;
+        }
+        EXPECT_EQ(joined, text) << "every character kept, whole";
+    }
+    EXPECT_EQ(GameView::WrapChatText(text, font, canvas, 3 * one + one / 2), "一二三\n四五六\n七八九\n十");
+}
+
+TEST(GameViewText, MarkupIsStrippedFromSystemMessages)
+{
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"the <b>big</b> fish", "the big fish"},
+        {"a > b", "a > b"},
+        {"open < end", "open < end"},
+        {"<x>", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GameView::StripMarkup(c.first), c.second) << c.first;
+}
+
+} // namespace
+} // namespace viewtest

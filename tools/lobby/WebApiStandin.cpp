@@ -1,0 +1,183 @@
+#include "tools/lobby/WebApiStandin.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <map>
+#include <sstream>
+
+namespace {
+
+const size_t kMaxRequest = 16384;
+const int kPollMs = 100;
+const int kReadMs = 2000;
+
+std::map<std::string, std::string> Query(const std::string& target)
+{
+    std::map<std::string, std::string> out;
+    const size_t q = target.find('?');
+    if (q == std::string::npos)
+        return out;
+    std::istringstream in(target.substr(q + 1));
+    for (std::string pair; std::getline(in, pair, '&');) {
+        const size_t eq = pair.find('=');
+        if (eq != std::string::npos)
+            out[pair.substr(0, eq)] = pair.substr(eq + 1);
+    }
+    return out;
+}
+
+std::string Refused(const std::string& why)
+{
+    return "{\"IsSuccess\":false,\"Message\":\"" + why + "\"}";
+}
+
+} // namespace
+
+WebApiStandin::WebApiStandin(Options options) : options_(std::move(options)) {}
+
+WebApiStandin::~WebApiStandin() { Stop(); }
+
+std::string WebApiStandin::Md5Hex(const std::string& text)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int len = 0;
+    if (EVP_Digest(text.data(), text.size(), digest, &len, EVP_md5(), nullptr) != 1)
+        return std::string();
+    static const char hex[] = "0123456789abcdef";
+    std::string out;
+    for (unsigned i = 0; i < len; ++i) {
+        out.push_back(hex[digest[i] >> 4]);
+        out.push_back(hex[digest[i] & 0xF]);
+    }
+    return out;
+}
+
+bool WebApiStandin::Start(std::string& error)
+{
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    if (listener_ < 0) {
+        error = std::string("socket: ") + std::strerror(errno);
+        return false;
+    }
+    const int one = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(options_.port);
+    socklen_t len = sizeof addr;
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener_, 8) != 0 ||
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        error = "web port " + std::to_string(options_.port) + ": " + std::strerror(errno);
+        close(listener_);
+        listener_ = -1;
+        return false;
+    }
+    port_ = ntohs(addr.sin_port);
+    stop_ = false;
+    thread_ = std::thread([this] { Serve(); });
+    return true;
+}
+
+void WebApiStandin::Stop()
+{
+    stop_ = true;
+    if (thread_.joinable())
+        thread_.join();
+    if (listener_ >= 0)
+        close(listener_);
+    listener_ = -1;
+}
+
+void WebApiStandin::Serve()
+{
+    while (!stop_) {
+        pollfd p{listener_, POLLIN, 0};
+        if (poll(&p, 1, kPollMs) <= 0)
+            continue;
+        const int fd = accept(listener_, nullptr, nullptr);
+        if (fd < 0)
+            continue;
+        Handle(fd);
+        close(fd);
+    }
+}
+
+void WebApiStandin::Handle(int fd)
+{
+    // The request line and headers; a body (the client sends none) is not read.
+    std::string request;
+    char buf[1024];
+    while (request.find("\r\n\r\n") == std::string::npos && request.size() < kMaxRequest) {
+        pollfd p{fd, POLLIN, 0};
+        if (poll(&p, 1, kReadMs) <= 0)
+            return;
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return;
+        request.append(buf, size_t(n));
+    }
+    std::istringstream line(request.substr(0, request.find("\r\n")));
+    std::string method, target;
+    line >> method >> target;
+    int status = 200;
+    const std::string body = Answer(method, target, status);
+    const std::string reply = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
+                              "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                              "\r\nConnection: close\r\n\r\n" + body;
+    size_t sent = 0;
+    while (sent < reply.size()) {
+        const ssize_t n = write(fd, reply.data() + sent, reply.size() - sent);
+        if (n <= 0)
+            return;
+        sent += size_t(n);
+    }
+}
+
+std::string WebApiStandin::Answer(const std::string& method, const std::string& target, int& status)
+{
+    const std::string path = target.substr(0, target.find('?'));
+    std::map<std::string, std::string> q = Query(target);
+    std::lock_guard<std::mutex> lock(mutex_);
+    auto log = [&](const std::string& outcome) {
+        if (log_)
+            log_("web " + method + " " + path + " " + outcome);
+    };
+    status = 200;
+    if (path != "/api/relief" && path != "/api/treasurebox" && path != "/api/logininfo") {
+        status = 404;
+        log("unknown");
+        return Refused("unknown");
+    }
+    // Signed with the session key the request names; anything else is refused.
+    if (q["sessionkey"].empty() || q["sign"] != Md5Hex(q["sessionkey"] + options_.salt)) {
+        log("refused");
+        return Refused("bad sign");
+    }
+    log("ok");
+    const bool award = method == "POST";
+    if (path == "/api/relief") {
+        if (!award) {
+            reliefStarted_[q["userid"]] = true;
+            return "{\"IsSuccess\":true,\"Second\":" + std::to_string(options_.reliefSeconds) + "}";
+        }
+        if (!reliefStarted_[q["userid"]])
+            return Refused("no relief due");
+        reliefStarted_[q["userid"]] = false;
+        return "{\"IsSuccess\":true,\"Content\":" + std::to_string(options_.reliefAmount) + "}";
+    }
+    if (path == "/api/treasurebox") {
+        if (!award)
+            return "{\"IsSuccess\":true,\"Second\":" + std::to_string(options_.treasureSeconds) + "}";
+        return "{\"IsSuccess\":true,\"Second\":" + std::to_string(options_.treasureSeconds) +
+               ",\"Content\":" + std::to_string(options_.treasureAmount) + "}";
+    }
+    return std::string("{\"IsSuccess\":true,\"Recharged\":") + (options_.recharged ? "true" : "false") +
+           ",\"GivenVipDailyAward\":true}";
+}

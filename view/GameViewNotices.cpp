@@ -1,0 +1,652 @@
+// Missions, the lottery, web rewards, match notices, chat bubbles, table
+// texts, the toolbar and the game's dialogs.
+#include "view/GameView.h"
+
+#include "app/FrameApp.h"
+#include "app/SoundManager.h"
+#include "base/AppSettings.h"
+#include "base/StringHelper.h"
+#include "clan/Canvas.h"
+#include "clan/ImageView.h"
+#include "clan/StringFormat.h"
+#include "dialogs/Alms.h"
+#include "dialogs/FirstRecharge.h"
+#include "dialogs/LotteryExpandLayer.h"
+#include "dialogs/LotteryLayer.h"
+#include "dialogs/LotteryTables.h"
+#include "dialogs/Lottery_ani.h"
+#include "dialogs/MissionExpandLayer.h"
+#include "dialogs/MissionLayer.h"
+#include "dialogs/MissionRewardTable.h"
+#include "model/GameRoom.h"
+#include "model/GameUser.h"
+#include "model/Match.h"
+#include "model/MatchInstance.h"
+#include "model/MatchObject.h"
+#include "model/UserChatMsg.h"
+#include "net/GameClient.h"
+#include "net/GameIpcSession.h"
+#include "scene/CannonLayer.h"
+#include "scene/FishLayer.h"
+#include "scene/SceneResources.h"
+#include "ui/AniFrame.h"
+#include "ui/ImageButton.h"
+#include "ui/TextComponent.h"
+#include "view/FrameLayers.h"
+#include "view/GameChatWindow.h"
+#include "view/hud/ComponentMover.h"
+#include "view/hud/GetThingsShowTip.h"
+#include "view/hud/SysmsgLayer.h"
+#include "view/hud/TimeCountDown.h"
+#include "view/hud/TreasureBox.h"
+#include "wui/WebBrowser.h"
+#include "wui/WindowDescription.h"
+#include "wui/wuiWebDlg.h"
+
+#include <algorithm>
+
+namespace {
+
+const int32_t kTipLifetime = 3500;
+const int32_t kTipFade = 500;
+const int32_t kMatchStageRunning = 3;
+const uint32_t kChallengeMatch = 4;
+const int32_t kRoundScoresFlag = 4;
+const char* const kEmoticon = "emoticon_";
+const size_t kEmoticonPrefix = 9;
+const int kBubbleUp = 130;
+const int kBubbleDown = 100;
+const int kBubbleShift = 145;
+const int kBubbleMargin = 25;
+const int kBubbleInset = 10;
+const char* const kRechargeDlg = "RechargeDlg";
+const int kRechargeWidth = 452;
+const int kRechargeHeight = 324;
+const int kCaptionSlideMs = 100;
+
+bool IsMember(const GameUser* user)
+{
+    return user && user->GetUserType() >= 1 && user->GetUserType() <= 6;
+}
+
+MissionFishMap ToMap(const std::vector<tagMissionFish>& fish)
+{
+    MissionFishMap map;
+    for (const tagMissionFish& f : fish)
+        map[f.kind] = std::make_pair(f.caught, f.needed);
+    return map;
+}
+
+// Bytes of the UTF-8 character that starts at text[i] (1 for a stray byte).
+size_t CharLength(const std::string& text, size_t i)
+{
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
+    if (i + n > text.size())
+        n = 1;
+    for (size_t k = 1; k < n; ++k)
+        if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
+            return 1;
+    return n;
+}
+
+} // namespace
+
+// --- Missions ------------------------------------------------------------------------
+
+void GameView::OnMissionStart(uint16_t seconds, const std::vector<tagMissionFish>& fish)
+{
+    if (missionLayer_)
+        missionLayer_->Start(int(seconds) * 1000, ToMap(fish));
+    missionRunning_ = true;
+    someoneCompleted_ = false;
+    PlayMissionAnimation(1);
+}
+
+void GameView::OnMissionProgress(uint16_t chair, const std::vector<tagMissionFish>& fish)
+{
+    if (chair == OwnChair() && missionLayer_)
+        missionLayer_->SetProgress(ToMap(fish));
+}
+
+void GameView::OnMissionEnd(uint16_t chair)
+{
+    if (missionLayer_)
+        missionLayer_->End();
+    missionRunning_ = false;
+    if (chair < kTableSeats)
+        someoneCompleted_ = true;
+    PlayMissionAnimation(chair == OwnChair() ? 2 : 3);
+    for (clan::GUIComponent* rank : missionRanks_)
+        if (rank)
+            rank->set_visible(false);
+}
+
+void GameView::PlayMissionAnimation(int n)
+{
+    const char* name = nullptr;
+    switch (n) {
+    case 1: name = "mission_start"; break;
+    case 2: name = "mission_completed"; break;
+    case 3: name = someoneCompleted_ ? "mission_someone_complete" : "mission_end"; break;
+    default: return;
+    }
+    if (!missionPrompt_)
+        return;
+    missionPrompt_->set_sprite(GetSceneResources().GetSprite(name));
+    missionPrompt_->restart();
+    missionPrompt_->move_to(clan::Point(640, 365), 0);
+    missionPrompt_->set_visible(true);
+    if (missionPromptBack_)
+        missionPromptBack_->set_visible(true);
+}
+
+void GameView::OnMissionRanks(const uint16_t* ranks)
+{
+    for (uint16_t chair = 0; chair < kTableSeats; ++chair) {
+        const uint16_t seat = ChairToSeat(chair);
+        if (seat >= kTableSeats || !missionRanks_[seat])
+            continue;
+        const uint16_t rank = ranks[chair];
+        auto* view = dynamic_cast<clan::ImageView*>(missionRanks_[seat]);
+        if (rank >= 1 && rank <= 4) {
+            if (view) {
+                const clan::Point at = view->get_geometry().get_top_left();
+                view->set_image(missionRankImages_[rank - 1]);
+                view->set_geometry(clan::Rect(at, missionRankImages_[rank - 1].get_size()));
+            }
+            missionRanks_[seat]->set_visible(true);
+        } else {
+            missionRanks_[seat]->set_visible(false);
+        }
+    }
+}
+
+void GameView::OnMissionReward(uint16_t level)
+{
+    if (level == 0 || level > kMissionLastLevel || !ownCannon_ || !missionPanel_)
+        return;
+    const uint16_t own = GetOwnViewSeat();
+    const int32_t type = missionPanel_->GetRewardType();
+    const int32_t amount = missionPanel_->GetRewardAmount();
+    if (fishLayer_)
+        fishLayer_->ShowItemFlight(own, LayerPoint(rewardStart_), uint32_t(type), uint32_t(amount));
+    ShowCentreTip(5, RewardTipIcon(type), uint32_t(amount), kTipLifetime, kTipFade,
+                  ownCannon_->get_geometry().get_center() + clan::Point(0, -130));
+    if (MissionRewardTable[level].type == kMissionRewardFishGold && own < kSeats)
+        pendingGold_[own] += MissionRewardTable[level].amount;
+    if (type == kMissionRewardAutoFire && own < kTableSeats && !IsMember(GetOwnUser())) {
+        autoFireTime_ = amount;
+        if (autoFireCountDown_) {
+            if (autoFireCountDown_->is_visible())
+                autoFireCountDown_->AddTime(amount);
+            else
+                autoFireCountDown_->SetTime(amount);
+            autoFireCountDown_->set_visible(true);
+        }
+        if (clan::GUIComponent* tip = get_named_item(own == 0 ? "auto_fire_tip_0" : "auto_fire_tip_1"))
+            tip->set_visible(false);
+    }
+    missionPanel_->SetMission(level + 1);
+}
+
+int32_t GameView::RewardTipIcon(int32_t type)
+{
+    switch (type) {
+    case 0: return 7;
+    case 1: return 8;
+    case 4: return 9;
+    default: return 10;
+    }
+}
+
+void GameView::OnMissionExpandUpdate(uint32_t value)
+{
+    if (missionPanel_)
+        missionPanel_->SetProgress(int(value));
+}
+
+void GameView::OnMissionCollect(int value)
+{
+    if (gameClient_)
+        gameClient_->SendMissionRequest(uint16_t(value));
+}
+
+void GameView::OnFishTideWarning() { bossWarningDelay_ = 5000; }
+
+void GameView::PlayBossWarning()
+{
+    if (bossBanner_) {
+        bossBanner_->restart();
+        bossBanner_->set_visible(true);
+    }
+    if (bossBackground_)
+        bossBackground_->set_visible(true);
+    if (bossFlag_)
+        bossFlag_->set_visible(true);
+}
+
+// --- Lottery ---------------------------------------------------------------------------
+
+void GameView::OnLotteryPoints(uint32_t points, uint8_t fishCount)
+{
+    if (!lotteryLayer_)
+        return;
+    lotteryLayer_->SetScore(int(points));
+    lotteryLayer_->SetFishCount(fishCount);
+    if (!lotteryPanel_)
+        return;
+    if (points != 0) {
+        lotteryPanel_->SetScore(int(points));
+        lotteryPanel_->SetFishCount(fishCount);
+    } else {
+        lotteryPanel_->Reset();
+        lotteryPanel_->Expand();
+    }
+}
+
+void GameView::OnLotteryExpandClicked(int grade)
+{
+    if (!lotteryLayer_ || lotteryBusy_)
+        return;
+    lotteryLayer_->SelectGrade(grade);
+    lotteryLayer_->set_visible(!lotteryLayer_->is_visible());
+}
+
+void GameView::OnLotteryResult(uint8_t result)
+{
+    // A result outside the prize table names no prize.
+    const LotteryPrizeEntry* prize = FindLotteryPrize(result);
+    if (ownCannon_ && lotteryAni_ && prize) {
+        lotteryAni_->SetPrize(GetOwnViewSeat(), ownCannon_->get_geometry().get_center(), uint8_t(prize->type),
+                              uint32_t(prize->amount));
+        lotteryAni_->PlayOpenAnimation();
+    }
+    lotteryBusy_ = false;
+}
+
+// --- Web rewards -----------------------------------------------------------------------
+
+void GameView::OnReliefTime(bool ok, const std::string&, int seconds)
+{
+    if (!ok || seconds <= 0 || !alms_)
+        return;
+    alms_->StartCountDown(seconds * 1000);
+    reliefRequested_ = true;
+}
+
+void GameView::OnReliefAward(bool ok, const std::string&, int amount)
+{
+    if (!ok)
+        return;
+    if (alms_)
+        alms_->Reset();
+    reliefRequested_ = false;
+    brokeHold_ = 5000;
+    FlyReward(uint32_t(std::max(0, amount)), 1);
+}
+
+void GameView::OnTreasureBoxTime(bool ok, const std::string&, int seconds)
+{
+    if (ok && seconds > 0 && treasureBox_)
+        treasureBox_->SetTime(seconds * 1000);
+}
+
+void GameView::OnTreasureBoxAward(bool ok, const std::string&, int seconds, int amount)
+{
+    if (!ok || !treasureBox_)
+        return;
+    treasureBox_->PlayOpenAnimation();
+    FlyReward(uint32_t(std::max(0, amount)), 3);
+    if (seconds > 0) {
+        treasureBox_->SetTime(seconds * 1000);
+    } else {
+        treasureBox_->StopAnimations();
+        treasureBox_->set_visible(false);
+    }
+}
+
+void GameView::OnUserLoginInfo(bool ok, const std::string&, bool recharged, bool)
+{
+    if (!ok)
+        return;
+    loginInfoReceived_ = true;
+    if (!recharged && firstRechargeDlg_) {
+        firstRechargeDlg_->set_visible(true);
+        firstRechargeShown_ = true;
+    }
+}
+
+// --- Match notices ----------------------------------------------------------------------
+
+void GameView::OnMatchInfo(uint32_t first, uint32_t second)
+{
+    auto* info = FindLayer<MatchInfoLayerFace>(get_named_item("matchinfolayer"));
+    Match* match = GetMatch();
+    GameUser* own = GetOwnUser();
+    int64_t best = second;
+    if (match && match->GetMatchType() == kChallengeMatch && own) {
+        MatchObject* object = own->GetMatchObject();
+        if (!object)
+            return;
+        if (object->GetValue3() & kRoundScoresFlag) {
+            best = 0;
+            for (uint32_t round = 0; round < 3; ++round) {
+                if (info)
+                    info->SetRoundScore(int(round), object->GetRoundScore(round));
+                best += object->GetRoundScore(round);
+            }
+        } else {
+            best = object->GetValue1();
+        }
+    }
+    if (info)
+        info->SetBestScore(int32_t(best), first);
+}
+
+void GameView::OnSeatOutOfBullets(uint16_t chair)
+{
+    GameUser* own = GetOwnUser();
+    Match* match = GetMatch();
+    // The layer counts bullets by the chair in the bullet id's top byte.
+    if (!own || !match || !gameClient_ || chair != own->GetChairId() || GetOwnBullets() != 0 || !outOfBulletsArmed_)
+        return;
+    MatchInstance* instance = own->GetMatchInstance();
+    if (!instance || instance->GetMatchStage() != uint32_t(kMatchStageRunning))
+        return;
+    if (clan::GUIComponent* challenge = get_named_item("challengelayer"))
+        if (challenge->is_visible())
+            return;
+    gameClient_->SendMatchNotify();
+    gameClient_->SendMatchValue(0);
+    outOfBulletsArmed_ = false;
+}
+
+void GameView::RefreshMatchInfo()
+{
+    FrameView::RefreshMatchInfo();
+    if (caption_)
+        caption_->set_visible(false);
+}
+
+// --- Chat and table texts ---------------------------------------------------------------
+
+std::string GameView::WrapChatText(const std::string& text, const clan::Font& font, clan::Canvas& canvas, int width)
+{
+    std::string out;
+    std::string line;
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = CharLength(text, i);
+        const std::string ch = text.substr(i, n);
+        i += n;
+        if (ch == "\n") {
+            out += line + "\n";
+            line.clear();
+            continue;
+        }
+        // A character wider than the bubble still gets a line of its own.
+        if (!line.empty() && font.get_text_size(canvas, line + ch).width > width) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += ch;
+    }
+    return out + line;
+}
+
+void GameView::OnChatMessage(UserChatMsg* message)
+{
+    if (!message || message->receiver || message->reserved != 0 || !message->sender)
+        return;
+    const uint16_t seat = ChairToSeat(message->sender->GetChairId());
+    if (seat >= kTableSeats || !chatViews_[seat] || !chatTexts_[seat])
+        return;
+    clan::ImageView* bubble = chatViews_[seat];
+    TextComponent* text = chatTexts_[seat].get();
+    chatShown_[seat] = 0;
+    chatSender_[seat] = int32_t(message->sender->GetChairId());
+    const clan::Point anchor = CannonCentre(seat);
+    const bool near = seat < 2;
+    const size_t at = message->text.find(kEmoticon);
+    if (at == std::string::npos) {
+        text->set_visible(false);
+        const clan::Image back = bubbleBacks_[near ? 1 : 0];
+        bubble->set_sprite(clan::Sprite());
+        bubble->set_image(back);
+        const int w = back.get_width(), h = back.get_height();
+        const clan::Point top = near ? clan::Point(anchor.x - w / 2, anchor.y - 130)
+                                     : clan::Point(anchor.x - w / 2 + kBubbleShift, anchor.y + kBubbleDown);
+        bubble->set_geometry(clan::Rect(top, clan::Size(w, h)));
+        chatIsText_[seat] = true;
+        clan::FontDescription face;
+        face.typeface = "黑体";
+        face.height = 22;
+        face.weight = 12000;
+        const clan::Font font(get_canvas(), face);
+        text->set_text(WrapChatText(message->text, font, get_canvas(), std::max(1, w - kBubbleMargin)));
+        const clan::Size size = text->get_size();
+        const int x = top.x + (w - size.width) / 2;
+        const int y = near ? top.y + kBubbleInset : top.y + h - size.height - kBubbleInset;
+        text->set_geometry(clan::Rect(clan::Point(x, y), size));
+        text->set_visible(true);
+    } else {
+        chatIsText_[seat] = false;
+        text->set_visible(false);
+        // The index is checked: a player's line may name any number.
+        const std::string digits = message->text.size() > kEmoticonPrefix ? message->text.substr(kEmoticonPrefix) : "";
+        const int index = ParseInt(digits, -1);
+        clan::Sprite sprite;
+        if (index >= 0 && size_t(index) < emoticons_.size())
+            sprite = emoticons_[size_t(index)];
+        bubble->set_image(clan::Image());
+        bubble->set_sprite(sprite);
+        const clan::Size size = sprite.is_null() ? clan::Size(0, 0) : sprite.get_size();
+        const clan::Point at2 = anchor + clan::Point(0, near ? -kBubbleUp : kBubbleUp);
+        bubble->set_geometry(clan::Rect(at2, size));
+    }
+    bubble->set_visible(true);
+}
+
+std::string GameView::StripMarkup(const std::string& text)
+{
+    std::string out;
+    size_t i = 0;
+    while (i < text.size()) {
+        const size_t open = text.find('<', i);
+        if (open == std::string::npos) {
+            out += text.substr(i);
+            break;
+        }
+        const size_t close = text.find('>', open);
+        if (close == std::string::npos) {
+            out += text.substr(i);
+            break;
+        }
+        out += text.substr(i, open - i);
+        i = close + 1;
+    }
+    return out;
+}
+
+void GameView::OnSystemMessageEvent(uint32_t, uint32_t, const std::string& text)
+{
+    if (SysmsgLayer* messages = GetSysmsgLayer())
+        messages->AddMessage(GbkToUtf8(StripMarkup(Utf8ToGbk(text))));
+}
+
+void GameView::OnTableDissolved(uint8_t reason)
+{
+    GameRoom* room = GetSession() ? GetSession()->GetRoom() : nullptr;
+    std::string text;
+    switch (reason) {
+    case 1: text = "所有玩家同意,游戏解散"; break;
+    case 2: text = "GM解散游戏"; break;
+    case 3:
+        if (room && room->GetRoomType() == GameRoom::kTypeMatch)
+            return;
+        text = "系统解散游戏";
+        break;
+    default: break;
+    }
+    ShowPrompt(text, kUntilClosed);
+}
+
+// --- Toolbar and dialogs ----------------------------------------------------------------
+
+void GameView::OnChatClicked()
+{
+    if (chatWindow_ && !chatWindow_->IsVisible()) {
+        chatWindow_->Center();
+        chatWindow_->SetVisible(true, true);
+    }
+}
+
+void GameView::OnFeatureNotOpen() { ShowPrompt("该功能未开放，敬请期待...", 2); }
+
+void GameView::OnTaskClicked()
+{
+    if (GetOwnUser() && gameClient_)
+        if (FrameApp* app = FrameApp::Instance())
+            app->OpenWebWindow(gameClient_->GetTaskUrl(), 0, 0);
+}
+
+void GameView::OpenRecharge()
+{
+    if (!GetOwnUser())
+        return;
+    auto it = webWindows_.find(kRechargeDlg);
+    if (it != webWindows_.end()) {
+        if (it->second && it->second->IsVisible())
+            return;
+        webWindows_.erase(it);
+    }
+    std::string url = GetGlobalSettings().GetConfigString("MorvelRechargeUrl");
+    if (FrameApp* app = FrameApp::Instance())
+        app->ExpandUrl(url);
+    wui::WindowDescription description;
+    description.SetTitle("");
+    description.SetSize(kRechargeWidth, kRechargeHeight, false);
+    std::unique_ptr<wuiWebDlg> dialog(new wuiWebDlg(description));
+    dialog->BuildContent();
+    if (dialog->GetBrowser())
+        dialog->GetBrowser()->Navigate2(url);
+    dialog->SetVisible(true, true);
+    webWindows_[kRechargeDlg] = std::move(dialog);
+}
+
+void GameView::OnSoundToggle(bool on)
+{
+    SoundManager::Instance().SetEnabled(on);
+    if (btnEnableSnd_)
+        btnEnableSnd_->set_visible(on);
+    if (btnDisableSnd_)
+        btnDisableSnd_->set_visible(!on);
+}
+
+void GameView::OnHelpClicked()
+{
+    if (fishBook_)
+        fishBook_->set_visible(true);
+    if (fishBookClose_)
+        fishBookClose_->set_visible(true);
+}
+
+void GameView::OnFishBookClose()
+{
+    if (fishBook_)
+        fishBook_->set_visible(false);
+    if (fishBookClose_)
+        fishBookClose_->set_visible(false);
+}
+
+void GameView::OnEnterGameClicked()
+{
+    if (helpLayer_)
+        helpLayer_->set_visible(false);
+    if (enterGame_)
+        enterGame_->set_visible(false);
+    if (services_.hideHelpForGood)
+        services_.hideHelpForGood();
+}
+
+void GameView::OnSettingsChanged(int music, int effects, bool effectsOff, bool soundOff)
+{
+    if (services_.storeSoundOptions)
+        services_.storeSoundOptions(music, effects, effectsOff, soundOff);
+    if (fishLayer_)
+        fishLayer_->SetMusicVolume(float(music) / 100);
+    SoundManager::Instance().SetEffectVolume(float(effects) / 100);
+    SoundManager::Instance().SetEnabled(!soundOff);
+    if (fishLayer_)
+        fishLayer_->SetEffectsDisabled(effectsOff);
+}
+
+void GameView::OnMallResult(int result)
+{
+    if (result < 0 || result > 3 || !mallResult_ || !mallResultBack_)
+        return;
+    const clan::Image image = GetSceneResources().GetImage(clan::string_format("mall_result_%1", result));
+    mallResult_->set_image(image);
+    mallResult_->set_geometry(clan::Rect(mallResult_->get_geometry().get_top_left(), image.get_size()));
+    mallResult_->move_to(mallResultBack_->get_geometry().get_center() + clan::Point(0, -50), 4);
+    mallResultBack_->set_visible(true);
+    mallResult_->set_visible(true);
+    if (mallResultYes_)
+        mallResultYes_->set_visible(true);
+}
+
+void GameView::OnMallResultClosed()
+{
+    for (clan::GUIComponent* c : {mallResultBack_, static_cast<clan::GUIComponent*>(mallResult_),
+                                  static_cast<clan::GUIComponent*>(mallResultYes_)})
+        if (c)
+            c->set_visible(false);
+}
+
+void GameView::MoveCaption(bool show)
+{
+    GameRoom* room = GetSession() ? GetSession()->GetRoom() : nullptr;
+    if (!caption_)
+        return;
+    if (room && room->GetRoomType() == GameRoom::kTypeMatch) {
+        caption_->set_visible(false);
+        return;
+    }
+    captionShown_ = show;
+    if (!captionMover_)
+        return;
+    const int h = caption_->get_height();
+    const clan::Pointf home(float(captionCentre_.x - caption_->get_width() / 2), float(captionCentre_.y - h / 2));
+    const clan::Pointf up(home.x, home.y - float(h));
+    const float speed = float(h) * 1000 / kCaptionSlideMs;
+    if (show)
+        captionMover_->Start(up, home, speed);
+    else
+        captionMover_->Start(home, up, speed);
+}
+
+bool GameView::FilterPointerMessage(clan::GUIMessage& msg)
+{
+    if (msg.type != clan::GUIMessage::input || !msg.input_event.is_pointer() || !services_.setCursor)
+        return false;
+    const clan::Point p = msg.target ? msg.target->component_to_window_coords(msg.input_event.mouse_pos)
+                                     : msg.input_event.mouse_pos;
+    const clan::Point local = window_to_component_coords(p);
+    if (!fishLayer_ || !fishLayer_->get_geometry().contains(local)) {
+        services_.setCursor(0);
+        return false;
+    }
+    const std::string type = msg.target ? msg.target->get_type_name() : std::string();
+    if (type != "FishLayer" && type != "GameView") {
+        services_.setCursor(0);
+        return false;
+    }
+    for (clan::GUIComponent* c = get_last_child(); c; c = c->get_previous_sibling()) {
+        if (c->is_visible() && c->get_accept_input_msg() && c->get_geometry().contains(local)) {
+            services_.setCursor(c->get_type_name() == "FishLayer" ? 1 : 0);
+            return false;
+        }
+    }
+    services_.setCursor(1);
+    return false;
+}

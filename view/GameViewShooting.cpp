@@ -1,0 +1,436 @@
+// The own player's trigger: shots, bets, aiming, keys, automatic fire and
+// the idle warning.
+#include "view/GameView.h"
+
+#include "app/FrameApp.h"
+#include "app/SoundManager.h"
+#include "clan/ImageView.h"
+#include "dialogs/BuyVIPDlg.h"
+#include "dialogs/ExchangeLayer.h"
+#include "dialogs/ExitWarnLayer.h"
+#include "model/GameUser.h"
+#include "net/CannonMultipleTable.h"
+#include "net/GameClient.h"
+#include "net/GameIpcSession.h"
+#include "scene/CannonLayer.h"
+#include "scene/FishLayer.h"
+#include "scene/SceneResources.h"
+#include "script/ScriptHost.h"
+#include "ui/ImageButton.h"
+#include "ui/NumberComponent.h"
+#include "view/GameChatWindow.h"
+#include "view/hud/GetThingsShowTip.h"
+#include "view/hud/RuneItem.h"
+#include "view/hud/TimeCountDown.h"
+#include "view/hud/UnlockCannonLayer.h"
+
+#include <algorithm>
+
+namespace {
+
+const char* const kLackBullet = "LackBullet";
+const int kPayBullets = 1;
+const int kPayGold = 2;
+// The warning icon: the tip's look is ours to choose.
+const int32_t kLackTipKind = 5;
+const int32_t kLackTipMs = 1000;
+const int32_t kBuyVipShownMs = 5000;
+const int32_t kExitWarnSeconds = 30;
+
+bool IsMember(const GameUser* user)
+{
+    return user && user->GetUserType() >= 1 && user->GetUserType() <= 6;
+}
+
+} // namespace
+
+int32_t GameView::CannonTypeForLevel(int32_t level)
+{
+    switch (level) {
+    case 10: case 11: case 21: return 1;
+    case 12: case 13: case 22: return 2;
+    case 14: return 3;
+    case 15: return 4;
+    case 16: return 5;
+    default: return 0;
+    }
+}
+
+int32_t GameView::BulletKind(int32_t level, int32_t cannonType)
+{
+    if (cannonType >= 6 && cannonType <= 9)
+        return cannonType - 4;
+    return CannonMultiple(uint32_t(level)) >= 500 ? 1 : 0;
+}
+
+uint32_t GameView::NextBulletId() const
+{
+    static uint32_t counter = 0;
+    GameUser* own = GetOwnUser();
+    if (!own)
+        return 0;
+    if (++counter > 0xFFFFFF)
+        counter = 1;
+    return (uint32_t(own->GetChairId() & 0xFF) << 24) | counter;
+}
+
+int32_t GameView::GetOwnBullets() const
+{
+    if (!GetOwnUser())
+        return 0;
+    const uint16_t seat = MapSeat(OwnChair());
+    if (seat >= kSeats || !bulletsLeft_[seat])
+        return 0;
+    return std::max(0, bulletsLeft_[seat]->get_number());
+}
+
+void GameView::WarnVersion()
+{
+    ++versionWarnings_;
+    if (FrameApp* app = FrameApp::Instance())
+        app->AskYesNo(kVersionTooLow);
+}
+
+void GameView::Fire()
+{
+    GameUser* own = GetOwnUser();
+    const uint16_t seat = GetOwnViewSeat();
+    if (!ownCannon_ || !own || !own->InPlay() || seat >= kSeats || !gameClient_)
+        return;
+    if (versionTooLow_) {
+        // A machine that keeps firing is switched off once; a press asks again.
+        if (autoFire_ || (fishLayer_ && fishLayer_->GetLockMode())) {
+            if (autoFire_)
+                OnAutoFireToggle();
+            autoFire_ = false;
+            if (fishLayer_)
+                fishLayer_->SetLockMode(false);
+            lockRemaining_ = 0;
+            return;
+        }
+        WarnVersion();
+        return;
+    }
+    if (fishLayer_ && fishLayer_->CountSeatBullets(OwnChair()) >= kMaxOwnBullets) {
+        tooManyBullets_ = true;
+        return;
+    }
+    uint16_t level = uint16_t(std::max(0, ownCannon_->GetLevel()));
+    const uint16_t usable = gameClient_->GetUsableMultipleIndex();
+    if (CannonMultiple(level) > CannonMultiple(usable))
+        level = usable;
+    const int32_t kind = BulletKind(level, ownCannon_->GetType());
+    const bool special = fixedCannon_[seat];
+    const int32_t specialKind = special ? ownCannon_->GetType() : -1;
+    if (level >= kCannonLevelCount || (special && specialKind == -1))
+        return;
+
+    const int64_t unit = gameClient_->GetShotPriceUnit();
+    int64_t price = unit * CannonMultiple(level);
+    const int64_t bullets = GetOwnBullets();
+    const int64_t gold = fishGold_[seat] ? fishGold_[seat]->get_number() : 0;
+    const int payMode = gameClient_->GetPayMode();
+    const int64_t balance = payMode == kPayBullets ? bullets : payMode == kPayGold ? gold : bullets + gold;
+    if (!GetSession() || !GetSession()->GetRoom())
+        return;
+
+    const uint16_t minimum = gameClient_->GetMinMultipleIndex();
+    if (balance < price) {
+        if (FrameApp* app = FrameApp::Instance())
+            ScriptHost::Instance().CallFunction(app->GetGameKey(), kLackBullet,
+                                                {double(int32_t(gameClient_->GetMyScore())), double(bullets),
+                                                 double(price)});
+        if (balance <= 0)
+            return;
+        while (CannonMultiple(level) >= CannonMultiple(minimum)) {
+            price = unit * CannonMultiple(level);
+            if (balance >= price) {
+                loweredMultiple_ = true;
+                SetCannonMultiple(level);
+                if (tips_) {
+                    if (GetThingsShowTip::Thing* tip = tips_->FindThing(kLackTipId)) {
+                        tip->ExtendPulse(kLackTipMs);
+                    } else {
+                        auto* thing = new GetThingsShowTip::Thing(this, kLackTipKind, -1, 0);
+                        thing->SetId(kLackTipId);
+                        static const std::vector<GetThingsShowTip::Step> steps{
+                            {GetThingsShowTip::Step::kPulse, kLackTipMs, 0, 0, 2, kLackTipMs}};
+                        tips_->ShowThing({thing, ownCannon_->get_geometry().get_center() + clan::Point(0, -80),
+                                          &steps, 4});
+                    }
+                }
+                break;
+            }
+            const uint16_t lower = gameClient_->PrevMultipleIndex(level);
+            if (lower == level)
+                break;
+            level = lower;
+        }
+        return;
+    }
+    if (balance > unit * CannonMultiple(minimum) &&
+        CannonMultiple(uint32_t(std::max(0, ownCannon_->GetLevel()))) < CannonMultiple(minimum) && unlockPanel_ &&
+        unlockPanel_->IsHigher()) {
+        raisedMultiple_ = true;
+        SetCannonMultiple(minimum);
+    }
+    raisedMultiple_ = false;
+    loweredMultiple_ = false;
+
+    if (!ownCannon_->Fire())
+        return;
+    loginInfoReceived_ = false;
+    GetSceneResources().PlayEffect("fire");
+    clan::Point muzzle = LayerPoint(ownCannon_->GetMuzzlePoint());
+    const uint32_t id = NextBulletId();
+    if (!fishLayer_ || !fishLayer_->HasSeatTarget(seat)) {
+        if (fishLayer_)
+            fishLayer_->AddBullet(id, 1, level, kind, kBulletSpeed, ownCannon_->GetAngle(), clan::Pointf(muzzle),
+                                  specialKind, true);
+    } else {
+        const clan::Point target = fishLayer_->GetSeatTargetPosition(seat) + fishLayer_->get_geometry().get_top_left();
+        ownCannon_->SetAngle(CannonAngleToward(seat, target));
+        muzzle = LayerPoint(ownCannon_->GetMuzzlePoint());
+        fishLayer_->AddLockedBullet(id, 1, level, kind, kBulletSpeed, ownCannon_->GetAngle(), clan::Pointf(muzzle),
+                                    true, fishLayer_->GetSeatTargetId(seat), specialKind, true);
+    }
+    gameClient_->SendFire(id, uint16_t(int16_t(ownCannon_->GetSpriteAngle())));
+
+    if (payMode != kPayGold && bullets > 0) {
+        if (bullets >= price) {
+            bulletsLeft_[seat]->set_number(int32_t(bullets - price), false);
+            price = 0;
+        } else {
+            price -= bullets;
+            bulletsLeft_[seat]->set_number(0, false);
+        }
+    }
+    if (price > 0)
+        fishGold_[seat]->set_number(int32_t(gold - std::min(price, gold)), false);
+    StartIdleTimer();
+    if (exitWarnLayer_)
+        exitWarnLayer_->set_visible(false);
+}
+
+void GameView::SetCannonMultiple(uint16_t index)
+{
+    if (index >= kCannonLevelCount || !ownCannon_ || !GetOwnUser() || GetOwnViewSeat() >= kSeats || !gameClient_)
+        return;
+    const uint16_t usable = gameClient_->GetUsableMultipleIndex();
+    const uint16_t minimum = gameClient_->GetMinMultipleIndex();
+    if (CannonMultiple(index) > CannonMultiple(usable))
+        index = usable;
+    if (CannonMultiple(index) < CannonMultiple(minimum))
+        index = minimum;
+    if (index == ownCannon_->GetLevel() && ownCannon_->GetType() < 6)
+        return;
+    GetSceneResources().PlayEffect("click");
+    if (exchangeLayer_)
+        exchangeLayer_->RaiseExchangeAmount(uint32_t(gameClient_->GetShotPriceUnit() * CannonMultiple(index)));
+    gameClient_->SendCannonMultiple(index);
+}
+
+void GameView::RaiseMultiple()
+{
+    if (!ownCannon_ || !gameClient_)
+        return;
+    const uint16_t current = uint16_t(std::max(0, ownCannon_->GetLevel()));
+    const uint16_t usable = gameClient_->GetUsableMultipleIndex();
+    if (CannonMultiple(current) >= CannonMultiple(usable))
+        return;
+    uint16_t next = gameClient_->NextMultipleIndex(current);
+    if (CannonMultiple(next) > CannonMultiple(usable))
+        next = usable;
+    if (next != current)
+        SetCannonMultiple(next);
+}
+
+void GameView::LowerMultiple()
+{
+    if (!ownCannon_ || !gameClient_)
+        return;
+    const uint16_t current = uint16_t(std::max(0, ownCannon_->GetLevel()));
+    const uint16_t minimum = gameClient_->GetMinMultipleIndex();
+    if (CannonMultiple(current) <= CannonMultiple(minimum))
+        return;
+    uint16_t prev = gameClient_->PrevMultipleIndex(current);
+    if (CannonMultiple(prev) < CannonMultiple(minimum))
+        prev = minimum;
+    SetCannonMultiple(prev);
+}
+
+// --- Input -----------------------------------------------------------------------
+
+bool GameView::OnPointerMoved(const clan::InputEvent& e)
+{
+    FrameView::OnPointerMoved(e);
+    const uint16_t seat = GetOwnViewSeat();
+    GameUser* own = GetOwnUser();
+    if (ownCannon_ && seat < kSeats && (!fishLayer_ || !fishLayer_->HasSeatTarget(seat)) && own && !own->InLookon())
+        ownCannon_->SetAngle(CannonAngleToward(seat, e.mouse_pos));
+    return true;
+}
+
+bool GameView::OnInputPressed(const clan::InputEvent& e)
+{
+    FrameView::OnInputPressed(e);
+    if (e.id == clan::mouse_left && fishLayer_) {
+        leftButtonDown_ = true;
+        if (hereFlag_ && hereFlag_->is_visible())
+            hereFlag_->set_visible(false);
+        if (fishLayer_->get_geometry().contains(e.mouse_pos) && !IsDragging())
+            Fire();
+        if (hereFlag_ && hereFlag_->is_visible())
+            hereFlag_->set_visible(false);
+        capture_mouse(true);
+    }
+    return true;
+}
+
+bool GameView::OnInputReleased(const clan::InputEvent& e)
+{
+    FrameView::OnInputReleased(e);
+    if (e.id == clan::mouse_left) {
+        leftButtonDown_ = false;
+        capture_mouse(false);
+    }
+    return true;
+}
+
+bool GameView::OnKeyInput(clan::GUIMessage& msg)
+{
+    GameUser* own = GetOwnUser();
+    if (!own || !own->InPlay() || msg.type != clan::GUIMessage::input)
+        return false;
+    const clan::InputEvent& e = msg.input_event;
+    if (e.device != clan::InputEvent::keyboard && e.id != clan::mouse_wheel_up && e.id != clan::mouse_wheel_down)
+        return false;
+    if (e.type == clan::InputEvent::pressed) {
+        if (e.id == clan::keycode_space) {
+            spaceDown_ = true;
+            Fire();
+        }
+        // The wheel only ever reports presses.
+        if (e.id == clan::mouse_wheel_up)
+            RaiseMultiple();
+        else if (e.id == clan::mouse_wheel_down)
+            LowerMultiple();
+        return false;
+    }
+    if (e.type != clan::InputEvent::released)
+        return false;
+    if (e.id == clan::keycode_space)
+        spaceDown_ = false;
+    if (e.alt && e.id >= '1' && e.id <= '8') {
+        if (chatWindow_)
+            chatWindow_->SendEmoticon(e.id - '1');
+        return false;
+    }
+    switch (e.id) {
+    case clan::keycode_enter:
+        if (chatWindow_ && chatWindow_->IsVisible())
+            chatWindow_->OnSend();
+        break;
+    case 'A':
+        OnAutoFireToggle();
+        break;
+    default:
+        for (RuneItem* rune : runes_)
+            if (rune && rune->GetHotKey() == e.id) {
+                clan::GUIMessage own_msg = msg;
+                own_msg.target = rune;
+                rune->on_input(own_msg);
+            }
+        break;
+    }
+    return false;
+}
+
+// --- Automatic fire and idling ------------------------------------------------------
+
+void GameView::SetAutoFireButton(const char* image)
+{
+    if (autoFireButton_)
+        autoFireButton_->set_image_4s(GetSceneResources().GetImage(image));
+}
+
+void GameView::OnAutoFireToggle()
+{
+    GameUser* own = GetOwnUser();
+    const bool allowed = (GetOwnViewSeat() < kTableSeats && IsMember(own)) || autoFireTime_ > 0;
+    if (allowed) {
+        autoFire_ = !autoFire_;
+        if (autoFire_) {
+            if (autoFireEffect_)
+                autoFireEffect_->set_visible(true);
+            Fire();
+            SetAutoFireButton("btn_cancel_auto_fire");
+            if (autoFireCountDown_ && autoFireTime_ > 0 &&
+                autoFireCountDown_->GetState() != TimeCountDown::kRunning) {
+                autoFireCountDown_->SetTime(autoFireTime_);
+                autoFireCountDown_->Start();
+            }
+        } else {
+            if (autoFireEffect_)
+                autoFireEffect_->set_visible(false);
+            SetAutoFireButton("btn_auto_fire");
+        }
+        return;
+    }
+    if (autoFire_) {
+        autoFire_ = false;
+        if (autoFireEffect_)
+            autoFireEffect_->set_visible(false);
+        SetAutoFireButton("btn_auto_fire");
+        if (autoFireCountDown_)
+            autoFireCountDown_->Stop();
+        return;
+    }
+    OnBuyVipShow();
+}
+
+void GameView::OnBuyVipShow()
+{
+    if (buyVipDlg_)
+        buyVipDlg_->set_visible(true);
+    if (buyVipTip_) {
+        buyVipTipShown_ = 0;
+        clan::Image image = buyVipTip_->get_image();
+        if (!image.is_null()) {
+            image.set_alpha(1);
+            const clan::Rect g = buyVipTip_->get_geometry();
+            buyVipTip_->set_image(image);
+            buyVipTip_->set_geometry(g);
+        }
+        buyVipTip_->set_visible(true);
+    }
+}
+
+void GameView::OnAutoFireTimer()
+{
+    if (IsMember(GetOwnUser()) || GetOwnViewSeat() >= kTableSeats)
+        return;
+    autoFireTime_ = 0;
+    OnAutoFireToggle();
+    if (autoFireCountDown_)
+        autoFireCountDown_->set_visible(false);
+    if (clan::GUIComponent* tip = get_named_item(GetOwnViewSeat() == 0 ? "auto_fire_tip_0" : "auto_fire_tip_1"))
+        tip->set_visible(true);
+}
+
+void GameView::OnIdleTimer()
+{
+    if (exitWarnLayer_)
+        exitWarnLayer_->Start(kExitWarnSeconds);
+    idleTimer_.stop();
+}
+
+void GameView::OnExitConfirmed() { OnCloseClicked(); }
+
+void GameView::OnCannonReady(uint16_t seat)
+{
+    if (seat >= kSeats || !cannons_[seat] || seat != GetOwnViewSeat())
+        return;
+    if (autoFire_ || leftButtonDown_ || spaceDown_)
+        Fire();
+}
