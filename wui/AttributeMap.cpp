@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "wui/AxWidgetBuilder.h"
 #include "wui/ButtonBuilder.h"
 #include "wui/ImageViewBuilder.h"
 #include "wui/LabelBuilder.h"
@@ -40,8 +41,8 @@ const BuilderRow BuilderTable[] = {
     {"RadioButton", "RadioButtonBuilder", &Make<RadioButtonBuilder>},
     {"ToolTip", "TooltipBuilder", &Make<TooltipBuilder>},
     {"Panel", "PanelBuilder", &Make<PanelBuilder>},
-    {"WebBrowser", "WebBrowserBuilder", nullptr},
-    {"AxWidget", "AxWidgetBuilder", nullptr},
+    {"WebBrowser", "WebBrowserBuilder", &Make<WebBrowserBuilder>},
+    {"AxWidget", "AxWidgetBuilder", &Make<AxWidgetBuilder>},
     {"ListView", "ListViewBuilder", nullptr},
     {"ListViewHeader", "ListViewHeaderBuilder", nullptr},
     {"ListViewColumn", "ListViewColumnBuilder", nullptr},

@@ -9,17 +9,37 @@
 
 namespace wui {
 
-// A browser that loads nothing: it asks its widget before each navigation,
+class FakeNativeWindow;
+
+// A child control in a fake window's control layer: records what it is asked.
+class FakeNativeControl : public NativeControl {
+public:
+    explicit FakeNativeControl(FakeNativeWindow* window);
+    ~FakeNativeControl() override;
+    void Place(const Rect& r) override { rect = r; }
+    void Show(bool visible) override { shown = visible; }
+    bool IsShown() const override { return shown; }
+    void Focus() override;
+    bool HasFocus() const override { return focused; }
+
+    FakeNativeWindow* window;  // null once the window is gone
+    Rect rect;
+    bool shown = false;
+    bool focused = false;
+};
+
+// A browser that loads nothing: it asks its listener before each navigation,
 // as the real one does, and records the rest. Tests finish or fail loads.
 class FakeWebEngine : public WebEngine {
 public:
-    explicit FakeWebEngine(WebEngineEvents* events);
+    explicit FakeWebEngine(std::unique_ptr<NativeControl> control);
     ~FakeWebEngine() override;
 
+    void Place(const Rect& r) override { control_->Place(r); }
+    void Show(bool visible) override { control_->Show(visible); }
+    void Focus() override { control_->Focus(); }
+    void Advise(WebEngineEvents* events) override { events_ = events; }
     void LoadUri(const std::string& url) override;
-    void Place(const Rect& r) override { rect = r; }
-    void Show(bool visible) override { shown = visible; }
-    void Focus() override { ++focuses; }
     void QueryMeta(const std::string& name) override;
 
     // Ends the current load as the engine would, answering meta queries
@@ -27,20 +47,21 @@ public:
     void Finish();
     void Fail();
     WebEngineEvents* Events() const { return events_; }
+    const FakeNativeControl& Control() const { return static_cast<const FakeNativeControl&>(*control_); }
+    const Rect& rect() const { return Control().rect; }
+    bool shown() const { return Control().shown; }
 
     std::vector<std::string> loads;    // what was asked to load
     std::vector<std::string> entered;  // navigations that went ahead
     std::vector<std::pair<std::string, std::string>> metas;
     std::vector<std::string> queries;
-    Rect rect;
-    bool shown = false;
-    int focuses = 0;
 
     // Live engines, in creation order.
     static const std::vector<FakeWebEngine*>& All();
 
 private:
-    WebEngineEvents* events_;
+    std::unique_ptr<NativeControl> control_;
+    WebEngineEvents* events_ = nullptr;
 };
 
 // A native window that only records what the toolkit asks of it. Tests drive
@@ -69,7 +90,8 @@ public:
     void SetShape(const Region* region) override;
     Point GetPointerPosition() const override { return pointer; }
     void WarpPointer(const Point& client) override { pointer = client; }
-    std::unique_ptr<WebEngine> CreateWebEngine(WebEngineEvents* events) override;
+    std::unique_ptr<NativeControl> AddControl(void* platformControl) override;
+    std::unique_ptr<WebEngine> CreateWebEngine() override;
 
     // Gives or takes the keyboard focus and tells the host, as the desktop would.
     void SetFocused(bool focused);
@@ -89,6 +111,10 @@ public:
     Region shape;
     Point pointer;
     std::vector<Rect> invalidated;
+    // Live controls in the window's control layer, in creation order.
+    std::vector<FakeNativeControl*> controls;
+    // Tests that want a window without a control layer clear this.
+    bool controlLayer = true;
 
 private:
     NativeWindowEvents* events_;
@@ -110,6 +136,7 @@ public:
     std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowParams& params,
                                                      NativeWindowEvents* events) override;
     Size GetScreenSize() const override { return screen; }
+    Rect GetWorkArea() const override { return workArea.width > 0 ? workArea : Rect(Point(0, 0), screen); }
     void Pump() override { ++pumps; }
     void WakeUp() override { ++wakeups; }
 
@@ -119,6 +146,7 @@ public:
     void Forget(FakeNativeWindow* w);
 
     Size screen{1920, 1080};
+    Rect workArea;  // empty: the whole screen
     int pumps = 0;
     std::atomic<int> wakeups{0};
 

@@ -1,36 +1,29 @@
-// The embedded browser on WebKitGTK: a WebKitWebView placed in a host
-// window's GtkFixed control layer.
+// The embedded browser on WebKitGTK: a WebKitWebView in a host window's
+// control layer.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "wui/NativeWindow.h"
 #include "wui/WebEngine.h"
 
 namespace wui {
 
 namespace {
 
+// The page draws no scroll bars of its own; the dialog is sized to it.
+const char kHostStyle[] = "::-webkit-scrollbar { display: none; }";
+
 class GtkWebEngine : public WebEngine {
 public:
-    GtkWebEngine(GtkWidget* fixed, WebEngineEvents* events) : events_(events)
+    GtkWebEngine(GtkWidget* view, std::unique_ptr<NativeControl> control)
+        : view_(view), control_(std::move(control)), cancel_(g_cancellable_new())
     {
-        WebKitSettings* settings = webkit_settings_new();
-        webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-        view_ = webkit_web_view_new_with_settings(settings);
-        g_object_unref(settings);
-        // Our own reference keeps the view valid even when the host window
-        // is torn down first.
-        g_object_ref_sink(view_);
-        cancel_ = g_cancellable_new();
         g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
         g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
-        fixed_ = fixed;
-        g_object_add_weak_pointer(G_OBJECT(fixed_), reinterpret_cast<gpointer*>(&fixed_));
-        gtk_fixed_put(GTK_FIXED(fixed_), view_, 0, 0);
     }
 
     ~GtkWebEngine() override
@@ -38,30 +31,31 @@ public:
         g_cancellable_cancel(cancel_);
         g_object_unref(cancel_);
         g_signal_handlers_disconnect_by_data(view_, this);
-        if (fixed_)
-            g_object_remove_weak_pointer(G_OBJECT(fixed_), reinterpret_cast<gpointer*>(&fixed_));
-        gtk_widget_destroy(view_);
+        control_.reset();  // destroys the view
         g_object_unref(view_);
     }
 
-    void LoadUri(const std::string& url) override { webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), url.c_str()); }
-
-    void Place(const Rect& r) override
+    void Place(const Rect& r) override { control_->Place(r); }
+    void Show(bool visible) override { control_->Show(visible); }
+    void Focus() override { control_->Focus(); }
+    void Advise(WebEngineEvents* events) override
     {
-        if (!fixed_)
-            return;
-        gtk_fixed_move(GTK_FIXED(fixed_), view_, r.x, r.y);
-        gtk_widget_set_size_request(view_, std::max(1, r.width), std::max(1, r.height));
+        if (!events) {
+            // Answers still on their way must not reach the old listener.
+            g_cancellable_cancel(cancel_);
+            g_object_unref(cancel_);
+            cancel_ = g_cancellable_new();
+        }
+        events_ = events;
     }
-
-    void Show(bool visible) override { gtk_widget_set_visible(view_, visible); }
-
-    void Focus() override { gtk_widget_grab_focus(view_); }
+    void LoadUri(const std::string& url) override { webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), url.c_str()); }
 
     void QueryMeta(const std::string& name) override
     {
+        if (!events_)
+            return;
         // The name goes into the script as a quoted literal; only plain
-        // characters are accepted so the page cannot be given code.
+        // characters are accepted so that no code can be slipped in.
         for (char c : name)
             if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
                   c == '_')) {
@@ -93,9 +87,10 @@ private:
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         g_object_ref(decision);
-        bool cancel = self->events_->EngineBeforeNavigate(uri ? uri : "");
+        bool cancel = !self->events_ || self->events_->EngineBeforeNavigate(uri ? uri : "");
+        // Pages open no browser windows of their own.
         if (cancel || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
-            webkit_policy_decision_ignore(decision);  // pages open no browser windows of their own
+            webkit_policy_decision_ignore(decision);
         else
             webkit_policy_decision_use(decision);
         g_object_unref(decision);
@@ -108,7 +103,8 @@ private:
         if (event == WEBKIT_LOAD_STARTED) {
             self->failed_ = false;
         } else if (event == WEBKIT_LOAD_FINISHED) {
-            if (!self->failed_)
+            // A failed load finishes too; it has been reported already.
+            if (!self->failed_ && self->events_)
                 self->events_->EngineLoadFinished();
             self->failed_ = false;
         }
@@ -118,7 +114,8 @@ private:
     {
         auto* self = static_cast<GtkWebEngine*>(data);
         self->failed_ = true;
-        self->events_->EngineLoadFailed();
+        if (self->events_)
+            self->events_->EngineLoadFailed();
         return FALSE;
     }
 
@@ -128,10 +125,10 @@ private:
         GError* error = nullptr;
         JSCValue* value = webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(source), result, &error);
         if (error) {
-            // A cancelled query means the engine is gone.
+            // Cancelled: the engine or its listener is gone.
             bool gone = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
             g_error_free(error);
-            if (!gone)
+            if (!gone && query->self->events_)
                 query->self->events_->EngineMetaContent(query->name, std::string());
             return;
         }
@@ -143,23 +140,43 @@ private:
         }
         if (value)
             g_object_unref(value);
-        query->self->events_->EngineMetaContent(query->name, content);
+        if (query->self->events_)
+            query->self->events_->EngineMetaContent(query->name, content);
     }
 
-    WebEngineEvents* events_;
-    GtkWidget* view_ = nullptr;
-    GtkWidget* fixed_ = nullptr;
-    GCancellable* cancel_ = nullptr;
+    GtkWidget* view_;
+    std::unique_ptr<NativeControl> control_;
+    GCancellable* cancel_;
+    WebEngineEvents* events_ = nullptr;
     bool failed_ = false;
 };
 
 } // namespace
 
-std::unique_ptr<WebEngine> CreateGtkWebEngine(void* controlContainer, WebEngineEvents* events)
+std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
 {
-    if (!controlContainer)
+    WebKitSettings* settings = webkit_settings_new();
+    // Drawn in software: these dialogs are small and GL may be missing.
+    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    WebKitUserContentManager* content = webkit_user_content_manager_new();
+    WebKitUserStyleSheet* style =
+        webkit_user_style_sheet_new(kHostStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER,
+                                    nullptr, nullptr);
+    webkit_user_content_manager_add_style_sheet(content, style);
+    webkit_user_style_sheet_unref(style);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager",
+                                              content, nullptr));
+    g_object_unref(settings);
+    g_object_unref(content);
+    // Our own reference keeps the view valid even when its window goes first.
+    g_object_ref_sink(view);
+    std::unique_ptr<NativeControl> control = host.AddControl(view);
+    if (!control) {
+        gtk_widget_destroy(view);
+        g_object_unref(view);
         return nullptr;
-    return std::make_unique<GtkWebEngine>(static_cast<GtkWidget*>(controlContainer), events);
+    }
+    return std::make_unique<GtkWebEngine>(view, std::move(control));
 }
 
 } // namespace wui

@@ -2,7 +2,6 @@
 
 #include "wui/FakeNativeBackend.h"
 #include "wui/NativeWindow.h"
-#include "wui/WebEngine.h"
 #include "wui/Trace.h"
 
 namespace wui {
@@ -46,8 +45,4 @@ void NativeBackend::WakeUiThread()
         b->WakeUp();
 }
 
-} // namespace wui
-
-namespace wui {
-std::unique_ptr<WebEngine> NativeWindow::CreateWebEngine(WebEngineEvents*) { return nullptr; }
 } // namespace wui

@@ -12,7 +12,6 @@ namespace wui {
 class Region;
 class XGraphics;
 class WebEngine;
-class WebEngineEvents;
 
 struct KeyModifiers {
     bool alt = false;
@@ -45,6 +44,19 @@ public:
 };
 
 class NativeWindow;
+
+// A platform child control (a GtkWidget under GTK) in a host window's control
+// layer, above the toolkit's drawing. Destroying it destroys the control.
+class NativeControl {
+public:
+    virtual ~NativeControl() = default;
+    // rect is in the host window's client coordinates.
+    virtual void Place(const Rect& rect) = 0;
+    virtual void Show(bool visible) = 0;
+    virtual bool IsShown() const = 0;
+    virtual void Focus() = 0;
+    virtual bool HasFocus() const = 0;
+};
 
 struct NativeWindowParams {
     std::string title;
@@ -84,12 +96,12 @@ public:
     virtual void SetShape(const Region* region) = 0;
     virtual Point GetPointerPosition() const = 0;
     virtual void WarpPointer(const Point& client) = 0;
-    // Where hosted native controls (browser, edit fields) are placed, at
-    // client coordinates: the GtkFixed under GTK; null without one.
-    virtual void* GetControlContainer() const { return nullptr; }
+    // Takes a platform control (a GtkWidget under GTK) into the window's
+    // control layer, hidden and unplaced; null when the window has no layer.
+    virtual std::unique_ptr<NativeControl> AddControl(void* platformControl) = 0;
     // Makes an embedded browser in the window's control layer, hidden and
     // unplaced; null where the platform has none.
-    virtual std::unique_ptr<WebEngine> CreateWebEngine(WebEngineEvents* events);
+    virtual std::unique_ptr<WebEngine> CreateWebEngine() = 0;
 };
 
 // The native layer: makes windows and runs the platform's events.
@@ -99,6 +111,8 @@ public:
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowParams& params,
                                                              NativeWindowEvents* events) = 0;
     virtual Size GetScreenSize() const = 0;
+    // The part of the screen windows may take (without panels and docks).
+    virtual Rect GetWorkArea() const { return Rect(Point(0, 0), GetScreenSize()); }
     // Runs pending native events without blocking.
     virtual void Pump() = 0;
     // Wakes the UI thread; callable from any thread.

@@ -3,9 +3,8 @@
 #include <boost/algorithm/string/predicate.hpp>
 
 #include "base/DebugLog.h"
-#include "wui/HostWindow.h"
 #include "wui/Image.h"
-#include "wui/NativeWindow.h"
+#include "wui/Timer.h"
 #include "wui/WebNavigate.h"
 #include "wui/XGraphics.h"
 
@@ -13,70 +12,57 @@ namespace wui {
 
 namespace {
 const char kWindowCustom[] = "window-custom";
+// Frame time of a loading picture that names none.
+const int kDefaultLoadingFrameMs = 150;
 } // namespace
 
-WebBrowser::WebBrowser(Widget* parent) : Widget(parent)
+WebBrowser::WebBrowser(Widget* parent) : AxWidget(parent), loadingTimer_(std::make_unique<Timer>())
 {
     SetTypeName("WebBrowser");
-    FuncRender().connect([this](XGraphics& g, const Rect& clip) { Render(g, clip); });
+    // The control itself waits for the first layout.
+    SetClsid(ControlRegistry::WebBrowserClass());
+    loadingTimer_->FuncExpired().connect([this] { OnLoadingTick(); });
+    FuncRender().connect([this](XGraphics& g, const Rect& clip) { OnRender(g, clip); });
 }
 
-WebBrowser::~WebBrowser() = default;
-
-void WebBrowser::SetGeometry(const Rect& rect)
+WebBrowser::~WebBrowser()
 {
-    Widget::SetGeometry(rect);
-    if (!engine_)
-        CreateControl();
-    else
-        PlaceControl();
-}
-
-bool WebBrowser::CreateControl()
-{
+    // The control outlives this part of the object for a moment: it must not
+    // report to it any more.
     if (engine_)
-        return true;
-    HostWindow* host = GetHostWindow();
-    NativeWindow* native = host ? host->GetNative() : nullptr;
-    if (!native)
+        engine_->Advise(nullptr);
+    engine_ = nullptr;
+    SetCreated(false);
+}
+
+bool WebBrowser::InstantiateControl()
+{
+    if (!AxWidget::InstantiateControl())
         return false;
-    engine_ = native->CreateWebEngine(this);
+    engine_ = dynamic_cast<WebEngine*>(GetControl());
     if (!engine_)
         return false;
-    PlaceControl();
-    engine_->Show(controlVisible_ && !loadingShown_);
+    engine_->Advise(this);
+    ShowControl();
     if (autoNavigation_ && !homePage_.empty())
-        engine_->LoadUri(homePage_);
+        Navigate2(homePage_);
     // Whatever was asked before the control existed goes now, in order.
     std::vector<std::string> waiting;
     waiting.swap(pending_);
     for (const std::string& url : waiting)
-        if (engine_)
-            engine_->LoadUri(url);
-    return engine_ != nullptr;
+        Navigate2(url);
+    return true;
 }
 
-void WebBrowser::PlaceControl()
+void WebBrowser::ShowControl()
 {
     if (engine_)
-        engine_->Place(LocalToTopLevel(GetLocalRect()));
-}
-
-void WebBrowser::SetControlVisible(bool visible)
-{
-    controlVisible_ = visible;
-    if (engine_)
-        engine_->Show(visible && !loadingShown_);
-}
-
-void WebBrowser::FocusControl()
-{
-    if (engine_)
-        engine_->Focus();
+        engine_->Show(IsVisible() && !loadingShown_);
 }
 
 void WebBrowser::SetLoadingImage(const std::string& path)
 {
+    loadingImagePath_ = path;
     auto image = std::make_unique<Image>();
     if (image->Load(path))
         loadingImage_ = std::move(image);
@@ -103,8 +89,9 @@ void WebBrowser::StartLoading()
     if (loadingShown_)
         return;
     loadingShown_ = true;
-    if (engine_)
-        engine_->Show(false);
+    ShowControl();
+    int delay = loadingImage_ ? loadingImage_->GetFrameDelay(loadingImage_->GetSelectedFrame()) : 0;
+    loadingTimer_->Start(delay > 0 ? delay : kDefaultLoadingFrameMs, true);
     RequestRepaint();
 }
 
@@ -114,8 +101,19 @@ void WebBrowser::StopLoading()
         return;
     loadingShown_ = false;
     showLoading_ = false;
-    if (engine_)
-        engine_->Show(controlVisible_);
+    loadingTimer_->Stop();
+    ShowControl();
+    RequestRepaint();
+}
+
+void WebBrowser::OnLoadingTick()
+{
+    if (loadingImage_ && loadingImage_->GetFrameCount() > 0) {
+        int next = loadingImage_->GetSelectedFrame() + 1;
+        if (next >= loadingImage_->GetFrameCount())
+            next = 0;
+        loadingImage_->SelectFrame(next);
+    }
     RequestRepaint();
 }
 
@@ -151,10 +149,15 @@ void WebBrowser::EngineLoadFinished()
 {
     if (engine_ && !windowCustom_.empty())
         engine_->QueryMeta(kWindowCustom);
-    StopLoading();
+    if (showLoading_)
+        StopLoading();
 }
 
-void WebBrowser::EngineLoadFailed() { StopLoading(); }
+void WebBrowser::EngineLoadFailed()
+{
+    if (showLoading_)
+        StopLoading();
+}
 
 void WebBrowser::EngineMetaContent(const std::string& name, const std::string& content)
 {
@@ -164,10 +167,10 @@ void WebBrowser::EngineMetaContent(const std::string& name, const std::string& c
     windowCustom_(wc.size, wc.addStyle, wc.removeStyle, wc.hScroll, wc.vScroll);
 }
 
-void WebBrowser::Render(XGraphics& g, const Rect&)
+void WebBrowser::OnRender(XGraphics& g, const Rect&)
 {
     g.FillRect(GetLocalRect(), backgroundColor_);
-    if (loadingShown_ && loadingImage_ && loadingImage_->IsValid())
+    if (showLoading_ && loadingImage_ && loadingImage_->IsValid())
         g.DrawImage(loadingImage_.get(), GetLocalRect(), nullptr, true);
 }
 

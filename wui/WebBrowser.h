@@ -5,20 +5,22 @@
 #include <string>
 #include <vector>
 
+#include "wui/AxWidget.h"
 #include "wui/Color.h"
 #include "wui/WebEngine.h"
-#include "wui/Widget.h"
 
 namespace wui {
 
 class Image;
+class Timer;
 class XGraphics;
 
-// A widget hosting the embedded browser control. The control is made in the
-// host window's control layer at the first layout that has a host; until then
-// navigations wait in order. Every navigation of the page goes through the
-// process-wide navigation hook first (GetWebNavigateSignal).
-class WebBrowser : public Widget, private WebEngineEvents {
+// The embedded browser: an AxWidget of the browser's class. Its control is
+// made at the first layout in a window; navigations asked for before then
+// wait in order. Every navigation of the page is offered first to the
+// process-wide navigation hook (GetWebNavigateSignal); only http, https and
+// the game's own scheme are ever loaded.
+class WebBrowser : public AxWidget, private WebEngineEvents {
 public:
     using WindowCustomSignal = boost::signals2::signal<void(const Size& size, uint32_t addStyle,
                                                            uint32_t removeStyle, bool hScroll, bool vScroll)>;
@@ -26,19 +28,17 @@ public:
     explicit WebBrowser(Widget* parent);
     ~WebBrowser() override;
 
-    void SetGeometry(const Rect& rect) override;
-
-    // Makes the control when the widget has a host window; true when it exists.
-    bool CreateControl();
-    WebEngine* GetControl() const { return engine_.get(); }
-    void SetControlVisible(bool visible);
-    void FocusControl();
+    // The browser control; null until it exists.
+    WebEngine* GetEngine() const { return engine_; }
 
     void SetBackgroundColor(Color color) { backgroundColor_ = color; }
+    Color GetBackgroundColor() const { return backgroundColor_; }
     void SetHomePage(const std::string& url) { homePage_ = url; }
     void SetAutoNavigation(bool on) { autoNavigation_ = on; }
-    // An invalid file leaves no picture.
+    // Every frame of an animated GIF is kept; an unreadable file leaves no picture.
     void SetLoadingImage(const std::string& path);
+    const std::string& GetLoadingImagePath() const { return loadingImagePath_; }
+    Image* GetLoadingImage() const { return loadingImage_.get(); }
     // The loading picture covers the control from now until the next page
     // finishes or fails.
     void SetShowLoading(bool show);
@@ -55,27 +55,33 @@ public:
     // Raised after a page loads when it carries a "window-custom" meta element.
     WindowCustomSignal& FuncWindowCustom() { return windowCustom_; }
 
+protected:
+    bool InstantiateControl() override;
+    bool ControlMayShow() const override { return !loadingShown_; }
+
 private:
     bool EngineBeforeNavigate(const std::string& url) override;
     void EngineLoadFinished() override;
     void EngineLoadFailed() override;
     void EngineMetaContent(const std::string& name, const std::string& content) override;
 
-    void Render(XGraphics& g, const Rect& clip);
+    void OnRender(XGraphics& g, const Rect& clip);
     void StartLoading();
     void StopLoading();
-    void PlaceControl();
+    void OnLoadingTick();
+    void ShowControl();
 
-    std::unique_ptr<WebEngine> engine_;
+    WebEngine* engine_ = nullptr;
     std::vector<std::string> pending_;
     std::string address_;
     std::string homePage_;
     bool autoNavigation_ = false;
     bool showLoading_ = false;
     bool loadingShown_ = false;
-    bool controlVisible_ = true;
-    Color backgroundColor_ = 0xFFFFFFFF;
+    Color backgroundColor_ = 0xFFFFFF;
     std::unique_ptr<Image> loadingImage_;
+    std::string loadingImagePath_;
+    std::unique_ptr<Timer> loadingTimer_;
     WindowCustomSignal windowCustom_;
 };
 

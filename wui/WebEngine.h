@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "wui/HostedControl.h"
 #include "wui/Rect.h"
 
 namespace wui {
@@ -38,21 +39,21 @@ public:
     virtual void EngineMetaContent(const std::string& name, const std::string& content) = 0;
 };
 
-// One embedded browser control living in a host window's control layer.
-// Destroying it removes the control.
-class WebEngine {
+// The embedded browser control, living in a host window's control layer.
+// It reports to one listener at a time; until one is given it loads nothing.
+class WebEngine : public HostedControl {
 public:
-    virtual ~WebEngine() = default;
+    // Null stops the reports (and any answer still on its way).
+    virtual void Advise(WebEngineEvents* events) = 0;
     virtual void LoadUri(const std::string& url) = 0;
-    // rect is in the host window's client coordinates.
-    virtual void Place(const Rect& rect) = 0;
-    virtual void Show(bool visible) = 0;
-    virtual void Focus() = 0;
     // Looks up a meta element by name; answers through EngineMetaContent.
     virtual void QueryMeta(const std::string& name) = 0;
 };
 
-// The WebKitGTK browser in a host window's GtkFixed; null without one.
-std::unique_ptr<WebEngine> CreateGtkWebEngine(void* controlContainer, WebEngineEvents* events);
+class NativeWindow;
+
+// The WebKitGTK browser in a GTK host window's control layer; null when the
+// window has none.
+std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host);
 
 } // namespace wui

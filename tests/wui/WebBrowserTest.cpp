@@ -1,17 +1,29 @@
+// The browser widget on the fake engine: the navigation hook and the rules
+// that cancel a navigation, navigations that wait for the control, the
+// loading picture, "window-custom" contents and the XML builder.
 #include "WuiTestSupport.h"
+#include "support/TempDir.h"
 #include "wui/Image.h"
-#include "wui/Scale9Image.h"
+#include "wui/UiLoader.h"
 #include "wui/WebBrowser.h"
 #include "wui/WebEngine.h"
 #include "wui/WebNavigate.h"
-#include "wui/wuiWebDlg.h"
+#include "wui/Window.h"
 
 using namespace wui;
 
 namespace {
 
-FakeWebEngine* EngineOf(WebBrowser* b) { return static_cast<FakeWebEngine*>(b->GetControl()); }
+FakeWebEngine* EngineOf(WebBrowser* b) { return static_cast<FakeWebEngine*>(b->GetEngine()); }
 std::pair<int, int> Wh(const Size& s) { return {s.width, s.height}; }
+
+// A browser laid out in a plain window, with its control.
+struct Browser {
+    Window window{wuitest::Description(400, 300), nullptr};
+    WebBrowser* b = new WebBrowser(&window);
+    Browser() { b->SetGeometry(Rect(0, 0, 400, 300)); }
+    FakeWebEngine* engine() { return EngineOf(b); }
+};
 
 } // namespace
 
@@ -81,10 +93,9 @@ TEST(WebEngine, OnlyWebAndGameSchemesLoad)
 
 TEST(WebBrowser, HookSchemeAndScriptRulesDecideEachNavigation)
 {
-    wuiWebDlg dlg(wuitest::Description(400, 300));
-    dlg.Init();
-    WebBrowser* b = dlg.GetBrowser();
-    FakeWebEngine* engine = EngineOf(b);
+    Browser f;
+    WebBrowser* b = f.b;
+    FakeWebEngine* engine = f.engine();
     ASSERT_NE(engine, nullptr);
 
     std::vector<std::pair<std::string, WebBrowser*>> seen;
@@ -98,11 +109,14 @@ TEST(WebBrowser, HookSchemeAndScriptRulesDecideEachNavigation)
         bool goesAhead;
     } cases[] = {
         {"http://example.invalid/a", true},
-        {"vornix://closemyself", false},       // the hook took it
-        {"javascript:void(0);", false},        // an empty script link
-        {"file:///etc/passwd", false},         // refused scheme
+        {"vornix://closemyself", false},           // the hook took it
+        {"vornix://javascript:void(0);", false},   // the hook's answer stands first
+        {"javascript:void(0);", false},            // an empty script link
+        {"javascript:void(0);alert(1)", false},
+        {"javascript:alert(1)", false},            // not a page: refused by scheme
+        {"file:///etc/passwd", false},             // refused scheme
         {"about:blank", false},
-        {"HTTPS://example.invalid/b", true},   // scheme in any case
+        {"HTTPS://example.invalid/b", true},       // scheme in any case
     };
     for (const Case& c : cases) {
         size_t before = engine->entered.size();
@@ -113,17 +127,22 @@ TEST(WebBrowser, HookSchemeAndScriptRulesDecideEachNavigation)
         EXPECT_EQ(seen.back().second, b);
     }
     EXPECT_EQ(b->GetAddress(), "HTTPS://example.invalid/b");
+    // Without a hook only the script links and foreign schemes are stopped.
+    hook.disconnect();
+    b->Navigate2("vornix://Recharge");
+    EXPECT_EQ(b->GetAddress(), "vornix://Recharge");
 }
 
 TEST(WebBrowser, NavigationsBeforeTheControlWaitInOrder)
 {
-    wuiWebDlg dlg(wuitest::Description(400, 300));
-    auto* b = new WebBrowser(&dlg);
+    Window window(wuitest::Description(400, 300), nullptr);
+    auto* b = new WebBrowser(&window);
     b->SetHomePage("http://example.invalid/home");
     b->SetAutoNavigation(true);
     b->Navigate2("http://example.invalid/1");
-    b->Navigate2("http://example.invalid/2");
-    EXPECT_EQ(b->GetControl(), nullptr);
+    b->Navigate("http://example.invalid/2");
+    b->Navigate2("");  // nothing to go to
+    EXPECT_EQ(b->GetEngine(), nullptr);
     EXPECT_EQ(b->GetPending().size(), 2u);
 
     b->SetGeometry(Rect(10, 20, 100, 50));  // the first layout makes the control
@@ -131,124 +150,129 @@ TEST(WebBrowser, NavigationsBeforeTheControlWaitInOrder)
     ASSERT_NE(engine, nullptr);
     EXPECT_EQ(engine->loads, (std::vector<std::string>{"http://example.invalid/home", "http://example.invalid/1",
                                                        "http://example.invalid/2"}));
+    EXPECT_EQ(engine->entered, engine->loads);
     EXPECT_TRUE(b->GetPending().empty());
-    EXPECT_EQ(engine->rect, Rect(10, 20, 100, 50));
-    EXPECT_TRUE(engine->shown);
+    EXPECT_EQ(engine->rect(), Rect(10, 20, 100, 50));
+    EXPECT_TRUE(engine->shown());
     b->SetGeometry(Rect(5, 6, 70, 80));
-    EXPECT_EQ(engine->rect, Rect(5, 6, 70, 80));
+    EXPECT_EQ(engine->rect(), Rect(5, 6, 70, 80));
     EXPECT_EQ(FakeWebEngine::All().size(), 1u);
     b->FocusControl();
-    EXPECT_EQ(engine->focuses, 1);
+    EXPECT_TRUE(engine->Control().focused);
 
     delete b;  // takes its control with it
     EXPECT_TRUE(FakeWebEngine::All().empty());
+    EXPECT_TRUE(wuitest::NativeOf(&window)->controls.empty());
 }
 
 TEST(WebBrowser, LoadingPictureCoversOnlyTheFirstPage)
 {
+    TempDir dir;
+    // Two frames: red, then blue.
+    const std::string gif = dir.Write("loading.gif", wuitest::GifBytes(4, 4, {0xFF0000, 0x0000FF},
+                                                                       {wuitest::SolidFrame(4, 4, 0, 5),
+                                                                        wuitest::SolidFrame(4, 4, 1, 5)}));
     for (bool fail : {false, true}) {
-        wuiWebDlg dlg(wuitest::Description(400, 300));
-        dlg.Init();
-        WebBrowser* b = dlg.GetBrowser();
-        FakeWebEngine* engine = EngineOf(b);
+        Browser f;
+        WebBrowser* b = f.b;
+        b->SetBackgroundColor(MakeColor(0, 255, 0));
+        b->SetLoadingImage(gif);
+        ASSERT_NE(b->GetLoadingImage(), nullptr);
+        EXPECT_EQ(b->GetLoadingImage()->GetFrameCount(), 2);
+        FakeWebEngine* engine = f.engine();
         b->SetShowLoading(true);
         EXPECT_TRUE(b->IsLoadingShown());
-        EXPECT_FALSE(engine->shown);
+        EXPECT_FALSE(engine->shown());
+        // The picture covers the widget, stretched.
+        EXPECT_EQ(wuitest::Snapshot(&f.window)->GetPixel(200, 150), MakeColor(255, 0, 0));
         b->Navigate2("http://example.invalid/");
-        EXPECT_FALSE(engine->shown);
+        EXPECT_FALSE(engine->shown());
         if (fail)
             engine->Fail();
         else
             engine->Finish();
-        EXPECT_TRUE(engine->shown) << fail;
+        EXPECT_TRUE(engine->shown()) << fail;
         EXPECT_FALSE(b->IsLoadingShown());
         EXPECT_FALSE(b->GetShowLoading());
+        EXPECT_EQ(wuitest::Snapshot(&f.window)->GetPixel(200, 150), MakeColor(0, 255, 0));
         b->Navigate2("http://example.invalid/next");
-        EXPECT_TRUE(engine->shown);  // no picture for later pages
+        EXPECT_TRUE(engine->shown());  // no picture for later pages
+        // A hidden widget keeps its control hidden when its picture goes.
+        b->SetVisible(false);
+        b->SetShowLoading(true);
+        engine->Finish();
+        EXPECT_FALSE(engine->shown());
     }
+    // A file that is not a picture leaves none; loading still hides the control.
+    Browser f;
+    f.b->SetLoadingImage(dir.Write("bad.gif", "not a picture"));
+    EXPECT_EQ(f.b->GetLoadingImage(), nullptr);
+    EXPECT_EQ(f.b->GetLoadingImagePath(), dir / "bad.gif");
+    f.b->SetShowLoading(true);
+    EXPECT_FALSE(f.engine()->shown());
+    f.b->SetShowLoading(false);
+    EXPECT_TRUE(f.engine()->shown());
 }
 
-namespace {
-
-// A dialog with a 12/40/12/12 frame, like the game's own background.
-struct FramedDialog {
-    FramedDialog() : dlg(wuitest::Description(452, 324)), art(100, 100)
-    {
-        for (int y = 0; y < 100; ++y)
-            for (int x = 0; x < 100; ++x)
-                art.SetPixel(x, y, 0x808080, 255);
-        frame.Build(&art, Rect(12, 40, 12, 12));
-        dlg.Init();
-        dlg.SetBackground(&frame);
-    }
-    wuiWebDlg dlg;
-    Image art;
-    Scale9Image frame;
-};
-
-} // namespace
-
-TEST(WebDialog, PageAsksForItsSize)
+TEST(WebBrowser, MetaElementIsAskedForOnlyWithAListener)
 {
-    struct Case {
-        int w, h;
-        uint32_t add, remove;
-        Size window;
-    } cases[] = {
-        {600, 400, 0, 0, Size(624, 452)},
-        {600, 400, 0x00C00000, 0, Size(600, 400)},                 // the native caption brings its own frame
-        {600, 400, 0x00C00000, 0x00C00000, Size(624, 452)},        // removed again
-        {5000, 4000, 0, 0, Size(1920, 1080)},                      // never beyond the screen
-        {1, 1, 0, 0, Size(25, 53)},
-        {2147483647, 2147483647, 0, 0, Size(1920, 1080)},          // no overflow
-        {0, 400, 0, 0, Size(452, 324)},                            // not a size: only re-laid out
-        {-5, -5, 0, 0, Size(452, 324)},
-    };
-    for (const Case& c : cases) {
-        FramedDialog f;
-        Rect before = f.dlg.GetWindowGeometry();
-        f.dlg.OnWindowCustom(Size(c.w, c.h), c.add, c.remove, false, true);
-        Rect after = f.dlg.GetWindowGeometry();
-        EXPECT_EQ(Wh(after.GetSize()), Wh(c.window)) << c.w << "x" << c.h;
-        EXPECT_EQ(std::make_pair(after.x, after.y), std::make_pair(before.x, before.y)) << c.w;
-        Rect inner = f.dlg.GetBrowser()->GetGeometry();
-        EXPECT_EQ(inner, Rect(12, 40, std::max(0, c.window.width - 24), std::max(0, c.window.height - 52))) << c.w;
-    }
-}
-
-TEST(WebDialog, MetaElementOfALoadedPageResizesIt)
-{
-    FramedDialog f;
-    WebBrowser* b = f.dlg.GetBrowser();
-    FakeWebEngine* engine = EngineOf(b);
+    Browser f;
+    FakeWebEngine* engine = f.engine();
     engine->metas = {{"other", "width=1&height=1"}, {"window-custom", ""}, {"window-custom", "600,400"},
                      {"window-custom", "width=10&height=10"}};
-    b->Navigate2("http://example.invalid/");
+    f.b->Navigate2("http://example.invalid/");
     engine->Finish();
-    EXPECT_EQ(Wh(f.dlg.GetWindowGeometry().GetSize()), Wh(Size(624, 452)));
-    EXPECT_EQ(engine->rect, Rect(12, 40, 600, 400));
+    EXPECT_TRUE(engine->queries.empty());
 
-    // Without a listener the page is not searched.
-    auto* lone = new WebBrowser(&f.dlg);
-    lone->SetGeometry(Rect(0, 0, 10, 10));
-    EngineOf(lone)->Finish();
-    EXPECT_TRUE(EngineOf(lone)->queries.empty());
+    std::vector<std::pair<int, int>> sizes;
+    boost::signals2::scoped_connection c = f.b->FuncWindowCustom().connect(
+        [&sizes](const Size& s, uint32_t, uint32_t, bool, bool) { sizes.push_back(Wh(s)); });
+    engine->Finish();
     EXPECT_EQ(engine->queries, std::vector<std::string>{"window-custom"});
+    // The first non-empty content wins.
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{600, 400}}));
+    engine->metas.clear();
+    engine->Finish();
+    EXPECT_EQ(sizes.size(), 1u);  // a page without it asks nothing
 }
 
-TEST(WebDialog, ClosingHidesIt)
+TEST(WebBrowserBuilder, AttributesOfTheElement)
 {
-    size_t before = wuitest::Fake().Windows().size();
-    auto* dlg = new wuiWebDlg(wuitest::Description());
-    dlg->Init();
-    dlg->Init();  // a second call builds nothing more
-    EXPECT_EQ(dlg->GetChildren().size(), 1u);
-    dlg->SetVisible(true);
-    FakeNativeWindow* native = wuitest::NativeOf(dlg);
-    ASSERT_TRUE(native->shown);
-    native->Events()->NativeClose();
-    EXPECT_FALSE(native->shown);
-    EXPECT_EQ(wuitest::Fake().Windows().size(), before + 1);
-    delete dlg;
-    EXPECT_EQ(wuitest::Fake().Windows().size(), before);
+    TempDir dir;
+    dir.Write("ui/art/wait.gif", wuitest::GifBytes(2, 2, {0xFF0000}, {wuitest::SolidFrame(2, 2, 0, 5)}));
+    const std::string file =
+        dir.Write("ui/browser.xml",
+                  "<WUI resDir=\"art\"><WebBrowser name=\"web\" geometry=\"10,20,300,200\" "
+                  "backgroundColor=\"1,2,3\" loadingImage=\"wait.gif\" showLoading=\"true\" "
+                  "homePage=\"http://example.invalid/home\" autoNavigation=\"true\" "
+                  "navigate2=\"http://example.invalid/first\" navigateUrl=\"http://example.invalid/second\"/>"
+                  "</WUI>");
+    Window window(wuitest::Description(400, 300), nullptr);
+    LoadContext context;
+    context.parentWidget = &window;
+    auto* b = dynamic_cast<WebBrowser*>(UiLoader::Instance().Load(file, &context));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetName(), "web");
+    EXPECT_EQ(b->GetTypeName(), "WebBrowser");
+    EXPECT_EQ(b->GetBackgroundColor(), MakeColor(1, 2, 3));
+    EXPECT_EQ(b->GetLoadingImagePath(), dir / "ui/art/wait.gif");  // beside the file, under its resDir
+    ASSERT_NE(b->GetLoadingImage(), nullptr);
+    EXPECT_TRUE(b->IsLoadingShown());
+    FakeWebEngine* engine = EngineOf(b);
+    ASSERT_NE(engine, nullptr);  // "geometry" made the control
+    EXPECT_EQ(engine->rect(), Rect(10, 20, 300, 200));
+    // The home page came after the control was made, so it was not visited.
+    EXPECT_EQ(engine->loads,
+              (std::vector<std::string>{"http://example.invalid/first", "http://example.invalid/second"}));
+
+    // An "AxWidget" element: delayed creation, module name, visibility.
+    const std::string ax = dir.Write("ui/ax.xml", "<WUI><AxWidget name=\"ax\" delayCreate=\"true\" "
+                                                  "moduleName=\"control.so\" visible=\"false\"/></WUI>");
+    auto* w = dynamic_cast<AxWidget*>(UiLoader::Instance().Load(ax, &context));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetTypeName(), "AxWidget");
+    EXPECT_TRUE(w->IsDelayCreate());
+    EXPECT_EQ(w->GetModuleName(), "control.so");
+    EXPECT_FALSE(w->IsVisible());
+    EXPECT_EQ(w->GetControl(), nullptr);
 }
