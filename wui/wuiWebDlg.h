@@ -4,14 +4,13 @@
 #include "wui/Window.h"
 
 namespace wui {
-class Image;
 class Scale9Image;
 class WebBrowser;
 } // namespace wui
 
 // The pop-up web window: frameless and draggable, a nine-slice frame, a
-// close button and one browser filling the area inside the frame. Closing
-// hides it; deleting it closes its native window.
+// close button and one browser (from "wui/webBrowser.xml") filling the area
+// inside the frame. Closing hides it; deleting it closes its native window.
 class wuiWebDlg : public wui::Window {
 public:
     // The style bits meaning "the native frame draws the caption".
@@ -20,14 +19,17 @@ public:
     explicit wuiWebDlg(const wui::WindowDescription& description, wui::Widget* owner = nullptr);
     ~wuiWebDlg() override;
 
-    // Builds the content; call once, right after construction.
+    // Builds the content from the resources folder; call once, right after
+    // construction. Without a readable layout whose root is a browser the
+    // dialog has no browser.
     void Init();
     // The hosted browser; null before Init.
     wui::WebBrowser* GetBrowser() const { return browser_; }
 
     // Null does nothing; otherwise the frame pieces and caption height come from it.
     void SetBackground(wui::Scale9Image* background);
-    // A page asked for a size of its own area (frame not included).
+    // A page asked for a size of its own area (frame not included); the
+    // window keeps its place and stays within the work area.
     void OnWindowCustom(const wui::Size& size, uint32_t addStyle, uint32_t removeStyle, bool hScroll, bool vScroll);
     void OnResized();
     // The area inside the frame.
@@ -37,7 +39,9 @@ private:
     bool OnClose();
     int PieceWidth(int piece) const;
     int PieceHeight(int piece) const;
+    bool HasNativeCaption() const;
 
     wui::Scale9Image* background_ = nullptr;
     wui::WebBrowser* browser_ = nullptr;
+    bool initialised_ = false;
 };
