@@ -22,6 +22,7 @@ enum : uint16_t {
     kMainControl = 4,
     kServerGame = 100,
     kServerRoom = 101,
+    kTableOpenUrl = 2002,
 };
 
 struct BadArgs : std::runtime_error {
@@ -207,6 +208,14 @@ const CommandDef kCommands[] = {
     {"gamemsg",
      [](LobbyStandin& l, const Args& a) {
          return Send(l, kMainRelay, 2, lobbywire::Relay(kServerGame, uint16_t(Num(Arg(a, 1))), HexArg(a, 2)));
+     }},
+    {"openurl",
+     [](LobbyStandin& l, const Args& a) {
+         ClientPacket body;
+         ByteArchive ar(body);
+         WriteArchiveString(Arg(a, 1), ar);
+         ar.WriteU32(a.size() > 2 ? uint32_t(Num(a[2])) : 0);
+         return Send(l, kMainRelay, 2, RoomRelay(kTableOpenUrl, body.GetPayload()));
      }},
     {"match", [](LobbyStandin& l, const Args& a) { return Send(l, kMainRelay, 2, RoomRelay(801, MatchBody(a))); }},
     {"stage", [](LobbyStandin& l, const Args& a) { return Send(l, kMainRelay, 2, RoomRelay(802, StageBody(a))); }},
