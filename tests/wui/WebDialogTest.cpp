@@ -96,6 +96,10 @@ TEST(WebDialog, UnderANativeCaptionTheBrowserFillsTheWindow)
     dlg.Init();
     ASSERT_NE(dlg.GetBrowser(), nullptr);
     EXPECT_EQ(dlg.GetBrowser()->GetGeometry(), Rect(0, 0, 452, 324));
+    // A page's size still gets the frame added unless its own style names a caption.
+    dlg.OnWindowCustom(Size(600, 360), 0, 0, false, true);
+    EXPECT_EQ(Wh(dlg.GetWindowGeometry().GetSize()), Wh(Size(624, 412)));
+    EXPECT_EQ(dlg.GetBrowser()->GetGeometry(), Rect(0, 0, 624, 412));
 }
 
 TEST(WebDialog, WithoutABrowserLayoutItStaysEmpty)
