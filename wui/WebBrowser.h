@@ -44,6 +44,8 @@ public:
     void SetShowLoading(bool show);
     bool GetShowLoading() const { return showLoading_; }
     bool IsLoadingShown() const { return loadingShown_; }
+    // Steps the loading picture's frames while it shows.
+    const Timer& GetLoadingTimer() const { return *loadingTimer_; }
 
     void Navigate2(const std::string& url);
     void Navigate(const std::string& url) { Navigate2(url); }

@@ -4,6 +4,7 @@
 #include "WuiTestSupport.h"
 #include "support/TempDir.h"
 #include "wui/Image.h"
+#include "wui/Timer.h"
 #include "wui/UiLoader.h"
 #include "wui/WebBrowser.h"
 #include "wui/WebEngine.h"
@@ -212,6 +213,31 @@ TEST(WebBrowser, LoadingPictureCoversOnlyTheFirstPage)
     EXPECT_FALSE(f.engine()->shown());
     f.b->SetShowLoading(false);
     EXPECT_TRUE(f.engine()->shown());
+}
+
+TEST(WebBrowser, LoadingPictureStepsThroughItsFramesUntilThePageIsIn)
+{
+    TempDir dir;
+    // Red, green, blue.
+    const std::string gif =
+        dir.Write("loading.gif", wuitest::GifBytes(4, 4, {0xFF0000, 0x00FF00, 0x0000FF},
+                                                   {wuitest::SolidFrame(4, 4, 0, 5), wuitest::SolidFrame(4, 4, 1, 5),
+                                                    wuitest::SolidFrame(4, 4, 2, 5)}));
+    Browser f;
+    f.b->SetLoadingImage(gif);
+    f.b->SetShowLoading(true);
+    TimerThread* timers = Timer::GetThread();
+    ASSERT_NE(timers, nullptr);
+    const int id = f.b->GetLoadingTimer().GetId();
+    EXPECT_TRUE(timers->IsWaiting(id));
+    const Color frames[] = {MakeColor(0, 255, 0), MakeColor(0, 0, 255), MakeColor(255, 0, 0), MakeColor(0, 255, 0)};
+    for (Color expected : frames) {
+        timers->ExpireNow(id);
+        KeepAlive::Process();
+        EXPECT_EQ(wuitest::Snapshot(&f.window)->GetPixel(200, 150), expected);  // and round again
+    }
+    f.engine()->Finish();
+    EXPECT_FALSE(timers->IsWaiting(id));
 }
 
 TEST(WebBrowser, MetaElementIsAskedForOnlyWithAListener)
