@@ -34,6 +34,7 @@ public:
     void SetShape(const Region* region) override;
     Point GetPointerPosition() const override { return pointer; }
     void WarpPointer(const Point& client) override { pointer = client; }
+    Rect GetWorkArea() const override;
 
     // Gives or takes the keyboard focus and tells the host, as the desktop would.
     void SetFocused(bool focused);
@@ -83,6 +84,8 @@ public:
     void Forget(FakeNativeWindow* w);
 
     Size screen{1920, 1080};
+    // One monitor, with a panel along the bottom.
+    Rect workArea{0, 0, 1920, 1040};
     int pumps = 0;
     std::atomic<int> wakeups{0};
 

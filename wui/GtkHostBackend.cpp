@@ -120,6 +120,7 @@ public:
     void Blit(XGraphics& backBuffer, const Rect& area) override;
     void SetShape(const Region* region) override;
     Point GetPointerPosition() const override;
+    Rect GetWorkArea() const override;
     void WarpPointer(const Point& client) override;
     void* GetControlContainer() const override { return fixed_; }
 
@@ -422,6 +423,22 @@ Point GtkNativeWindow::GetPointerPosition() const
     int x = 0, y = 0;
     gdk_window_get_device_position(w, gdk_seat_get_pointer(seat), &x, &y, nullptr);
     return Point(x, y);
+}
+
+Rect GtkNativeWindow::GetWorkArea() const
+{
+    GdkDisplay* d = gtk_widget_get_display(window_);
+    GdkWindow* w = gtk_widget_get_window(window_);
+    GdkMonitor* m = d && w ? gdk_display_get_monitor_at_window(d, w) : nullptr;
+    if (!m && d)
+        m = gdk_display_get_primary_monitor(d);
+    if (!m && d)
+        m = gdk_display_get_monitor(d, 0);
+    if (!m)
+        return Rect(0, 0, 1920, 1080);
+    GdkRectangle a;
+    gdk_monitor_get_workarea(m, &a);
+    return Rect(a.x, a.y, a.width, a.height);
 }
 
 void GtkNativeWindow::WarpPointer(const Point& client)

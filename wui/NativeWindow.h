@@ -82,6 +82,9 @@ public:
     virtual void SetShape(const Region* region) = 0;
     virtual Point GetPointerPosition() const = 0;
     virtual void WarpPointer(const Point& client) = 0;
+    // The work area (screen less panels) of the monitor that holds the
+    // window, or of the primary monitor when it lies on none.
+    virtual Rect GetWorkArea() const = 0;
     // Where hosted native controls (browser, edit fields) are placed, at
     // client coordinates: the GtkFixed under GTK; null without one.
     virtual void* GetControlContainer() const { return nullptr; }
