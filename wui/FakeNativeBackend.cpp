@@ -52,6 +52,8 @@ void FakeNativeWindow::SetShape(const Region* region)
     shape = region ? *region : Region();
 }
 
+Rect FakeNativeWindow::GetWorkArea() const { return g_current ? g_current->workArea : Rect(); }
+
 void FakeNativeWindow::SetFocused(bool focused)
 {
     if (focused == focused_)

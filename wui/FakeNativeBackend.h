@@ -90,6 +90,7 @@ public:
     void SetShape(const Region* region) override;
     Point GetPointerPosition() const override { return pointer; }
     void WarpPointer(const Point& client) override { pointer = client; }
+    Rect GetWorkArea() const override;
     std::unique_ptr<NativeControl> AddControl(void* platformControl) override;
     std::unique_ptr<WebEngine> CreateWebEngine() override;
 
@@ -136,7 +137,6 @@ public:
     std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowParams& params,
                                                      NativeWindowEvents* events) override;
     Size GetScreenSize() const override { return screen; }
-    Rect GetWorkArea() const override { return workArea.width > 0 ? workArea : Rect(Point(0, 0), screen); }
     void Pump() override { ++pumps; }
     void WakeUp() override { ++wakeups; }
 
@@ -146,7 +146,8 @@ public:
     void Forget(FakeNativeWindow* w);
 
     Size screen{1920, 1080};
-    Rect workArea;  // empty: the whole screen
+    // One monitor, with a panel along the bottom.
+    Rect workArea{0, 0, 1920, 1040};
     int pumps = 0;
     std::atomic<int> wakeups{0};
 

@@ -163,6 +163,7 @@ public:
     void Blit(XGraphics& backBuffer, const Rect& area) override;
     void SetShape(const Region* region) override;
     Point GetPointerPosition() const override;
+    Rect GetWorkArea() const override;
     void WarpPointer(const Point& client) override;
     std::unique_ptr<NativeControl> AddControl(void* platformControl) override
     {
@@ -475,6 +476,22 @@ Point GtkNativeWindow::GetPointerPosition() const
     return Point(x, y);
 }
 
+Rect GtkNativeWindow::GetWorkArea() const
+{
+    GdkDisplay* d = gtk_widget_get_display(window_);
+    GdkWindow* w = gtk_widget_get_window(window_);
+    GdkMonitor* m = d && w ? gdk_display_get_monitor_at_window(d, w) : nullptr;
+    if (!m && d)
+        m = gdk_display_get_primary_monitor(d);
+    if (!m && d)
+        m = gdk_display_get_monitor(d, 0);
+    if (!m)
+        return Rect(0, 0, 1920, 1080);
+    GdkRectangle a;
+    gdk_monitor_get_workarea(m, &a);
+    return Rect(a.x, a.y, a.width, a.height);
+}
+
 void GtkNativeWindow::WarpPointer(const Point& client)
 {
     GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(area_));
@@ -713,18 +730,6 @@ public:
         GdkRectangle g;
         gdk_monitor_get_geometry(m, &g);
         return Size(g.x + g.width, g.y + g.height);
-    }
-    Rect GetWorkArea() const override
-    {
-        GdkDisplay* d = gdk_display_get_default();
-        GdkMonitor* m = d ? gdk_display_get_primary_monitor(d) : nullptr;
-        if (!m && d)
-            m = gdk_display_get_monitor(d, 0);
-        if (!m)
-            return NativeBackend::GetWorkArea();
-        GdkRectangle g;
-        gdk_monitor_get_workarea(m, &g);
-        return Rect(g.x, g.y, g.width, g.height);
     }
     void Pump() override
     {

@@ -96,6 +96,9 @@ public:
     virtual void SetShape(const Region* region) = 0;
     virtual Point GetPointerPosition() const = 0;
     virtual void WarpPointer(const Point& client) = 0;
+    // The work area (screen less panels) of the monitor that holds the
+    // window, or of the primary monitor when it lies on none.
+    virtual Rect GetWorkArea() const = 0;
     // Takes a platform control (a GtkWidget under GTK) into the window's
     // control layer, hidden and unplaced; null when the window has no layer.
     virtual std::unique_ptr<NativeControl> AddControl(void* platformControl) = 0;
@@ -111,8 +114,6 @@ public:
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(const NativeWindowParams& params,
                                                              NativeWindowEvents* events) = 0;
     virtual Size GetScreenSize() const = 0;
-    // The part of the screen windows may take (without panels and docks).
-    virtual Rect GetWorkArea() const { return Rect(Point(0, 0), GetScreenSize()); }
     // Runs pending native events without blocking.
     virtual void Pump() = 0;
     // Wakes the UI thread; callable from any thread.

@@ -9,7 +9,6 @@
 #include "wui/ImageCache.h"
 #include "wui/LoadContext.h"
 #include "wui/Manager.h"
-#include "wui/NativeWindow.h"
 #include "wui/ResourceManager.h"
 #include "wui/Scale9Image.h"
 #include "wui/UiLoader.h"
@@ -122,7 +121,8 @@ void wuiWebDlg::OnWindowCustom(const wui::Size& size, uint32_t addStyle, uint32_
     }
     // A page cannot make its window larger than the work area nor smaller
     // than its own frame; sizes are summed in 64 bits so huge values cannot wrap.
-    wui::Rect work = wui::NativeBackend::Get().GetWorkArea();
+    wui::HostWindow* host = GetHostWindow();
+    wui::Rect work = host ? host->GetWorkArea() : wui::Rect(wui::Point(0, 0), GetScreenSize());
     auto clamp = [](long long want, int least, int most) {
         return static_cast<int>(std::max<long long>(least, std::min<long long>(want, std::max(least, most))));
     };

@@ -324,7 +324,7 @@ void GameApp::CenterWindow(void* parent, void* window)
     if (auto* p = static_cast<wui::HostWindow*>(parent))
         ref = wui::Rect(p->ClientToScreen(wui::Point(0, 0)), p->GetClientRect().GetSize());
     else
-        ref = wui::NativeBackend::Get().GetWorkArea();
+        ref = host->GetWorkArea();
     wui::Rect r = host->GetWindowRect();
     int x = 0, y = 0;
     CenterIn(ref.x, ref.y, ref.width, ref.height, r.width, r.height, x, y);

@@ -125,37 +125,39 @@ TEST(WebDialog, WithoutABrowserLayoutItStaysEmpty)
 TEST(WebDialog, PageAsksForItsSize)
 {
     DialogFiles files;
+    const Rect screen(0, 0, 1920, 1040);  // the fake's work area: a panel below
     struct Case {
         int w, h;
         uint32_t add, remove;
         Size window;
-        Rect work;  // empty: the whole 1920 x 1080 screen
+        Rect work;
     } cases[] = {
-        {600, 400, 0, 0, Size(624, 452), Rect()},
-        {600, 400, 0x00C00000, 0, Size(600, 400), Rect()},           // the native caption brings its own frame
-        {600, 400, 0x00400000, 0, Size(600, 400), Rect()},           // any caption bit
-        {600, 400, 0x00C00000, 0x00C00000, Size(624, 452), Rect()},  // removed again
-        {5000, 4000, 0, 0, Size(1920, 1080), Rect()},                // never beyond the screen
-        {600, 1000, 0, 0, Size(624, 1000), Rect(0, 40, 1920, 1000)}, // nor its work area
-        {1, 1, 0, 0, Size(25, 53), Rect()},
-        {2147483647, 2147483647, 0, 0, Size(1920, 1080), Rect()},    // no overflow
-        {0, 400, 0, 0, Size(452, 324), Rect()},                      // not a size: only re-laid out
-        {-5, -5, 0, 0, Size(452, 324), Rect()},
+        {600, 400, 0, 0, Size(624, 452), screen},
+        {600, 400, 0x00C00000, 0, Size(600, 400), screen},           // the native caption brings its own frame
+        {600, 400, 0x00400000, 0, Size(600, 400), screen},           // any caption bit
+        {600, 400, 0x00C00000, 0x00C00000, Size(624, 452), screen},  // removed again
+        {5000, 4000, 0, 0, Size(1920, 1040), screen},                // never beyond the work area
+        {600, 1000, 0, 0, Size(624, 900), Rect(0, 40, 1920, 900)},
+        {1, 1, 0, 0, Size(25, 53), screen},
+        {2147483647, 2147483647, 0, 0, Size(1920, 1040), screen},    // no overflow
+        {0, 400, 0, 0, Size(452, 324), screen},                      // not a size: only re-laid out
+        {-5, -5, 0, 0, Size(452, 324), screen},
     };
+    const Rect before = wuitest::Fake().workArea;
     for (const Case& c : cases) {
         wuitest::Fake().workArea = c.work;
         wuiWebDlg dlg(WebDescription());
         dlg.Init();
-        Rect before = dlg.GetWindowGeometry();
+        Rect start = dlg.GetWindowGeometry();
         dlg.OnWindowCustom(Size(c.w, c.h), c.add, c.remove, false, true);
         Rect after = dlg.GetWindowGeometry();
         EXPECT_EQ(Wh(after.GetSize()), Wh(c.window)) << c.w << "x" << c.h;
-        EXPECT_EQ(std::make_pair(after.x, after.y), std::make_pair(before.x, before.y)) << c.w;
+        EXPECT_EQ(std::make_pair(after.x, after.y), std::make_pair(start.x, start.y)) << c.w;
         EXPECT_EQ(dlg.GetBrowser()->GetGeometry(),
                   Rect(12, 40, std::max(0, c.window.width - 24), std::max(0, c.window.height - 52)))
             << c.w;
     }
-    wuitest::Fake().workArea = Rect();
+    wuitest::Fake().workArea = before;
 }
 
 TEST(WebDialog, MetaElementOfALoadedPageResizesIt)

@@ -30,7 +30,8 @@ struct WebFiles {
     }
 };
 
-// Toolkit windows here are headless fakes on a 1920 x 1080 screen.
+// Toolkit windows here are headless fakes on a 1920 x 1080 screen with a
+// 40-pixel panel below.
 class FakeToolkit : public ::testing::Environment {
 public:
     void SetUp() override { wui::FakeNativeBackend::Install(); }
@@ -68,7 +69,7 @@ TEST(WebWindow, PopAndCloseCommandsFromAPage)
         wui::FakeNativeWindow* native = NativeOf(dlg);
         EXPECT_TRUE(native->shown);
         EXPECT_TRUE(native->activated);
-        EXPECT_EQ(native->GetWindowRect(), wui::Rect((1920 - 400) / 2, (1080 - 300) / 2, 400, 300));
+        EXPECT_EQ(native->GetWindowRect(), wui::Rect((1920 - 400) / 2, (1040 - 300) / 2, 400, 300));
 
         // An ordinary address is the page's own business.
         browser->Navigate2("http://example.invalid/other");
@@ -96,7 +97,7 @@ TEST(WebWindow, AZeroSideKeepsTheDialogSize)
         app.OpenWebWindow("http://example.invalid/", c.width, c.height);
         wuiWebDlg& dlg = *app.GetWebWindows().back();
         wui::Rect r = NativeOf(dlg)->GetWindowRect();
-        EXPECT_EQ(r, wui::Rect((1920 - c.expectW) / 2, (1080 - c.expectH) / 2, c.expectW, c.expectH)) << c.width;
+        EXPECT_EQ(r, wui::Rect((1920 - c.expectW) / 2, (1040 - c.expectH) / 2, c.expectW, c.expectH)) << c.width;
         ASSERT_NE(dlg.GetBrowser(), nullptr);
         EXPECT_EQ(dlg.GetBrowser()->GetAddress(), "http://example.invalid/");
     }
@@ -118,10 +119,11 @@ TEST(WebWindow, CentredOnTheWorkArea)
 {
     WebFiles files;
     wui::FakeNativeBackend& fake = *wui::FakeNativeBackend::Current();
+    const wui::Rect before = fake.workArea;
     fake.workArea = wui::Rect(100, 40, 1200, 800);
     WebApp app;
     app.OpenWebWindow("http://example.invalid/", 0, 0);
-    fake.workArea = wui::Rect();
+    fake.workArea = before;
     EXPECT_EQ(NativeOf(*app.GetWebWindows()[0])->GetWindowRect(),
               wui::Rect(100 + (1200 - 452) / 2, 40 + (800 - 324) / 2, 452, 324));
 }
