@@ -160,7 +160,8 @@ namespace {
 // A page of flat colour blocks at fixed places: its links are easy to find
 // on the screen. size: the "window-custom" content, empty for none.
 std::string PageHtml(const std::string& title, const std::string& size, const std::string& background,
-                     const std::string& text, const std::vector<std::array<std::string, 4>>& links)
+                     const std::string& text, const std::vector<std::array<std::string, 4>>& links,
+                     const std::string& more = std::string())
 {
     std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title>";
     if (!size.empty())
@@ -175,7 +176,7 @@ std::string PageHtml(const std::string& title, const std::string& size, const st
     // Each link: address, left edge, colour, label.
     for (const auto& l : links)
         html += "<a href=\"" + l[0] + "\" style=\"left:" + l[1] + "px;background:" + l[2] + "\">" + l[3] + "</a>";
-    return html + "</body></html>";
+    return html + more + "</body></html>";
 }
 
 } // namespace
@@ -196,8 +197,14 @@ bool WebApiStandin::Page(const std::string& path, std::string& html) const
         return true;
     }
     if (path == "/vip") {
+        // Enter in the months field sends them to the game with a command. A
+        // script's address must be a valid URL: the argument goes in a query
+        // ("Cmd:25" would read as a port, and some ports are refused).
         html = PageHtml("VIP 商城", "width=600&height=360", "#fff4d6", "开通 VIP，每日领取金币。",
-                        {{"Vornix://Recharge", "20", "#d2691e", "充值"}, close});
+                        {{"Vornix://Recharge", "20", "#d2691e", "充值"}, close},
+                        "<input id=\"months\" onkeydown=\"if(event.key==='Enter')"
+                        "location.href='Vornix://BuyVip?months='+encodeURIComponent(this.value);\" "
+                        "style=\"position:absolute;left:20px;top:120px;width:200px;height:36px;font-size:20px\">");
         return true;
     }
     return false;

@@ -4,7 +4,8 @@
 // web dialog, which the page's "window-custom" meta element resizes. Its links, clicked with
 // xdotool, open a second dialog ("Vornix://PopWebDlg:..."), hide a dialog
 // ("Vornix://CloseMyself") and send another command to the lobby as a web
-// command. Screenshots show each step.
+// command; keys typed into a page's field reach the page. Screenshots show
+// each step.
 #include "support/TempDir.h"
 
 #include <SDL.h>
@@ -48,7 +49,11 @@ const int kPopW = 400, kPopH = 300, kPopCloseLink = 110;
 struct Rgb {
     int r, g, b;
 };
+// The VIP page asks for 600 x 360; its months field is 200 x 36 at (20, 120).
+const int kVipFieldX = 20 + 100, kVipFieldY = 120 + 18;
+
 const Rgb kTaskBack{0xfd, 0xf6, 0xe3}, kNoticeBack{0xe0, 0xf0, 0xff}, kHeader{0x1e, 0x60, 0x9c};
+const Rgb kVipBack{0xff, 0xf4, 0xd6};
 const Rgb kGreen{0x2e, 0x8b, 0x57}, kOrange{0xd2, 0x69, 0x1e}, kRed{0xb2, 0x22, 0x22};
 
 std::string ReadFile(const std::string& path)
@@ -227,6 +232,22 @@ TEST(WebDialogRunChild, ClickThroughThePages)
         gone, [&](const Shot& s) { return !s.Is(px + 260, py + 120, kTaskBack) && !s.Is(px + 260, py + 25, kHeader); },
         10))
         << "the task dialog stayed";
+
+    // Keys typed into the VIP page's field go to the page, which sends them
+    // on with its command.
+    ctl << "openurl http://127.0.0.1:" << port[1] << "/vip" << std::endl;
+    const std::string vip = dir + "/vip.png";
+    ASSERT_TRUE(ShotUntil(
+        vip, [&](const Shot& s) { return s.Is(px + 300, py + 100, kVipBack) && s.Is(px + 590, py + 350, kVipBack); },
+        30))
+        << "the VIP page did not show";
+    Click(px + kVipFieldX, py + kVipFieldY);
+    sleep(1);
+    ASSERT_EQ(Shell("xdotool type --delay 100 25 && xdotool key Return"), 0);
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadFile(log).find("web-command text=vornix://BuyVip?months=25") != std::string::npos; },
+                10))
+        << ReadFile(log);
 
     if (const char* keep = std::getenv("WEB_RUN_KEEP"))
         Shell("cp '" + dir + "'/*.png '" + keep + "'/");
