@@ -8,6 +8,25 @@ if(NOT TARGET luabind)
   endif()
   file(GLOB _lb_srcs "${_lb}/src/*.cpp")
 
+  # An operator whose left operand is not a bound object and whose right one
+  # lacks it (`"x" .. object`) hits an assertion, or a null pointer without
+  # asserts: a script could end the program. Build a copy that raises a Lua
+  # error there instead.
+  set(_lb_rep "${CMAKE_BINARY_DIR}/luabind-src/object_rep.cpp")
+  file(READ "${_lb}/src/object_rep.cpp" _lb_text)
+  set(_lb_from "object_rep* inst = get_instance(L, 1);\n          assert(inst);")
+  string(FIND "${_lb_text}" "${_lb_from}" _lb_at)
+  if(_lb_at EQUAL -1)
+    message(FATAL_ERROR "luabind's object_rep.cpp is not the expected version")
+  endif()
+  string(REPLACE "${_lb_from}"
+    "object_rep* inst = get_instance(L, 1);\n          if (!inst)\n          {\n              lua_pushfstring(L, \"no %s operator for these operands\", lua_tostring(L, name_upvalue));\n              return lua_error(L);\n          }"
+    _lb_text "${_lb_text}")
+  file(CONFIGURE OUTPUT "${_lb_rep}" CONTENT "${_lb_text}" @ONLY)
+  list(REMOVE_ITEM _lb_srcs "${_lb}/src/object_rep.cpp")
+  list(APPEND _lb_srcs "${_lb_rep}")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${_lb}/src/object_rep.cpp")
+
   # The generated option header; every option stays at its default (all off).
   set(_lb_gen "${CMAKE_BINARY_DIR}/luabind-config")
   configure_file("${_lb}/build_information.hpp.cmake_in" "${_lb_gen}/luabind/build_information.hpp")

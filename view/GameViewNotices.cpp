@@ -527,7 +527,7 @@ void GameView::OpenRecharge()
     description.SetTitle("");
     description.SetSize(kRechargeWidth, kRechargeHeight, false);
     std::unique_ptr<wuiWebDlg> dialog(new wuiWebDlg(description));
-    dialog->BuildContent();
+    dialog->Init();
     if (dialog->GetBrowser())
         dialog->GetBrowser()->Navigate2(url);
     dialog->SetVisible(true, true);

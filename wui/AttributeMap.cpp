@@ -2,11 +2,16 @@
 
 #include <memory>
 
+#include "wui/AxWidgetBuilder.h"
 #include "wui/ButtonBuilder.h"
+#include "wui/ComboBuilder.h"
 #include "wui/ImageViewBuilder.h"
 #include "wui/LabelBuilder.h"
+#include "wui/LayoutBuilder.h"
+#include "wui/ListViewBuilder.h"
 #include "wui/RichiEditorBuilder.h"
 #include "wui/TooltipBuilder.h"
+#include "wui/Trace.h"
 #include "wui/Widget.h"
 #include "wui/WidgetBuilder.h"
 #include "wui/WindowBuilder.h"
@@ -40,19 +45,19 @@ const BuilderRow BuilderTable[] = {
     {"RadioButton", "RadioButtonBuilder", &Make<RadioButtonBuilder>},
     {"ToolTip", "TooltipBuilder", &Make<TooltipBuilder>},
     {"Panel", "PanelBuilder", &Make<PanelBuilder>},
-    {"WebBrowser", "WebBrowserBuilder", nullptr},
-    {"AxWidget", "AxWidgetBuilder", nullptr},
-    {"ListView", "ListViewBuilder", nullptr},
-    {"ListViewHeader", "ListViewHeaderBuilder", nullptr},
-    {"ListViewColumn", "ListViewColumnBuilder", nullptr},
-    {"ListViewItem", "ListViewItemBuilder", nullptr},
-    {"ListViewCell", "ListViewCellBuilder", nullptr},
+    {"WebBrowser", "WebBrowserBuilder", &Make<WebBrowserBuilder>},
+    {"AxWidget", "AxWidgetBuilder", &Make<AxWidgetBuilder>},
+    {"ListView", "ListViewBuilder", &Make<ListViewBuilder>},
+    {"ListViewHeader", "ListViewHeaderBuilder", &Make<ListViewHeaderBuilder>},
+    {"ListViewColumn", "ListViewColumnBuilder", &Make<ListViewColumnBuilder>},
+    {"ListViewItem", "ListViewItemBuilder", &Make<ListViewItemBuilder>},
+    {"ListViewCell", "ListViewCellBuilder", &Make<ListViewCellBuilder>},
     {"RichEdit", "RichiEditorBuilder", &Make<RichiEditorBuilder>},
     {"Edit", "EditBuilder", &Make<EditBuilder>},
     {"ProgressBar", "ProgressBarBuilder", &Make<ProgressBarBuilder>},
-    {"Combo", "ComboBuilder", nullptr},
-    {"ScrollView", "ScrollViewBuilder", nullptr},
-    {"GridView", "GridViewBuilder", nullptr},
+    {"Combo", "ComboBuilder", &Make<ComboBuilder>},
+    {"ScrollView", "ScrollViewBuilder", &Make<ScrollViewBuilder>},
+    {"GridView", "GridViewBuilder", &Make<GridViewBuilder>},
     {"Dialog", "DialogBuilder", &Make<DialogBuilder>},
 };
 
@@ -66,19 +71,30 @@ WidgetBuilder* AttributeMap::CreateBuilder(const std::string& name, Widget* pare
     return WidgetTypeRegistry::Instance().CreateBuilder(name, parent, *this);
 }
 
-Widget* AttributeMap::CreateWidget(Widget* parent)
+Widget* AttributeMap::CreateWidget(Widget* parent) { return CreateNode(parent).widget; }
+
+BuiltNode AttributeMap::CreateNode(Widget* parent, ListViewItem* parentItem)
 {
     auto type = find("WidgetType");
     if (type == end())
-        return nullptr;
+        return BuiltNode();
     std::unique_ptr<WidgetBuilder> builder(CreateBuilder(type->second, parent));
-    if (builder)
-        return builder->Create();
+    // Items hold items and cells only; anything else there, with all inside it, is left out.
+    if (parentItem && !(builder && builder->TakesItemParent())) {
+        Trace("wui: a " + type->second + " element cannot stand inside a ListViewItem");
+        return BuiltNode::Leaf();
+    }
+    if (builder) {
+        builder->SetParentItem(parentItem);
+        return builder->CreateNode();
+    }
+    BuiltNode made;
     auto byName = find("builderName");
     if (byName == end())
-        return nullptr;
+        return made;
     builder.reset(CreateBuilder(byName->second, parent));
-    return builder ? builder->CreateByType() : nullptr;
+    made.widget = builder ? builder->CreateByType() : nullptr;
+    return made;
 }
 
 void AttributeMap::ApplyTo(Widget* widget)

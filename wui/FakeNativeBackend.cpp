@@ -19,6 +19,8 @@ FakeNativeWindow::FakeNativeWindow(const NativeWindowParams& p, NativeWindowEven
 
 FakeNativeWindow::~FakeNativeWindow()
 {
+    for (FakeNativeControl* c : controls)
+        c->window = nullptr;
     if (g_current)
         g_current->Forget(this);
 }
@@ -49,6 +51,8 @@ void FakeNativeWindow::SetShape(const Region* region)
     hasShape = region != nullptr;
     shape = region ? *region : Region();
 }
+
+Rect FakeNativeWindow::GetWorkArea() const { return g_current ? g_current->workArea : Rect(); }
 
 void FakeNativeWindow::SetFocused(bool focused)
 {
@@ -88,6 +92,96 @@ std::unique_ptr<NativeWindow> FakeNativeBackend::CreateNativeWindow(const Native
 void FakeNativeBackend::Forget(FakeNativeWindow* w)
 {
     windows_.erase(std::remove(windows_.begin(), windows_.end(), w), windows_.end());
+}
+
+} // namespace wui
+
+namespace wui {
+
+namespace {
+std::vector<FakeWebEngine*>& LiveEngines()
+{
+    static std::vector<FakeWebEngine*> engines;
+    return engines;
+}
+} // namespace
+
+FakeNativeControl::FakeNativeControl(FakeNativeWindow* w) : window(w) { window->controls.push_back(this); }
+
+FakeNativeControl::~FakeNativeControl()
+{
+    if (window)
+        window->controls.erase(std::remove(window->controls.begin(), window->controls.end(), this),
+                               window->controls.end());
+}
+
+void FakeNativeControl::Focus()
+{
+    if (window)
+        for (FakeNativeControl* c : window->controls)
+            c->focused = false;
+    focused = true;
+}
+
+std::unique_ptr<NativeControl> FakeNativeWindow::AddControl(void*)
+{
+    if (!controlLayer)
+        return nullptr;
+    return std::make_unique<FakeNativeControl>(this);
+}
+
+std::unique_ptr<WebEngine> FakeNativeWindow::CreateWebEngine()
+{
+    std::unique_ptr<NativeControl> control = AddControl(nullptr);
+    if (!control)
+        return nullptr;
+    return std::make_unique<FakeWebEngine>(std::move(control));
+}
+
+FakeWebEngine::FakeWebEngine(std::unique_ptr<NativeControl> control) : control_(std::move(control))
+{
+    LiveEngines().push_back(this);
+}
+
+FakeWebEngine::~FakeWebEngine()
+{
+    auto& all = LiveEngines();
+    all.erase(std::remove(all.begin(), all.end(), this), all.end());
+}
+
+const std::vector<FakeWebEngine*>& FakeWebEngine::All() { return LiveEngines(); }
+
+void FakeWebEngine::LoadUri(const std::string& url)
+{
+    loads.push_back(url);
+    // As the real one: nothing goes ahead without a listener to ask.
+    if (events_ && !events_->EngineBeforeNavigate(url))
+        entered.push_back(url);
+}
+
+void FakeWebEngine::QueryMeta(const std::string& name)
+{
+    queries.push_back(name);
+    if (!events_)
+        return;
+    for (const auto& m : metas)
+        if (m.first == name && !m.second.empty()) {
+            events_->EngineMetaContent(name, m.second);
+            return;
+        }
+    events_->EngineMetaContent(name, std::string());
+}
+
+void FakeWebEngine::Finish()
+{
+    if (events_)
+        events_->EngineLoadFinished();
+}
+
+void FakeWebEngine::Fail()
+{
+    if (events_)
+        events_->EngineLoadFailed();
 }
 
 } // namespace wui

@@ -5,8 +5,64 @@
 
 #include "wui/NativeWindow.h"
 #include "wui/Region.h"
+#include "wui/WebEngine.h"
 
 namespace wui {
+
+class FakeNativeWindow;
+
+// A child control in a fake window's control layer: records what it is asked.
+class FakeNativeControl : public NativeControl {
+public:
+    explicit FakeNativeControl(FakeNativeWindow* window);
+    ~FakeNativeControl() override;
+    void Place(const Rect& r) override { rect = r; }
+    void Show(bool visible) override { shown = visible; }
+    bool IsShown() const override { return shown; }
+    void Focus() override;
+    bool HasFocus() const override { return focused; }
+
+    FakeNativeWindow* window;  // null once the window is gone
+    Rect rect;
+    bool shown = false;
+    bool focused = false;
+};
+
+// A browser that loads nothing: it asks its listener before each navigation,
+// as the real one does, and records the rest. Tests finish or fail loads.
+class FakeWebEngine : public WebEngine {
+public:
+    explicit FakeWebEngine(std::unique_ptr<NativeControl> control);
+    ~FakeWebEngine() override;
+
+    void Place(const Rect& r) override { control_->Place(r); }
+    void Show(bool visible) override { control_->Show(visible); }
+    void Focus() override { control_->Focus(); }
+    void Advise(WebEngineEvents* events) override { events_ = events; }
+    void LoadUri(const std::string& url) override;
+    void QueryMeta(const std::string& name) override;
+
+    // Ends the current load as the engine would, answering meta queries
+    // from metas (name, content).
+    void Finish();
+    void Fail();
+    WebEngineEvents* Events() const { return events_; }
+    const FakeNativeControl& Control() const { return static_cast<const FakeNativeControl&>(*control_); }
+    const Rect& rect() const { return Control().rect; }
+    bool shown() const { return Control().shown; }
+
+    std::vector<std::string> loads;    // what was asked to load
+    std::vector<std::string> entered;  // navigations that went ahead
+    std::vector<std::pair<std::string, std::string>> metas;
+    std::vector<std::string> queries;
+
+    // Live engines, in creation order.
+    static const std::vector<FakeWebEngine*>& All();
+
+private:
+    std::unique_ptr<NativeControl> control_;
+    WebEngineEvents* events_ = nullptr;
+};
 
 // A native window that only records what the toolkit asks of it. Tests drive
 // events through its host's NativeWindowEvents.
@@ -34,6 +90,9 @@ public:
     void SetShape(const Region* region) override;
     Point GetPointerPosition() const override { return pointer; }
     void WarpPointer(const Point& client) override { pointer = client; }
+    Rect GetWorkArea() const override;
+    std::unique_ptr<NativeControl> AddControl(void* platformControl) override;
+    std::unique_ptr<WebEngine> CreateWebEngine() override;
 
     // Gives or takes the keyboard focus and tells the host, as the desktop would.
     void SetFocused(bool focused);
@@ -53,6 +112,10 @@ public:
     Region shape;
     Point pointer;
     std::vector<Rect> invalidated;
+    // Live controls in the window's control layer, in creation order.
+    std::vector<FakeNativeControl*> controls;
+    // Tests that want a window without a control layer clear this.
+    bool controlLayer = true;
 
 private:
     NativeWindowEvents* events_;
@@ -83,6 +146,8 @@ public:
     void Forget(FakeNativeWindow* w);
 
     Size screen{1920, 1080};
+    // One monitor, with a panel along the bottom.
+    Rect workArea{0, 0, 1920, 1040};
     int pumps = 0;
     std::atomic<int> wakeups{0};
 

@@ -1,12 +1,13 @@
 // The native layer on GTK 3: one GtkWindow per host window, holding an overlay
 // whose main child is a GtkDrawingArea showing the back buffer and whose
-// overlay child is a GtkFixed for hosted controls.
+// overlay child is a GtkFixed for hosted controls (the browser).
 #include <cairo.h>
 #include <gdk/gdk.h>
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
 #endif
+#include <algorithm>
 #include <memory>
 
 #include "wui/HostWindow.h"
@@ -15,6 +16,7 @@
 #include "wui/NativeWindow.h"
 #include "wui/Region.h"
 #include "wui/Trace.h"
+#include "wui/WebEngine.h"
 #include "wui/XGraphics.h"
 
 namespace wui {
@@ -91,6 +93,47 @@ int VirtualKey(guint keyval)
     return c ? static_cast<int>(c) : 0;
 }
 
+// A child control in a host window's GtkFixed. The control may outlive its
+// window's widgets (our own reference), and the window may go first.
+class GtkNativeControl : public NativeControl {
+public:
+    GtkNativeControl(GtkWidget* fixed, GtkWidget* child) : fixed_(fixed), child_(child)
+    {
+        g_object_ref(child_);
+        g_object_add_weak_pointer(G_OBJECT(fixed_), reinterpret_cast<gpointer*>(&fixed_));
+        gtk_widget_set_no_show_all(child_, FALSE);
+        gtk_fixed_put(GTK_FIXED(fixed_), child_, 0, 0);
+        gtk_widget_hide(child_);
+    }
+    ~GtkNativeControl() override
+    {
+        if (fixed_)
+            g_object_remove_weak_pointer(G_OBJECT(fixed_), reinterpret_cast<gpointer*>(&fixed_));
+        gtk_widget_destroy(child_);
+        g_object_unref(child_);
+    }
+    void Place(const Rect& r) override
+    {
+        if (!fixed_)
+            return;
+        gtk_fixed_move(GTK_FIXED(fixed_), child_, r.x, r.y);
+        gtk_widget_set_size_request(child_, std::max(1, r.width), std::max(1, r.height));
+    }
+    void Show(bool visible) override { gtk_widget_set_visible(child_, visible); }
+    bool IsShown() const override { return gtk_widget_get_visible(child_); }
+    void Focus() override { gtk_widget_grab_focus(child_); }
+    bool HasFocus() const override
+    {
+        GtkWidget* top = gtk_widget_get_toplevel(child_);
+        GtkWidget* focus = GTK_IS_WINDOW(top) ? gtk_window_get_focus(GTK_WINDOW(top)) : nullptr;
+        return focus && (focus == child_ || gtk_widget_is_ancestor(focus, child_));
+    }
+
+private:
+    GtkWidget* fixed_;
+    GtkWidget* child_;
+};
+
 class GtkNativeWindow : public NativeWindow {
 public:
     GtkNativeWindow(const NativeWindowParams& p, NativeWindowEvents* events);
@@ -120,8 +163,15 @@ public:
     void Blit(XGraphics& backBuffer, const Rect& area) override;
     void SetShape(const Region* region) override;
     Point GetPointerPosition() const override;
+    Rect GetWorkArea() const override;
     void WarpPointer(const Point& client) override;
-    void* GetControlContainer() const override { return fixed_; }
+    std::unique_ptr<NativeControl> AddControl(void* platformControl) override
+    {
+        if (!fixed_ || !platformControl || !GTK_IS_WIDGET(platformControl))
+            return nullptr;
+        return std::make_unique<GtkNativeControl>(fixed_, static_cast<GtkWidget*>(platformControl));
+    }
+    std::unique_ptr<WebEngine> CreateWebEngine() override { return CreateGtkWebEngine(*this); }
 
 private:
     static gboolean OnDraw(GtkWidget*, cairo_t* cr, gpointer self);
@@ -139,6 +189,8 @@ private:
     static gboolean OnHoverTimeout(gpointer self);
     static void OnCommit(GtkIMContext*, gchar* text, gpointer self);
 
+    // True while a hosted control (the browser) has the keyboard.
+    bool ControlHasKeyboard() const;
     void StopHover();
     void ApplySize();
 
@@ -424,6 +476,22 @@ Point GtkNativeWindow::GetPointerPosition() const
     return Point(x, y);
 }
 
+Rect GtkNativeWindow::GetWorkArea() const
+{
+    GdkDisplay* d = gtk_widget_get_display(window_);
+    GdkWindow* w = gtk_widget_get_window(window_);
+    GdkMonitor* m = d && w ? gdk_display_get_monitor_at_window(d, w) : nullptr;
+    if (!m && d)
+        m = gdk_display_get_primary_monitor(d);
+    if (!m && d)
+        m = gdk_display_get_monitor(d, 0);
+    if (!m)
+        return Rect(0, 0, 1920, 1080);
+    GdkRectangle a;
+    gdk_monitor_get_workarea(m, &a);
+    return Rect(a.x, a.y, a.width, a.height);
+}
+
 void GtkNativeWindow::WarpPointer(const Point& client)
 {
     GdkSeat* seat = gdk_display_get_default_seat(gtk_widget_get_display(area_));
@@ -519,9 +587,18 @@ gboolean GtkNativeWindow::OnLeave(GtkWidget*, GdkEventCrossing* e, gpointer data
     return FALSE;
 }
 
+bool GtkNativeWindow::ControlHasKeyboard() const
+{
+    GtkWidget* focus = gtk_window_get_focus(GTK_WINDOW(window_));
+    return focus && fixed_ && gtk_widget_is_ancestor(focus, fixed_);
+}
+
 gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* e, gpointer data)
 {
     auto* self = static_cast<GtkNativeWindow*>(data);
+    // Keys typed into a page are the page's.
+    if (self->ControlHasKeyboard())
+        return FALSE;
     bool down = e->type == GDK_KEY_PRESS;
     int vk = VirtualKey(e->keyval);
     gunichar c = gdk_keyval_to_unicode(e->keyval);

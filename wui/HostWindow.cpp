@@ -295,6 +295,20 @@ void HostWindow::ProcessQueued()
 
 Point HostWindow::GetPointerPosition() const { return native_ ? native_->GetPointerPosition() : Point(); }
 
+Rect HostWindow::GetWorkArea() const
+{
+    if (native_)
+        return native_->GetWorkArea();
+    Size s = NativeBackend::Get().GetScreenSize();
+    return Rect(0, 0, s.width, s.height);
+}
+
+void HostWindow::TakeFocus()
+{
+    if (native_)
+        native_->GrabFocus();
+}
+
 void HostWindow::WarpPointer(const Point& client)
 {
     if (native_)

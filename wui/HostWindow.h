@@ -85,6 +85,9 @@ public:
     InputContext& GetInputContext() { return *inputContext_; }
     NativeWindow* GetNative() const { return native_.get(); }
     Point GetPointerPosition() const;
+    Rect GetWorkArea() const;
+    // Asks the desktop for the keyboard focus.
+    void TakeFocus();
     void WarpPointer(const Point& client);
     uint32_t GetStyle() const { return style_; }
     uint32_t GetExStyle() const { return exStyle_; }

@@ -11,6 +11,7 @@ namespace wui {
 
 class Region;
 class XGraphics;
+class WebEngine;
 
 struct KeyModifiers {
     bool alt = false;
@@ -43,6 +44,19 @@ public:
 };
 
 class NativeWindow;
+
+// A platform child control (a GtkWidget under GTK) in a host window's control
+// layer, above the toolkit's drawing. Destroying it destroys the control.
+class NativeControl {
+public:
+    virtual ~NativeControl() = default;
+    // rect is in the host window's client coordinates.
+    virtual void Place(const Rect& rect) = 0;
+    virtual void Show(bool visible) = 0;
+    virtual bool IsShown() const = 0;
+    virtual void Focus() = 0;
+    virtual bool HasFocus() const = 0;
+};
 
 struct NativeWindowParams {
     std::string title;
@@ -82,9 +96,15 @@ public:
     virtual void SetShape(const Region* region) = 0;
     virtual Point GetPointerPosition() const = 0;
     virtual void WarpPointer(const Point& client) = 0;
-    // Where hosted native controls (browser, edit fields) are placed, at
-    // client coordinates: the GtkFixed under GTK; null without one.
-    virtual void* GetControlContainer() const { return nullptr; }
+    // The work area (screen less panels) of the monitor that holds the
+    // window, or of the primary monitor when it lies on none.
+    virtual Rect GetWorkArea() const = 0;
+    // Takes a platform control (a GtkWidget under GTK) into the window's
+    // control layer, hidden and unplaced; null when the window has no layer.
+    virtual std::unique_ptr<NativeControl> AddControl(void* platformControl) = 0;
+    // Makes an embedded browser in the window's control layer, hidden and
+    // unplaced; null where the platform has none.
+    virtual std::unique_ptr<WebEngine> CreateWebEngine() = 0;
 };
 
 // The native layer: makes windows and runs the platform's events.

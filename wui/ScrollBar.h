@@ -8,6 +8,14 @@ namespace wui {
 class Image;
 class Timer;
 
+// The offset (0 or below) of content of a length inside a view of another,
+// moved as little as needed to leave no gap at either end.
+inline int ClampScrollOffset(int offset, int contentLength, int viewLength)
+{
+    int lowest = contentLength > viewLength ? viewLength - contentLength : 0;
+    return offset > 0 ? 0 : offset < lowest ? lowest : offset;
+}
+
 // Shows and edits a scroll position within a range: two step buttons, a track
 // and a thumb sized by the page, all cut from one skin image of 5 x 4 cells.
 // Holding a button or the track repeats the step every 100 ms.

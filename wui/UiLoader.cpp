@@ -10,6 +10,7 @@
 #include "wui/ResourceManager.h"
 #include "wui/TextConvert.h"
 #include "wui/Trace.h"
+#include "wui/WidgetBuilder.h"
 
 namespace wui {
 
@@ -87,9 +88,11 @@ Widget* UiLoader::Load(const char* file, const LoadContext* context)
     resources.PushDirectory(ResourceDirectory(reader_.filePath, root->Attribute("resDir")));
     Widget* result = nullptr;
     if (!first->NextSibling()) {
-        result = BuildRun(first, nullptr);
+        result = BuildRun(first, BuiltNode());
     } else if (context_.parentWidget) {
-        BuildRun(first, context_.parentWidget);
+        BuiltNode parent;
+        parent.widget = context_.parentWidget;
+        BuildRun(first, parent);
         result = context_.parentWidget;
     }
     while (resources.DirectoryDepth() > depth)
@@ -97,7 +100,7 @@ Widget* UiLoader::Load(const char* file, const LoadContext* context)
     return result;
 }
 
-Widget* UiLoader::BuildRun(tinyxml2::XMLElement* first, Widget* parent)
+Widget* UiLoader::BuildRun(tinyxml2::XMLElement* first, const BuiltNode& parent)
 {
     Widget* last = nullptr;
     for (tinyxml2::XMLElement* e = first; e; e = e->NextSiblingElement()) {
@@ -113,9 +116,10 @@ Widget* UiLoader::BuildRun(tinyxml2::XMLElement* first, Widget* parent)
             }
             map[a->Name()] = std::string(checked.begin(), checked.end());
         }
-        Widget* w = map.CreateWidget(parent);
-        BuildRun(e->FirstChildElement(), w);
-        last = w;
+        BuiltNode made = map.CreateNode(parent.widget, parent.item);
+        if (!made.leaf)
+            BuildRun(e->FirstChildElement(), made);
+        last = made.widget;
     }
     return last;
 }

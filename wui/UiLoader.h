@@ -10,6 +10,8 @@ class XMLElement;
 
 namespace wui {
 
+struct BuiltNode;
+
 // Remembers the file being read, for the resource directory.
 class UiXmlReader {
 public:
@@ -31,7 +33,8 @@ public:
     static std::string ResourceDirectory(const std::string& filePath, const char* resDir);
 
 private:
-    Widget* BuildRun(tinyxml2::XMLElement* first, Widget* parent);
+    // Builds a run of sibling elements into what their parent element made; the last widget made.
+    Widget* BuildRun(tinyxml2::XMLElement* first, const BuiltNode& parent);
 
     LoadContext context_;
     // The kept parent may be deleted between loads.

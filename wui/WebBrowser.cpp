@@ -1,19 +1,74 @@
 #include "wui/WebBrowser.h"
 
+#include <boost/algorithm/string/predicate.hpp>
+
+#include "base/DebugLog.h"
+#include "wui/Image.h"
+#include "wui/Timer.h"
 #include "wui/WebNavigate.h"
 #include "wui/XGraphics.h"
 
 namespace wui {
 
 namespace {
-const Color kPageColor = 0xFFFFFFFF;
-const Color kLoadingColor = 0xFFE0E0E0;
+const char kWindowCustom[] = "window-custom";
+// Frame time of a loading picture that names none.
+const int kDefaultLoadingFrameMs = 150;
 } // namespace
 
-WebBrowser::WebBrowser(Widget* parent) : Widget(parent)
+WebBrowser::WebBrowser(Widget* parent) : AxWidget(parent), loadingTimer_(std::make_unique<Timer>())
 {
-    SetTypeName("webbrowser");
-    FuncRender().connect([this](XGraphics& g, const Rect& clip) { Render(g, clip); });
+    SetTypeName("WebBrowser");
+    // The control itself waits for the first layout.
+    SetClsid(ControlRegistry::WebBrowserClass());
+    loadingTimer_->FuncExpired().connect([this] { OnLoadingTick(); });
+    FuncRender().connect([this](XGraphics& g, const Rect& clip) { OnRender(g, clip); });
+}
+
+WebBrowser::~WebBrowser()
+{
+    // The control outlives this part of the object for a moment: it must not
+    // report to it any more.
+    if (engine_)
+        engine_->Advise(nullptr);
+    engine_ = nullptr;
+    SetCreated(false);
+}
+
+bool WebBrowser::InstantiateControl()
+{
+    if (!AxWidget::InstantiateControl())
+        return false;
+    engine_ = dynamic_cast<WebEngine*>(GetControl());
+    if (!engine_)
+        return false;
+    engine_->Advise(this);
+    ShowControl();
+    if (autoNavigation_ && !homePage_.empty())
+        Navigate2(homePage_);
+    // Whatever was asked before the control existed goes now, in order.
+    std::vector<std::string> waiting;
+    waiting.swap(pending_);
+    for (const std::string& url : waiting)
+        Navigate2(url);
+    return true;
+}
+
+void WebBrowser::ShowControl()
+{
+    if (engine_)
+        engine_->Show(IsVisible() && !loadingShown_);
+}
+
+void WebBrowser::SetLoadingImage(const std::string& path)
+{
+    loadingImagePath_ = path;
+    auto image = std::make_unique<Image>();
+    if (image->Load(path))
+        loadingImage_ = std::move(image);
+    else
+        loadingImage_.reset();
+    RequestRepaint();
 }
 
 void WebBrowser::SetShowLoading(bool show)
@@ -21,21 +76,102 @@ void WebBrowser::SetShowLoading(bool show)
     if (show == showLoading_)
         return;
     showLoading_ = show;
+    if (show != loadingShown_) {
+        if (show)
+            StartLoading();
+        else
+            StopLoading();
+    }
+}
+
+void WebBrowser::StartLoading()
+{
+    if (loadingShown_)
+        return;
+    loadingShown_ = true;
+    ShowControl();
+    int delay = loadingImage_ ? loadingImage_->GetFrameDelay(loadingImage_->GetSelectedFrame()) : 0;
+    loadingTimer_->Start(delay > 0 ? delay : kDefaultLoadingFrameMs, true);
+    RequestRepaint();
+}
+
+void WebBrowser::StopLoading()
+{
+    if (!loadingShown_)
+        return;
+    loadingShown_ = false;
+    showLoading_ = false;
+    loadingTimer_->Stop();
+    ShowControl();
+    RequestRepaint();
+}
+
+void WebBrowser::OnLoadingTick()
+{
+    if (loadingImage_ && loadingImage_->GetFrameCount() > 0) {
+        int next = loadingImage_->GetSelectedFrame() + 1;
+        if (next >= loadingImage_->GetFrameCount())
+            next = 0;
+        loadingImage_->SelectFrame(next);
+    }
     RequestRepaint();
 }
 
 void WebBrowser::Navigate2(const std::string& url)
 {
-    // The address is not logged: it may carry the user's session key.
-    if (GetWebNavigateSignal()(url, this))
+    if (url.empty())
         return;
-    address_ = url;
-    RequestRepaint();
+    if (engine_)
+        engine_->LoadUri(url);
+    else
+        pending_.push_back(url);
 }
 
-void WebBrowser::Render(XGraphics& g, const Rect&)
+bool WebBrowser::EngineBeforeNavigate(const std::string& url)
 {
-    g.FillRect(GetLocalRect(), showLoading_ ? kLoadingColor : kPageColor);
+    // The address is not logged: it may carry the user's session key.
+    bool cancel = GetWebNavigateSignal()(url, this);
+    if (!cancel && boost::algorithm::starts_with(url, "javascript:void(0);"))
+        cancel = true;
+    if (!cancel && !IsLoadableAddress(url)) {
+        DebugLog("web: refused a page of scheme '" + AddressScheme(url) + "'");
+        cancel = true;
+    }
+    if (!cancel) {
+        address_ = url;
+        if (showLoading_ && !loadingShown_)
+            StartLoading();
+    }
+    return cancel;
+}
+
+void WebBrowser::EngineLoadFinished()
+{
+    if (engine_ && !windowCustom_.empty())
+        engine_->QueryMeta(kWindowCustom);
+    if (showLoading_)
+        StopLoading();
+}
+
+void WebBrowser::EngineLoadFailed()
+{
+    if (showLoading_)
+        StopLoading();
+}
+
+void WebBrowser::EngineMetaContent(const std::string& name, const std::string& content)
+{
+    if (name != kWindowCustom || content.empty())
+        return;
+    WindowCustom wc = ParseWindowCustom(content);
+    windowCustom_(wc.size, wc.addStyle, wc.removeStyle, wc.hScroll, wc.vScroll);
+}
+
+void WebBrowser::OnRender(XGraphics& g, const Rect&)
+{
+    g.FillRect(GetLocalRect(), backgroundColor_);
+    if (showLoading_ && loadingImage_ && loadingImage_->IsValid())
+        g.DrawImage(loadingImage_.get(), GetLocalRect(), nullptr, true);
 }
 
 } // namespace wui

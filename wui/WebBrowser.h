@@ -1,32 +1,90 @@
 #pragma once
+#include <boost/signals2/signal.hpp>
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "wui/Widget.h"
+#include "wui/AxWidget.h"
+#include "wui/Color.h"
+#include "wui/WebEngine.h"
 
 namespace wui {
 
+class Image;
+class Timer;
 class XGraphics;
 
-// The browser widget of the web dialogs. This one loads no page: it asks the
-// navigation hook and remembers where it was sent, so the dialogs and the
-// application's web commands work before the embedded engine is wired in.
-class WebBrowser : public Widget {
+// The embedded browser: an AxWidget of the browser's class. Its control is
+// made at the first layout in a window; navigations asked for before then
+// wait in order. Every navigation of the page is offered first to the
+// process-wide navigation hook (GetWebNavigateSignal); only http, https and
+// the game's own scheme are ever loaded.
+class WebBrowser : public AxWidget, private WebEngineEvents {
 public:
-    explicit WebBrowser(Widget* parent);
+    using WindowCustomSignal = boost::signals2::signal<void(const Size& size, uint32_t addStyle,
+                                                           uint32_t removeStyle, bool hScroll, bool vScroll)>;
 
+    explicit WebBrowser(Widget* parent);
+    ~WebBrowser() override;
+
+    // The browser control; null until it exists.
+    WebEngine* GetEngine() const { return engine_; }
+
+    void SetBackgroundColor(Color color) { backgroundColor_ = color; }
+    Color GetBackgroundColor() const { return backgroundColor_; }
+    void SetHomePage(const std::string& url) { homePage_ = url; }
+    void SetAutoNavigation(bool on) { autoNavigation_ = on; }
+    // Every frame of an animated GIF is kept; an unreadable file leaves no picture.
+    void SetLoadingImage(const std::string& path);
+    const std::string& GetLoadingImagePath() const { return loadingImagePath_; }
+    Image* GetLoadingImage() const { return loadingImage_.get(); }
+    // The loading picture covers the control from now until the next page
+    // finishes or fails.
     void SetShowLoading(bool show);
     bool GetShowLoading() const { return showLoading_; }
+    bool IsLoadingShown() const { return loadingShown_; }
+    // Steps the loading picture's frames while it shows.
+    const Timer& GetLoadingTimer() const { return *loadingTimer_; }
 
-    // Asks the navigation hook first; a cancelled navigation changes nothing.
     void Navigate2(const std::string& url);
+    void Navigate(const std::string& url) { Navigate2(url); }
     // The address of the last navigation that went ahead; empty before one.
     const std::string& GetAddress() const { return address_; }
+    // Navigations waiting for the control.
+    const std::vector<std::string>& GetPending() const { return pending_; }
+
+    // Raised after a page loads when it carries a "window-custom" meta element.
+    WindowCustomSignal& FuncWindowCustom() { return windowCustom_; }
+
+protected:
+    bool InstantiateControl() override;
+    bool ControlMayShow() const override { return !loadingShown_; }
 
 private:
-    void Render(XGraphics& g, const Rect& clip);
+    bool EngineBeforeNavigate(const std::string& url) override;
+    void EngineLoadFinished() override;
+    void EngineLoadFailed() override;
+    void EngineMetaContent(const std::string& name, const std::string& content) override;
 
-    bool showLoading_ = false;
+    void OnRender(XGraphics& g, const Rect& clip);
+    void StartLoading();
+    void StopLoading();
+    void OnLoadingTick();
+    void ShowControl();
+
+    WebEngine* engine_ = nullptr;
+    std::vector<std::string> pending_;
     std::string address_;
+    std::string homePage_;
+    bool autoNavigation_ = false;
+    bool showLoading_ = false;
+    bool loadingShown_ = false;
+    Color backgroundColor_ = 0xFFFFFF;
+    std::unique_ptr<Image> loadingImage_;
+    std::string loadingImagePath_;
+    std::unique_ptr<Timer> loadingTimer_;
+    WindowCustomSignal windowCustom_;
 };
 
 } // namespace wui

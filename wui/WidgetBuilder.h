@@ -5,7 +5,23 @@
 
 namespace wui {
 
+class ListViewItem;
 class Widget;
+
+// What one element made. The elements nested in it are built into the widget,
+// or into the list item; a leaf takes none of them.
+struct BuiltNode {
+    Widget* widget = nullptr;
+    ListViewItem* item = nullptr;
+    bool leaf = false;
+
+    static BuiltNode Leaf()
+    {
+        BuiltNode n;
+        n.leaf = true;
+        return n;
+    }
+};
 
 // Turns one element into a widget: creates it under the element's parent and
 // applies the attributes in the map's order. Lives for one element.
@@ -15,7 +31,17 @@ public:
     virtual ~WidgetBuilder() = default;
 
     virtual Widget* Create() = 0;
+    // Create for the element tree: the list's own elements make items, columns and cells.
+    virtual BuiltNode CreateNode()
+    {
+        BuiltNode n;
+        n.widget = Create();
+        return n;
+    }
     virtual Widget* CreateByType();
+    // Only list item and cell elements may stand inside a list item.
+    virtual bool TakesItemParent() const { return false; }
+    void SetParentItem(ListViewItem* item) { parentItem = item; }
     // The base handles the attributes every widget accepts.
     virtual void SetAttribute(const std::string& name, const std::string& value);
 
@@ -29,6 +55,8 @@ protected:
     AttributeMap& attributes;
     Widget* parent;
     Widget* widget = nullptr;
+    // The list item of the enclosing element, when it made one.
+    ListViewItem* parentItem = nullptr;
 };
 
 // Widget and builder factories by type name. Nothing registers any here, so

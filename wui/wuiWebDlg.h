@@ -1,22 +1,47 @@
 #pragma once
+#include <cstdint>
+
 #include "wui/Window.h"
 
 namespace wui {
+class Scale9Image;
 class WebBrowser;
-}
+} // namespace wui
 
-// A toolkit window hosting one web browser over its whole client area.
-// Deleting it closes its native window.
+// The pop-up web window: frameless and draggable, a nine-slice frame, a
+// close button and one browser (from "wui/webBrowser.xml") filling the area
+// inside the frame. Closing hides it; deleting it closes its native window.
 class wuiWebDlg : public wui::Window {
 public:
+    // The style bits meaning "the native frame draws the caption".
+    static const uint32_t kCaptionStyle = 0x00C00000;
+
     explicit wuiWebDlg(const wui::WindowDescription& description, wui::Widget* owner = nullptr);
     ~wuiWebDlg() override;
 
-    // Builds the window's content; call once, right after construction.
-    void BuildContent();
-    // The hosted browser; null before BuildContent.
+    // Builds the content from the resources folder; call once, right after
+    // construction. Without a readable layout whose root is a browser the
+    // dialog has no browser.
+    void Init();
+    // The hosted browser; null before Init.
     wui::WebBrowser* GetBrowser() const { return browser_; }
 
+    // Null does nothing; otherwise the frame pieces and caption height come from it.
+    void SetBackground(wui::Scale9Image* background);
+    // A page asked for a size of its own area (frame not included); the
+    // window keeps its place and stays within the work area.
+    void OnWindowCustom(const wui::Size& size, uint32_t addStyle, uint32_t removeStyle, bool hScroll, bool vScroll);
+    void OnResized();
+    // The area inside the frame.
+    wui::Rect GetClientRect() const;
+
 private:
+    bool OnClose();
+    int PieceWidth(int piece) const;
+    int PieceHeight(int piece) const;
+    bool HasNativeCaption() const;
+
+    wui::Scale9Image* background_ = nullptr;
     wui::WebBrowser* browser_ = nullptr;
+    bool initialised_ = false;
 };

@@ -296,7 +296,7 @@ void GameApp::OpenWebWindow(const std::string& url, int width, int height)
     desc.ShowCaption(false);
     desc.SetDecorations(true);
     std::unique_ptr<wuiWebDlg> dlg(new wuiWebDlg(desc));
-    dlg->BuildContent();
+    dlg->Init();
     if (width != 0 && height != 0) {
         wui::Rect r = dlg->GetWindowGeometry();
         r.x += (r.width - width) / 2;
@@ -306,8 +306,10 @@ void GameApp::OpenWebWindow(const std::string& url, int width, int height)
         dlg->SetWindowGeometry(r);
     }
     dlg->SetVisible(true, true);
-    dlg->GetBrowser()->SetShowLoading(true);
-    dlg->GetBrowser()->Navigate2(expanded);
+    if (wui::WebBrowser* browser = dlg->GetBrowser()) {
+        browser->SetShowLoading(true);
+        browser->Navigate2(expanded);
+    }
     wui::HostWindow* host = dlg->GetHostWindow();
     webWindows_.push_back(std::move(dlg));
     CenterWindow(nullptr, host);
@@ -322,7 +324,7 @@ void GameApp::CenterWindow(void* parent, void* window)
     if (auto* p = static_cast<wui::HostWindow*>(parent))
         ref = wui::Rect(p->ClientToScreen(wui::Point(0, 0)), p->GetClientRect().GetSize());
     else
-        ref = wui::Rect(wui::Point(0, 0), wui::NativeBackend::Get().GetScreenSize());
+        ref = host->GetWorkArea();
     wui::Rect r = host->GetWindowRect();
     int x = 0, y = 0;
     CenterIn(ref.x, ref.y, ref.width, ref.height, r.width, r.height, x, y);

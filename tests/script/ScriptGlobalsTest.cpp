@@ -203,6 +203,9 @@ TEST_F(ScriptGlobals, ScriptErrorsStayInTheScript)
     EXPECT_EQ(Eval("pcall(GetComponent)"), "false");
     EXPECT_EQ(Eval("pcall(MessageBox)"), "false");
     EXPECT_EQ(Eval("pcall(RegisterCronTimerFunc, '* * * * * ?')"), "false");
+    // A bound object on the right of an operator it does not have.
+    for (const char* expr : {"'x' .. GetMyRoom()", "1 + GetMyRoom()", "-GetMyRoom()", "GetMyRoom() .. 'x'"})
+        EXPECT_EQ(Eval(std::string("pcall(function() return ") + expr + " end)"), "false") << expr;
     EXPECT_EQ(lua_gettop(L()), 0);
 }
 

@@ -1,10 +1,32 @@
+// The browser widget on the fake engine: the navigation hook and the rules
+// that cancel a navigation, navigations that wait for the control, the
+// loading picture, "window-custom" contents and the XML builder.
 #include "WuiTestSupport.h"
+#include "support/TempDir.h"
+#include "wui/Image.h"
+#include "wui/Timer.h"
+#include "wui/UiLoader.h"
 #include "wui/WebBrowser.h"
+#include "wui/WebEngine.h"
 #include "wui/WebNavigate.h"
-#include "wui/wuiWebDlg.h"
-
+#include "wui/Window.h"
 
 using namespace wui;
+
+namespace {
+
+FakeWebEngine* EngineOf(WebBrowser* b) { return static_cast<FakeWebEngine*>(b->GetEngine()); }
+std::pair<int, int> Wh(const Size& s) { return {s.width, s.height}; }
+
+// A browser laid out in a plain window, with its control.
+struct Browser {
+    Window window{wuitest::Description(400, 300), nullptr};
+    WebBrowser* b = new WebBrowser(&window);
+    Browser() { b->SetGeometry(Rect(0, 0, 400, 300)); }
+    FakeWebEngine* engine() { return EngineOf(b); }
+};
+
+} // namespace
 
 TEST(WebNavigate, AnyHandlerAnsweringTrueCancels)
 {
@@ -25,43 +47,258 @@ TEST(WebNavigate, AnyHandlerAnsweringTrueCancels)
     }
 }
 
-TEST(WebBrowser, NavigationAsksTheHookFirst)
+TEST(WebEngine, WindowCustomContent)
 {
-    wuiWebDlg dlg(wuitest::Description(400, 300));
-    dlg.BuildContent();
-    WebBrowser* b = dlg.GetBrowser();
-    ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->GetParent(), &dlg);
-    EXPECT_EQ(b->GetGeometry(), Rect(0, 0, 400, 300));
-    dlg.SetWindowGeometry(Rect(100, 50, 320, 200), true);
-    EXPECT_EQ(b->GetGeometry(), Rect(0, 0, 320, 200));  // follows the window
-
-    std::vector<std::pair<std::string, WebBrowser*>> seen;
-    boost::signals2::scoped_connection hook = GetWebNavigateSignal().connect(
-        [&seen](const std::string& url, WebBrowser* from) {
-            seen.emplace_back(url, from);
-            return url.rfind("cmd:", 0) == 0;
-        });
-    b->Navigate2("http://example.invalid/a");
-    EXPECT_EQ(b->GetAddress(), "http://example.invalid/a");
-    b->Navigate2("cmd:stop");
-    EXPECT_EQ(b->GetAddress(), "http://example.invalid/a");  // cancelled: stays
-    ASSERT_EQ(seen.size(), 2u);
-    EXPECT_EQ(seen[1].first, "cmd:stop");
-    EXPECT_EQ(seen[1].second, b);
-
-    b->SetShowLoading(true);
-    EXPECT_TRUE(b->GetShowLoading());
+    struct Case {
+        const char* content;
+        int w, h;
+        uint32_t add, remove;
+        bool hScroll, vScroll;
+    } cases[] = {
+        {"width=800&height=600", 800, 600, 0, 0, false, true},
+        {"800,600", 800, 600, 0, 0, false, true},
+        {"width=800", 0, 0, 0, 0, false, true},  // no "&": read as the short form
+        {"width=500&height=400&vScroll=0&removeStyle=12582912", 500, 400, 0, 12582912, false, false},
+        {"WIDTH=300&Height=200&HSCROLL=1&addStyle=4194304", 300, 200, 4194304, 0, true, true},
+        {"&&width=10&&height=20&", 10, 20, 0, 0, false, true},
+        {"width=1&width=2&junk&other=5&height=3", 2, 3, 0, 0, false, true},  // later wins, junk ignored
+        {"a=b=640&height=480", 0, 480, 0, 0, false, true},                  // the last "=" splits
+        {"640", 640, 0, 0, 0, false, true},
+        {"", 0, 0, 0, 0, false, true},
+    };
+    for (const Case& c : cases) {
+        WindowCustom wc = ParseWindowCustom(c.content);
+        EXPECT_EQ(Wh(wc.size), std::make_pair(c.w, c.h)) << c.content;
+        EXPECT_EQ(wc.addStyle, c.add) << c.content;
+        EXPECT_EQ(wc.removeStyle, c.remove) << c.content;
+        EXPECT_EQ(wc.hScroll, c.hScroll) << c.content;
+        EXPECT_EQ(wc.vScroll, c.vScroll) << c.content;
+    }
 }
 
-TEST(WebDialog, DeletingItClosesItsWindow)
+TEST(WebEngine, OnlyWebAndGameSchemesLoad)
 {
-    size_t before = wuitest::Fake().Windows().size();
-    auto* dlg = new wuiWebDlg(wuitest::Description());
-    dlg->BuildContent();
-    dlg->BuildContent();  // a second call builds nothing more
-    EXPECT_EQ(dlg->GetChildren().size(), 1u);
-    EXPECT_EQ(wuitest::Fake().Windows().size(), before + 1);
-    delete dlg;
-    EXPECT_EQ(wuitest::Fake().Windows().size(), before);
+    struct Case {
+        const char* url;
+        bool loadable;
+    } cases[] = {
+        {"http://example.invalid/", true},  {"HTTPS://example.invalid/", true}, {"vornix://CloseMyself", true},
+        {"VorNix://PopWebDlg:x", true},     {"file:///etc/passwd", false},      {"javascript:alert(1)", false},
+        {"about:blank", false},             {"data:text/html,x", false},        {"ftp://example.invalid/", false},
+        {"httpx://example.invalid/", false}, {"http", false},                   {"", false},
+        {"/relative/http://x", false},      {"ht tp://x", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsLoadableAddress(c.url), c.loadable) << c.url;
+}
+
+TEST(WebBrowser, HookSchemeAndScriptRulesDecideEachNavigation)
+{
+    Browser f;
+    WebBrowser* b = f.b;
+    FakeWebEngine* engine = f.engine();
+    ASSERT_NE(engine, nullptr);
+
+    std::vector<std::pair<std::string, WebBrowser*>> seen;
+    boost::signals2::scoped_connection hook =
+        GetWebNavigateSignal().connect([&seen](const std::string& url, WebBrowser* from) {
+            seen.emplace_back(url, from);
+            return url.rfind("vornix://", 0) == 0;
+        });
+    struct Case {
+        const char* url;
+        bool goesAhead;
+    } cases[] = {
+        {"http://example.invalid/a", true},
+        {"vornix://closemyself", false},           // the hook took it
+        {"vornix://javascript:void(0);", false},   // the hook's answer stands first
+        {"javascript:void(0);", false},            // an empty script link
+        {"javascript:void(0);alert(1)", false},
+        {"javascript:alert(1)", false},            // not a page: refused by scheme
+        {"file:///etc/passwd", false},             // refused scheme
+        {"about:blank", false},
+        {"HTTPS://example.invalid/b", true},       // scheme in any case
+    };
+    for (const Case& c : cases) {
+        size_t before = engine->entered.size();
+        b->Navigate2(c.url);
+        EXPECT_EQ(engine->entered.size(), before + (c.goesAhead ? 1 : 0)) << c.url;
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.back().first, c.url);  // the hook hears of every one first
+        EXPECT_EQ(seen.back().second, b);
+    }
+    EXPECT_EQ(b->GetAddress(), "HTTPS://example.invalid/b");
+    // Without a hook only the script links and foreign schemes are stopped.
+    hook.disconnect();
+    b->Navigate2("vornix://Recharge");
+    EXPECT_EQ(b->GetAddress(), "vornix://Recharge");
+}
+
+TEST(WebBrowser, NavigationsBeforeTheControlWaitInOrder)
+{
+    Window window(wuitest::Description(400, 300), nullptr);
+    auto* b = new WebBrowser(&window);
+    b->SetHomePage("http://example.invalid/home");
+    b->SetAutoNavigation(true);
+    b->Navigate2("http://example.invalid/1");
+    b->Navigate("http://example.invalid/2");
+    b->Navigate2("");  // nothing to go to
+    EXPECT_EQ(b->GetEngine(), nullptr);
+    EXPECT_EQ(b->GetPending().size(), 2u);
+
+    b->SetGeometry(Rect(10, 20, 100, 50));  // the first layout makes the control
+    FakeWebEngine* engine = EngineOf(b);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_EQ(engine->loads, (std::vector<std::string>{"http://example.invalid/home", "http://example.invalid/1",
+                                                       "http://example.invalid/2"}));
+    EXPECT_EQ(engine->entered, engine->loads);
+    EXPECT_TRUE(b->GetPending().empty());
+    EXPECT_EQ(engine->rect(), Rect(10, 20, 100, 50));
+    EXPECT_TRUE(engine->shown());
+    b->SetGeometry(Rect(5, 6, 70, 80));
+    EXPECT_EQ(engine->rect(), Rect(5, 6, 70, 80));
+    EXPECT_EQ(FakeWebEngine::All().size(), 1u);
+    b->FocusControl();
+    EXPECT_TRUE(engine->Control().focused);
+
+    delete b;  // takes its control with it
+    EXPECT_TRUE(FakeWebEngine::All().empty());
+    EXPECT_TRUE(wuitest::NativeOf(&window)->controls.empty());
+}
+
+TEST(WebBrowser, LoadingPictureCoversOnlyTheFirstPage)
+{
+    TempDir dir;
+    // Two frames: red, then blue.
+    const std::string gif = dir.Write("loading.gif", wuitest::GifBytes(4, 4, {0xFF0000, 0x0000FF},
+                                                                       {wuitest::SolidFrame(4, 4, 0, 5),
+                                                                        wuitest::SolidFrame(4, 4, 1, 5)}));
+    for (bool fail : {false, true}) {
+        Browser f;
+        WebBrowser* b = f.b;
+        b->SetBackgroundColor(MakeColor(0, 255, 0));
+        b->SetLoadingImage(gif);
+        ASSERT_NE(b->GetLoadingImage(), nullptr);
+        EXPECT_EQ(b->GetLoadingImage()->GetFrameCount(), 2);
+        FakeWebEngine* engine = f.engine();
+        b->SetShowLoading(true);
+        EXPECT_TRUE(b->IsLoadingShown());
+        EXPECT_FALSE(engine->shown());
+        // The picture covers the widget, stretched.
+        EXPECT_EQ(wuitest::Snapshot(&f.window)->GetPixel(200, 150), MakeColor(255, 0, 0));
+        b->Navigate2("http://example.invalid/");
+        EXPECT_FALSE(engine->shown());
+        if (fail)
+            engine->Fail();
+        else
+            engine->Finish();
+        EXPECT_TRUE(engine->shown()) << fail;
+        EXPECT_FALSE(b->IsLoadingShown());
+        EXPECT_FALSE(b->GetShowLoading());
+        EXPECT_EQ(wuitest::Snapshot(&f.window)->GetPixel(200, 150), MakeColor(0, 255, 0));
+        b->Navigate2("http://example.invalid/next");
+        EXPECT_TRUE(engine->shown());  // no picture for later pages
+        // A hidden widget keeps its control hidden when its picture goes.
+        b->SetVisible(false);
+        b->SetShowLoading(true);
+        engine->Finish();
+        EXPECT_FALSE(engine->shown());
+    }
+    // A file that is not a picture leaves none; loading still hides the control.
+    Browser f;
+    f.b->SetLoadingImage(dir.Write("bad.gif", "not a picture"));
+    EXPECT_EQ(f.b->GetLoadingImage(), nullptr);
+    EXPECT_EQ(f.b->GetLoadingImagePath(), dir / "bad.gif");
+    f.b->SetShowLoading(true);
+    EXPECT_FALSE(f.engine()->shown());
+    f.b->SetShowLoading(false);
+    EXPECT_TRUE(f.engine()->shown());
+}
+
+TEST(WebBrowser, LoadingPictureStepsThroughItsFramesUntilThePageIsIn)
+{
+    TempDir dir;
+    // Red, green, blue.
+    const std::string gif =
+        dir.Write("loading.gif", wuitest::GifBytes(4, 4, {0xFF0000, 0x00FF00, 0x0000FF},
+                                                   {wuitest::SolidFrame(4, 4, 0, 5), wuitest::SolidFrame(4, 4, 1, 5),
+                                                    wuitest::SolidFrame(4, 4, 2, 5)}));
+    Browser f;
+    f.b->SetLoadingImage(gif);
+    f.b->SetShowLoading(true);
+    TimerThread* timers = Timer::GetThread();
+    ASSERT_NE(timers, nullptr);
+    const int id = f.b->GetLoadingTimer().GetId();
+    EXPECT_TRUE(timers->IsWaiting(id));
+    const Color frames[] = {MakeColor(0, 255, 0), MakeColor(0, 0, 255), MakeColor(255, 0, 0), MakeColor(0, 255, 0)};
+    for (Color expected : frames) {
+        timers->ExpireNow(id);
+        KeepAlive::Process();
+        EXPECT_EQ(wuitest::Snapshot(&f.window)->GetPixel(200, 150), expected);  // and round again
+    }
+    f.engine()->Finish();
+    EXPECT_FALSE(timers->IsWaiting(id));
+}
+
+TEST(WebBrowser, MetaElementIsAskedForOnlyWithAListener)
+{
+    Browser f;
+    FakeWebEngine* engine = f.engine();
+    engine->metas = {{"other", "width=1&height=1"}, {"window-custom", ""}, {"window-custom", "600,400"},
+                     {"window-custom", "width=10&height=10"}};
+    f.b->Navigate2("http://example.invalid/");
+    engine->Finish();
+    EXPECT_TRUE(engine->queries.empty());
+
+    std::vector<std::pair<int, int>> sizes;
+    boost::signals2::scoped_connection c = f.b->FuncWindowCustom().connect(
+        [&sizes](const Size& s, uint32_t, uint32_t, bool, bool) { sizes.push_back(Wh(s)); });
+    engine->Finish();
+    EXPECT_EQ(engine->queries, std::vector<std::string>{"window-custom"});
+    // The first non-empty content wins.
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{600, 400}}));
+    engine->metas.clear();
+    engine->Finish();
+    EXPECT_EQ(sizes.size(), 1u);  // a page without it asks nothing
+}
+
+TEST(WebBrowserBuilder, AttributesOfTheElement)
+{
+    TempDir dir;
+    dir.Write("ui/art/wait.gif", wuitest::GifBytes(2, 2, {0xFF0000}, {wuitest::SolidFrame(2, 2, 0, 5)}));
+    const std::string file =
+        dir.Write("ui/browser.xml",
+                  "<WUI resDir=\"art\"><WebBrowser name=\"web\" geometry=\"10,20,300,200\" "
+                  "backgroundColor=\"1,2,3\" loadingImage=\"wait.gif\" showLoading=\"true\" "
+                  "homePage=\"http://example.invalid/home\" autoNavigation=\"true\" "
+                  "navigate2=\"http://example.invalid/first\" navigateUrl=\"http://example.invalid/second\"/>"
+                  "</WUI>");
+    Window window(wuitest::Description(400, 300), nullptr);
+    LoadContext context;
+    context.parentWidget = &window;
+    auto* b = dynamic_cast<WebBrowser*>(UiLoader::Instance().Load(file, &context));
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->GetName(), "web");
+    EXPECT_EQ(b->GetTypeName(), "WebBrowser");
+    EXPECT_EQ(b->GetBackgroundColor(), MakeColor(1, 2, 3));
+    EXPECT_EQ(b->GetLoadingImagePath(), dir / "ui/art/wait.gif");  // beside the file, under its resDir
+    ASSERT_NE(b->GetLoadingImage(), nullptr);
+    EXPECT_TRUE(b->IsLoadingShown());
+    FakeWebEngine* engine = EngineOf(b);
+    ASSERT_NE(engine, nullptr);  // "geometry" made the control
+    EXPECT_EQ(engine->rect(), Rect(10, 20, 300, 200));
+    // The home page came after the control was made, so it was not visited.
+    EXPECT_EQ(engine->loads,
+              (std::vector<std::string>{"http://example.invalid/first", "http://example.invalid/second"}));
+
+    // An "AxWidget" element: delayed creation, module name, visibility.
+    const std::string ax = dir.Write("ui/ax.xml", "<WUI><AxWidget name=\"ax\" delayCreate=\"true\" "
+                                                  "moduleName=\"control.so\" visible=\"false\"/></WUI>");
+    auto* w = dynamic_cast<AxWidget*>(UiLoader::Instance().Load(ax, &context));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->GetTypeName(), "AxWidget");
+    EXPECT_TRUE(w->IsDelayCreate());
+    EXPECT_EQ(w->GetModuleName(), "control.so");
+    EXPECT_FALSE(w->IsVisible());
+    EXPECT_EQ(w->GetControl(), nullptr);
 }

@@ -9,8 +9,10 @@
 
 #include "wui/FakeNativeBackend.h"
 #include "wui/HostWindow.h"
+#include "wui/Image.h"
 #include "wui/KeepAlive.h"
 #include "wui/Manager.h"
+#include "wui/ResourceManager.h"
 #include "wui/Widget.h"
 #include "wui/WindowDescription.h"
 #include "wui/XGraphics.h"
@@ -45,6 +47,22 @@ inline void Click(wui::Widget* top, int x, int y, bool down, int button = 0, uin
 {
     top->GetHostWindow()->NativeButton(button, down, wui::Point(x, y), time, wui::KeyModifiers());
     wui::KeepAlive::Process();
+}
+// One wheel notch with the pointer at (x, y).
+inline void Wheel(wui::Widget* top, int x, int y, bool up)
+{
+    Move(top, x, y);
+    top->GetHostWindow()->NativeWheel(up, wui::KeyModifiers());
+    wui::KeepAlive::Process();
+}
+// A press and release at (x, y), a second apart from the last tap, so that
+// taps never make a double click.
+inline void Tap(wui::Widget* top, int x, int y, int button = 0)
+{
+    static uint32_t time = 0;
+    time += 1000;
+    Click(top, x, y, true, button, time);
+    Click(top, x, y, false, button, time);
 }
 inline void Key(wui::Widget* top, int vk, bool down, bool shift = false)
 {
@@ -90,6 +108,17 @@ inline void WritePng(const std::string& path, int w, int h, F pixel)
     cairo_surface_mark_dirty(s);
     cairo_surface_write_to_png(s, path.c_str());
     cairo_surface_destroy(s);
+}
+
+// A scroll bar skin of 5 x 4 grey cells of cell x cell pixels, written to path
+// and loaded through the resource manager.
+inline wui::Image* BarSkin(const std::string& path, int cell = 16)
+{
+    WritePng(path, 5 * cell, 4 * cell, [cell](int x, int y) -> uint32_t {
+        uint32_t v = 20 + 10 * static_cast<uint32_t>(x / cell) + 50 * static_cast<uint32_t>(y / cell);
+        return 0xFF000000 | (v << 16) | (v << 8) | v;
+    });
+    return wui::Manager::Instance().GetResourceManager().GetImage(path);
 }
 
 // One frame of a test GIF: a palette index per pixel and its delay in

@@ -11,7 +11,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -236,6 +239,156 @@ bool ChatWindowArt(const std::string& root)
     return ok;
 }
 
+
+// GIF's variable-width LZW, as the format's image data wants it.
+std::string GifLzw(const std::vector<uint8_t>& pixels, int minCodeSize)
+{
+    const int clear = 1 << minCodeSize, end = clear + 1;
+    std::map<std::pair<int, uint8_t>, int> dict;
+    int next = end + 1, width = minCodeSize + 1;
+    std::string out;
+    uint32_t buffer = 0;
+    int bits = 0;
+    auto emit = [&](int code) {
+        buffer |= uint32_t(code) << bits;
+        bits += width;
+        while (bits >= 8) {
+            out.push_back(char(buffer & 0xFF));
+            buffer >>= 8;
+            bits -= 8;
+        }
+    };
+    emit(clear);
+    int prefix = -1;
+    for (uint8_t p : pixels) {
+        if (prefix < 0) {
+            prefix = p;
+            continue;
+        }
+        auto it = dict.find({prefix, p});
+        if (it != dict.end()) {
+            prefix = it->second;
+            continue;
+        }
+        emit(prefix);
+        dict[{prefix, p}] = next++;
+        if (next > (1 << width) && width < 12)
+            ++width;
+        // A full table starts over before the decoder's would overflow.
+        if (next == 4095) {
+            emit(clear);
+            dict.clear();
+            next = end + 1;
+            width = minCodeSize + 1;
+        }
+        prefix = p;
+    }
+    if (prefix >= 0)
+        emit(prefix);
+    emit(end);
+    if (bits > 0)
+        out.push_back(char(buffer & 0xFF));
+    return out;
+}
+
+// An endlessly looping GIF of same-sized frames over one 16-colour palette;
+// delays in hundredths of a second.
+bool SaveGif(const std::string& root, const std::string& rel, int w, int h, const std::vector<Rgba>& palette,
+             const std::vector<std::vector<uint8_t>>& frames, int delayCs)
+{
+    std::string out = "GIF89a";
+    auto u16 = [&](int v) { out.push_back(char(v & 0xFF)), out.push_back(char((v >> 8) & 0xFF)); };
+    u16(w);
+    u16(h);
+    out.push_back(char(0xF3));  // global table of 16 colours
+    out.push_back(0);
+    out.push_back(0);
+    for (int i = 0; i < 16; ++i) {
+        Rgba c = i < int(palette.size()) ? palette[i] : Rgba{0, 0, 0, 255};
+        out.push_back(char(c.r)), out.push_back(char(c.g)), out.push_back(char(c.b));
+    }
+    out += std::string("\x21\xFF\x0BNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (const std::vector<uint8_t>& f : frames) {
+        out += std::string("\x21\xF9\x04\x00", 4);
+        u16(delayCs);
+        out += std::string("\x00\x00", 2);
+        out.push_back(0x2C);
+        u16(0), u16(0), u16(w), u16(h);
+        out.push_back(0);
+        out.push_back(4);  // minimum code size for 16 colours
+        std::string data = GifLzw(f, 4);
+        for (size_t at = 0; at < data.size(); at += 255) {
+            size_t n = std::min<size_t>(255, data.size() - at);
+            out.push_back(char(n));
+            out.append(data, at, n);
+        }
+        out.push_back(0);
+    }
+    out.push_back(0x3B);
+    MakeDirs(root + rel);
+    std::ofstream file(root + rel, std::ios::binary);
+    file << out;
+    if (!file)
+        std::fprintf(stderr, "appassets: cannot write %s\n", rel.c_str());
+    return bool(file);
+}
+
+// The web dialog: its nine-slice frame (12 left, right and below, a 40-pixel
+// caption), the close button (four frames: normal, hot, pressed, disabled)
+// and the loading picture, eight frames of a turning ring of dots on the
+// browser's own background, the size of the dialog's page area.
+bool WebDialogArt(const std::string& root)
+{
+    bool ok = true;
+    {
+        Picture back(120, 100);
+        back.Fill(0, 0, 120, 100, Rgba{14, 58, 104, 255});
+        back.Fill(1, 1, 118, 98, Rgba{30, 96, 156, 255});
+        for (int y = 1; y < 40; ++y)
+            back.Fill(1, y, 118, 1, Rgba{uint8_t(40 + y), uint8_t(110 + y), uint8_t(170 + y), 255});
+        back.Fill(1, 38, 118, 2, Rgba{250, 200, 60, 255});
+        back.Fill(11, 40, 98, 49, Rgba{10, 40, 76, 255});
+        back.Fill(12, 40, 96, 48, Rgba{244, 238, 230, 255});
+        ok &= Save(back, root, "images/wui_back.png");
+    }
+    {
+        const Rgba face[4] = {{200, 60, 50, 255}, {235, 90, 70, 255}, {150, 40, 30, 255}, {120, 120, 120, 255}};
+        Picture close(96, 24);
+        close.Fill(0, 0, 96, 24, Rgba{0, 0, 0, 0});
+        for (int f = 0; f < 4; ++f) {
+            close.Disc(f * 24 + 12, 12, 11, Rgba{255, 255, 255, 255});
+            close.Disc(f * 24 + 12, 12, 9, face[f]);
+            close.Line(f * 24 + 8, 8, f * 24 + 16, 16, 3, Rgba{255, 255, 255, 255});
+            close.Line(f * 24 + 16, 8, f * 24 + 8, 16, 3, Rgba{255, 255, 255, 255});
+        }
+        ok &= Save(close, root, "images/popdlg/btn_close.png");
+    }
+    {
+        const int w = 428, h = 272, dots = 8;
+        const std::vector<Rgba> palette = {{230, 238, 244, 255}, {170, 190, 210, 255}, {30, 96, 156, 255},
+                                           {250, 200, 60, 255}};
+        std::vector<std::vector<uint8_t>> frames;
+        for (int f = 0; f < dots; ++f) {
+            std::vector<uint8_t> px(size_t(w) * h, 0);
+            auto disc = [&](int cx, int cy, int r, uint8_t c) {
+                for (int y = -r; y <= r; ++y)
+                    for (int x = -r; x <= r; ++x)
+                        if (x * x + y * y <= r * r && cx + x >= 0 && cx + x < w && cy + y >= 0 && cy + y < h)
+                            px[size_t(cy + y) * w + size_t(cx + x)] = c;
+            };
+            for (int i = 0; i < dots; ++i) {
+                double a = 2 * M_PI * i / dots;
+                int lead = (i - f + dots) % dots;
+                disc(w / 2 + int(std::lround(40 * std::cos(a))), h / 2 + int(std::lround(40 * std::sin(a))),
+                     lead == 0 ? 10 : 7, lead == 0 ? 3 : lead < 3 ? 2 : 1);
+            }
+            frames.push_back(std::move(px));
+        }
+        ok &= SaveGif(root, "wui/loading.gif", w, h, palette, frames, 10);
+    }
+    return ok;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -317,6 +470,7 @@ int main(int argc, char** argv)
         ok &= Save(icon, root, "icon.png");
     }
     ok &= ChatWindowArt(root);
+    ok &= WebDialogArt(root);
     ok &= Tone(root, "snd/click.wav", 80, 1200, 900, 8, 0.4);
     ok &= Tone(root, "snd/fire.wav", 160, 600, 180, 6, 0.5);
     ok &= Tone(root, "snd/bomb.wav", 260, 220, 60, 5, 0.6);

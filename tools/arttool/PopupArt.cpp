@@ -8,10 +8,15 @@
 
 #include "ArtCanvas.h"
 #include "ArtFamily.h"
+#include "ArtShapes.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using art::Box;
+using art::DigitStrip;
+using art::Rgb;
+using art::Ring;
+using art::Star;
 
 // The dialog panel: body, title band and its grip.
 constexpr int kPanelBody = 0x1d3f66;
@@ -20,16 +25,6 @@ constexpr int kPanelEdge = 0x9cc8f0;
 constexpr int kEditorFrame = 0xe0b040;
 constexpr int kButtonFace = 0x3a8f4a;
 constexpr int kPromptBody = 0x40304a;
-
-ArtColor Rgb(int hex, float a = 1)
-{
-    return {((hex >> 16) & 255) / 255.f, ((hex >> 8) & 255) / 255.f, (hex & 255) / 255.f, a};
-}
-
-void Box(ArtCanvas& c, float l, float t, float r, float b, const ArtColor& color)
-{
-    c.Fill([=](float x, float y) { return x >= l && x < r && y >= t && y < b; }, color, l, t, r, b);
-}
 
 void RoundBox(ArtCanvas& c, float l, float t, float r, float b, float radius, const ArtColor& color)
 {
@@ -52,27 +47,6 @@ void Frame(ArtCanvas& c, float l, float t, float r, float b, float w, const ArtC
     Box(c, r - w, t, r, b, color);
 }
 
-void Ring(ArtCanvas& c, float cx, float cy, float r0, float r1, const ArtColor& color)
-{
-    c.Fill(
-        [=](float x, float y) {
-            const float d = std::hypot(x - cx, y - cy);
-            return d >= r0 && d <= r1;
-        },
-        color, cx - r1, cy - r1, cx + r1, cy + r1);
-}
-
-void Star(ArtCanvas& c, float cx, float cy, float r0, float r1, int n, const ArtColor& color)
-{
-    for (int i = 0; i < n; ++i) {
-        const float a = i * 2 * kPi / n, b = a + kPi / n, d = a - kPi / n;
-        c.Triangle(cx, cy, cx + std::sin(a) * r1, cy - std::cos(a) * r1, cx + std::sin(b) * r0,
-                   cy - std::cos(b) * r0, color);
-        c.Triangle(cx, cy, cx + std::sin(a) * r1, cy - std::cos(a) * r1, cx + std::sin(d) * r0,
-                   cy - std::cos(d) * r0, color);
-    }
-}
-
 void Cross(ArtCanvas& c, float cx, float cy, float r, float w, const ArtColor& color)
 {
     c.Fill(
@@ -84,34 +58,6 @@ void Cross(ArtCanvas& c, float cx, float cy, float r, float w, const ArtColor& c
         color, cx - r, cy - r, cx + r, cy + r);
 }
 
-// Seven-segment digits 0-9, then plus and minus, in one strip.
-ArtCanvas DigitStrip(int w, int h, const ArtColor& color, const ArtColor& edge)
-{
-    static const int segments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    ArtCanvas c(w * 12, h);
-    const float t = std::max(2.f, w * 0.18f), m = w * 0.12f;
-    for (int cell = 0; cell < 12; ++cell) {
-        const float x0 = cell * w + m, x1 = (cell + 1) * w - m, y0 = h * 0.08f, y1 = h * 0.92f, ym = h * 0.5f;
-        auto bar = [&](float l, float tp, float r, float b) {
-            Box(c, l - 1, tp - 1, r + 1, b + 1, edge);
-            Box(c, l, tp, r, b, color);
-        };
-        if (cell < 10) {
-            const int s = segments[cell];
-            if (s & 0x01) bar(x0, y0, x1, y0 + t);
-            if (s & 0x02) bar(x1 - t, y0, x1, ym);
-            if (s & 0x04) bar(x1 - t, ym, x1, y1);
-            if (s & 0x08) bar(x0, y1 - t, x1, y1);
-            if (s & 0x10) bar(x0, ym, x0 + t, y1);
-            if (s & 0x20) bar(x0, y0, x0 + t, ym);
-            if (s & 0x40) bar(x0, ym - t / 2, x1, ym + t / 2);
-        } else {
-            bar(x0, ym - t / 2, x1, ym + t / 2);
-            if (cell == 10) bar((x0 + x1) / 2 - t / 2, ym - (x1 - x0) / 2, (x0 + x1) / 2 + t / 2, ym + (x1 - x0) / 2);
-        }
-    }
-    return c;
-}
 
 struct Writer {
     ArtOutput& out;
@@ -225,8 +171,8 @@ void PurchaseDialogs(Writer& out)
         ArtCanvas c(420, 300);
         RoundBox(c, 0, 0, 420, 300, 14, Rgb(0xf0d080));
         RoundBox(c, 4, 4, 416, 296, 11, Rgb(b.color));
-        Star(c, 60, 60, 14, 34, 5, Rgb(0xffe070));
-        Star(c, 360, 60, 14, 34, 5, Rgb(0xffe070));
+        Star(c, 60, 60, 14, 34, 5, 0, Rgb(0xffe070));
+        Star(c, 360, 60, 14, 34, 5, 0, Rgb(0xffe070));
         out.Image(b.name, c);
     }
     ArtCanvas hint(260, 60);
@@ -252,7 +198,7 @@ void CannonMounts(Writer& out)
             c.Ellipse(80, top + 30, 76, 26, metal.Scaled(0.6f));
             c.Ellipse(80, top + 30, 68, 20, metal);
             Box(c, 20, flat, 140, flat + 30, metal.Scaled(0.8f));
-            if (level > 6) Star(c, 80, top + 30, 6, 16, 5, Rgb(0xffe070));
+            if (level > 6) Star(c, 80, top + 30, 6, 16, 5, 0, Rgb(0xffe070));
         }
         return c;
     };
@@ -285,7 +231,7 @@ void MatchPanels(Writer& out)
     RoundBox(reward, 5, 5, 415, 295, 12, Rgb(0xf4e6c0));
     Box(reward, 30, 100, 390, 101, Rgb(0xc89030));
     Box(reward, 30, 230, 390, 231, Rgb(0xc89030));
-    Star(reward, 210, 50, 12, 30, 5, Rgb(0xe0a020));
+    Star(reward, 210, 50, 12, 30, 5, 0, Rgb(0xe0a020));
     out.Image("reward_back", reward);
 }
 
@@ -309,7 +255,7 @@ void Challenge(Writer& out)
     for (const Pic& p : pics) {
         ArtCanvas c(160, 60);
         RoundBox(c, 0, 0, 160, 60, 10, Rgb(p.color).Scaled(0.4f));
-        if (p.shape == 0) Star(c, 80, 30, 10, 26, 5, Rgb(p.color));
+        if (p.shape == 0) Star(c, 80, 30, 10, 26, 5, 0, Rgb(p.color));
         if (p.shape == 1) Ring(c, 80, 30, 16, 22, Rgb(p.color));
         if (p.shape == 2) Cross(c, 80, 30, 20, 3, Rgb(p.color));
         out.Image(p.name, c);

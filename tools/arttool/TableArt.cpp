@@ -7,84 +7,12 @@
 
 #include "ArtCanvas.h"
 #include "ArtFamily.h"
+#include "ArtShapes.h"
 
 namespace {
 
-constexpr float kPi = 3.14159265f;
+using namespace art;
 constexpr int kSceneW = 1320, kSceneH = 764;  // the table screen plus the background's margin
-
-ArtColor Rgb(int hex, float a = 1)
-{
-    return {((hex >> 16) & 255) / 255.f, ((hex >> 8) & 255) / 255.f, (hex & 255) / 255.f, a};
-}
-ArtColor WithAlpha(ArtColor c, float a)
-{
-    c.a = a;
-    return c;
-}
-
-void Rect(ArtCanvas& c, float l, float t, float r, float b, const ArtColor& color)
-{
-    c.Fill([=](float x, float y) { return x >= l && x < r && y >= t && y < b; }, color, l, t, r, b);
-}
-
-void Ring(ArtCanvas& c, float cx, float cy, float r0, float r1, const ArtColor& color)
-{
-    c.Fill(
-        [=](float x, float y) {
-            const float d = std::hypot(x - cx, y - cy);
-            return d >= r0 && d <= r1;
-        },
-        color, cx - r1, cy - r1, cx + r1, cy + r1);
-}
-
-// A soft round glow: bright in the middle, fading out.
-void Glow(ArtCanvas& c, float cx, float cy, float r, const ArtColor& color)
-{
-    c.Ellipse(cx, cy, r, r, [=](float x, float y) {
-        const float d = std::min(1.f, std::hypot(x - cx, y - cy) / r);
-        return WithAlpha(color, color.a * (1 - d) * (1 - d));
-    });
-}
-
-// A star with n points.
-void Star(ArtCanvas& c, float cx, float cy, float r0, float r1, int n, float turn, const ArtColor& color)
-{
-    for (int i = 0; i < n; ++i) {
-        const float a = turn + i * 2 * kPi / n, b = a + kPi / n, d = a - kPi / n;
-        c.Triangle(cx, cy, cx + std::sin(a) * r1, cy - std::cos(a) * r1, cx + std::sin(b) * r0,
-                   cy - std::cos(b) * r0, color);
-        c.Triangle(cx, cy, cx + std::sin(a) * r1, cy - std::cos(a) * r1, cx + std::sin(d) * r0,
-                   cy - std::cos(d) * r0, color);
-    }
-}
-
-// Seven-segment digits 0-9, then plus and minus, in one strip.
-void DigitStrip(ArtCanvas& c, int w, int h, const ArtColor& color, const ArtColor& edge)
-{
-    static const int segments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
-    const float t = std::max(2.f, w * 0.18f), m = w * 0.12f;
-    for (int cell = 0; cell < 12; ++cell) {
-        const float x0 = cell * w + m, x1 = (cell + 1) * w - m, y0 = h * 0.08f, y1 = h * 0.92f, ym = h * 0.5f;
-        auto bar = [&](float l, float tp, float r, float b) {
-            Rect(c, l - 1, tp - 1, r + 1, b + 1, edge);
-            Rect(c, l, tp, r, b, color);
-        };
-        if (cell < 10) {
-            const int s = segments[cell];
-            if (s & 0x01) bar(x0, y0, x1, y0 + t);
-            if (s & 0x02) bar(x1 - t, y0, x1, ym);
-            if (s & 0x04) bar(x1 - t, ym, x1, y1);
-            if (s & 0x08) bar(x0, y1 - t, x1, y1);
-            if (s & 0x10) bar(x0, ym, x0 + t, y1);
-            if (s & 0x20) bar(x0, y0, x0 + t, ym);
-            if (s & 0x40) bar(x0, ym - t / 2, x1, ym + t / 2);
-        } else {
-            bar(x0, ym - t / 2, x1, ym + t / 2);
-            if (cell == 10) bar((x0 + x1) / 2 - t / 2, ym - (x1 - x0) / 2, (x0 + x1) / 2 + t / 2, ym + (x1 - x0) / 2);
-        }
-    }
-}
 
 struct Writer {
     ArtOutput& out;
@@ -114,18 +42,6 @@ struct Writer {
     }
 };
 
-// Draws `frames` cells of w x h with draw(cell canvas, frame) into one strip.
-template <class Draw>
-ArtCanvas Strip(int w, int h, int frames, Draw draw)
-{
-    ArtCanvas strip(w * frames, h);
-    for (int f = 0; f < frames; ++f) {
-        ArtCanvas cell(w, h);
-        draw(cell, f);
-        strip.Blit(cell, f * w, 0);
-    }
-    return strip;
-}
 
 void Scenes(Writer& out)
 {
@@ -169,9 +85,7 @@ void Digits(Writer& out)
                  {"cannontimesnumber", 14, 20, 0xffffff, 0x202020},
                  {"floatscore_fishgold_min", 24, 32, 0xfff2a0, 0x8a5a00}};
     for (const Spec& s : specs) {
-        ArtCanvas c(s.w * 12, s.h);
-        DigitStrip(c, s.w, s.h, Rgb(s.color), Rgb(s.edge));
-        out.Image(s.name, c);
+        out.Image(s.name, DigitStrip(s.w, s.h, Rgb(s.color), Rgb(s.edge)));
     }
 }
 
@@ -183,8 +97,8 @@ void Cannons(Writer& out)
         ArtCanvas strip = Strip(w, h, 3, [&](ArtCanvas& c, int f) {
             const float recoil = f == 1 ? 8.f : f == 2 ? 4.f : 0.f;
             const float bw = 12.f + type * 1.2f;
-            Rect(c, w / 2.f - bw, 6 + recoil, w / 2.f + bw, h * 0.65f + recoil, body);
-            Rect(c, w / 2.f - bw - 3, 6 + recoil, w / 2.f + bw + 3, 16 + recoil, dark);
+            Box(c, w / 2.f - bw, 6 + recoil, w / 2.f + bw, h * 0.65f + recoil, body);
+            Box(c, w / 2.f - bw - 3, 6 + recoil, w / 2.f + bw + 3, 16 + recoil, dark);
             c.Ellipse(w / 2.f, h * 0.72f, 30, 30, dark);
             c.Ellipse(w / 2.f, h * 0.72f, 22, 22, body);
             if (f == 1) Glow(c, w / 2.f, 8, 14, Rgb(0xfff0a0, 0.9f));
@@ -318,7 +232,7 @@ void Particles(Writer& out)
         case 0: Glow(c, 16, 16, 16, Rgb(p.color)); break;
         case 1:
             c.Triangle(6, 22, 26, 22, 16, 8, Rgb(p.color));
-            Rect(c, 6, 20, 26, 25, Rgb(p.color).Scaled(0.8f));
+            Box(c, 6, 20, 26, 25, Rgb(p.color).Scaled(0.8f));
             break;
         case 2: Star(c, 16, 16, 4, 15, 4, 0.3f, Rgb(p.color)); break;
         case 3: c.Ellipse(16, 16, 3, 15, Rgb(p.color, 0.9f)); break;
@@ -401,11 +315,11 @@ void ItemIcons(Writer& out)
         c.Ellipse(50, 50, 46, 46, col.Scaled(0.35f));
         switch (icon.shape) {
         case 0: c.Ellipse(50, 50, 30, 30, col); c.Ellipse(44, 42, 8, 6, Rgb(0xffffff, 0.8f)); break;
-        case 1: Rect(c, 28, 30, 72, 70, col); Rect(c, 36, 38, 64, 62, col.Scaled(0.7f)); break;
+        case 1: Box(c, 28, 30, 72, 70, col); Box(c, 36, 38, 64, 62, col.Scaled(0.7f)); break;
         case 2: c.Triangle(30, 25, 30, 75, 75, 50, col); break;
         case 3: c.Triangle(50, 15, 75, 45, 25, 45, col); c.Triangle(25, 45, 75, 45, 50, 85, col.Scaled(0.7f)); break;
         case 4: Star(c, 50, 50, 8, 36, 6, 0, col); break;
-        case 5: Ring(c, 50, 50, 22, 30, col); Rect(c, 47, 12, 53, 88, col); Rect(c, 12, 47, 88, 53, col); break;
+        case 5: Ring(c, 50, 50, 22, 30, col); Box(c, 47, 12, 53, 88, col); Box(c, 12, 47, 88, 53, col); break;
         default: Star(c, 50, 50, 14, 36, 5, 0, col); break;
         }
         out.Image(icon.name, c);

@@ -200,7 +200,7 @@ ClientPacket GameServer::SceneRecord(uint16_t count)
         ar.WriteU8(0);
     ar.WriteU32(0).WriteU32(0);
     WriteArchiveString("", ar);
-    WriteArchiveString("http://127.0.0.1/task", ar);
+    WriteArchiveString(options_.taskUrl, ar);
     ar.WriteU16(10000).WriteU16(options_.hitLimit).WriteU16(options_.highestMultiple).WriteU8(1)
         .WriteU16(options_.lowestMultiple).WriteU16(options_.defaultMultiple);
     for (uint16_t chair = 0; chair < 6; ++chair)

@@ -42,6 +42,8 @@ struct GameServerOptions {
     // stand-in's "welcome" seats two others at chairs 1 and 2), and their score.
     std::vector<uint16_t> otherChairs{1, 2};
     int64_t otherScore = 50000;
+    // The page the table's task button opens (the scene record carries it).
+    std::string taskUrl = "http://127.0.0.1/task";
 };
 
 // A small fish-game server behind the stand-in's relay: it sends the table's

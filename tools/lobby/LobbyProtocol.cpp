@@ -23,6 +23,7 @@ enum : uint16_t {
     kServerGame = 100,
     kServerRoom = 101,
     kRoomChatSub = 200,
+    kTableOpenUrl = 2002,
 };
 
 struct BadArgs : std::runtime_error {
@@ -219,6 +220,14 @@ const CommandDef kCommands[] = {
          Bytes b;
          b.U16(uint32_t(gbk.size())).U16(0).U32(0xFFFFFF).U32(uint32_t(Num(Arg(a, 1)))).U32(0).U32(0).Raw(gbk);
          return Send(l, kMainRelay, 2, RoomRelay(kRoomChatSub, b.Str()));
+     }},
+    {"openurl",
+     [](LobbyStandin& l, const Args& a) {
+         ClientPacket body;
+         ByteArchive ar(body);
+         WriteArchiveString(Arg(a, 1), ar);
+         ar.WriteU32(a.size() > 2 ? uint32_t(Num(a[2])) : 0);
+         return Send(l, kMainRelay, 2, RoomRelay(kTableOpenUrl, body.GetPayload()));
      }},
     {"match", [](LobbyStandin& l, const Args& a) { return Send(l, kMainRelay, 2, RoomRelay(801, MatchBody(a))); }},
     {"stage", [](LobbyStandin& l, const Args& a) { return Send(l, kMainRelay, 2, RoomRelay(802, StageBody(a))); }},

@@ -18,6 +18,8 @@ class LobbyStandin;
 //   init | quitgame | lefttable         lobby control 4/1, 4/2, 4/10
 //   roommsg SUB [HEX] | gamemsg SUB [HEX]   a room-server or game-server message
 //   chat FROM TEXT...                   a table chat line from user FROM to everyone
+//   openurl URL [MODE]                  the table's "open a page" message (2002): a web
+//                                       dialog, or the desktop's browser with MODE 2
 //   match ID TYPE INSTANCES STAGES [teammode=N] [name=T]
 //   stage INDEX STATUS STAGEINDEX BEGIN END
 //   score USERID VALUE1 [VALUE2]

@@ -7,9 +7,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <array>
 #include <cstring>
 #include <map>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -127,9 +129,17 @@ void WebApiStandin::Handle(int fd)
     std::string method, target;
     line >> method >> target;
     int status = 200;
-    const std::string body = Answer(method, target, status);
+    std::string body;
+    std::string type = "application/json";
+    if (method == "GET" && Page(target.substr(0, target.find('?')), body)) {
+        type = "text/html; charset=utf-8";
+        if (log_)
+            log_("web GET " + target.substr(0, target.find('?')) + " page");
+    } else {
+        body = Answer(method, target, status);
+    }
     const std::string reply = "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Not Found") +
-                              "\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+                              "\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
                               "\r\nConnection: close\r\n\r\n" + body;
     size_t sent = 0;
     while (sent < reply.size()) {
@@ -138,6 +148,66 @@ void WebApiStandin::Handle(int fd)
             return;
         sent += size_t(n);
     }
+}
+
+std::string WebApiStandin::PageUrl(const std::string& path) const
+{
+    return "http://127.0.0.1:" + std::to_string(port_) + path;
+}
+
+namespace {
+
+// A page of flat colour blocks at fixed places: its links are easy to find
+// on the screen. size: the "window-custom" content, empty for none.
+std::string PageHtml(const std::string& title, const std::string& size, const std::string& background,
+                     const std::string& text, const std::vector<std::array<std::string, 4>>& links,
+                     const std::string& more = std::string())
+{
+    std::string html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title>";
+    if (!size.empty())
+        html += "<meta name=\"window-custom\" content=\"" + size + "\">";
+    html += "<style>body{margin:0;background:" + background +
+            ";font-family:sans-serif;color:#333;overflow:hidden}"
+            "h1{margin:0;height:50px;line-height:50px;padding-left:16px;font-size:20px;background:#1e609c;color:#fff}"
+            "p{margin:16px}a{position:absolute;top:200px;width:150px;height:70px;line-height:70px;"
+            "text-align:center;color:#fff;text-decoration:none;font-size:18px;border-radius:8px}</style></head>"
+            "<body><h1>" +
+            title + "</h1><p>" + text + "</p>";
+    // Each link: address, left edge, colour, label.
+    for (const auto& l : links)
+        html += "<a href=\"" + l[0] + "\" style=\"left:" + l[1] + "px;background:" + l[2] + "\">" + l[3] + "</a>";
+    return html + more + "</body></html>";
+}
+
+} // namespace
+
+bool WebApiStandin::Page(const std::string& path, std::string& html) const
+{
+    const std::array<std::string, 4> close{"Vornix://CloseMyself", "350", "#b22222", "关闭"};
+    if (path == "/task") {
+        html = PageHtml("每日任务", "width=520&height=300", "#fdf6e3", "捕获 100 条鱼，领取 2000 金币。",
+                        {{"Vornix://PopWebDlg:" + PageUrl("/notice"), "20", "#2e8b57", "公告"},
+                         {"Vornix://Recharge", "185", "#d2691e", "充值"},
+                         close});
+        return true;
+    }
+    if (path == "/notice") {
+        // No size of its own: the dialog that opens it decides.
+        html = PageHtml("公告", "", "#e0f0ff", "今晚八点，黄金鱼潮。", {{close[0], "110", close[2], close[3]}});
+        return true;
+    }
+    if (path == "/vip") {
+        // Enter in the months field sends them to the game with a command. A
+        // script's address must be a valid URL: the argument goes in a query
+        // ("Cmd:25" would read as a port, and some ports are refused).
+        html = PageHtml("VIP 商城", "width=600&height=360", "#fff4d6", "开通 VIP，每日领取金币。",
+                        {{"Vornix://Recharge", "20", "#d2691e", "充值"}, close},
+                        "<input id=\"months\" onkeydown=\"if(event.key==='Enter')"
+                        "location.href='Vornix://BuyVip?months='+encodeURIComponent(this.value);\" "
+                        "style=\"position:absolute;left:20px;top:120px;width:200px;height:36px;font-size:20px\">");
+        return true;
+    }
+    return false;
 }
 
 std::string WebApiStandin::Answer(const std::string& method, const std::string& target, int& status)

@@ -8,7 +8,9 @@
 #include <thread>
 
 // The platform's web service on one machine: relief, treasure box and login
-// information on 127.0.0.1, as the client's web API client asks for them.
+// information on 127.0.0.1, as the client's web API client asks for them,
+// and the few pages the game opens in its web dialogs (the table's task
+// page, a notice, the VIP shop), whose links are the game's own commands.
 // Every request must carry a valid signature (the MD5 of its session key and
 // the signing salt); an unsigned or wrongly signed one is refused with
 // IsSuccess false. Replies are the JSON the client reads ("IsSuccess",
@@ -40,6 +42,10 @@ public:
     // The reply to one request line's method and target (path and query);
     // status is the HTTP status code.
     std::string Answer(const std::string& method, const std::string& target, int& status);
+    // The page at a path ("/task", "/notice", "/vip"); false for any other.
+    bool Page(const std::string& path, std::string& html) const;
+    // The full address of a path on this server.
+    std::string PageUrl(const std::string& path) const;
 
     static std::string Md5Hex(const std::string& text);
 

@@ -12,7 +12,8 @@
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
 // control lines on stdin (see LobbyStandin::Execute and, for the lobby's own
 // messages, LobbyProtocol.h; "quit" ends it). With --web it also serves the
-// platform's web API on 127.0.0.1:PORT (0: any free port; "web port=N").
+// platform's web API and a few web pages (the table's task page among them)
+// on 127.0.0.1:PORT (0: any free port; "web port=N").
 #include "tools/lobby/GameServer.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
@@ -154,12 +155,6 @@ int main(int argc, char** argv)
         }
     }
 
-    LobbyStandin lobby(options);
-    lobby.SetLogSink(Print);
-    LobbyProtocol::Install(lobby);
-    // The small game server behind the relay ("game ..." control lines).
-    GameServer game(gameOptions);
-    game.Attach(lobby);
     std::string error;
     WebApiStandin webApi(webOptions);
     webApi.SetLogSink(Print);
@@ -169,7 +164,15 @@ int main(int argc, char** argv)
             return 1;
         }
         Print("web port=" + std::to_string(webApi.Port()));
+        // The table's task button opens the web service's own task page.
+        gameOptions.taskUrl = webApi.PageUrl("/task");
     }
+    LobbyStandin lobby(options);
+    lobby.SetLogSink(Print);
+    LobbyProtocol::Install(lobby);
+    // The small game server behind the relay ("game ..." control lines).
+    GameServer game(gameOptions);
+    game.Attach(lobby);
     if (!lobby.Start(error)) {
         std::cerr << "lobby_standin: " << error << '\n';
         return 1;

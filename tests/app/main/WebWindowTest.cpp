@@ -1,4 +1,6 @@
 #include "app/main/GameApp.h"
+#include "base/AppSettings.h"
+#include "support/TempDir.h"
 #include "wui/FakeNativeBackend.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
@@ -8,9 +10,28 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 namespace {
 
-// Toolkit windows here are headless fakes on a 1920 x 1080 screen.
+// A program folder holding our web dialog layout, as the build lays it out.
+struct WebFiles {
+    TempDir dir;
+    WebFiles()
+    {
+        const char* root = std::getenv("TC_SOURCE_DIR");
+        std::ifstream f(std::string(root ? root : ".") + "/assets/app/program/Resources/wui/webBrowser.xml");
+        std::stringstream xml;
+        xml << f.rdbuf();
+        dir.Write("bin/tableclient", "");
+        dir.Write("bin/Resources/wui/webBrowser.xml", xml.str());
+        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
+    }
+};
+
+// Toolkit windows here are headless fakes on a 1920 x 1080 screen with a
+// 40-pixel panel below.
 class FakeToolkit : public ::testing::Environment {
 public:
     void SetUp() override { wui::FakeNativeBackend::Install(); }
@@ -31,6 +52,7 @@ wui::FakeNativeWindow* NativeOf(wuiWebDlg& dlg)
 
 TEST(WebWindow, PopAndCloseCommandsFromAPage)
 {
+    WebFiles files;
     wui::FakeNativeBackend& fake = *wui::FakeNativeBackend::Current();
     size_t before = fake.Windows().size();
     {
@@ -41,12 +63,13 @@ TEST(WebWindow, PopAndCloseCommandsFromAPage)
         ASSERT_EQ(app.GetWebWindows().size(), 1u);
         wuiWebDlg& dlg = *app.GetWebWindows()[0];
         wui::WebBrowser* browser = dlg.GetBrowser();
+        ASSERT_NE(browser, nullptr);
         EXPECT_EQ(browser->GetAddress(), "http://example.invalid/page");
         EXPECT_TRUE(browser->GetShowLoading());
         wui::FakeNativeWindow* native = NativeOf(dlg);
         EXPECT_TRUE(native->shown);
         EXPECT_TRUE(native->activated);
-        EXPECT_EQ(native->GetWindowRect(), wui::Rect((1920 - 400) / 2, (1080 - 300) / 2, 400, 300));
+        EXPECT_EQ(native->GetWindowRect(), wui::Rect((1920 - 400) / 2, (1040 - 300) / 2, 400, 300));
 
         // An ordinary address is the page's own business.
         browser->Navigate2("http://example.invalid/other");
@@ -65,6 +88,7 @@ TEST(WebWindow, PopAndCloseCommandsFromAPage)
 
 TEST(WebWindow, AZeroSideKeepsTheDialogSize)
 {
+    WebFiles files;
     WebApp app;
     struct Case {
         int width, height, expectW, expectH;
@@ -73,7 +97,33 @@ TEST(WebWindow, AZeroSideKeepsTheDialogSize)
         app.OpenWebWindow("http://example.invalid/", c.width, c.height);
         wuiWebDlg& dlg = *app.GetWebWindows().back();
         wui::Rect r = NativeOf(dlg)->GetWindowRect();
-        EXPECT_EQ(r, wui::Rect((1920 - c.expectW) / 2, (1080 - c.expectH) / 2, c.expectW, c.expectH)) << c.width;
+        EXPECT_EQ(r, wui::Rect((1920 - c.expectW) / 2, (1040 - c.expectH) / 2, c.expectW, c.expectH)) << c.width;
+        ASSERT_NE(dlg.GetBrowser(), nullptr);
         EXPECT_EQ(dlg.GetBrowser()->GetAddress(), "http://example.invalid/");
     }
+}
+
+TEST(WebWindow, WithoutItsLayoutTheWindowStillOpens)
+{
+    TempDir dir;
+    dir.Write("bin/tableclient", "");
+    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
+    WebApp app;
+    app.OpenWebWindow("http://example.invalid/", 0, 0);
+    ASSERT_EQ(app.GetWebWindows().size(), 1u);
+    EXPECT_EQ(app.GetWebWindows()[0]->GetBrowser(), nullptr);
+    EXPECT_TRUE(NativeOf(*app.GetWebWindows()[0])->shown);
+}
+
+TEST(WebWindow, CentredOnTheWorkArea)
+{
+    WebFiles files;
+    wui::FakeNativeBackend& fake = *wui::FakeNativeBackend::Current();
+    const wui::Rect before = fake.workArea;
+    fake.workArea = wui::Rect(100, 40, 1200, 800);
+    WebApp app;
+    app.OpenWebWindow("http://example.invalid/", 0, 0);
+    fake.workArea = before;
+    EXPECT_EQ(NativeOf(*app.GetWebWindows()[0])->GetWindowRect(),
+              wui::Rect(100 + (1200 - 452) / 2, 40 + (800 - 324) / 2, 452, 324));
 }

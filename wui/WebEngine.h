@@ -1,0 +1,59 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "wui/HostedControl.h"
+#include "wui/Rect.h"
+
+namespace wui {
+
+// What a page asks of its window through the "window-custom" meta element.
+struct WindowCustom {
+    Size size;
+    uint32_t addStyle = 0;
+    uint32_t removeStyle = 0;
+    bool hScroll = false;
+    bool vScroll = true;
+};
+
+// Reads "width=W&height=H&addStyle=..&removeStyle=..&hScroll=..&vScroll=.."
+// (keys in any case, later keys win) or the short form "W,H".
+WindowCustom ParseWindowCustom(const std::string& content);
+
+// Pages load only over http, https and the game's own scheme; the scheme is
+// compared without regard to case.
+bool IsLoadableAddress(const std::string& url);
+// The scheme of an address, lower-cased; empty when it has none.
+std::string AddressScheme(const std::string& url);
+
+// What the embedded browser reports to its widget, on the UI thread.
+class WebEngineEvents {
+public:
+    virtual ~WebEngineEvents() = default;
+    // Every navigation of the main frame asks first; true cancels it.
+    virtual bool EngineBeforeNavigate(const std::string& url) = 0;
+    virtual void EngineLoadFinished() = 0;
+    virtual void EngineLoadFailed() = 0;
+    // The answer to QueryMeta: the first non-empty content, or empty.
+    virtual void EngineMetaContent(const std::string& name, const std::string& content) = 0;
+};
+
+// The embedded browser control, living in a host window's control layer.
+// It reports to one listener at a time; until one is given it loads nothing.
+class WebEngine : public HostedControl {
+public:
+    // Null stops the reports (and any answer still on its way).
+    virtual void Advise(WebEngineEvents* events) = 0;
+    virtual void LoadUri(const std::string& url) = 0;
+    // Looks up a meta element by name; answers through EngineMetaContent.
+    virtual void QueryMeta(const std::string& name) = 0;
+};
+
+class NativeWindow;
+
+// The WebKitGTK browser in a GTK host window's control layer; null when the
+// window has none.
+std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host);
+
+} // namespace wui
