@@ -4,6 +4,7 @@
 // chat record, and screenshots must show the line in the window and the
 // window gone once it is sent.
 #include "support/TempDir.h"
+#include "support/XvfbRun.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -19,13 +20,11 @@
 
 namespace {
 
-bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
-
-bool HaveTool(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
-
 bool InChild() { return std::getenv("CHAT_RUN_CHILD") != nullptr; }
 
-int Shell(const std::string& cmd) { return std::system(cmd.c_str()); }
+using xvfbrun::Executable;
+using xvfbrun::HaveTool;
+using xvfbrun::Shell;
 
 const int kScreenW = 1366;
 const int kScreenH = 768;
@@ -111,15 +110,8 @@ TEST(ChatRun, ALineTypedInTheChatWindowReachesTheLobby)
         GTEST_SKIP() << "the lobby stand-in or the client is not built";
     if (!HaveTool("xvfb-run") || !HaveTool("import") || !HaveTool("xdotool"))
         GTEST_SKIP() << "xvfb-run, import or xdotool is missing";
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = 0;
     TempDir dir;
-    const std::string cmd = "CHAT_RUN_CHILD=1 DIR='" + dir.path() + "' xvfb-run -a -n " +
-                            std::to_string(100 + getpid() % 800) + " -s '-screen 0 " + std::to_string(kScreenW) + "x" +
-                            std::to_string(kScreenH) + "x24' '" + self + "' --gtest_filter=ChatRunChild.*";
-    EXPECT_EQ(Shell(cmd), 0);
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("CHAT_RUN_CHILD", dir.path(), kScreenW, kScreenH, "ChatRunChild.*"), 0);
 }
 
 TEST(ChatRunChild, TypeSendAndLook)

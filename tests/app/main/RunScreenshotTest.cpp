@@ -1,6 +1,7 @@
 // The run command's path under Xvfb: the lobby stand-in starts the client, the
 // main window comes up and draws; a screenshot of the screen must show it.
 #include "support/TempDir.h"
+#include "support/XvfbRun.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -15,9 +16,8 @@
 
 namespace {
 
-bool Executable(const std::string& path) { return access(path.c_str(), X_OK) == 0; }
-
-bool HaveTool(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
+using xvfbrun::Executable;
+using xvfbrun::HaveTool;
 
 const int kScreenW = 1366;
 const int kScreenH = 768;
