@@ -34,7 +34,6 @@ const int kPayGold = 2;
 // The warning icon: the tip's look is ours to choose.
 const int32_t kLackTipKind = 5;
 const int32_t kLackTipMs = 1000;
-const int32_t kBuyVipShownMs = 5000;
 const int32_t kExitWarnSeconds = 30;
 
 bool IsMember(const GameUser* user)
