@@ -16,10 +16,11 @@ function(tc_folder_library name)
   endif()
 endfunction()
 
-# tc_test(<name> SOURCES <files>... LIBS <targets>...)
-# One test executable; cases are discovered when ctest runs.
+# tc_test(<name> SOURCES <files>... LIBS <targets>... [TEST_PROPERTIES <prop> <value>...])
+# One test executable; cases are discovered when ctest runs, each with the
+# given test properties.
 function(tc_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;TEST_PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TC_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
@@ -28,7 +29,11 @@ function(tc_test name)
   # would be split by the test discovery.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "/usr/bin/env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;TC_SOURCE_DIR=${CMAKE_SOURCE_DIR};TC_BINARY_DIR=${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  if(ARG_TEST_PROPERTIES)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_TEST_PROPERTIES})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  endif()
 endfunction()
 
 # tc_fuzz(<name> SOURCES <files>... LIBS <targets>...)
