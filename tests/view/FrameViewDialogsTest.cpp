@@ -15,8 +15,12 @@ namespace {
 
 std::string BuiltProgram()
 {
-    const std::filesystem::path build = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
-    return (build / "game/bin/tableclient").string();
+    // The build folder is the nearest folder above the test that holds the program.
+    std::filesystem::path at = std::filesystem::canonical("/proc/self/exe").parent_path();
+    for (; at.has_relative_path(); at = at.parent_path())
+        if (std::filesystem::is_directory(at / "game/bin/Resources"))
+            return (at / "game/bin/tableclient").string();
+    return "/nonexistent/tableclient";
 }
 
 struct DialogsTest : ViewFixture {
