@@ -24,6 +24,8 @@ bool IsActivationKey(int id)
 RuneItem::RuneItem(clan::GUIComponent* parent) : ImageButton(parent)
 {
     shadow_ = GetSceneResources().GetImage(kShadowImage);
+    // The key cap stands above the item and the hint beside it.
+    set_clip_to_size(false);
     countDisplay_ = new NumberComponent(this);
     // Presses on the count are presses on the item.
     countDisplay_->set_accept_input_msg(false);
