@@ -12,6 +12,8 @@ namespace wui {
 
 namespace {
 const char kWindowCustom[] = "window-custom";
+// What a frame with inline content (an iframe's srcdoc) navigates to.
+const char kInlineFrameDocument[] = "about:srcdoc";
 // Frame time of a loading picture that names none.
 const int kDefaultLoadingFrameMs = 150;
 } // namespace
@@ -167,6 +169,10 @@ bool WebBrowser::EngineBeforeNavigate(const std::string& url)
     bool cancel = GetWebNavigateSignal()(url, this);
     if (!cancel && boost::algorithm::starts_with(url, "javascript:void(0);"))
         cancel = true;
+    // A frame's inline document loads nothing from outside: it shows inside
+    // the page already let in, which stays the browser's address.
+    if (!cancel && url == kInlineFrameDocument)
+        return address_.empty();
     if (!cancel && !IsLoadableAddress(url)) {
         DebugLog("web: refused a page of scheme '" + AddressScheme(url) + "'");
         cancel = true;

@@ -380,3 +380,26 @@ TEST(WebBrowserBuilder, AttributesOfTheElement)
     EXPECT_FALSE(w->IsVisible());
     EXPECT_EQ(w->GetControl(), nullptr);
 }
+
+TEST(WebBrowser, InlineFrameDocumentsShowOnlyInsideAPageLetIn)
+{
+    Browser f;
+    WebBrowser* b = f.b;
+    FakeWebEngine* engine = f.engine();
+    ASSERT_NE(engine, nullptr);
+    // Before any page there is nothing for a frame to be inside of.
+    b->Navigate2("about:srcdoc");
+    EXPECT_TRUE(engine->entered.empty());
+
+    b->Navigate2("http://example.invalid/page");
+    ASSERT_EQ(engine->entered.size(), 1u);
+    // The page's iframe with inline content: let in, and the page stays the address.
+    b->Navigate2("about:srcdoc");
+    EXPECT_EQ(engine->entered.size(), 2u);
+    EXPECT_EQ(b->GetAddress(), "http://example.invalid/page");
+    // Other about: pages and look-alikes stay refused.
+    for (const char* url : {"about:blank", "about:srcdoc2", "ABOUT:SRCDOC ", "about:srcdoc?x=1"}) {
+        b->Navigate2(url);
+        EXPECT_EQ(engine->entered.size(), 2u) << url;
+    }
+}

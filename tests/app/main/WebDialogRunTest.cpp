@@ -164,8 +164,8 @@ TEST(WebDialogRun, PagesOpenResizeAndCommandTheGame)
         GTEST_SKIP() << "the child runs the display part";
     if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
         GTEST_SKIP() << "the lobby stand-in or the client is not built";
-    if (!HaveTool("xvfb-run") || !HaveTool("import") || !HaveTool("xdotool"))
-        GTEST_SKIP() << "xvfb-run, import or xdotool is missing";
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool"),
+                     "xvfb-run, import or xdotool is missing");
     TempDir dir;
     EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("WEB_RUN_CHILD", dir.path(), kScreenW, kScreenH, "WebDialogRunChild.*"), 0);
 }
