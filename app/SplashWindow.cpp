@@ -4,7 +4,7 @@
 #include "base/StringHelper.h"
 #include "clan/Font.h"
 #include "clan/ImageFile.h"
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -105,7 +105,7 @@ bool SplashWindow::LoadConfig()
 {
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!clan::load_xml_file(doc, configPath_, error)) {
+    if (!platform::load_xml_file(doc, configPath_, error)) {
         DebugLog("splash: cannot read " + configPath_ + ": " + error);
         return false;
     }
@@ -348,7 +348,7 @@ bool SplashWindowEx::LoadConfig()
         return false;
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!clan::load_xml_file(doc, configPath_, error))
+    if (!platform::load_xml_file(doc, configPath_, error))
         return true;
     if (const char* g = ChildAttr(doc.FirstChildElement("position"), "progress_back", "geom")) {
         int v[4];

@@ -21,7 +21,7 @@
 #include "clan/TabPage.h"
 #include "clan/TextEdit.h"
 #include "clan/ToolBar.h"
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 #include "ui/GUILayoutProvider_Corners.h"
 #include "ui/LayoutAttributes.h"
 
@@ -434,7 +434,7 @@ void GUIXMLLoaderVersion_1_0::load_file(GUIComponent* target, const std::string&
     if (!target) throw Exception("No component to load " + fullname + " into");
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!load_xml_file(doc, fullname, error))
+    if (!platform::load_xml_file(doc, fullname, error))
         throw Exception(string_format("Cannot read the layout %1: %2", fullname, error));
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (!root) throw Exception("The layout " + fullname + " has no root element");

@@ -1,4 +1,4 @@
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 
 #include "base/StringHelper.h"
 

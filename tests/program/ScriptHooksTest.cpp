@@ -1,4 +1,4 @@
-#include "app/main/GameApp.h"
+#include "program/GameApp.h"
 #include "base/AppSettings.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptServices.h"

@@ -1,9 +1,9 @@
-#include "app/main/FrameWindow.h"
+#include "program/FrameWindow.h"
 
 #include "base/AppSettings.h"
 #include "app/FrameApp.h"
 #include "app/HttpClient.h"
-#include "app/main/ChatWindowAdapter.h"
+#include "program/ChatWindowAdapter.h"
 #include "clan/Exception.h"
 #include "clan/GUIManager.h"
 #include "model/GameGlobalData.h"

@@ -1,6 +1,6 @@
 #include "base/AppSettings.h"
-#include "app/main/GameApp.h"
-#include "app/main/MainWindow.h"
+#include "program/GameApp.h"
+#include "program/MainWindow.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/Exception.h"
 #include "model/GameTable.h"
@@ -19,7 +19,7 @@
 #include "ui/GUIXMLLoaderVersion_1_0.h"
 #include "ui/ImageButton.h"
 #include "view/GameView.h"
-#include "app/main/ChatWindowAdapter.h"
+#include "program/ChatWindowAdapter.h"
 #include "wui/ChatLayer.h"
 #include "wui/RichEdit.h"
 

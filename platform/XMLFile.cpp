@@ -1,4 +1,4 @@
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 
 #include "platform/RegularFile.h"
 
@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace clan {
+namespace platform {
 
 namespace {
 
@@ -112,4 +112,4 @@ bool load_xml_file(tinyxml2::XMLDocument& doc, const std::string& path, std::str
     return parse_xml(doc, text.data(), text.size(), error);
 }
 
-} // namespace clan
+} // namespace platform

@@ -25,7 +25,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/main/GameApp.h"
+#include "program/GameApp.h"
 #include "base/AppSettings.h"
 #include "wui/KeepAlive.h"
 #include "wui/NativeWindow.h"

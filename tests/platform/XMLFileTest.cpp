@@ -1,5 +1,5 @@
 // The one way XML comes in: limits first, then TinyXML-2.
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 
 #include "support/HangGuard.h"
 #include "support/TempDir.h"
@@ -11,7 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-using namespace clan;
+using namespace platform;
 
 namespace {
 

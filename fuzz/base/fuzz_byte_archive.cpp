@@ -1,6 +1,6 @@
 // Every ByteArchive reader over arbitrary bytes: the first bytes pick the
 // readers, the rest is the packet body they read.
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 
 #include <array>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "app/main/ChatWindowAdapter.h"
+#include "program/ChatWindowAdapter.h"
 
 #include "app/FrameApp.h"
 #include "wui/ChatLayer.h"

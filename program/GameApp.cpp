@@ -1,4 +1,4 @@
-#include "app/main/GameApp.h"
+#include "program/GameApp.h"
 
 #include "base/AppSettings.h"
 #include "base/Config.h"
@@ -7,7 +7,7 @@
 #include "ui/GUIXMLLoaderVersion_1_0.h"
 #include "app/SplashWindow.h"
 #include "base/StringHelper.h"
-#include "app/main/MainWindow.h"
+#include "program/MainWindow.h"
 #include "view/FrameView.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/GUIManager.h"

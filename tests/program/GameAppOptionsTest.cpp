@@ -1,5 +1,5 @@
 #include "base/AppSettings.h"
-#include "app/main/GameApp.h"
+#include "program/GameApp.h"
 
 #include "support/TempDir.h"
 

@@ -1,5 +1,5 @@
 // The client's entry point: one GameApp on the stack runs the whole program.
-#include "app/main/GameApp.h"
+#include "program/GameApp.h"
 
 #include <string>
 #include <vector>

@@ -6,7 +6,7 @@ namespace tinyxml2 {
 class XMLDocument;
 }
 
-namespace clan {
+namespace platform {
 
 // Every XML document the program reads comes through here. Before TinyXML-2
 // sees a byte, the text is held to limits that keep parsing cheap whatever a
@@ -23,4 +23,4 @@ constexpr int kMaxXMLAttributes = 128;
 bool load_xml_file(tinyxml2::XMLDocument& doc, const std::string& path, std::string& error);
 bool parse_xml(tinyxml2::XMLDocument& doc, const char* text, size_t size, std::string& error);
 
-} // namespace clan
+} // namespace platform

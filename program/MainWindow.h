@@ -1,5 +1,5 @@
 #pragma once
-#include "app/main/FrameWindow.h"
+#include "program/FrameWindow.h"
 #include "clan/Cursor.h"
 
 // The game's main window: the fish-game client, the two cursors, the icon,

@@ -1,11 +1,11 @@
-#include "app/main/MainWindow.h"
+#include "program/MainWindow.h"
 #include "view/GameView.h"
 
 #include "base/AppSettings.h"
 #include "app/FrameApp.h"
 #include "app/ResManager2.h"
 #include "app/SoundManager.h"
-#include "app/main/GameApp.h"
+#include "program/GameApp.h"
 #include "clan/PixelBuffer.h"
 #include "clan/Sprite.h"
 #include "model/GameRoom.h"

@@ -1,4 +1,4 @@
-#include "app/main/GameApp.h"
+#include "program/GameApp.h"
 #include "base/AppSettings.h"
 #include "support/TempDir.h"
 #include "wui/FakeNativeBackend.h"

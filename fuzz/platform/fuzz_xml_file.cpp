@@ -1,6 +1,6 @@
 // Any bytes through the one XML reader: refused or parsed, never a crash, and
 // what it accepts stays within its limits.
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 
 #include <tinyxml2.h>
 
@@ -25,11 +25,11 @@ int depth_of(const tinyxml2::XMLNode* n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!clan::parse_xml(doc, reinterpret_cast<const char*>(data), size, error)) {
+    if (!platform::parse_xml(doc, reinterpret_cast<const char*>(data), size, error)) {
         if (error.empty()) std::abort();
         return 0;
     }
-    if (depth_of(&doc) > clan::kMaxXMLDepth) std::abort();
+    if (depth_of(&doc) > platform::kMaxXMLDepth) std::abort();
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
     return 0;
