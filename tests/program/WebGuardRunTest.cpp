@@ -6,7 +6,7 @@
 // application holds, at the files under a temporary home folder and at the
 // browser processes left running.
 #include "app/LocalHttpServer.h"
-#include "app/main/GameApp.h"
+#include "program/GameApp.h"
 #include "base/AppSettings.h"
 #include "support/TempDir.h"
 #include "support/XvfbRun.h"
