@@ -43,8 +43,7 @@ bool InChild() { return std::getenv(kChildFlag) != nullptr; }
 // of its own so that whatever the browser writes can be found afterwards.
 void RunChild(const std::string& test)
 {
-    if (!xvfbrun::HaveTool("xvfb-run"))
-        GTEST_SKIP() << "xvfb-run is missing";
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
     TempDir dir;
     const std::string home = dir / "home";
     std::filesystem::create_directories(home);
