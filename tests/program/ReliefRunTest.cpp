@@ -162,15 +162,21 @@ TEST(ReliefRunChild, GoBrokeClaimAndLook)
               0);
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("web POST /api/relief ok") != std::string::npos; }, 100))
         << ReadFile(log);
-    sleep(2);
+    // The credit reaches the table a moment later: look until the number has grown.
+    const int before = GoldInk(broke);
+    ASSERT_GT(before, 0) << "no gold number at the own seat";
     const std::string paid = dir + "/paid.png";
-    ASSERT_EQ(Shell("import -window root '" + paid + "'"), 0);
+    int after = 0;
+    WaitFor(
+        [&] {
+            after = Shell("import -window root '" + paid + "'") == 0 ? GoldInk(paid) : 0;
+            return after > before * 3;
+        },
+        100);
     ctl << "quit" << std::endl;
     ctl.close();
     WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 100);
 
     // "0" became "2000": four digits where there was one.
-    const int before = GoldInk(broke), after = GoldInk(paid);
-    ASSERT_GT(before, 0) << "no gold number at the own seat";
     EXPECT_GT(after, before * 3) << before << " -> " << after;
 }

@@ -459,10 +459,14 @@ TEST_F(GameViewFixture, EveryShownTitleButtonIsWholeAndApart)
                              "frame_btn_help", "frame_btn_setup", "btn_enable_snd", "btn_disable_snd"})
         sizes[name] = clan::Size(104, 22);
     view->AttachSession(&session);
+    // The title bar's own buttons are the view's children (dialogs have "btn_close"s of their own).
     std::vector<std::pair<std::string, clan::Rect>> shown;
     for (const char* id :
          {"btn_close", "btn_min", "btn_max", "btn_restore", "btn_help", "btn_setup", "btn_enable_snd"}) {
-        clan::GUIComponent* c = view->get_named_item(id);
+        clan::GUIComponent* c = nullptr;
+        for (clan::GUIComponent* k : view->get_child_components())
+            if (k->get_id() == id)
+                c = k;
         ASSERT_NE(c, nullptr) << id;
         if (c->is_visible())
             shown.emplace_back(id, c->get_geometry());

@@ -518,8 +518,9 @@ void MissionPopup(Writer& out)
         RoundRect(c, 10, 80, 82, 114, 8, Rgb(0x000000, 0.5f));  // the clock's well
         c.Ellipse(47, 92, 2, 2, Rgb(0xffffff));
         c.Ellipse(47, 102, 2, 2, Rgb(0xffffff));
-        c.Text("限时任务", 170, 26, 20, Rgb(0xffe070), true, 1.2f);
-        c.Text("限时内捕获指定的鱼", 170, 56, 13, Rgb(0xd0e4ff), false);
+        // Under the fish and count the popup draws at its top right.
+        c.Text("限时任务", 170, 74, 20, Rgb(0xffe070), true, 1.2f);
+        c.Text("限时内捕获指定的鱼", 170, 104, 13, Rgb(0xd0e4ff), false);
         Ring(c, 46, 44, 20, 25, Rgb(0x70b0ff));  // a clock face
         Box(c, 45, 28, 48, 45, Rgb(0xffffff));
         Box(c, 45, 43, 58, 46, Rgb(0xffffff));
