@@ -214,9 +214,12 @@ GUIComponent* GUIXMLLoaderVersion_1_0::create_component(const tinyxml2::XMLEleme
     }
     if (tag == "slider") {
         const int min = a.integer("min", 0), max = a.integer("max", 100);
+        const int page = a.integer("page_step", 10), position = a.integer("position", min);
         auto* s = new Slider(parent);
         s->set_min(min);
         s->set_max(max);
+        s->set_page_step(page);
+        s->set_position(position);
         return s;
     }
     if (tag == "imageview") return new ImageView(parent);

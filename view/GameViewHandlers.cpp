@@ -555,11 +555,11 @@ void GameView::OnRuneUsed(uint16_t chair, uint32_t itemId)
         }
         break;
     case kItemFreeze:
-        if (!freezeTimer_.is_running()) {
-            freezeTimer_.start(kSkillMs, false);
-            if (fishLayer_)
-                fishLayer_->FreezeFish(kFreezePoint, kSkillMs);
-        }
+        // Every freeze counts, from whoever: a second one within the first's
+        // time freezes the fish afresh and starts the time over.
+        freezeTimer_.start(kSkillMs, false);
+        if (fishLayer_)
+            fishLayer_->FreezeFish(kFreezePoint, kSkillMs);
         break;
     case kItemLock:
         if (seat == GetOwnViewSeat() && seat < kSeats && fishLayer_) {

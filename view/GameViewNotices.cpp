@@ -262,6 +262,9 @@ void GameView::OnLotteryResult(uint8_t result)
         lotteryAni_->SetPrize(GetOwnViewSeat(), ownCannon_->get_geometry().get_center(), uint8_t(prize->type),
                               uint32_t(prize->amount));
         lotteryAni_->PlayOpenAnimation();
+    } else if (lotteryAni_ && lotteryAni_->IsWaitingForResult()) {
+        // Nothing to open: the box must not hang in the middle with the screen's input off.
+        lotteryAni_->Close();
     }
     lotteryBusy_ = false;
 }
@@ -472,7 +475,9 @@ std::string GameView::StripMarkup(const std::string& text)
 void GameView::OnSystemMessageEvent(uint32_t, uint32_t, const std::string& text)
 {
     if (SysmsgLayer* messages = GetSysmsgLayer())
-        messages->AddMessage(GbkToUtf8(StripMarkup(Utf8ToGbk(text))));
+        // The brackets are ASCII, which UTF-8 never uses inside a character:
+        // strip on the text as it is, so a character GBK lacks cannot empty the line.
+        messages->AddMessage(StripMarkup(text));
 }
 
 void GameView::OnTableDissolved(uint8_t reason)
