@@ -94,6 +94,8 @@ public:
 
     // Milliseconds since the application was constructed.
     long long SinceStartMs() const;
+    // One line of the start-up trace, "startup: <step> <ms>", until the first frame.
+    void TraceStartup(const char* step) const;
 
 protected:
     // Steps the game's windowing layer supplies.
@@ -111,6 +113,8 @@ protected:
     virtual void CloseBrowserWindow(void* /*browser*/) {}
     virtual void ForwardWebCommand(const std::string& /*url*/) {}
     // The resource preloading loop's pieces; the game's view gives the canvas.
+    // The decoders start before the windows, so their work overlaps the windows' set-up.
+    virtual void StartDecoding() {}
     virtual void StartPreload() {}
     virtual bool PreloadStep() { return true; }
     // A modal message box; tests answer it through platform hooks.
