@@ -84,13 +84,15 @@ public:
         cols_ = std::max(1, int(std::ceil(float(area.get_width()) / kCell)));
         rows_ = std::max(1, int(std::ceil(float(area.get_height()) / kCell)));
         fish_.clear();
+        boxes_.clear();
         ranges_.clear();
         for (const std::shared_ptr<FishRun>& f : fish) {
             if (f->IsDying()) continue;
             const clan::CollisionOutline outline = f->GetOutline();
             if (outline.is_null()) continue;
             fish_.push_back(f.get());
-            ranges_.push_back(CellsOf(outline.get_bounding_rect()));
+            boxes_.push_back(outline.get_bounding_rect());
+            ranges_.push_back(CellsOf(boxes_.back()));
         }
         // Every cell's fish in one array, in fish order (counting sort).
         starts_.assign(size_t(cols_ * rows_) + 1, 0);
@@ -112,7 +114,8 @@ public:
     // Whether any of the filed fish collides with the outline.
     bool Hits(const clan::CollisionOutline& outline)
     {
-        const Range r = CellsOf(outline.get_bounding_rect());
+        const clan::Rectf box = outline.get_bounding_rect();
+        const Range r = CellsOf(box);
         ++stamp_;
         for (int y = r.r0; y <= r.r1; ++y)
             for (int x = r.c0; x <= r.c1; ++x) {
@@ -121,6 +124,10 @@ public:
                     const uint32_t i = filed_[k];
                     if (seen_[i] == stamp_) continue;  // a fish spanning several cells
                     seen_[i] = stamp_;
+                    // The outline test's own first check, without its call.
+                    const clan::Rectf& b = boxes_[i];
+                    if (!(b.left <= box.right && box.left <= b.right && b.top <= box.bottom && box.top <= b.bottom))
+                        continue;
                     if (fish_[i]->Collide(outline)) return true;
                 }
             }
@@ -152,6 +159,7 @@ private:
     float left_ = 0, top_ = 0;
     int cols_ = 1, rows_ = 1;
     std::vector<FishRun*> fish_;
+    std::vector<clan::Rectf> boxes_;
     std::vector<Range> ranges_;
     std::vector<uint32_t> starts_, filed_, seen_;
     uint32_t stamp_ = 0;
