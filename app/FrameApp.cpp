@@ -62,6 +62,11 @@ long long FrameApp::SinceStartMs() const
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started_).count();
 }
 
+void FrameApp::TraceStartup(const char* step) const
+{
+    DebugLog(std::string("startup: ") + step + " " + std::to_string(SinceStartMs()));
+}
+
 std::string FrameApp::HelpText(const std::string& detail)
 {
     std::string text =
@@ -78,6 +83,7 @@ std::string FrameApp::HelpText(const std::string& detail)
 
 int FrameApp::Run(const std::vector<std::string>& args)
 {
+    TraceStartup("main");
     InstallCrashHook();
     GetGlobalSettings().ParseCommandLine(args);
     InstallProgramServices();
@@ -91,15 +97,20 @@ int FrameApp::Run(const std::vector<std::string>& args)
         HttpClient::Instance().SetMaxReplyBytes(static_cast<size_t>(maxReply));
     InstallHooks();
     platform::InstallStopHandler();
+    TraceStartup("settings");
     StartModules();
+    TraceStartup("modules");
     try {
         InitDisplayTarget();
         Hook();
+        StartDecoding();
         CreateWindows();
         LoadResources();
+        TraceStartup("preload");
         InitWindow();
         if (splash_)
             splash_->Close();
+        TraceStartup("window");
         frameTimer_.Update();
         DebugLog("total_time: " + std::to_string(frameTimer_.ElapsedMs()));
         frameTimer_.Reset();

@@ -99,6 +99,8 @@ public:
 
     // Milliseconds since the application was constructed.
     long long SinceStartMs() const;
+    // One line of the start-up trace, "startup: <step> <ms>", until the first frame.
+    void TraceStartup(const char* step) const;
 
 protected:
     // The game's and the subsite's placeholders, which name no user.
@@ -118,6 +120,8 @@ protected:
     virtual void CloseBrowserWindow(void* /*browser*/) {}
     virtual void ForwardWebCommand(const std::string& /*url*/) {}
     // The resource preloading loop's pieces; the game's view gives the canvas.
+    // The decoders start before the windows, so their work overlaps the windows' set-up.
+    virtual void StartDecoding() {}
     virtual void StartPreload() {}
     virtual bool PreloadStep() { return true; }
     // A modal message box; tests answer it through platform hooks.

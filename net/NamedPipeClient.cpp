@@ -99,11 +99,9 @@ int NamedPipeClient::Send(ClientPacket& packet)
 {
     if (state_ == kClosing)
         return 0;
-    std::string body;
-    if (!PipeFrame::EncodeBody(packet, body) || body.size() > PipeFrame::kMaxBody)
-        return -1;
     std::vector<uint8_t> frame;
-    PipeFrame::Build(packet, body, frame);
+    if (!PipeFrame::Encode(packet, frame))
+        return -1;
 
     std::lock_guard<std::mutex> lock(writeMutex_);
     if (!open_ || state_ == kClosing)

@@ -38,9 +38,6 @@ namespace {
 
 GameApp* g_gameApp = nullptr;
 
-// Resource lists written by the art tool beside "resources.xml".
-const char* const kArtLists[] = {"fish.xml", "table.xml", "lotterymission.xml", "popups.xml", "hud.xml",
-                                 "frameview.xml", "gameview.xml"};
 
 const char* const kKeyLookOn = "Config.AllowOtherLookon";
 const char* const kKeyHelp = "Config.show_help_dlg";
@@ -63,6 +60,13 @@ const char* const GameApp::kProductName = "ReefTable";
 const char* const GameApp::kGameTitle = "深海炮台";
 
 GameApp* GameApp::Instance() { return g_gameApp; }
+
+const std::vector<std::string>& GameApp::ArtLists()
+{
+    static const std::vector<std::string> lists = {"fish.xml",  "table.xml",     "lotterymission.xml", "popups.xml",
+                                                   "hud.xml",   "frameview.xml", "gameview.xml"};
+    return lists;
+}
 
 GameApp::GameApp()
 {
@@ -201,6 +205,7 @@ void GameApp::CreateWindows()
     const AppSettings& s = GetGlobalSettings();
     splash_.reset(new SplashWindowEx(0, Utf8ToAnsi(s.GetResourcesDir() + kSplashFile), kGameTitle));
     splash_->Run();
+    TraceStartup("splash");
 
     clan::DisplayWindowDescription desc;
     desc.set_title(kProductName);
@@ -209,9 +214,11 @@ void GameApp::CreateWindows()
     // Shown once the resources are in, so the splash stays on its own.
     desc.set_visible(false);
     window_.reset(new MainWindow(desc));
+    TraceStartup("main_window");
     window_->CreateGui();
     window_->GetGuiManager()->process_messages(1);
     CenterMainWindow(*window_);
+    TraceStartup("gui");
 }
 
 void GameApp::CenterMainWindow(MainWindow& window)
@@ -225,17 +232,24 @@ void GameApp::CenterMainWindow(MainWindow& window)
     window.set_position(clan::Point(x, y));
 }
 
-void GameApp::StartPreload()
+void GameApp::StartDecoding()
 {
     ResManager2* res = ResManager2::Instance();
-    res->FuncProgress() = [this](float f) { OnPreloadProgress(f); };
     res->Load(GetGlobalSettings().GetResourcesXmlPath());
-    res->SetCanvas(window_ ? &window_->get_canvas() : nullptr);
-    // The scene's generated art comes in lists of its own; their images load on first use.
-    for (const char* list : kArtLists)
-        res->AddResourceFile(GetGlobalSettings().GetResourcesDir() + list);
     textureThread_ = std::thread(&ResManager2::DecodeTextures, res);
     imageThread_ = std::thread(&ResManager2::DecodeImages, res);
+}
+
+void GameApp::StartPreload()
+{
+    if (!imageThread_.joinable())
+        StartDecoding();
+    ResManager2* res = ResManager2::Instance();
+    res->FuncProgress() = [this](float f) { OnPreloadProgress(f); };
+    res->SetCanvas(window_ ? &window_->get_canvas() : nullptr);
+    // The scene's generated art comes in lists of its own; their images load on first use.
+    for (const std::string& list : ArtLists())
+        res->AddResourceFile(GetGlobalSettings().GetResourcesDir() + list);
 }
 
 bool GameApp::PreloadStep()
@@ -266,6 +280,8 @@ void GameApp::ProcessGuiMessages()
     clan::GUIManager* gui = window_->GetGuiManager();
     bool painting = gui->needs_repaint();
     gui->process_messages(1);
+    if (painting && firstFrameLogged_)
+        ++framesDrawn_;
     if (painting && !firstFrameLogged_) {
         firstFrameLogged_ = true;
         DebugLog("first_frame: " + std::to_string(SinceStartMs()));
@@ -345,6 +361,8 @@ void GameApp::CenterWindow(void* parent, void* window)
 
 void GameApp::Shutdown()
 {
+    // With the process's CPU time this gives the cost of a frame.
+    DebugLog("frames_drawn: " + std::to_string(framesDrawn_));
     if (textureThread_.joinable())
         textureThread_.join();
     if (imageThread_.joinable())

@@ -25,6 +25,8 @@ public:
 
     // The process-wide game application; null when none exists.
     static GameApp* Instance();
+    // Resource lists written by the art tool beside "resources.xml"; their images load on first use.
+    static const std::vector<std::string>& ArtLists();
 
     GameApp();
     ~GameApp() override;
@@ -80,6 +82,7 @@ protected:
     void ForwardWebCommand(const std::string& url) override;
     // browser is the wui::WebBrowser that asked to close its window.
     void CloseBrowserWindow(void* browser) override;
+    void StartDecoding() override;
     void StartPreload() override;
     bool PreloadStep() override;
     void StopModules() override;
@@ -98,6 +101,7 @@ private:
     std::thread textureThread_;
     std::thread imageThread_;
     bool firstFrameLogged_ = false;
+    long long framesDrawn_ = 0;  // since the first frame
 
     bool showHelpDlg_ = true;
     bool closeEffect_ = false;
