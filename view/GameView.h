@@ -415,6 +415,7 @@ private:
     // found the cannon cooling: they are served as it becomes ready.
     int pressesThisFrame_ = 0;
     int pendingShots_ = 0;
+    bool lateShotCooling_ = false;
     int versionWarnings_ = 0;
     GameViewServices services_;
     bool pointerFilterOn_ = false;

@@ -519,6 +519,7 @@ void GameView::ClearSeat(uint16_t seat)
     if (seat == GetOwnViewSeat()) {
         idleTimer_.stop();
         pendingShots_ = 0;
+        lateShotCooling_ = false;
         ownNickname_->clear_text();
         ownWealth_->clear_text();
         versionText_->clear_text();

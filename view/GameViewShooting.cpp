@@ -443,14 +443,18 @@ void GameView::OnExitConfirmed() { OnCloseClicked(); }
 // brings together would all meet the cool-down the first of them started, and
 // be lost. A press is not lost: the first of a frame fires as it always does;
 // a later one of the same frame that finds the cannon cooling fires as soon
-// as the cannon is ready, one per ready, in order.
+// as the cannon is ready, one per ready, in order. So does a press that finds
+// the cannon cooling from such a late shot: that cool-down is not its own.
+// A press of its own frame that meets the cool-down of a shot fired at its
+// press is refused, as the cannon's rate wants.
 void GameView::FireOnPress()
 {
     const bool sameFrame = pressesThisFrame_++ > 0;
-    if (sameFrame && ownCannon_ && ownCannon_->GetCoolDownRemaining() > 0) {
+    if ((sameFrame || lateShotCooling_) && ownCannon_ && ownCannon_->GetCoolDownRemaining() > 0) {
         pendingShots_ = std::min(pendingShots_ + 1, kMaxOwnBullets);
         return;
     }
+    lateShotCooling_ = false;
     Fire();
 }
 
@@ -460,9 +464,11 @@ void GameView::OnCannonReady(uint16_t seat)
         return;
     if (pendingShots_ > 0) {
         --pendingShots_;
+        lateShotCooling_ = true;
         Fire();
         return;
     }
+    lateShotCooling_ = false;
     if (autoFire_ || leftButtonDown_ || spaceDown_)
         Fire();
 }

@@ -100,6 +100,17 @@ TEST_F(PlayTest, EveryPressThatAFrameBringsTogetherIsAShotInItsTurn)
         EXPECT_EQ(ids[i], ids[0] + i);
     EXPECT_EQ(view->GetPendingShots(), 0);
 
+    // A press in a frame of its own right after a shot that fired late waits as well.
+    Run(200);
+    session.sent.clear();
+    ClickInThisFrame();
+    ClickInThisFrame();
+    Run(200);
+    ASSERT_EQ(ShotIds(Requests()).size(), 2u) << "the waiting press has just fired";
+    ClickInThisFrame();
+    Run(1000);
+    EXPECT_EQ(ShotIds(Requests()).size(), 3u);
+
     // Presses in frames of their own keep the cannon's rate: one that finds
     // it cooling is refused, as it always was, and nothing fires later.
     session.sent.clear();
