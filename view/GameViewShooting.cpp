@@ -26,6 +26,8 @@
 
 #include <algorithm>
 
+#include <luabind/object.hpp>
+
 namespace {
 
 const char* const kLackBullet = "LackBullet";
@@ -136,7 +138,7 @@ void GameView::Fire()
     const uint16_t minimum = gameClient_->GetMinMultipleIndex();
     if (balance < price) {
         if (FrameApp* app = FrameApp::Instance())
-            ScriptHost::Instance().CallFunction(app->GetGameKey(), kLackBullet,
+            ScriptHost::Instance().CallFunction(app->CallScriptFunction(app->GetGameKey(), kLackBullet),
                                                 {double(int32_t(gameClient_->GetMyScore())), double(bullets),
                                                  double(price)});
         if (balance <= 0)
