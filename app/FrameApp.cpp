@@ -14,6 +14,7 @@
 #include "platform/Process.h"
 
 #include <SDL.h>
+#include <luabind/object.hpp>
 
 #include <boost/algorithm/string.hpp>
 
@@ -341,6 +342,10 @@ void FrameApp::CenterIn(int refLeft, int refTop, int refWidth, int refHeight, in
 bool FrameApp::CallMatchCommand(const std::string& name) { return CallScriptCommand("Match", name); }
 
 bool FrameApp::CallScriptCommand(const std::string&, const std::string&) { return false; }
+
+luabind::object FrameApp::CallScriptFunction(const std::string&, const std::string&) { return luabind::object(); }
+
+luabind::object FrameApp::CallMatchFunction(const std::string& name) { return CallScriptFunction("Match", name); }
 
 void FrameApp::OnPreloadProgress(float fraction) { SetSplashProgress(static_cast<int>(fraction * 100), ""); }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "base/FrameTimer.h"
+#include "luabind/object_fwd.hpp"
 
 #include <chrono>
 #include <cstdint>
@@ -76,6 +77,10 @@ public:
     static void CenterIn(int refLeft, int refTop, int refWidth, int refHeight, int width, int height, int& x, int& y);
     virtual bool CallMatchCommand(const std::string& name);
     virtual bool CallScriptCommand(const std::string& group, const std::string& name);
+    // The script function registered under the group and name, not called: the
+    // caller calls it with its own arguments. An empty object when there is none.
+    virtual luabind::object CallScriptFunction(const std::string& group, const std::string& name);
+    luabind::object CallMatchFunction(const std::string& name);
     virtual void OnPreloadProgress(float fraction);
 
     // The own user of the main window's game client; null before it is known.

@@ -198,7 +198,6 @@ luabind::object GameApp::CallScriptFunction(const std::string& group, const std:
     return ScriptHost::Instance().FindFunction(group, name);
 }
 
-luabind::object GameApp::CallMatchFunction(const std::string& name) { return CallScriptFunction("Match", name); }
 
 void GameApp::CreateWindows()
 {

@@ -60,8 +60,7 @@ public:
     uint32_t GetMainWindowHandle() const override;
     bool CallScriptCommand(const std::string& group, const std::string& name) override;
     // The script function registered under the group and name; empty when missing.
-    luabind::object CallScriptFunction(const std::string& group, const std::string& name);
-    luabind::object CallMatchFunction(const std::string& name);
+    luabind::object CallScriptFunction(const std::string& group, const std::string& name) override;
     // Centres a window on the desktop's work area (no parent on this platform).
     void CenterMainWindow(MainWindow& window);
 

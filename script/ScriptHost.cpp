@@ -360,20 +360,23 @@ bool ScriptHost::CallCommand(const std::string& group, const std::string& name)
 
 bool ScriptHost::CallFunction(const std::string& group, const std::string& name, const std::vector<double>& args)
 {
+    const luabind::object* f = impl_->Find(group, name);
+    return f && CallFunction(*f, args);
+}
+
+bool ScriptHost::CallFunction(const luabind::object& function, const std::vector<double>& args)
+{
     Impl& d = *impl_;
-    const luabind::object* f = d.Find(group, name);
-    if (!f || !f->is_valid()) {
-        return false;
-    }
     lua_State* L = d.state;
-    if (!L) {
+    // Only a function of this interpreter: one kept from a closed state is dead.
+    if (!L || !function.is_valid() || function.interpreter() != L) {
         return false;
     }
     const int top = lua_gettop(L);
     if (!lua_checkstack(L, static_cast<int>(args.size()) + 1)) {
         return false;
     }
-    f->push(L);
+    function.push(L);
     for (double a : args) {
         lua_pushnumber(L, a);
     }

@@ -60,6 +60,9 @@ public:
     // Calls the function with number arguments, ignoring its results; false
     // when it is missing or fails (a failure is logged).
     bool CallFunction(const std::string& group, const std::string& name, const std::vector<double>& args);
+    // Calls a function fetched before (an empty object: false) with numbers,
+    // logging a script error as the named calls do.
+    bool CallFunction(const luabind::object& function, const std::vector<double>& args);
 
     // Configuration map.
     void AddConfig(const std::string& key, const std::string& value);

@@ -32,6 +32,8 @@
 
 #include <algorithm>
 
+#include <luabind/object.hpp>
+
 namespace {
 
 const char* const kFrameImageNames[] = {"game_icon", "frame_tl", "frame_tm", "frame_tr", "frame_l",
@@ -967,7 +969,10 @@ void FrameView::OnMatchingStageChanged(int32_t stage)
     if (stage == matchingStage_)
         return;
     // A failing script is logged by the host; the title still follows.
-    ScriptHost::Instance().CallFunction(kMatchGroup, kStageChanged, {double(matchingStage_), double(stage)});
+    FrameApp* app = FrameApp::Instance();
+    const luabind::object script =
+        app ? app->CallMatchFunction(kStageChanged) : ScriptHost::Instance().FindFunction(kMatchGroup, kStageChanged);
+    ScriptHost::Instance().CallFunction(script, {double(matchingStage_), double(stage)});
     if (auto* info = Live(matchInfoLayer_))
         info->SetStageTitle(ScriptHost::Instance().GetConfig(clan::string_format(kStageTitleKey, stage)));
     matchingStage_ = stage;

@@ -532,6 +532,8 @@ void GameView::OpenRecharge()
     wui::WindowDescription description;
     description.SetTitle("");
     description.SetSize(kRechargeWidth, kRechargeHeight, false);
+    // Owned by the main window: it stays above the table and goes with it.
+    description.SetOwnerWindow(FrameApp::Instance() ? FrameApp::Instance()->GetMainWindowHandle() : 0);
     std::unique_ptr<wuiWebDlg> dialog(new wuiWebDlg(description));
     dialog->Init();
     if (dialog->GetBrowser())

@@ -26,6 +26,8 @@
 
 #include <algorithm>
 
+#include <luabind/object.hpp>
+
 namespace {
 
 const char* const kLackBullet = "LackBullet";
@@ -142,7 +144,7 @@ void GameView::Fire()
         // tell a bet that is about to be lowered from a player who cannot shoot.
         const int64_t lowestPrice = unit * CannonMultiple(minimum);
         if (FrameApp* app = FrameApp::Instance())
-            ScriptHost::Instance().CallFunction(app->GetGameKey(), kLackBullet,
+            ScriptHost::Instance().CallFunction(app->CallScriptFunction(app->GetGameKey(), kLackBullet),
                                                 {double(int32_t(gameClient_->GetMyScore())), double(bullets),
                                                  double(price), double(balance), double(lowestPrice)});
         if (balance <= 0)

@@ -16,6 +16,7 @@
 #include "view/GameView.h"
 
 #include <cstdlib>
+#include <luabind/object.hpp>
 #include <functional>
 
 namespace viewtest {
@@ -34,7 +35,16 @@ public:
     std::string GetGameKey() const override { return "tarq4"; }
     std::string GetGameTitle() const override { return "table"; }
     void LoadOptions() override {}
+    luabind::object CallScriptFunction(const std::string& group, const std::string& name) override
+    {
+        fetched.push_back(group + "/" + name);
+        return FrameApp::CallScriptFunction(group, name);
+    }
+    uint32_t GetMainWindowHandle() const override { return kMainWindow; }
+    static constexpr uint32_t kMainWindow = 0x4242;
     int boxes = 0;
+    // The script functions the view fetched through the application.
+    std::vector<std::string> fetched;
 
 protected:
     int MessageBox(const std::string&, const std::string&, int) override

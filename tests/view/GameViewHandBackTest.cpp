@@ -2,6 +2,7 @@
 #include "GameViewFixture.h"
 
 #include "scene/ActionSprite.h"
+#include "wui/FakeNativeBackend.h"
 
 using namespace viewtest;
 
@@ -33,6 +34,20 @@ TEST_F(GameViewFixture, EachFrameTheSeatsLockMarksBecomeTheFishLayersMarks)
     EXPECT_TRUE(view->GetFishLayer()->GetOtherLockMark() == otherMark);
     EXPECT_TRUE(view->GetLockMark(own)->GetSprite() == ownMark) << "the marks keep their own sprites";
     EXPECT_TRUE(view->GetLockMark(other)->GetSprite() == otherMark);
+}
+
+TEST_F(GameViewFixture, TheRechargeDialogIsOwnedByTheMainWindow)
+{
+    wui::FakeNativeBackend* fake = wui::FakeNativeBackend::Current();
+    if (!fake)
+        fake = wui::FakeNativeBackend::Install();
+    Play(0, 1);
+    view->OpenRecharge();
+    ASSERT_EQ(view->GetWebWindowCount(), 1u);
+    ASSERT_NE(fake->Last(), nullptr);
+    EXPECT_EQ(fake->Last()->params.ownerHandle, CountingApp::kMainWindow);
+    view->OpenRecharge();
+    EXPECT_EQ(view->GetWebWindowCount(), 1u) << "a visible one is kept";
 }
 
 } // namespace

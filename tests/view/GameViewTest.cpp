@@ -214,6 +214,7 @@ TEST_F(GameViewFixture, AShotThePlayerCannotPayLowersTheBetFirst)
     // 1000, 800, 500 and 300 cost too much; 200 (level 11) is asked for, no bullet yet.
     ASSERT_EQ(RequestIds(), (Ids{GameClient::kReqCannonMultiple}));
     EXPECT_EQ(U16At(Requests()[0].body, 0), 11);
+    EXPECT_EQ(app.fetched, std::vector<std::string>{"tarq4/LackBullet"}) << "the game's script is asked through the application";
     session.sent.clear();
     Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(11));
     EXPECT_EQ(RequestIds(), (Ids{GameClient::kReqFire})) << "the confirmed bet fires the waiting shot";
