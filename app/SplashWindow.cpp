@@ -2,45 +2,27 @@
 
 #include "base/DebugLog.h"
 #include "base/StringHelper.h"
+#include "clan/Font.h"
 #include "clan/ImageFile.h"
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 #include <tinyxml2.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
 const int kMsgTimerId = 1;
 const int kPaintIntervalMs = 16;
 const int kMaxTipDraws = 10;
-// The tip font's face; fontconfig maps it to an installed CJK font.
+// The tip font's face; fontconfig picks an installed font with its glyphs.
 const char* const kTipFace = "黑体";
 const char* const kIconFile = "icon.png";
-
-std::string FindFontFile(const char* family)
-{
-    std::string path;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    if (!pat)
-        return path;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    FcChar8* file = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-        path = reinterpret_cast<const char*>(file);
-    if (match)
-        FcPatternDestroy(match);
-    FcPatternDestroy(pat);
-    return path;
-}
 
 SDL_Surface* LoadPicture(const std::string& path)
 {
@@ -51,6 +33,16 @@ SDL_Surface* LoadPicture(const std::string& path)
     if (!s)
         DebugLog("splash: cannot load " + path + ": " + error);
     return s;
+}
+
+int RenderDriverIndex(const char* name)
+{
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0)
+            return i;
+    }
+    return -1;
 }
 
 const char* ChildAttr(tinyxml2::XMLElement* parent, const char* child, const char* attr)
@@ -124,7 +116,7 @@ bool SplashWindow::LoadConfig()
 {
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!clan::load_xml_file(doc, configPath_, error)) {
+    if (!platform::load_xml_file(doc, configPath_, error)) {
         DebugLog("splash: cannot read " + configPath_ + ": " + error);
         return false;
     }
@@ -163,9 +155,12 @@ bool SplashWindow::Create()
         DebugLog(std::string("splash: no window: ") + SDL_GetError());
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // A few pictures and a line of text: the software renderer shows them at
+    // once, without waiting for the GL driver, which the main window starts
+    // meanwhile. The render driver hint would override a flag: ask by index.
+    renderer_ = SDL_CreateRenderer(window_, RenderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
     if (!renderer_)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) {
         DebugLog(std::string("splash: no renderer: ") + SDL_GetError());
         return false;
@@ -184,6 +179,8 @@ bool SplashWindow::Create()
         SDL_SetWindowPosition(window_, area.x + (area.w - w) / 2, area.y + (area.h - h) / 2);
     SDL_ShowWindow(window_);
     dirty_ = true;
+    // The first picture goes up now, however soon after SDL's start this is.
+    lastPaint_ = Now() - static_cast<uint32_t>(kPaintIntervalMs);
     Pump();
     return true;
 }
@@ -315,6 +312,15 @@ void SplashWindow::DrawBar(SDL_Renderer* renderer, int w)
         DrawPicture(renderer, barFlag_, px + w - barFlag_->w / 2, py - barFlag_->h);
 }
 
+std::string SplashWindow::TipFontFile(const std::string& tip) const
+{
+    // The font must cover every tip's characters, not merely carry the face's name.
+    std::string all = tip;
+    for (const std::string& t : tips_)
+        all += t;
+    return clan::Font::find_font_file_for(kTipFace, all, false);
+}
+
 void SplashWindow::DrawTip(SDL_Renderer* renderer, bool centred, uint32_t rgb)
 {
     std::string tip = GetTip();
@@ -323,7 +329,7 @@ void SplashWindow::DrawTip(SDL_Renderer* renderer, bool centred, uint32_t rgb)
     if (!font_) {
         if (!TTF_WasInit() && TTF_Init() != 0)
             return;
-        std::string file = FindFontFile(kTipFace);
+        std::string file = TipFontFile(tip);
         font_ = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), fontSize_);
         if (!font_)
             return;
@@ -358,7 +364,7 @@ bool SplashWindowEx::LoadConfig()
         return false;
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!clan::load_xml_file(doc, configPath_, error))
+    if (!platform::load_xml_file(doc, configPath_, error))
         return true;
     if (const char* g = ChildAttr(doc.FirstChildElement("position"), "progress_back", "geom")) {
         int v[4];

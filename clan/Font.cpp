@@ -26,11 +26,33 @@ bool is_chinese_alias(const std::string& face) {
            face == "SimHei" || face == "Microsoft YaHei";
 }
 
-std::string match_font(const std::string& family, bool bold) {
+// The code points of a UTF-8 text; malformed bytes are skipped.
+FcCharSet* text_charset(const std::string& text) {
+    FcCharSet* set = FcCharSetCreate();
+    const auto* p = reinterpret_cast<const FcChar8*>(text.data());
+    int left = static_cast<int>(text.size());
+    while (left > 0) {
+        FcChar32 c = 0;
+        int n = FcUtf8ToUcs4(p, &c, left);
+        if (n <= 0) {
+            ++p;
+            --left;
+            continue;
+        }
+        if (c > 0x20) FcCharSetAddChar(set, c);
+        p += n;
+        left -= n;
+    }
+    return set;
+}
+
+// The best font file for a family; with a text, fontconfig ranks coverage of
+// its characters above the family name, so a face without those glyphs loses.
+std::string match_font(const std::string& family, bool bold, const std::string& text = std::string()) {
     static std::mutex mutex;
-    static std::map<std::pair<std::string, bool>, std::string> cache;
+    static std::map<std::tuple<std::string, bool, std::string>, std::string> cache;
     std::lock_guard<std::mutex> lock(mutex);
-    auto key = std::make_pair(family, bold);
+    auto key = std::make_tuple(family, bold, text);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
     std::string path;
@@ -38,6 +60,11 @@ std::string match_font(const std::string& family, bool bold) {
         FcPattern* pat = FcPatternCreate();
         FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        if (!text.empty()) {
+            FcCharSet* chars = text_charset(text);
+            FcPatternAddCharSet(pat, FC_CHARSET, chars);
+            FcCharSetDestroy(chars);
+        }
         FcConfigSubstitute(nullptr, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);
         FcResult result = FcResultNoMatch;
@@ -63,20 +90,46 @@ bool ensure_ttf() {
     return ok;
 }
 
+// One open face per file, size and style, shared by every font that asks for
+// it: a screen's labels open the large CJK file once, not once each.
+struct Face {
+    TTF_Font* font = nullptr;
+    ~Face() {
+        if (font) TTF_CloseFont(font);
+    }
+};
+
+std::shared_ptr<Face> open_face(const std::string& path, int height, int style) {
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, int, int>, std::weak_ptr<Face>> faces;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::weak_ptr<Face>& slot = faces[std::make_tuple(path, height, style)];
+    if (std::shared_ptr<Face> face = slot.lock()) return face;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), height);
+    if (!f) return nullptr;
+    TTF_SetFontStyle(f, style);
+    auto face = std::make_shared<Face>();
+    face->font = f;
+    slot = face;
+    return face;
+}
+
 } // namespace
 
 struct Font::Impl {
     FontDescription desc;
     std::string path;
-    TTF_Font* font = nullptr;
-    ~Impl() {
-        if (font) TTF_CloseFont(font);
-    }
+    std::shared_ptr<Face> face;
+    TTF_Font* font = nullptr;  // the face's
 };
 
 std::string Font::find_font_file(const std::string& typeface, bool bold) {
     if (typeface.empty() || is_chinese_alias(typeface)) return match_font(kCjkFamily, bold);
     return match_font(typeface, bold);
+}
+
+std::string Font::find_font_file_for(const std::string& typeface, const std::string& text, bool bold) {
+    return match_font(typeface.empty() || is_chinese_alias(typeface) ? kCjkFamily : typeface, bold, text);
 }
 
 Font::Font(const FontDescription& desc) {
@@ -88,20 +141,20 @@ Font::Font(const FontDescription& desc) {
         return;
     }
     const int height = desc.height > 0 ? desc.height : 12;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), height);
-    if (!f) {
-        log_line("Cannot open font " + path + ": " + TTF_GetError());
-        return;
-    }
     int style = TTF_STYLE_NORMAL;
     if (bold) style |= TTF_STYLE_BOLD;
     if (desc.italic) style |= TTF_STYLE_ITALIC;
-    TTF_SetFontStyle(f, style);
+    std::shared_ptr<Face> face = open_face(path, height, style);
+    if (!face) {
+        log_line("Cannot open font " + path + ": " + TTF_GetError());
+        return;
+    }
     impl_ = std::make_shared<Impl>();
     impl_->desc = desc;
     impl_->desc.height = height;
     impl_->path = path;
-    impl_->font = f;
+    impl_->face = face;
+    impl_->font = face->font;
 }
 
 Font::Font(Canvas&, const FontDescription& desc) : Font(desc) {}

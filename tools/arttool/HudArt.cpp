@@ -112,7 +112,12 @@ void SkillItems(ArtWriter& out)
         Letter(cap, key, 14, 4, 10, 11, 2, Rgb(0x202830));
         out.Image(std::string("rune_item_hot_key_") + char(key - 'A' + 'a'), cap);
     }
-    out.Image("rune_item_count_number", DigitStrip(12, 16, Rgb(0xffffff), Rgb(0x000000)));
+    // The counts are read at a glance: font digits, outlined, not thin segments.
+    ArtCanvas count(12 * 12, 16);
+    const char* const cells[12] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "+", "-"};
+    for (int i = 0; i < 12; ++i)
+        count.Text(cells[i], 6.f + i * 12, 8, 15, Rgb(0xffffff), true, 1.5f, Rgb(0x000000));
+    out.Image("rune_item_count_number", count);
 }
 
 void TreasureChest(ArtWriter& out)
@@ -133,8 +138,7 @@ void TreasureChest(ArtWriter& out)
 
     ArtCanvas title(104, 22);
     RoundBox(title, 0, 2, 104, 20, 8, Rgb(0xd03020), Rgb(0x801810));
-    for (int i = 0; i < 2; ++i)
-        Star(title, 40.f + i * 24, 11, 3, 7, 5, 0, Rgb(0xffe080));
+    title.Text("宝箱", 52, 11, 15, Rgb(0xffe080));
     out.Image("treasure_chinese", title);
 }
 
