@@ -88,6 +88,9 @@ public:
     virtual bool GetOwnUserFields(OwnUserFields& /*out*/) const { return false; }
     // The main window's id (platform window id); 0 without one.
     virtual uint32_t GetMainWindowHandle() const { return 0; }
+    // The main window on the desktop (its X11 window), owner of the toolkit's
+    // windows; 0 without one.
+    virtual uint64_t GetMainNativeWindow() const { return 0; }
     void SetOwnUserId(uint32_t id);
     uint32_t GetOwnUserId() const { return ownUserId_; }
     bool GetAllowLookOn() const { return allowLookOn_; }

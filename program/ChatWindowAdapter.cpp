@@ -12,7 +12,7 @@ ChatWindowAdapter::ChatWindowAdapter()
     d.SetVisible(true);
     d.ShowCaption(false);
     d.SetDecorations(true);
-    d.SetOwnerWindow(app ? app->GetMainWindowHandle() : 0);
+    d.SetOwnerWindow(app ? static_cast<wui::NativeWindowHandle>(app->GetMainNativeWindow()) : 0);
     chat_ = std::make_unique<ChatLayer>(d);
 }
 

@@ -187,6 +187,7 @@ bool GameApp::GetOwnUserFields(OwnUserFields& out) const
 }
 
 uint32_t GameApp::GetMainWindowHandle() const { return window_ ? window_->GetWindowId() : 0; }
+uint64_t GameApp::GetMainNativeWindow() const { return window_ ? window_->get_native_handle() : 0; }
 
 bool GameApp::CallScriptCommand(const std::string& group, const std::string& name)
 {
@@ -322,6 +323,7 @@ void GameApp::OpenWebWindow(const std::string& url, int width, int height)
     desc.SetExtraFlag(false);
     desc.ShowCaption(false);
     desc.SetDecorations(true);
+    desc.SetOwnerWindow(static_cast<wui::NativeWindowHandle>(GetMainNativeWindow()));
     std::unique_ptr<wuiWebDlg> dlg(new wuiWebDlg(desc));
     dlg->Init();
     if (width != 0 && height != 0) {

@@ -58,6 +58,7 @@ public:
     GameUser* GetOwnUser() const override;
     bool GetOwnUserFields(OwnUserFields& out) const override;
     uint32_t GetMainWindowHandle() const override;
+    uint64_t GetMainNativeWindow() const override;
     bool CallScriptCommand(const std::string& group, const std::string& name) override;
     // The script function registered under the group and name; empty when missing.
     luabind::object CallScriptFunction(const std::string& group, const std::string& name) override;

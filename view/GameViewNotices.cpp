@@ -383,11 +383,18 @@ std::string GameView::WrapChatText(const std::string& text, const clan::Font& fo
         const size_t n = CharLength(text, i);
         const std::string ch = text.substr(i, n);
         i += n;
-        if (ch == "\n") {
+        // The chat edit ends its lines with "\r": any break the player typed
+        // ("\r", "\n" or both) starts a line; other control characters have no glyph.
+        if (ch == "\r" || ch == "\n") {
+            if (ch == "\r" && i < text.size() && text[i] == '\n')
+                ++i;
             out += line + "\n";
             line.clear();
             continue;
         }
+        const unsigned char lead = static_cast<unsigned char>(ch[0]);
+        if (lead < 0x20 || lead == 0x7F || (lead == 0xC2 && n == 2 && static_cast<unsigned char>(ch[1]) < 0xA0))
+            continue;
         // A character wider than the bubble still gets a line of its own.
         if (!line.empty() && font.get_text_size(canvas, line + ch).width > width) {
             out += line + "\n";
@@ -501,10 +508,12 @@ void GameView::OnTableDissolved(uint8_t reason)
 
 void GameView::OnChatClicked()
 {
-    if (chatWindow_ && !chatWindow_->IsVisible()) {
+    if (!chatWindow_)
+        return;
+    // An open chat window is brought to the top and given the keyboard again.
+    if (!chatWindow_->IsVisible())
         chatWindow_->Center();
-        chatWindow_->SetVisible(true, true);
-    }
+    chatWindow_->SetVisible(true, true);
 }
 
 void GameView::OnFeatureNotOpen() { ShowPrompt("该功能未开放，敬请期待...", 2); }
@@ -533,7 +542,8 @@ void GameView::OpenRecharge()
     description.SetTitle("");
     description.SetSize(kRechargeWidth, kRechargeHeight, false);
     // Owned by the main window: it stays above the table and goes with it.
-    description.SetOwnerWindow(FrameApp::Instance() ? FrameApp::Instance()->GetMainWindowHandle() : 0);
+    if (FrameApp* app = FrameApp::Instance())
+        description.SetOwnerWindow(static_cast<wui::NativeWindowHandle>(app->GetMainNativeWindow()));
     std::unique_ptr<wuiWebDlg> dialog(new wuiWebDlg(description));
     dialog->Init();
     if (dialog->GetBrowser())

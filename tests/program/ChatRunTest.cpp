@@ -127,43 +127,75 @@ TEST(ChatRun, ALineTypedInTheChatWindowReachesTheLobby)
     EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("CHAT_RUN_CHILD", dir.path(), kScreenW, kScreenH, "ChatRunChild.*"), 0);
 }
 
+namespace {
+
+// The client at a table with others under the stand-in, in the display of
+// this child; the chat window is opened by the own seat's chat button.
+struct Table {
+    const std::string dir = std::getenv("DIR");
+    const std::string log = dir + "/log";
+    std::ofstream ctl;
+    // The centred main window and the chat window centred on the screen.
+    const int left = (kScreenW - kWindowW) / 2, top = (kScreenH - kWindowH) / 2;
+    const int chatX = (kScreenW - kChatW) / 2, chatY = (kScreenH - kChatH) / 2;
+
+    void Start()
+    {
+        ASSERT_EQ(Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" +
+                        std::string(TC_LOBBY_STANDIN) + "' --run '" + TC_CLIENT + "' < '" + dir + "/ctl' > '" +
+                        log + "' 2>&1 &)"),
+                  0);
+        ctl.open(dir + "/ctl");
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 900))
+            << ReadFile(log);
+        // The room, the own player (id 1001) at a table with others, "init finished".
+        ctl << "welcome 1001 12 0 2 3" << std::endl;
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 100))
+            << ReadFile(log);
+        sleep(1);
+    }
+    void Click(int x, int y)
+    {
+        ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
+    }
+    // The own seat's chat button on the table screen (chair 2 shows at seat 0).
+    void ClickChatButton() { Click(left + 552, top + 626); }
+    // True once a screenshot (kept as name.png) shows the chat window's background where it lies.
+    bool ChatShows(const std::string& name)
+    {
+        const std::string path = dir + "/" + name + ".png";
+        return WaitFor(
+            [&] {
+                if (Shell("import -window root '" + path + "'") != 0)
+                    return false;
+                Shot shot(path);
+                return shot.Ok() && shot.IsChatBack(chatX + 200, chatY + 140);
+            },
+            30);
+    }
+    void ClickEdit() { Click(chatX + kEditX + kEditW / 2, chatY + kEditY + kEditH / 2); }
+    void Quit()
+    {
+        ctl << "quit" << std::endl;
+        ctl.close();
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 300));
+    }
+};
+
+} // namespace
+
 TEST(ChatRunChild, TypeSendAndLook)
 {
     if (!InChild())
         GTEST_SKIP() << "runs only under the chat run test";
-    const std::string dir = std::getenv("DIR");
-    const std::string log = dir + "/log";
-    ASSERT_EQ(Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" +
-                    std::string(TC_LOBBY_STANDIN) + "' --run '" + TC_CLIENT + "' < '" + dir + "/ctl' > '" + log +
-                    "' 2>&1 &)"),
-              0);
-    std::ofstream ctl(dir + "/ctl");
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 300))
-        << ReadFile(log);
-    // The room, the own player (id 1001) at a table with others, "init finished".
-    ctl << "welcome 1001 12 0 2 3" << std::endl;
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 100)) << ReadFile(log);
-    sleep(1);
-
-    // The own seat's chat button on the table screen (chair 2 shows at seat 0), in the centred main window.
-    const int left = (kScreenW - kWindowW) / 2, top = (kScreenH - kWindowH) / 2;
-    const int buttonX = left + 552, buttonY = top + 626;
-    ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(buttonX) + " " + std::to_string(buttonY) + " click 1"), 0);
-    // The chat window opens centred on the screen.
-    const int chatX = (kScreenW - kChatW) / 2, chatY = (kScreenH - kChatH) / 2;
-    const std::string opened = dir + "/opened.png";
-    ASSERT_TRUE(WaitFor(
-        [&] {
-            if (Shell("import -window root '" + opened + "'") != 0)
-                return false;
-            Shot shot(opened);
-            return shot.Ok() && shot.IsChatBack(chatX + 200, chatY + 140);
-        },
-        30))
-        << "the chat window did not open";
-
-    const int editX = chatX + kEditX + kEditW / 2, editY = chatY + kEditY + kEditH / 2;
-    ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(editX) + " " + std::to_string(editY) + " click 1"), 0);
+    Table t;
+    const std::string& dir = t.dir;
+    const std::string& log = t.log;
+    const int chatX = t.chatX, chatY = t.chatY;
+    ASSERT_NO_FATAL_FAILURE(t.Start());
+    ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
+    ASSERT_TRUE(t.ChatShows("opened")) << "the chat window did not open";
+    ASSERT_NO_FATAL_FAILURE(t.ClickEdit());
     sleep(1);
     // xdotool maps each Chinese character to a spare key as it types; the
     // first mapping can reach the window after its key. A first character,
@@ -212,9 +244,7 @@ TEST(ChatRunChild, TypeSendAndLook)
     sleep(1);
     const std::string sent = dir + "/sent.png";
     ASSERT_EQ(Shell("import -window root '" + sent + "'"), 0);
-    ctl << "quit" << std::endl;
-    ctl.close();
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 100));
+    t.Quit();
 
     // The lobby got the chat record: the line in GBK (7 bytes), white, to everyone.
     const std::string text = ReadFile(log);
@@ -229,4 +259,55 @@ TEST(ChatRunChild, TypeSendAndLook)
     EXPECT_GT(inkAfter, inkBefore + 150) << inkBefore << " -> " << inkAfter;
     EXPECT_TRUE(after.IsChatBack(chatX + 200, chatY + 140));
     EXPECT_FALSE(gone.IsChatBack(chatX + 200, chatY + 140));
+}
+
+// Under a real window manager the chat window is the main window's own: a
+// click on the table leaves it on top, and the chat button brings it back to
+// the keyboard.
+namespace {
+bool InOwnedChild() { return std::getenv("OWNED_CHAT_CHILD") != nullptr; }
+} // namespace
+
+TEST(ChatRun, TheChatWindowStaysAboveTheTableUnderAWindowManager)
+{
+    if (InChild() || InOwnedChild())
+        GTEST_SKIP() << "the child runs the display part";
+    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
+        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    if (!HaveTool("xvfb-run") || !HaveTool("import") || !HaveTool("xdotool") || !HaveTool("openbox"))
+        GTEST_SKIP() << "xvfb-run, import, xdotool or openbox is missing";
+    TempDir dir;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("OWNED_CHAT_CHILD", dir.path(), kScreenW, kScreenH, "OwnedChatChild.*"), 0);
+}
+
+TEST(OwnedChatChild, ClickTheTableThenTheChatButton)
+{
+    if (!InOwnedChild())
+        GTEST_SKIP() << "runs only under the owned chat test";
+    Table t;
+    // The window manager first, and only once it manages the screen.
+    ASSERT_EQ(Shell("(openbox --sm-disable > '" + t.dir + "/wm.log' 2>&1 & echo $! > '" + t.dir + "/wm.pid')"), 0);
+    ASSERT_TRUE(WaitFor([] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; },
+                        100))
+        << "openbox did not start";
+    ASSERT_NO_FATAL_FAILURE(t.Start());
+    ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
+    ASSERT_TRUE(t.ChatShows("opened")) << "the chat window did not open";
+    ASSERT_NO_FATAL_FAILURE(t.ClickEdit());
+    sleep(1);
+
+    // A click on the table, away from the chat window: the table takes it and the chat stays on top.
+    ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
+    sleep(1);
+    EXPECT_TRUE(t.ChatShows("after-table-click")) << "the table covered the chat window";
+
+    // The chat button brings the chat window the keyboard: typed text reaches the lobby as chat.
+    ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
+    sleep(1);
+    EXPECT_TRUE(t.ChatShows("after-chat-button"));
+    ASSERT_EQ(Shell("xdotool type --delay 100 'owned1' && xdotool key Return"), 0);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(t.log).find("text=owned1") != std::string::npos; }, 100))
+        << ReadFile(t.log);
+    t.Quit();
+    Shell("kill $(cat '" + t.dir + "/wm.pid') 2>/dev/null");
 }

@@ -43,8 +43,10 @@ const int kPageLeft = 12, kPageTop = 40;
 const int kTaskPageW = 520, kTaskPageH = 300;
 const int kLinkTop = 200, kLinkW = 150, kLinkH = 70;
 const int kNoticeLink = 20, kCommandLink = 185, kCloseLink = 350;
-// The notice page opens in a 400 x 300 dialog; its close link is at 110.
+// The notice page opens in a 400 x 300 dialog; its close link is at 110, and
+// a violet frame with inline content lies at (250, 100).
 const int kPopW = 400, kPopH = 300, kPopCloseLink = 110;
+const int kInlineFrameX = 250, kInlineFrameY = 100;
 
 struct Rgb {
     int r, g, b;
@@ -53,7 +55,7 @@ struct Rgb {
 const int kVipFieldX = 20 + 100, kVipFieldY = 120 + 18;
 
 const Rgb kTaskBack{0xfd, 0xf6, 0xe3}, kNoticeBack{0xe0, 0xf0, 0xff}, kHeader{0x1e, 0x60, 0x9c};
-const Rgb kVipBack{0xff, 0xf4, 0xd6};
+const Rgb kVipBack{0xff, 0xf4, 0xd6}, kViolet{0x8a, 0x2b, 0xe2};
 const Rgb kGreen{0x2e, 0x8b, 0x57}, kOrange{0xd2, 0x69, 0x1e}, kRed{0xb2, 0x22, 0x22};
 
 std::string ReadFile(const std::string& path)
@@ -233,6 +235,9 @@ TEST(WebDialogRunChild, ClickThroughThePages)
         Shot s(notice);
         EXPECT_TRUE(s.Is(px + 10, py + 120, kTaskBack));  // the first dialog is still there
         EXPECT_TRUE(s.Is(qx + kPopCloseLink + 15, qy + kLinkTop + 15, kRed));
+        // The page's frame with inline content shows it.
+        EXPECT_TRUE(s.Is(qx + kInlineFrameX + 50, qy + kInlineFrameY + 30, kViolet))
+            << s.At(qx + kInlineFrameX + 50, qy + kInlineFrameY + 30);
     }
 
     // Its close link hides it: the task page shows again where it was.

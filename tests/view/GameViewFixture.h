@@ -42,6 +42,9 @@ public:
     }
     uint32_t GetMainWindowHandle() const override { return kMainWindow; }
     static constexpr uint32_t kMainWindow = 0x4242;
+    // The X11 window under the main window: what owned toolkit windows name.
+    uint64_t GetMainNativeWindow() const override { return kMainNativeWindow; }
+    static constexpr uint64_t kMainNativeWindow = 0x2a00007;
     int boxes = 0;
     // The script functions the view fetched through the application.
     std::vector<std::string> fetched;

@@ -45,7 +45,7 @@ TEST_F(GameViewFixture, TheRechargeDialogIsOwnedByTheMainWindow)
     view->OpenRecharge();
     ASSERT_EQ(view->GetWebWindowCount(), 1u);
     ASSERT_NE(fake->Last(), nullptr);
-    EXPECT_EQ(fake->Last()->params.ownerHandle, CountingApp::kMainWindow);
+    EXPECT_EQ(fake->Last()->params.ownerHandle, CountingApp::kMainNativeWindow);
     view->OpenRecharge();
     EXPECT_EQ(view->GetWebWindowCount(), 1u) << "a visible one is kept";
 }

@@ -440,6 +440,46 @@ TEST_F(GameViewFixture, ChatTextBreaksBetweenCharactersNeverIntoEmptyLines)
     EXPECT_EQ(GameView::WrapChatText(text, font, canvas, 3 * one + one / 2), "一二三\n四五六\n七八九\n十");
 }
 
+TEST_F(GameViewFixture, ALongChatLineWrapsInsideItsBubbleAndDrawsNoBreakAsAGlyph)
+{
+    Play(0, 3);
+    UserChatMsg line;
+    line.sender = session.GetRoom()->FindUser(2002);
+    // Wider than the bubble (260 pixels) in one line, with the chat edit's "\r" breaks and stray controls.
+    const std::string said[] = {"你好abc今天的鱼很多hello我们一起打大鲨鱼吧123",
+                                "第一行first\r第二行second很长很长很长很长\r\n\t第三行\x7f"};
+    for (const std::string& text : said) {
+        line.text = text;
+        view->OnChatMessage(&line);
+        const clan::Rect bubble = view->GetChatView(3)->get_geometry();
+        const clan::Rect shown = view->GetChatText(3)->get_geometry();
+        EXPECT_GE(shown.left, bubble.left) << text;
+        EXPECT_LE(shown.right, bubble.right) << text;
+
+        canvas.clear_records();
+        manager.render();
+        std::string drawn;
+        int runs = 0;
+        for (const clan::DrawRecord& r : canvas.records_of_kind(clan::DrawRecord::text_run)) {
+            if (!r.clipped || r.clip != shown)
+                continue;  // not the bubble's
+            ++runs;
+            for (unsigned char c : r.text)
+                EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "a control character drawn as a glyph in: " << r.text;
+            drawn += r.text;
+        }
+        EXPECT_GE(runs, 3) << "longer than the bubble: wrapped into lines";
+        for (const clan::DrawRecord& r : canvas.records_of_kind(clan::DrawRecord::text_run))
+            if (r.clipped && r.clip == shown)
+                EXPECT_LE(r.dest.right, float(bubble.right)) << r.text;
+        std::string kept;
+        for (char c : text)
+            if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
+                kept += c;
+        EXPECT_EQ(drawn, kept) << "every character drawn once, in order";
+    }
+}
+
 TEST(GameViewText, MarkupIsStrippedFromSystemMessages)
 {
     const std::vector<std::pair<std::string, std::string>> cases = {
