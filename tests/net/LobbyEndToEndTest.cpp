@@ -158,6 +158,8 @@ TEST_F(LobbyEndToEnd, RoomTableUsersAndMatchOverThePipe)
         EXPECT_EQ(lobby.Execute(cmd), "ok") << cmd;
     const Section second = UntilSync(seen, "02");
     EXPECT_EQ(second.events, (Lines{
+        // The own chat line, handed back as the room server hands it to the table.
+        "event RoomGameMessage 1004/1002 e903000000000000ffffff000fc4e3bac320656d6f7469636f6e5f33",
         "event UserStatusChanged 2002 table=0 chair=0 status=0x104",
         "event UserChanged 3003 table=0 chair=1 status=0x2",
         "event UserStatusChanged 3003 table=0 chair=1 status=0x2",
