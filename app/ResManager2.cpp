@@ -109,6 +109,11 @@ void ResManager2::Decode(const std::vector<Job>& jobs, bool images)
                     if (child.tag != "image" && child.tag != "image-file")
                         continue;
                     clan::PixelBuffer pixels = clan::PixelBuffer::load(node->resolve_path(child.get_attribute("file")));
+                    // A piece of a shared page: only its rectangle is the picture.
+                    if (!pixels.is_null() && child.has_attribute("width"))
+                        pixels = pixels.copy(clan::Rect(clan::Point(child.get_attribute_int("x"), child.get_attribute_int("y")),
+                                                        clan::Size(child.get_attribute_int("width"),
+                                                                   child.get_attribute_int("height"))));
                     if (!pixels.is_null())
                         last = pixels;
                 }

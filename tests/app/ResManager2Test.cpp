@@ -121,3 +121,25 @@ TEST(ResManager2, EmptyOrMissingListFinishesAtOnce)
         EXPECT_EQ(progress, std::vector<float>{1.0f}) << file;
     }
 }
+
+TEST_F(ResManager2Test, APieceOfASharedPageIsOnlyItsRectangle)
+{
+    // A packed page: the left half one colour, the right half another.
+    clan::PixelBuffer page(32, 16);
+    page.fill(clan::Color(200, 0, 0, 255));
+    page.fill_rect(clan::Rect(16, 0, 32, 16), clan::Color(0, 0, 200, 255));
+    dir_.Write("atlas/page0.png", "");
+    ASSERT_TRUE(page.save_png(dir_ / "atlas/page0.png"));
+    dir_.Write("pieces.xml", "<resources><image name='right'>"
+                             "<image file='atlas/page0.png' x='16' y='4' width='16' height='8'/></image></resources>");
+    ResManager2 res;
+    ASSERT_TRUE(res.Load(dir_ / "pieces.xml"));
+    res.SetCanvas(&canvas_);
+    Preload(res);
+    const clan::Image right = res.GetImage("right");
+    ASSERT_FALSE(right.is_null());
+    EXPECT_EQ(right.get_size(), clan::Size(16, 8));
+    const clan::PixelBuffer pixels = right.get_pixeldata();
+    EXPECT_EQ(pixels.get_pixel(0, 0), clan::Color(0, 0, 200, 255));
+    EXPECT_EQ(pixels.get_pixel(15, 7), clan::Color(0, 0, 200, 255));
+}

@@ -371,14 +371,14 @@ TEST_F(TableTest, EveryBulletTouchingAFishHitsWhereverTheyAre)
     uint32_t id = 1;
     for (int dy : {-175, -40, -22, 0, 106, 128, 170})
         for (int dx : {-130, -78, 0, 78, 150, 206, 330, 420})
-            Spawn(id++, 4, kAcross, {dx, dy});
+            Spawn(id++, 4, table::kAcross, {dx, dy});
     ASSERT_EQ(layer_->GetFish().size(), 56u);
     int hits = 0;
     layer_->FuncBulletHit().set([&](FishLayer::BulletPtr) { ++hits; });
     // Standing bullets every 7 pixels over the layer and a margin around it.
     std::vector<FishLayer::BulletPtr> bullets;
-    for (int y = -60; y <= kHeight + 60; y += 7)
-        for (int x = -120; x <= kWidth + 120; x += 7)
+    for (int y = -60; y <= table::kHeight + 60; y += 7)
+        for (int x = -120; x <= table::kWidth + 120; x += 7)
             bullets.push_back(layer_->AddBullet(id++, 1, 0, 3, 0, 0, clan::Pointf(float(x), float(y)), -1, false));
     // What testing every fish against every bullet says.
     std::set<FishLayer::BulletPtr> touching;
