@@ -54,7 +54,12 @@ public:
     virtual std::string GetGameTitle() const = 0;
     virtual void LoadOptions() = 0;
 
+    // Fills the placeholders of an address; the user's fields only go into
+    // an address on the game's own hosts.
     virtual void ExpandUrl(std::string& url);
+    // Whether an address is an http or https one on a host that "config.ini"
+    // names for the game's pages and API.
+    bool IsGameAddress(const std::string& url) const;
     virtual void Quit();
     bool IsQuitting() const { return quit_; }
     virtual void SetSplashProgress(int percent, const std::string& tip);
@@ -94,8 +99,12 @@ public:
 
     // Milliseconds since the application was constructed.
     long long SinceStartMs() const;
+    // One line of the start-up trace, "startup: <step> <ms>", until the first frame.
+    void TraceStartup(const char* step) const;
 
 protected:
+    // The game's and the subsite's placeholders, which name no user.
+    void ExpandGameFields(std::string& url) const;
     // Steps the game's windowing layer supplies.
     virtual void InstallHooks() {}
     virtual void StartModules();
@@ -111,6 +120,8 @@ protected:
     virtual void CloseBrowserWindow(void* /*browser*/) {}
     virtual void ForwardWebCommand(const std::string& /*url*/) {}
     // The resource preloading loop's pieces; the game's view gives the canvas.
+    // The decoders start before the windows, so their work overlaps the windows' set-up.
+    virtual void StartDecoding() {}
     virtual void StartPreload() {}
     virtual bool PreloadStep() { return true; }
     // A modal message box; tests answer it through platform hooks.

@@ -35,21 +35,13 @@ ResManager2::~ResManager2() = default;
 
 void ResManager2::AddNames(const clan::XMLResourceDocument& doc)
 {
-    for (const std::string& n : doc.get_resource_names_of_type(kTypeImage)) {
-        if (images_.count(n) == 0)
-            imageNames_.push_back(n);
+    // Map nodes stay put as names are added: the decoders hold pointers to them.
+    for (const std::string& n : doc.get_resource_names_of_type(kTypeImage))
         images_[n];
-    }
-    for (const std::string& n : doc.get_resource_names_of_type(kTypeSprite)) {
-        if (sprites_.count(n) == 0)
-            spriteNames_.push_back(n);
+    for (const std::string& n : doc.get_resource_names_of_type(kTypeSprite))
         sprites_[n];
-    }
-    for (const std::string& n : doc.get_resource_names_of_type(kTypeTexture)) {
-        if (textures_.count(n) == 0)
-            textureNames_.push_back(n);
+    for (const std::string& n : doc.get_resource_names_of_type(kTypeTexture))
         textures_[n];
-    }
 }
 
 bool ResManager2::Load(const std::string& path)
@@ -63,6 +55,14 @@ bool ResManager2::Load(const std::string& path)
     }
     resources_ = clan::ResourceManager(document_);
     AddNames(document_);
+    // The decoders work from this list alone, so that names added later on the
+    // UI thread (the further lists) never move anything under them.
+    imageJobs_.clear();
+    textureJobs_.clear();
+    for (const std::string& n : document_.get_resource_names_of_type(kTypeImage))
+        imageJobs_.push_back(Job{n, &images_[n]});
+    for (const std::string& n : document_.get_resource_names_of_type(kTypeTexture))
+        textureJobs_.push_back(Job{n, &textures_[n]});
     total_ = static_cast<int>(images_.size() + textures_.size());
     count_ = 0;
     return true;
@@ -90,14 +90,15 @@ void ResManager2::Notify()
     wake_.notify_all();
 }
 
-void ResManager2::Decode(const std::vector<std::string>& names, bool images)
+void ResManager2::Decode(const std::vector<Job>& jobs, bool images)
 {
-    for (const std::string& name : names) {
+    for (const Job& job : jobs) {
+        const std::string& name = job.name;
+        Entry* entry = job.entry;
         try {
             const clan::XMLResourceNode* node = document_.is_null() ? nullptr : document_.find_resource(name);
             if (!node || !node->element)
                 continue;
-            Entry* entry = images ? static_cast<Entry*>(&images_.at(name)) : &textures_.at(name);
             if (images) {
                 if (node->type != kTypeImage)
                     continue;
@@ -139,9 +140,9 @@ void ResManager2::Decode(const std::vector<std::string>& names, bool images)
     SDL_TLSCleanup();
 }
 
-void ResManager2::DecodeImages() { Decode(imageNames_, true); }
+void ResManager2::DecodeImages() { Decode(imageJobs_, true); }
 
-void ResManager2::DecodeTextures() { Decode(textureNames_, false); }
+void ResManager2::DecodeTextures() { Decode(textureJobs_, false); }
 
 bool ResManager2::PreloadStep()
 {

@@ -39,7 +39,8 @@ public:
     // sprite. A missing or broken list is logged and leaves nothing to load.
     bool Load(const std::string& path);
     // Adds the names of a further list (only once a canvas is set); its
-    // images load on demand and its textures stay empty.
+    // images load on demand and its textures stay empty. Safe while the
+    // decoders of the main list run.
     void AddResourceFile(const std::string& path);
 
     // The canvas (of the main window's view) on which objects are created.
@@ -85,16 +86,20 @@ private:
         clan::Sprite object;
     };
 
+    struct Job {
+        std::string name;
+        Entry* entry;
+    };
+
     void AddNames(const clan::XMLResourceDocument& doc);
-    void Decode(const std::vector<std::string>& names, bool images);
+    void Decode(const std::vector<Job>& jobs, bool images);
     void Notify();
 
     clan::ResourceManager resources_;
     clan::Canvas* canvas_ = nullptr;
     clan::XMLResourceDocument document_;
-    std::vector<std::string> imageNames_;
-    std::vector<std::string> spriteNames_;
-    std::vector<std::string> textureNames_;
+    std::vector<Job> imageJobs_;
+    std::vector<Job> textureJobs_;
     std::map<std::string, ImageEntry> images_;
     std::map<std::string, TextureEntry> textures_;
     std::map<std::string, SpriteEntry> sprites_;

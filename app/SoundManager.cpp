@@ -2,7 +2,7 @@
 
 #include "base/AppSettings.h"
 #include "base/DebugLog.h"
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 #include "platform/RegularFile.h"
 
 #include <SDL.h>
@@ -67,7 +67,7 @@ void SoundManager::Load()
 {
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!clan::load_xml_file(doc, listPath_, error)) {
+    if (!platform::load_xml_file(doc, listPath_, error)) {
         DebugLog("sound: cannot read " + listPath_ + ": " + error);
         return;
     }

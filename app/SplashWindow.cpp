@@ -4,7 +4,7 @@
 #include "base/StringHelper.h"
 #include "clan/Font.h"
 #include "clan/ImageFile.h"
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +33,16 @@ SDL_Surface* LoadPicture(const std::string& path)
     if (!s)
         DebugLog("splash: cannot load " + path + ": " + error);
     return s;
+}
+
+int RenderDriverIndex(const char* name)
+{
+    for (int i = 0; i < SDL_GetNumRenderDrivers(); ++i) {
+        SDL_RendererInfo info;
+        if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, name) == 0)
+            return i;
+    }
+    return -1;
 }
 
 const char* ChildAttr(tinyxml2::XMLElement* parent, const char* child, const char* attr)
@@ -105,7 +116,7 @@ bool SplashWindow::LoadConfig()
 {
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!clan::load_xml_file(doc, configPath_, error)) {
+    if (!platform::load_xml_file(doc, configPath_, error)) {
         DebugLog("splash: cannot read " + configPath_ + ": " + error);
         return false;
     }
@@ -144,9 +155,12 @@ bool SplashWindow::Create()
         DebugLog(std::string("splash: no window: ") + SDL_GetError());
         return false;
     }
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    // A few pictures and a line of text: the software renderer shows them at
+    // once, without waiting for the GL driver, which the main window starts
+    // meanwhile. The render driver hint would override a flag: ask by index.
+    renderer_ = SDL_CreateRenderer(window_, RenderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
     if (!renderer_)
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
     if (!renderer_) {
         DebugLog(std::string("splash: no renderer: ") + SDL_GetError());
         return false;
@@ -165,6 +179,8 @@ bool SplashWindow::Create()
         SDL_SetWindowPosition(window_, area.x + (area.w - w) / 2, area.y + (area.h - h) / 2);
     SDL_ShowWindow(window_);
     dirty_ = true;
+    // The first picture goes up now, however soon after SDL's start this is.
+    lastPaint_ = Now() - static_cast<uint32_t>(kPaintIntervalMs);
     Pump();
     return true;
 }
@@ -348,7 +364,7 @@ bool SplashWindowEx::LoadConfig()
         return false;
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!clan::load_xml_file(doc, configPath_, error))
+    if (!platform::load_xml_file(doc, configPath_, error))
         return true;
     if (const char* g = ChildAttr(doc.FirstChildElement("position"), "progress_back", "geom")) {
         int v[4];

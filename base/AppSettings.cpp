@@ -3,7 +3,7 @@
 #include "base/Config.h"
 #include "base/DebugLog.h"
 #include "base/StringHelper.h"
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 #include "platform/Process.h"
 
 #include <tinyxml2.h>
@@ -43,7 +43,7 @@ int ChildVersion(const tinyxml2::XMLElement* parent)
 bool LoadXml(tinyxml2::XMLDocument& doc, const std::string& path)
 {
     std::string error;
-    return !path.empty() && clan::load_xml_file(doc, path, error) && doc.RootElement();
+    return !path.empty() && platform::load_xml_file(doc, path, error) && doc.RootElement();
 }
 
 } // namespace

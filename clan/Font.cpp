@@ -90,15 +90,37 @@ bool ensure_ttf() {
     return ok;
 }
 
+// One open face per file, size and style, shared by every font that asks for
+// it: a screen's labels open the large CJK file once, not once each.
+struct Face {
+    TTF_Font* font = nullptr;
+    ~Face() {
+        if (font) TTF_CloseFont(font);
+    }
+};
+
+std::shared_ptr<Face> open_face(const std::string& path, int height, int style) {
+    static std::mutex mutex;
+    static std::map<std::tuple<std::string, int, int>, std::weak_ptr<Face>> faces;
+    std::lock_guard<std::mutex> lock(mutex);
+    std::weak_ptr<Face>& slot = faces[std::make_tuple(path, height, style)];
+    if (std::shared_ptr<Face> face = slot.lock()) return face;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), height);
+    if (!f) return nullptr;
+    TTF_SetFontStyle(f, style);
+    auto face = std::make_shared<Face>();
+    face->font = f;
+    slot = face;
+    return face;
+}
+
 } // namespace
 
 struct Font::Impl {
     FontDescription desc;
     std::string path;
-    TTF_Font* font = nullptr;
-    ~Impl() {
-        if (font) TTF_CloseFont(font);
-    }
+    std::shared_ptr<Face> face;
+    TTF_Font* font = nullptr;  // the face's
 };
 
 std::string Font::find_font_file(const std::string& typeface, bool bold) {
@@ -119,20 +141,20 @@ Font::Font(const FontDescription& desc) {
         return;
     }
     const int height = desc.height > 0 ? desc.height : 12;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), height);
-    if (!f) {
-        log_line("Cannot open font " + path + ": " + TTF_GetError());
-        return;
-    }
     int style = TTF_STYLE_NORMAL;
     if (bold) style |= TTF_STYLE_BOLD;
     if (desc.italic) style |= TTF_STYLE_ITALIC;
-    TTF_SetFontStyle(f, style);
+    std::shared_ptr<Face> face = open_face(path, height, style);
+    if (!face) {
+        log_line("Cannot open font " + path + ": " + TTF_GetError());
+        return;
+    }
     impl_ = std::make_shared<Impl>();
     impl_->desc = desc;
     impl_->desc.height = height;
     impl_->path = path;
-    impl_->font = f;
+    impl_->face = face;
+    impl_->font = face->font;
 }
 
 Font::Font(Canvas&, const FontDescription& desc) : Font(desc) {}

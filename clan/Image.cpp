@@ -69,10 +69,19 @@ Image Image::resource(Canvas& canvas, const std::string& name, const ResourceMan
         log_line("Image resource without a file: " + name);
         return Image();
     }
-    Texture2D texture(canvas, PixelBuffer::load(node->resolve_path(file)), name);
+    const bool piece = file_el && file_el->has_attribute("width");
+    const std::string path = node->resolve_path(file);
+    // Pieces of one picture (a packed page) share one texture, so that their
+    // draws can go to the renderer together; the texture is named after the file.
+    Texture2D texture;
+    const std::string file_key = "image-file:" + path;
+    if (!piece || !resources.get_cache(file_key, texture)) {
+        texture = Texture2D(canvas, PixelBuffer::load(path), piece ? file : name);
+        if (piece && !texture.is_null()) resources.set_cache(file_key, texture);
+    }
     if (texture.is_null()) return Image();
     Rect src(Point(0, 0), texture.get_size());
-    if (file_el && file_el->has_attribute("width")) {
+    if (piece) {
         src = Rect(Point(file_el->get_attribute_int("x"), file_el->get_attribute_int("y")),
                    Size(file_el->get_attribute_int("width"), file_el->get_attribute_int("height")));
     }

@@ -119,9 +119,9 @@ SDL_Surface* load_image_surface(const void* data, size_t size, std::string& erro
         error = "not a PNG, JPEG, GIF or BMP picture, or its header is cut short";
         return nullptr;
     }
-    if (header.width > kMaxImageSide || header.height > kMaxImageSide) {
+    if (header.width > platform::kMaxImageSide || header.height > platform::kMaxImageSide) {
         error = "declares " + std::to_string(header.width) + " x " + std::to_string(header.height) +
-                " pixels, more than " + std::to_string(kMaxImageSide) + " on a side";
+                " pixels, more than " + std::to_string(platform::kMaxImageSide) + " on a side";
         return nullptr;
     }
     if (size > size_t(INT_MAX)) {
@@ -138,7 +138,7 @@ SDL_Surface* load_image_surface(const void* data, size_t size, std::string& erro
 
 SDL_Surface* load_image_surface(const std::string& path, std::string& error) {
     std::string bytes;
-    if (!platform::ReadRegularFile(path, kMaxImageFileBytes, bytes, error)) return nullptr;
+    if (!platform::ReadRegularFile(path, platform::kMaxImageFileBytes, bytes, error)) return nullptr;
     return load_image_surface(bytes.data(), bytes.size(), error);
 }
 

@@ -3,15 +3,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/ImageLimits.h"
+
 struct SDL_Surface;
 
 namespace clan {
-
-// The largest picture side we decode. The header is read before any pixel,
-// so a small file that declares a huge picture costs nothing.
-constexpr int kMaxImageSide = 8192;
-// Picture files are read whole (regular files only) before decoding.
-constexpr size_t kMaxImageFileBytes = 64u << 20;
 
 // What a picture's header declares; the types are the ones we decode.
 struct ImageHeader {

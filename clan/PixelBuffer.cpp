@@ -24,8 +24,12 @@ PixelBuffer from_surface(SDL_Surface* loaded, const std::string& what, const std
         log_line("Cannot load image " + what + ": " + error);
         return PixelBuffer();
     }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
+    // A PNG with alpha decodes straight to our layout: no second copy then.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+    }
     if (!rgba) {
         log_line("Cannot convert image " + what + ": " + SDL_GetError());
         return PixelBuffer();

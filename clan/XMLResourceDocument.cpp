@@ -1,7 +1,7 @@
 #include "clan/XMLResourceDocument.h"
 
 #include "clan/Exception.h"
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 
 #include <tinyxml2.h>
 
@@ -106,7 +106,7 @@ std::shared_ptr<XMLResourceDocument::Impl> parse(tinyxml2::XMLDocument& doc, con
 XMLResourceDocument::XMLResourceDocument(const std::string& path) {
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!load_xml_file(doc, path, error)) throw Exception("Cannot read resource document " + path + ": " + error);
+    if (!platform::load_xml_file(doc, path, error)) throw Exception("Cannot read resource document " + path + ": " + error);
     const size_t slash = path.find_last_of('/');
     impl_ = parse(doc, path, slash == std::string::npos ? std::string() : path.substr(0, slash + 1));
 }
@@ -114,7 +114,7 @@ XMLResourceDocument::XMLResourceDocument(const std::string& path) {
 XMLResourceDocument XMLResourceDocument::from_string(const std::string& xml, const std::string& base_dir) {
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!parse_xml(doc, xml.data(), xml.size(), error)) throw Exception("Cannot parse resource document: " + error);
+    if (!platform::parse_xml(doc, xml.data(), xml.size(), error)) throw Exception("Cannot parse resource document: " + error);
     XMLResourceDocument d;
     d.impl_ = parse(doc, "", base_dir);
     return d;

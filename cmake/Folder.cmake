@@ -65,3 +65,47 @@ function(tc_plain_tool name)
   set_property(TARGET ${name} PROPERTY COMPILE_OPTIONS -O2 ${TC_WARNINGS})
   set_property(TARGET ${name} PROPERTY LINK_OPTIONS "")
 endfunction()
+
+# tc_check_floors()
+# The folders in TC_FOLDERS are floors, lowest first: a folder's library links
+# and its sources include only its own floor and those below. A link that
+# reaches up stops the configure step; an include that does fails the build
+# (cmake/CheckFloors.cmake, rerun whenever a source changes).
+function(tc_check_floors)
+  set(_index 0)
+  foreach(dir IN LISTS TC_FOLDERS)
+    string(REPLACE "/" "_" _lib "${dir}")
+    set(_floor_${_lib} ${_index})
+    math(EXPR _index "${_index} + 1")
+  endforeach()
+  set(_sources "")
+  foreach(dir IN LISTS TC_FOLDERS)
+    string(REPLACE "/" "_" _lib "${dir}")
+    if(TARGET ${_lib})
+      get_target_property(_type ${_lib} TYPE)
+      if(_type STREQUAL "INTERFACE_LIBRARY")
+        get_target_property(_deps ${_lib} INTERFACE_LINK_LIBRARIES)
+      else()
+        get_target_property(_deps ${_lib} LINK_LIBRARIES)
+      endif()
+      foreach(dep IN LISTS _deps)
+        if(DEFINED _floor_${dep} AND _floor_${dep} GREATER _floor_${_lib})
+          message(FATAL_ERROR "${dir}/ links ${dep}, a folder above it")
+        endif()
+      endforeach()
+    endif()
+    file(GLOB_RECURSE _files CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.h" "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+    list(APPEND _sources ${_files})
+  endforeach()
+  list(REMOVE_DUPLICATES _sources)
+  string(REPLACE ";" "|" _floors "${TC_FOLDERS}")
+  set(_stamp "${CMAKE_BINARY_DIR}/floors.checked")
+  add_custom_command(OUTPUT "${_stamp}"
+    COMMAND "${CMAKE_COMMAND}" "-DSOURCE_DIR=${CMAKE_SOURCE_DIR}" "-DFOLDERS=${_floors}"
+            -P "${CMAKE_SOURCE_DIR}/cmake/CheckFloors.cmake"
+    COMMAND "${CMAKE_COMMAND}" -E touch "${_stamp}"
+    DEPENDS ${_sources} "${CMAKE_SOURCE_DIR}/cmake/CheckFloors.cmake"
+    COMMENT "Checking that no include reaches up a floor"
+    VERBATIM)
+  add_custom_target(check_floors ALL DEPENDS "${_stamp}")
+endfunction()

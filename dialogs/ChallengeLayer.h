@@ -49,8 +49,9 @@ public:
     void SetRank(int32_t rank);
     // Ignored when 0 or below the rank (unsigned).
     void SetRankTotal(int32_t total);
-    // Stored without a repaint.
-    void SetPassRank(int32_t rank) { pass_rank_ = rank; }
+    // Stored without a repaint; 0 for a negative rank, which compared unsigned
+    // would pass every first challenge.
+    void SetPassRank(int32_t rank) { pass_rank_ = rank < 0 ? 0 : rank; }
     void SetFeeCount(int32_t count) { fee_count_ = count < 0 ? 0 : count; }
     void SetFeeType(int32_t type) { fee_type_ = type; }
     // In the ANSI code page (GBK), as the lobby sends it.

@@ -105,8 +105,11 @@ void Lottery_ani::Init()
 
 void Lottery_ani::Open(int grade)
 {
+    // A draw left unfinished must not leave its box in the middle.
+    if (chosenBox_ >= 0) Close();
     retiredIcon_.reset();
     set_visible(true);
+    set_accept_input_msg(true);
     grade_ = grade;
     for (ImageButton* box : boxes_) {
         if (!box) continue;
@@ -233,7 +236,20 @@ void Lottery_ani::RevealPrize(uint16_t seat, const clan::Point&, uint8_t type, u
     request_repaint();
 }
 
-void Lottery_ani::Finish(clan::ImageView* icon, uint16_t seat, uint8_t type, uint32_t amount)
+void Lottery_ani::Close()
+{
+    ActionManager::remove_all_actions_from_target(this);
+    for (ImageButton* box : boxes_)
+        if (box) ActionManager::remove_all_actions_from_target(box);
+    if (prizeIcon_) {
+        ActionManager::remove_all_actions_from_target(prizeIcon_);
+        delete prizeIcon_;
+        prizeIcon_ = nullptr;
+    }
+    ResetToIdle();
+}
+
+void Lottery_ani::ResetToIdle()
 {
     set_visible(false);
     if (amountNumber_) {
@@ -254,6 +270,11 @@ void Lottery_ani::Finish(clan::ImageView* icon, uint16_t seat, uint8_t type, uin
         boxes_[i]->set_geometry(clan::Rect(home_[i], boxes_[i]->get_size()));
     }
     set_accept_input_msg(true);
+}
+
+void Lottery_ani::Finish(clan::ImageView* icon, uint16_t seat, uint8_t type, uint32_t amount)
+{
+    ResetToIdle();
     // This runs inside the icon's own timer: take it off the dialog now and
     // delete it later, not under the action manager's feet.
     if (icon) {

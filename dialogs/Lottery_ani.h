@@ -40,6 +40,10 @@ public:
     void SetPrize(uint16_t seat, const clan::Point& point, uint8_t type, uint32_t amount);
     void PlayOpenAnimation();
     void Update(int ms);
+    // Ends a draw that has no prize to show: hidden, boxes home, input on.
+    void Close();
+    // A box has been chosen and the server's result has not come yet.
+    bool IsWaitingForResult() const { return chosenBox_ >= 0 && !opening_; }
 
     int GetGrade() const { return grade_; }
     int GetChosenBox() const { return chosenBox_; }
@@ -60,6 +64,7 @@ private:
     void OnBoxMoved();
     void RevealPrize(uint16_t seat, const clan::Point& point, uint8_t type, uint32_t amount);
     void Finish(clan::ImageView* icon, uint16_t seat, uint8_t type, uint32_t amount);
+    void ResetToIdle();
     void OnRender(clan::Canvas& canvas);
     bool HasGrade() const { return grade_ >= 0 && grade_ < kLotteryGradeCount; }
 

@@ -1,7 +1,7 @@
 #include "model/MatchGameTeam.h"
 
 #include "model/GameUser.h"
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 
 MatchGameTeam::MatchGameTeam(uint32_t id, MatchInstance* instance) : id_(id), instance_(instance) {}
 

@@ -1,7 +1,7 @@
 #include "model/MatchObject.h"
 
 #include "model/GameUser.h"
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 
 MatchObject::MatchObject(uint32_t userId, MatchInstance* instance) : userId_(userId), instance_(instance) {}
 

@@ -2,7 +2,7 @@
 #include "platform/LittleEndian.h"
 
 #include "base/DebugLog.h"
-#include "net/ClientPacket.h"
+#include "base/ClientPacket.h"
 #include "platform/WindowPort.h"
 
 

@@ -2,7 +2,7 @@
 
 #include "base/DebugLog.h"
 #include "model/GameUser.h"
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 
 #include <algorithm>
 #include <exception>

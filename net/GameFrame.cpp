@@ -3,7 +3,7 @@
 #include "model/GameTable.h"
 #include "model/GameUser.h"
 #include "model/UserChatMsg.h"
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 #include "net/GameIpcSession.h"
 
 namespace {

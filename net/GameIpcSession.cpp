@@ -5,7 +5,7 @@
 #include "model/GameRoom.h"
 #include "model/GameTable.h"
 #include "model/GameUser.h"
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 #include "net/WireText.h"
 
 

@@ -1,6 +1,6 @@
 #pragma once
 #include "model/Match.h"
-#include "net/ClientPacket.h"
+#include "base/ClientPacket.h"
 #include "net/IpcClientSession.h"
 
 #include <boost/signals2/signal.hpp>

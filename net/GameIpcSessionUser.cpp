@@ -6,7 +6,7 @@
 #include "model/GameUser.h"
 #include "model/Match.h"
 #include "model/MatchInstance.h"
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 
 namespace {
 enum : uint16_t {

@@ -1,6 +1,6 @@
 #include "net/IpcClient.h"
 
-#include "net/ClientPacket.h"
+#include "base/ClientPacket.h"
 #include "net/IpcClientSession.h"
 
 void IpcClient::SetSession(IpcClientSession* session)

@@ -1,5 +1,5 @@
 #pragma once
-#include "net/ClientPacket.h"
+#include "base/ClientPacket.h"
 #include "net/IpcClient.h"
 #include "net/LockedQueue.h"
 

@@ -5,9 +5,6 @@
 
 #include <cstring>
 
-namespace {
-} // namespace
-
 bool PipeFrame::EncodeBody(const ClientPacket& packet, std::string& body)
 {
     const std::string& raw = packet.GetPayload();
@@ -28,7 +25,27 @@ bool PipeFrame::EncodeBody(const ClientPacket& packet, std::string& body)
 
 void PipeFrame::Build(const ClientPacket& packet, const std::string& body, std::vector<uint8_t>& frame)
 {
-    const size_t b = body.size();
+    BuildAround(packet, body.data(), body.size(), frame);
+}
+
+bool PipeFrame::Encode(const ClientPacket& packet, std::vector<uint8_t>& frame)
+{
+    if (packet.GetFlags() & ClientPacket::kFlagCompress) {
+        std::string body;
+        if (!EncodeBody(packet, body) || body.size() > kMaxBody)
+            return false;
+        BuildAround(packet, body.data(), body.size(), frame);
+        return true;
+    }
+    const std::string& raw = packet.GetPayload();
+    if (raw.size() > kMaxBody)
+        return false;
+    BuildAround(packet, raw.data(), raw.size(), frame);
+    return true;
+}
+
+void PipeFrame::BuildAround(const ClientPacket& packet, const char* body, size_t b, std::vector<uint8_t>& frame)
+{
     frame.assign(kOverhead + b, 0);
     uint8_t* f = frame.data();
     le::Store16(f + 0, kFrameHeaderLength);
@@ -43,7 +60,7 @@ void PipeFrame::Build(const ClientPacket& packet, const std::string& body, std::
     le::Store16(ph + 10, packet.GetSubId());
     le::Store16(ph + 12, static_cast<uint32_t>(b));
     if (b)
-        std::memcpy(ph + kPacketHeaderLength, body.data(), b);
+        std::memcpy(ph + kPacketHeaderLength, body, b);
     le::Store16(ph + kPacketHeaderLength + b, kTrailerLength);
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "net/ClientPacket.h"
+#include "base/ClientPacket.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,6 +28,9 @@ public:
     static bool EncodeBody(const ClientPacket& packet, std::string& body);
     // The whole frame around an encoded body (at most kMaxBody bytes).
     static void Build(const ClientPacket& packet, const std::string& body, std::vector<uint8_t>& frame);
+    // EncodeBody and Build in one, copying an uncompressed body once. False
+    // when compression fails or the body exceeds kMaxBody.
+    static bool Encode(const ClientPacket& packet, std::vector<uint8_t>& frame);
 
     enum class Parse { NeedMore, Frame, Bad };
     // Looks at the start of a byte stream. Frame: `used` bytes make one valid
@@ -35,6 +38,9 @@ public:
     // outside [data, data + available).
     static Parse ParseOne(const uint8_t* data, size_t available, size_t& used,
                           std::unique_ptr<ClientPacket>& out, std::string& error);
+
+private:
+    static void BuildAround(const ClientPacket& packet, const char* body, size_t size, std::vector<uint8_t>& frame);
 };
 
 // Cuts a byte stream into packets. A malformed frame fails the reader for
@@ -48,12 +54,20 @@ public:
     {
         if (failed_)
             return false;
-        pending_.insert(pending_.end(), data, data + n);
+        // Whole frames are cut straight from the caller's bytes; only an
+        // unfinished frame is held back (and completed from the next bytes).
+        const uint8_t* p = data;
+        size_t left = n;
+        if (!pending_.empty()) {
+            pending_.insert(pending_.end(), data, data + n);
+            p = pending_.data();
+            left = pending_.size();
+        }
         size_t pos = 0;
         for (;;) {
             size_t used = 0;
             std::unique_ptr<ClientPacket> packet;
-            PipeFrame::Parse r = PipeFrame::ParseOne(pending_.data() + pos, pending_.size() - pos, used, packet, error_);
+            PipeFrame::Parse r = PipeFrame::ParseOne(p + pos, left - pos, used, packet, error_);
             if (r == PipeFrame::Parse::NeedMore)
                 break;
             if (r == PipeFrame::Parse::Bad) {
@@ -64,7 +78,10 @@ public:
             pos += used;
             sink(std::move(packet));
         }
-        pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pos));
+        if (p == pending_.data())
+            pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(pos));
+        else
+            pending_.assign(p + pos, p + left);
         return true;
     }
 

@@ -1,6 +1,6 @@
 #include "net/TcpPacketSender.h"
 
-#include "net/ClientPacket.h"
+#include "base/ClientPacket.h"
 #include "net/PipeFrame.h"
 #include "net/TcpConnection.h"
 

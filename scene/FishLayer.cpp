@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/IntClamp.h"
 #include "clan/Canvas.h"
 #include "clan/StringFormat.h"
 #include "scene/ActionSprite.h"
@@ -69,6 +70,102 @@ int32_t MultiplierOf(int32_t kind)
     const Fish* fish = GetFishData().FindFish(kind);
     return fish ? fish->GetMultiplier() : 0;
 }
+// The broad phase of the bullets' hit test: the boxes of the fish that can be
+// hit, filed in a coarse grid over the layer, so that a bullet is tested only
+// against the fish near it and a crowded table costs in proportion to its fish
+// and bullets. A fish outside the layer is filed in the border cells. Pairs
+// are skipped only where the boxes cannot overlap, which the outline test
+// itself checks first, so the answers are the same as testing every fish.
+class FishGrid {
+public:
+    void Build(const std::list<std::shared_ptr<FishRun>>& fish, const clan::Rect& area)
+    {
+        left_ = float(area.left);
+        top_ = float(area.top);
+        cols_ = std::max(1, int(std::ceil(float(area.get_width()) / kCell)));
+        rows_ = std::max(1, int(std::ceil(float(area.get_height()) / kCell)));
+        fish_.clear();
+        boxes_.clear();
+        ranges_.clear();
+        for (const std::shared_ptr<FishRun>& f : fish) {
+            if (f->IsDying()) continue;
+            const clan::CollisionOutline outline = f->GetOutline();
+            if (outline.is_null()) continue;
+            fish_.push_back(f.get());
+            boxes_.push_back(outline.get_bounding_rect());
+            ranges_.push_back(CellsOf(boxes_.back()));
+        }
+        // Every cell's fish in one array, in fish order (counting sort).
+        starts_.assign(size_t(cols_ * rows_) + 1, 0);
+        for (const Range& r : ranges_)
+            for (int y = r.r0; y <= r.r1; ++y)
+                for (int x = r.c0; x <= r.c1; ++x) ++starts_[size_t(y * cols_ + x) + 1];
+        for (size_t i = 1; i < starts_.size(); ++i) starts_[i] += starts_[i - 1];
+        filed_.assign(starts_.back(), 0);
+        std::vector<uint32_t> next(starts_.begin(), starts_.end() - 1);
+        for (uint32_t i = 0; i < uint32_t(ranges_.size()); ++i) {
+            const Range& r = ranges_[i];
+            for (int y = r.r0; y <= r.r1; ++y)
+                for (int x = r.c0; x <= r.c1; ++x) filed_[next[size_t(y * cols_ + x)]++] = i;
+        }
+        seen_.assign(fish_.size(), 0);
+        stamp_ = 0;
+    }
+
+    // Whether any of the filed fish collides with the outline.
+    bool Hits(const clan::CollisionOutline& outline)
+    {
+        const clan::Rectf box = outline.get_bounding_rect();
+        const Range r = CellsOf(box);
+        ++stamp_;
+        for (int y = r.r0; y <= r.r1; ++y)
+            for (int x = r.c0; x <= r.c1; ++x) {
+                const size_t cell = size_t(y * cols_ + x);
+                for (uint32_t k = starts_[cell]; k < starts_[cell + 1]; ++k) {
+                    const uint32_t i = filed_[k];
+                    if (seen_[i] == stamp_) continue;  // a fish spanning several cells
+                    seen_[i] = stamp_;
+                    // The outline test's own first check, without its call.
+                    const clan::Rectf& b = boxes_[i];
+                    if (!(b.left <= box.right && box.left <= b.right && b.top <= box.bottom && box.top <= b.bottom))
+                        continue;
+                    if (fish_[i]->Collide(outline)) return true;
+                }
+            }
+        return false;
+    }
+
+private:
+    static constexpr float kCell = 128;
+    struct Range {
+        int c0, c1, r0, r1;
+    };
+
+    int Clamp(float v, float origin, int count) const
+    {
+        const float cell = std::floor((v - origin) / kCell);
+        if (!(cell >= 0)) return 0;  // NaN lands in the first cell, as below the grid does
+        return cell >= float(count - 1) ? count - 1 : int(cell);
+    }
+
+    Range CellsOf(const clan::Rectf& box) const
+    {
+        // A box with a NaN edge overlaps nothing and may lie anywhere: all cells.
+        if (std::isnan(box.left) || std::isnan(box.right) || std::isnan(box.top) || std::isnan(box.bottom))
+            return Range{0, cols_ - 1, 0, rows_ - 1};
+        return Range{Clamp(box.left, left_, cols_), Clamp(box.right, left_, cols_), Clamp(box.top, top_, rows_),
+                     Clamp(box.bottom, top_, rows_)};
+    }
+
+    float left_ = 0, top_ = 0;
+    int cols_ = 1, rows_ = 1;
+    std::vector<FishRun*> fish_;
+    std::vector<clan::Rectf> boxes_;
+    std::vector<Range> ranges_;
+    std::vector<uint32_t> starts_, filed_, seen_;
+    uint32_t stamp_ = 0;
+};
+
 } // namespace
 
 FishLayer::FishLayer(clan::GUIComponent* parent) : clan::GUIComponent(parent, "FishLayer")
@@ -524,7 +621,7 @@ void FishLayer::OnFishSpawn(uint32_t id, int32_t kind, int32_t path, int32_t tra
         for (int i = 0; i < 3; ++i) add(kind, 2, clan::Point(x, y - 150), d);
         break;
     case 3:
-        for (int i = 0; i < 4; ++i) add(6, 2, offset, d + 1000 * i);
+        for (int i = 0; i < 4; ++i) add(6, 2, offset, ClampInt32(int64_t(d) + 1000 * i));
         break;
     default: break;
     }
@@ -534,7 +631,7 @@ void FishLayer::UpdateSpawnQueue(int dt)
 {
     for (auto it = spawnQueue_.begin(); it != spawnQueue_.end();) {
         SpawnRecord& r = *it;
-        r.delay -= dt;
+        r.delay = ClampInt32(int64_t(r.delay) - dt);
         if (r.delay > 0) {
             ++it;
             continue;
@@ -605,23 +702,26 @@ void FishLayer::TestCollisions()
 {
     // A hit calls the game view, which may clear the layer: stop walking then.
     const uint32_t clears = clears_;
+    FishGrid grid;
+    bool gridReady = false;
     for (auto it = freeBullets_.begin(); it != freeBullets_.end();) {
         const BulletPtr bullet = *it;
         const auto outline = bullet->GetOutline();
         bool hit = false;
         if (outline) {
-            for (const FishPtr& fish : fish_) {
-                if (fish->IsDying()) continue;
-                if (fish->Collide(*outline)) {
-                    hit = true;
-                    break;
-                }
+            // Built on the first bullet and again after each hit: the game
+            // view's handler may have changed the fish.
+            if (!gridReady) {
+                grid.Build(fish_, get_size_rect());
+                gridReady = true;
             }
+            hit = grid.Hits(*outline);
         }
         if (!hit) {
             ++it;
             continue;
         }
+        gridReady = false;
         if (bullet->IsOwn() && IsTableSeat(selfSeat_) && ownBullets_[selfSeat_] > 0) --ownBullets_[selfSeat_];
         it = freeBullets_.erase(it);
         funcBulletHit_.invoke(bullet);
@@ -1025,7 +1125,7 @@ void FishLayer::StartSummon(uint16_t seat, uint32_t id, int16_t kind, int32_t pa
     // Seats 4 and 5 have no summon effect; their fish still comes, when the effect would have ended.
     if (!IsTableSeat(seat)) {
         OnFishSpawn(id, kind, path, transform, clan::Point(offsetX, offsetY),
-                    uint32_t(std::max(delay, 0) + SummonEffect::kDuration), group);
+                    uint32_t(ClampInt32(int64_t(std::max(delay, 0)) + SummonEffect::kDuration)), group);
         return;
     }
     SummonEffect& summon = summons_[seat];

@@ -18,7 +18,7 @@ extern "C" {
 }
 
 #include "base/DebugLog.h"
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 #include "platform/RegularFile.h"
 #include "script/CronTimer.h"
 #include "script/LuaAllocator.h"
@@ -210,7 +210,7 @@ void ScriptHost::Impl::LoadPackage(const fs::path& folder, std::int64_t now)
 {
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!clan::load_xml_file(doc, (folder / kPackageDescription).string(), error)) {
+    if (!platform::load_xml_file(doc, (folder / kPackageDescription).string(), error)) {
         return;
     }
     const tinyxml2::XMLElement* config = doc.FirstChildElement("Config");

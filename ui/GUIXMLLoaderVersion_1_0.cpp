@@ -21,7 +21,7 @@
 #include "clan/TabPage.h"
 #include "clan/TextEdit.h"
 #include "clan/ToolBar.h"
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 #include "ui/GUILayoutProvider_Corners.h"
 #include "ui/LayoutAttributes.h"
 
@@ -214,9 +214,12 @@ GUIComponent* GUIXMLLoaderVersion_1_0::create_component(const tinyxml2::XMLEleme
     }
     if (tag == "slider") {
         const int min = a.integer("min", 0), max = a.integer("max", 100);
+        const int page = a.integer("page_step", 10), position = a.integer("position", min);
         auto* s = new Slider(parent);
         s->set_min(min);
         s->set_max(max);
+        s->set_page_step(page);
+        s->set_position(position);
         return s;
     }
     if (tag == "imageview") return new ImageView(parent);
@@ -434,7 +437,7 @@ void GUIXMLLoaderVersion_1_0::load_file(GUIComponent* target, const std::string&
     if (!target) throw Exception("No component to load " + fullname + " into");
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!load_xml_file(doc, fullname, error))
+    if (!platform::load_xml_file(doc, fullname, error))
         throw Exception(string_format("Cannot read the layout %1: %2", fullname, error));
     const tinyxml2::XMLElement* root = doc.RootElement();
     if (!root) throw Exception("The layout " + fullname + " has no root element");

@@ -3,6 +3,7 @@
 #include "app/FrameApp.h"
 #include "base/AppSettings.h"
 #include "base/DebugLog.h"
+#include "base/IntClamp.h"
 #include "clan/Canvas.h"
 #include "clan/Exception.h"
 #include "clan/ImageView.h"
@@ -611,19 +612,35 @@ void FrameView::AttachSession(GameIpcSession* session)
 
 void FrameView::AttachGameFrame(GameFrame* frame)
 {
-    // A frame is wired once: the session may report that it is ready again.
-    if (!frame || frame == gameFrame_)
+    if (!frame)
         return;
-    frameConnections_.clear();
+    // The session reports that it is ready again after the own player sat
+    // down anew: the own user, table, seats and match are taken afresh every
+    // time, but a frame is wired once, so each message runs each handler once.
+    const bool newFrame = frame != gameFrame_;
     gameFrame_ = frame;
     ownUser_ = session_ ? session_->GetSelfUser() : nullptr;
     ownTable_ = ownUser_ ? ownUser_->GetTable() : nullptr;
     GameRoom* room = session_ ? session_->GetRoom() : nullptr;
     if (room)
-        ScriptHost::Instance().LoadScripts(clan::string_format(kRoomScripts, room->GetId()));
+        LoadScriptsOnce(clan::string_format(kRoomScripts, room->GetId()));
+    if (newFrame)
+        ConnectFrame(*frame);
+    FillSeats(room);
+}
 
+void FrameView::LoadScriptsOnce(const std::string& key)
+{
+    // A package runs when it loads: a second load would run it twice.
+    ScriptHost& host = ScriptHost::Instance();
+    if (host.GetState() && loadedScripts_.insert(key).second)
+        host.LoadScripts(key);
+}
+
+void FrameView::ConnectFrame(GameFrame& f)
+{
+    frameConnections_.clear();
     auto& c = frameConnections_;
-    GameFrame& f = *frame;
     Connect(f.SigEnterTable().connect([this] { OnEnterTable(); }), c);
     Connect(f.SigUserEnter().connect([this](GameUser* u) { OnUserSitDown(u); }), c);
     Connect(f.SigUserLeaveTable().connect([this](GameUser* u) { OnUserStandUp(u); }), c);
@@ -646,7 +663,10 @@ void FrameView::AttachGameFrame(GameFrame* frame)
             c);
     Connect(f.SigComplainResult().connect([this](uint32_t r) { OnComplainResult(r); }), c);
     Connect(f.SigOpenUrl().connect([this](const std::string& t, uint32_t m) { OnOpenUrlEvent(t, m); }), c);
+}
 
+void FrameView::FillSeats(GameRoom* room)
+{
     if (!ownUser_ || !ownTable_)
         return;
     const uint16_t chairs = ownTable_->GetChairCount();
@@ -982,12 +1002,12 @@ void FrameView::RefreshMatchInfo()
     info->SetRemainSeconds(instance->GetMatchingStageRemainSeconds());
     if (match_->GetMatchType() == kChallengeMatchType && record) {
         if (record->GetValue3() & kRoundScoresFlag) {
-            int32_t sum = 0;
+            int64_t sum = 0;
             for (int i = 0; i < 3; ++i) {
                 info->SetRoundScore(i, record->GetRoundScore(uint32_t(i)));
                 sum += record->GetRoundScore(uint32_t(i));
             }
-            info->SetBestScore(sum, ownUser_->GetId());
+            info->SetBestScore(ClampInt32(sum), ownUser_->GetId());
         } else {
             info->SetBestScore(record->GetValue1(), ownUser_->GetId());
         }
@@ -1057,12 +1077,12 @@ void FrameView::OnMatchObjectChanged(MatchObject* record)
         return;
     info->SetRank(record->GetValue2());
     if (record->GetValue3() & kRoundScoresFlag) {
-        int32_t sum = 0;
+        int64_t sum = 0;
         for (int i = 0; i < 3; ++i) {
             info->SetRoundScore(i, record->GetRoundScore(uint32_t(i)));
             sum += record->GetRoundScore(uint32_t(i));
         }
-        info->SetBestScore(sum, ownUser_->GetId());
+        info->SetBestScore(ClampInt32(sum), ownUser_->GetId());
     } else {
         info->SetBestScore(record->GetValue1(), ownUser_->GetId());
     }
@@ -1098,7 +1118,7 @@ void FrameView::ShowChallengeResult()
     }
     const int32_t free = ownUser_->GetValidFreeChallengeTimes();
     const int32_t paid = ownUser_->GetValidPayChallengeTimes();
-    challenge->SetChallengeTimes(free + paid);
+    challenge->SetChallengeTimes(ClampInt32(int64_t(free) + paid));
     challenge->SetFreeChallengeTimes(free);
     challenge->SetPayChallengeTimes(paid);
     challenge->SetUsedFreeTimes(record->GetFreeChallengeUsed());
@@ -1154,7 +1174,7 @@ void FrameView::OnChallengeQuit()
 
 void FrameView::RestoreMatch()
 {
-    ScriptHost::Instance().LoadScripts(clan::string_format(kMatchScripts, match_->GetId()));
+    LoadScriptsOnce(clan::string_format(kMatchScripts, match_->GetId()));
     auto* info = Live(matchInfoLayer_);
     if (info)
         info->SetMatch(match_);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class FrameLayer;
 class FrameWindowLink;
 class GameFrame;
 class GameIpcSession;
+class GameRoom;
 class GameTable;
 class GameUser;
 class ImageButton;
@@ -171,6 +173,9 @@ private:
     enum FrameImage { kIcon, kTopLeft, kTop, kTopRight, kLeft, kRight, kBottomLeft, kBottom, kBottomRight, kImageCount };
 
     void Connect(boost::signals2::connection c, std::vector<boost::signals2::scoped_connection>& into);
+    void ConnectFrame(GameFrame& frame);
+    void FillSeats(GameRoom* room);
+    void LoadScriptsOnce(const std::string& key);
     void RestoreMatch();
     void ForgetBankPassword();
     void Log(const std::string& text) const;
@@ -216,4 +221,5 @@ private:
     std::map<const clan::GUIComponent*, LayerEntry> layers_;
     std::vector<boost::signals2::scoped_connection> sessionConnections_;
     std::vector<boost::signals2::scoped_connection> frameConnections_;
+    std::set<std::string> loadedScripts_;
 };

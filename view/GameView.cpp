@@ -61,6 +61,7 @@ const float kFarSideBaseAngle = 180;
 const int kCentred = 4;
 const int kTipLifetime = 3500;
 const int kTipFade = 500;
+const int kGoldPicture = 0;
 
 struct RuneSpec {
     const char* id;
@@ -502,7 +503,8 @@ void GameView::CreateLayout()
         auto tip = [this](int kind, uint32_t amount) {
             if (!ownCannon_)
                 return;
-            ShowCentreTip(kind, -1, amount, kTipLifetime, kTipFade,
+            // The gold picture completes the row: a tip without one has no size and shows nothing.
+            ShowCentreTip(kind, kGoldPicture, amount, kTipLifetime, kTipFade,
                           ownCannon_->get_geometry().get_center() + clan::Point(0, -130));
         };
         lotteryAni_->func_prize_type1.set([this, tip](uint16_t, uint32_t amount) {

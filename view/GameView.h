@@ -167,6 +167,8 @@ public:
 
     // --- Widget callbacks -----------------------------------------------------------
     void OnCannonReady(uint16_t seat);
+    void FireOnPress();
+    int GetPendingShots() const { return pendingShots_; }
     void OnCannonMoved(uint16_t seat);
     void OnMountMoved(uint16_t seat);
     void OnCaptionMoved();
@@ -409,6 +411,10 @@ private:
     bool firstRechargeShown_ = false;
     bool leftButtonDown_ = false;
     bool spaceDown_ = false;
+    // Presses the view has had since the last frame, and those of them that
+    // found the cannon cooling: they are served as it becomes ready.
+    int pressesThisFrame_ = 0;
+    int pendingShots_ = 0;
     int versionWarnings_ = 0;
     GameViewServices services_;
     bool pointerFilterOn_ = false;

@@ -5,6 +5,7 @@
 #include "app/FrameApp.h"
 #include "app/SoundManager.h"
 #include "base/AppSettings.h"
+#include "base/IntClamp.h"
 #include "base/StringHelper.h"
 #include "clan/Canvas.h"
 #include "clan/ImageView.h"
@@ -97,7 +98,7 @@ size_t CharLength(const std::string& text, size_t i)
 void GameView::OnMissionStart(uint16_t seconds, const std::vector<tagMissionFish>& fish)
 {
     if (missionLayer_)
-        missionLayer_->Start(int(seconds) * 1000, ToMap(fish));
+        missionLayer_->Start(SecondsToMs(seconds), ToMap(fish));
     missionRunning_ = true;
     someoneCompleted_ = false;
     PlayMissionAnimation(1);
@@ -261,6 +262,9 @@ void GameView::OnLotteryResult(uint8_t result)
         lotteryAni_->SetPrize(GetOwnViewSeat(), ownCannon_->get_geometry().get_center(), uint8_t(prize->type),
                               uint32_t(prize->amount));
         lotteryAni_->PlayOpenAnimation();
+    } else if (lotteryAni_ && lotteryAni_->IsWaitingForResult()) {
+        // Nothing to open: the box must not hang in the middle with the screen's input off.
+        lotteryAni_->Close();
     }
     lotteryBusy_ = false;
 }
@@ -271,7 +275,7 @@ void GameView::OnReliefTime(bool ok, const std::string&, int seconds)
 {
     if (!ok || seconds <= 0 || !alms_)
         return;
-    alms_->StartCountDown(seconds * 1000);
+    alms_->StartCountDown(SecondsToMs(seconds));
     reliefRequested_ = true;
 }
 
@@ -289,7 +293,7 @@ void GameView::OnReliefAward(bool ok, const std::string&, int amount)
 void GameView::OnTreasureBoxTime(bool ok, const std::string&, int seconds)
 {
     if (ok && seconds > 0 && treasureBox_)
-        treasureBox_->SetTime(seconds * 1000);
+        treasureBox_->SetTime(SecondsToMs(seconds));
 }
 
 void GameView::OnTreasureBoxAward(bool ok, const std::string&, int seconds, int amount)
@@ -299,7 +303,7 @@ void GameView::OnTreasureBoxAward(bool ok, const std::string&, int seconds, int 
     treasureBox_->PlayOpenAnimation();
     FlyReward(uint32_t(std::max(0, amount)), 3);
     if (seconds > 0) {
-        treasureBox_->SetTime(seconds * 1000);
+        treasureBox_->SetTime(SecondsToMs(seconds));
     } else {
         treasureBox_->StopAnimations();
         treasureBox_->set_visible(false);
@@ -341,7 +345,7 @@ void GameView::OnMatchInfo(uint32_t first, uint32_t second)
         }
     }
     if (info)
-        info->SetBestScore(int32_t(best), first);
+        info->SetBestScore(ClampInt32(best), first);
 }
 
 void GameView::OnSeatOutOfBullets(uint16_t chair)
@@ -471,7 +475,9 @@ std::string GameView::StripMarkup(const std::string& text)
 void GameView::OnSystemMessageEvent(uint32_t, uint32_t, const std::string& text)
 {
     if (SysmsgLayer* messages = GetSysmsgLayer())
-        messages->AddMessage(GbkToUtf8(StripMarkup(Utf8ToGbk(text))));
+        // The brackets are ASCII, which UTF-8 never uses inside a character:
+        // strip on the text as it is, so a character GBK lacks cannot empty the line.
+        messages->AddMessage(StripMarkup(text));
 }
 
 void GameView::OnTableDissolved(uint8_t reason)

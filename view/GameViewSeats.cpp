@@ -518,6 +518,7 @@ void GameView::ClearSeat(uint16_t seat)
     seatCountersB_[s] = 0;
     if (seat == GetOwnViewSeat()) {
         idleTimer_.stop();
+        pendingShots_ = 0;
         ownNickname_->clear_text();
         ownWealth_->clear_text();
         versionText_->clear_text();

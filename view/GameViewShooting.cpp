@@ -31,8 +31,10 @@ namespace {
 const char* const kLackBullet = "LackBullet";
 const int kPayBullets = 1;
 const int kPayGold = 2;
-// The warning icon: the tip's look is ours to choose.
+// The warning icon, the lowered shot's price and the gold picture: a row
+// that has a size, as the other tips have.
 const int32_t kLackTipKind = 5;
+const int32_t kLackTipPicture = 0;
 const int32_t kLackTipMs = 1000;
 const int32_t kExitWarnSeconds = 30;
 
@@ -135,10 +137,14 @@ void GameView::Fire()
 
     const uint16_t minimum = gameClient_->GetMinMultipleIndex();
     if (balance < price) {
+        // After the three values every package knows: the balance by the pay
+        // mode and the price at the room's lowest bet, so that a package can
+        // tell a bet that is about to be lowered from a player who cannot shoot.
+        const int64_t lowestPrice = unit * CannonMultiple(minimum);
         if (FrameApp* app = FrameApp::Instance())
             ScriptHost::Instance().CallFunction(app->GetGameKey(), kLackBullet,
                                                 {double(int32_t(gameClient_->GetMyScore())), double(bullets),
-                                                 double(price)});
+                                                 double(price), double(balance), double(lowestPrice)});
         if (balance <= 0)
             return;
         while (CannonMultiple(level) >= CannonMultiple(minimum)) {
@@ -150,7 +156,8 @@ void GameView::Fire()
                     if (GetThingsShowTip::Thing* tip = tips_->FindThing(kLackTipId)) {
                         tip->ExtendPulse(kLackTipMs);
                     } else {
-                        auto* thing = new GetThingsShowTip::Thing(this, kLackTipKind, -1, 0);
+                        auto* thing = new GetThingsShowTip::Thing(this, kLackTipKind, kLackTipPicture,
+                                                                   int32_t(std::min<int64_t>(price, INT32_MAX)));
                         thing->SetId(kLackTipId);
                         static const std::vector<GetThingsShowTip::Step> steps{
                             {GetThingsShowTip::Step::kPulse, kLackTipMs, 0, 0, 2, kLackTipMs}};
@@ -278,7 +285,7 @@ bool GameView::OnInputPressed(const clan::InputEvent& e)
         if (hereFlag_ && hereFlag_->is_visible())
             hereFlag_->set_visible(false);
         if (fishLayer_->get_geometry().contains(e.mouse_pos) && !IsDragging())
-            Fire();
+            FireOnPress();
         if (hereFlag_ && hereFlag_->is_visible())
             hereFlag_->set_visible(false);
         capture_mouse(true);
@@ -307,7 +314,11 @@ bool GameView::OnKeyInput(clan::GUIMessage& msg)
     if (e.type == clan::InputEvent::pressed) {
         if (e.id == clan::keycode_space) {
             spaceDown_ = true;
-            Fire();
+            // A key held down repeats: that is held fire, not more presses.
+            if (e.repeat_count > 0)
+                Fire();
+            else
+                FireOnPress();
         }
         // The wheel only ever reports presses.
         if (e.id == clan::mouse_wheel_up)
@@ -426,10 +437,32 @@ void GameView::OnIdleTimer()
 
 void GameView::OnExitConfirmed() { OnCloseClicked(); }
 
+// The frame loop hands the view every event that came since the last frame
+// at once, and the events carry no time of their own (they are stamped as the
+// loop fetches them). Presses seconds apart that a slow or stalled frame
+// brings together would all meet the cool-down the first of them started, and
+// be lost. A press is not lost: the first of a frame fires as it always does;
+// a later one of the same frame that finds the cannon cooling fires as soon
+// as the cannon is ready, one per ready, in order.
+void GameView::FireOnPress()
+{
+    const bool sameFrame = pressesThisFrame_++ > 0;
+    if (sameFrame && ownCannon_ && ownCannon_->GetCoolDownRemaining() > 0) {
+        pendingShots_ = std::min(pendingShots_ + 1, kMaxOwnBullets);
+        return;
+    }
+    Fire();
+}
+
 void GameView::OnCannonReady(uint16_t seat)
 {
     if (seat >= kSeats || !cannons_[seat] || seat != GetOwnViewSeat())
         return;
+    if (pendingShots_ > 0) {
+        --pendingShots_;
+        Fire();
+        return;
+    }
     if (autoFire_ || leftButtonDown_ || spaceDown_)
         Fire();
 }

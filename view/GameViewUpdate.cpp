@@ -15,7 +15,6 @@
 #include "scene/CannonLayer.h"
 #include "scene/FishLayer.h"
 #include "scene/SceneResources.h"
-#include "ui/ActionManager.h"
 #include "ui/AniFrame.h"
 #include "ui/NumberComponent.h"
 #include "ui/TextComponent.h"
@@ -83,6 +82,11 @@ void GameView::AddToUpdateList(RuneItem* item)
 
 void GameView::Update(int dt)
 {
+    // The frame view steps the actions, and the message strip while it shows:
+    // everything here moves once per frame, at the times it is given.
+    SysmsgLayer* messages = GetSysmsgLayer();
+    const bool messagesStepped = messages && messages->is_visible();
+    pressesThisFrame_ = 0;
     FrameView::Update(dt);
     for (auto& entry : updateList_)
         if (!entry.second.expired())
@@ -92,7 +96,7 @@ void GameView::Update(int dt)
                       updateList_.end());
     if (fishLayer_)
         fishLayer_->Update(dt);
-    if (SysmsgLayer* messages = GetSysmsgLayer())
+    if (messages && !messagesStepped)
         messages->Update(dt);
 
     // A refused shot's cool-down starts again once the own bullets thin out.
@@ -118,16 +122,20 @@ void GameView::Update(int dt)
         const uint16_t seat = ChairToSeat(chair);
         if (GetOwnViewSeat() >= kSeats || seat >= kSeats || !lockMarks_[seat])
             continue;
-        if (fishLayer_)
-            lockMarks_[seat]->SetSprite(seat == GetOwnViewSeat() ? fishLayer_->GetOwnLockMark()
-                                                                  : fishLayer_->GetOtherLockMark());
+        // The mark animates the sprite the fish layer draws at the targets.
+        if (fishLayer_ && seat == GetOwnViewSeat())
+            fishLayer_->SetOwnLockMark(lockMarks_[seat]->GetSprite());
+        else if (fishLayer_)
+            fishLayer_->SetOtherLockMark(lockMarks_[seat]->GetSprite());
         lockMarks_[seat]->Update(dt);
     }
     if (captionMover_ && captionMover_->IsMoving())
         captionMover_->Update(dt);
-    if (clickUnlock_ && clickUnlock_->is_visible())
+    // The unlock panel advances its click hint while it is updated itself.
+    const bool panelSteps = unlockPanel_ && unlockPanel_->is_visible();
+    if (clickUnlock_ && clickUnlock_->is_visible() && !panelSteps)
         Advance(clickUnlock_, dt);
-    if (unlockPanel_ && unlockPanel_->is_visible())
+    if (panelSteps)
         unlockPanel_->Update(dt);
     for (RuneItem* rune : runes_)
         if (rune)
@@ -284,7 +292,6 @@ void GameView::Update(int dt)
         tips_->Update(dt);
     if (missionPanel_ && missionPanel_->is_visible())
         missionPanel_->Update(dt);
-    ActionManager::update(dt);
 }
 
 void GameView::UpdateBroke(int dt)

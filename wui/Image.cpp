@@ -6,7 +6,7 @@
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
 
-#include "clan/ImageFile.h"
+#include "platform/ImageLimits.h"
 #include "platform/RegularFile.h"
 #include "wui/GifFrameTable.h"
 #include "wui/Trace.h"
@@ -78,7 +78,7 @@ void OnSizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer dat
     auto* declared = static_cast<Declared*>(data);
     declared->width = width;
     declared->height = height;
-    if (width > clan::kMaxImageSide || height > clan::kMaxImageSide) {
+    if (width > platform::kMaxImageSide || height > platform::kMaxImageSide) {
         declared->tooLarge = true;
         gdk_pixbuf_loader_set_size(loader, 0, 0);
     }
@@ -161,13 +161,13 @@ bool Image::Load(const std::string& path)
 {
     Reset();
     std::string bytes, reason;
-    if (!platform::ReadRegularFile(path, clan::kMaxImageFileBytes, bytes, reason))
+    if (!platform::ReadRegularFile(path, platform::kMaxImageFileBytes, bytes, reason))
         return false;
     Declared declared;
     GdkPixbufAnimation* animation = Decode(bytes, declared);
     if (declared.tooLarge) {
         Trace("wui: picture " + path + " declares " + std::to_string(declared.width) + " x " +
-              std::to_string(declared.height) + " pixels, more than " + std::to_string(clan::kMaxImageSide) +
+              std::to_string(declared.height) + " pixels, more than " + std::to_string(platform::kMaxImageSide) +
               " on a side");
         return false;
     }

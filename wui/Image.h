@@ -27,7 +27,7 @@ public:
     // Decodes a file (PNG, JPEG, BMP, GIF, ICO, TGA); false when it cannot.
     // Every frame of an animated GIF is decoded, each with its delay. Only
     // regular files are read, and a picture that declares more than
-    // clan::kMaxImageSide pixels on a side is refused (with a trace line).
+    // platform::kMaxImageSide pixels on a side is refused (with a trace line).
     bool Load(const std::string& path);
     bool IsValid() const;
     int GetWidth() const { return width_; }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 #include "wui/AttributeMap.h"
 #include "wui/Manager.h"
 #include "wui/ResourceManager.h"
@@ -71,7 +71,7 @@ Widget* UiLoader::Load(const char* file, const LoadContext* context)
     reader_.filePath = file;
     tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
     std::string error;
-    if (!clan::load_xml_file(doc, file, error)) {
+    if (!platform::load_xml_file(doc, file, error)) {
         Trace(std::string("wui: cannot read window description ") + file + ": " + error);
         return nullptr;
     }

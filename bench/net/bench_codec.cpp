@@ -1,6 +1,6 @@
 // Writing and reading a fish-game scene record and a batch of 50 fish records
 // with ByteArchive, against copying the same fields with memcpy.
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // Decodes a typical mix of fish-game messages through the client's dispatch
 // into connected signals, against a baseline that only copies the same bytes.
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 #include "net/GameClient.h"
 
 #include <algorithm>

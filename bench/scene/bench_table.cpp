@@ -2,6 +2,8 @@
 // explosions drawing from the 15,000-particle pool. The update is timed alone;
 // the draw through the SDL back end is compared with the same quads sent with
 // raw SDL_RenderGeometry calls (read back from a recording of the frame).
+// Then how the update grows: fish and bullets alone at 300, 600 and 1,200
+// fish with bullets in proportion; linear growth gives a scaling ratio of 1.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -44,6 +46,7 @@ namespace {
 
 constexpr int kWidth = 1280, kHeight = 734;
 constexpr int kFish = 300, kBullets = 120, kCoinGroups = 20, kExplosions = 5;
+constexpr int kScaleSteps[] = {300, 600, 1200};
 constexpr int kPaths = 20;
 constexpr int kFrameMs = 16;
 
@@ -165,20 +168,20 @@ void SetUpResources()
 
 // Tops the table up to its crowd: fish, bullets (in the lanes below the fish,
 // bouncing between the side walls), coin groups and explosions.
-void Crowd(FishLayer& layer, bool fresh)
+void Crowd(FishLayer& layer, bool fresh, int fishCount = kFish, int bulletCount = kBullets, bool effects = true)
 {
     static uint32_t nextFish = 1, nextBullet = 1;
-    int missing = kFish - int(layer.GetFish().size() + layer.GetSpawnQueue().size());
+    int missing = fishCount - int(layer.GetFish().size() + layer.GetSpawnQueue().size());
     while (missing-- > 0) {
         const int n = int(nextFish++);
         layer.OnFishSpawn(uint32_t(n), n % 29, n % kPaths, FishData::kNoMirror, {(n * 37) % 1200 - 100, 0}, 0, -1);
     }
-    for (int i = int(layer.GetFreeBullets().size()); i < kBullets; ++i) {
+    for (int i = int(layer.GetFreeBullets().size()); i < bulletCount; ++i) {
         const uint32_t id = (uint32_t(i % 4) << 24) | (nextBullet++ & 0xFFFFFF);
         layer.AddBullet(id, i % 2, i % 23, 1, 600, i % 2 ? 90.f : -90.f,
                         {40.f + float((i * 97) % 1200), 610.f + float(i % 10) * 11}, -1, i % 4 == 0);
     }
-    if (fresh) {
+    if (fresh && effects) {
         for (int i = int(layer.GetCoinGroups().size()); i < kCoinGroups; ++i) {
             auto group = std::make_shared<CoinGroup>(&layer);
             group->SetStartDelay(0);
@@ -200,6 +203,36 @@ void FinishFrame(SDL_Renderer* r)
     SDL_Rect one{0, 0, 1, 1};
     SDL_RenderReadPixels(r, &one, SDL_PIXELFORMAT_RGBA32, &pixel, 4);
     SDL_RenderPresent(r);
+}
+
+// A fresh table holding `fish` fish and bullets in proportion; the median
+// milliseconds of its update.
+double ScaledUpdate(clan::GUIComponent& root, int fish)
+{
+    const int bullets = fish * kBullets / kFish;
+    auto* layer = new FishLayer(&root);
+    layer->set_geometry(clan::Rect(0, 0, kWidth, kHeight));
+    layer->LoadScene();
+    layer->SetScene(0);
+    layer->SetSelfSeat(0);
+    for (int s = 0; s < 4; ++s) layer->SetSeatPoint(s, {200 + s * 300, 720});
+    for (int i = 0; i < 120; ++i) {
+        Crowd(*layer, false, fish, bullets, false);
+        layer->Update(kFrameMs);
+    }
+    std::vector<double> updates;
+    for (int round = 0; round < 20; ++round) {
+        Crowd(*layer, false, fish, bullets, false);
+        for (int f = 0; f < 10; ++f) {
+            const auto t0 = Clock::now();
+            layer->Update(kFrameMs);
+            updates.push_back(MsSince(t0));
+        }
+    }
+    std::printf("scaling: %zu fish, %zu bullets: %.3f ms\n", layer->GetFish().size(), layer->GetFreeBullets().size(),
+                Median(updates));
+    delete layer;
+    return Median(updates);
 }
 
 } // namespace
@@ -317,11 +350,26 @@ int main()
         for (int f = 0; f < 5; ++f) raw();
         rawTimes.push_back(MsSince(t0) / 5);
     }
+    // Growth: the smallest and largest tables alternate over three rounds, so
+    // both see the same machine load; the best round counts.
+    std::map<int, std::vector<double>> scaled;
+    for (int round = 0; round < 3; ++round)
+        for (int fish : kScaleSteps) scaled[fish].push_back(ScaledUpdate(root, fish));
+    double scaling = 0;
+    for (int round = 0; round < 3; ++round) {
+        const double r = scaled[kScaleSteps[2]][size_t(round)] /
+                         (double(kScaleSteps[2]) / kScaleSteps[0] * scaled[kScaleSteps[0]][size_t(round)]);
+        scaling = round == 0 ? r : std::min(scaling, r);
+    }
+
     const double u = Median(updates), rec = Median(recordings), a = Median(ourTimes), b = Median(rawTimes);
     std::printf("table_draw_recording: %.3f ms\n", rec);
     std::printf("table_draw_sdl: %.3f ms\n", a);
     std::printf("table_draw_raw_sdl: %.3f ms\n", b);
     std::printf("table_update: %.3f ms\n", u);
+    for (int fish : kScaleSteps)
+        std::printf("table_update_%d: %.3f ms\n", fish, *std::min_element(scaled[fish].begin(), scaled[fish].end()));
     std::printf("table_draw_vs_sdl ratio: %.3f\n", a / b);
+    std::printf("table_update_scaling ratio: %.3f\n", scaling);
     return 0;
 }

@@ -3,7 +3,9 @@
 // items, treasure box, side panels, the boss banner, automatic fire). Timed:
 // the view's update (which updates the sea) plus building the frame on the
 // Recording canvas; and the whole frame drawn through the SDL back end
-// against the sea alone drawn the same way in the same run.
+// against the sea alone drawn the same way in the same run. The HUD's
+// pictures are the program's own, from the build's Resources folder, loaded
+// as the program loads them.
 #include <SDL.h>
 #include <unistd.h>
 
@@ -18,6 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "app/ProgramServices.h"
+#include "app/ResManager2.h"
+#include "program/GameApp.h"
 #include "base/AppSettings.h"
 #include "clan/DisplayWindow.h"
 #include "clan/GUIManager.h"
@@ -58,10 +63,12 @@ double Median(std::vector<double> v)
     return v[v.size() / 2];
 }
 
-std::vector<clan::Texture2D>& Textures()
+// The sea's own pictures (fish and backdrop) are light stand-ins, one
+// texture each, so that the sea's draw stays the cheap baseline it was and
+// the ratio shows what the screen's HUD adds; everything else is the program's.
+bool IsSeaPicture(const std::string& name)
 {
-    static std::vector<clan::Texture2D> textures;
-    return textures;
+    return name.rfind("fish_normal_", 0) == 0 || name.rfind("fish_shade_", 0) == 0 || name.rfind("sceneback", 0) == 0;
 }
 
 clan::Texture2D Blank(const std::string& name, int w, int h)
@@ -70,38 +77,32 @@ clan::Texture2D Blank(const std::string& name, int w, int h)
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
             pixels.set_pixel(x, y, clan::Color(60 + (x * 3) % 190, 120, 200, 220));
-    clan::Texture2D t(pixels, name);
-    Textures().push_back(t);
-    return t;
+    return clan::Texture2D(pixels, name);
 }
 
-clan::Size SizeOf(const std::string& name)
+clan::Size SeaSize(const std::string& name)
 {
-    if (name.rfind("fish_normal_", 0) == 0 || name.rfind("fish_shade_", 0) == 0) {
-        const int len = 48 + std::atoi(name.c_str() + name.find_last_of('_') + 1) * 3;
-        return {len, len / 2};
-    }
-    if (name == "sceneback0") return {1320, 764};
-    if (name.rfind("cannon", 0) == 0) return {72, 112};
-    if (name.rfind("chatlayer_showtext_back", 0) == 0) return {260, 96};
-    return {40, 40};
+    if (name.rfind("sceneback", 0) == 0) return {1320, 764};
+    const int len = 48 + std::atoi(name.c_str() + name.find_last_of('_') + 1) * 3;
+    return {len, len / 2};
 }
 
-// Pictures by name, one texture each, cached.
 clan::Image ImageByName(const std::string& name)
 {
+    if (!IsSeaPicture(name)) return ResManager2::Instance()->GetImage(name, true);
     static std::map<std::string, clan::Image> images;
     auto it = images.find(name);
     if (it != images.end()) return it->second;
-    const clan::Size s = SizeOf(name);
+    const clan::Size s = SeaSize(name);
     return images[name] = clan::Image(Blank(name, s.width, s.height));
 }
 
 clan::Sprite SpriteByName(const std::string& name)
 {
+    if (!IsSeaPicture(name)) return ResManager2::Instance()->GetSprite(name);
     static std::map<std::string, clan::Texture2D> strips;
-    const clan::Size s = SizeOf(name);
-    const int frames = name == "spr_wait_for_player" ? 14 : 4;
+    const clan::Size s = SeaSize(name);
+    const int frames = 4;
     auto it = strips.find(name);
     if (it == strips.end()) it = strips.emplace(name, Blank(name, s.width * frames, s.height)).first;
     clan::Sprite sprite;
@@ -199,13 +200,20 @@ int main()
     const std::string build = exe.substr(0, exe.rfind("/benches/"));
     GetGlobalSettings().ParseCommandLine({build + "/game/bin/tableclient"}, build + "/game/bin/tableclient");
     clan::GUIXMLLoaderVersion_1_0::install();
-    SceneResources res;
-    res.image = ImageByName;
-    res.sprite = SpriteByName;
-    SetSceneResources(res);
+    clan::RecordingCanvas recording(clan::Size(kWidth, kHeight));
+    // The program's resources; textures reach the GPU on their first SDL draw.
+    InstallProgramServices();
+    SceneResources program = GetSceneResources();
+    program.image = ImageByName;
+    program.sprite = SpriteByName;
+    SetSceneResources(program);
+    ResManager2* resources = ResManager2::Instance();
+    resources->Load(GetGlobalSettings().GetResourcesXmlPath());
+    resources->SetCanvas(&recording);
+    for (const std::string& list : GameApp::ArtLists())
+        resources->AddResourceFile(GetGlobalSettings().GetResourcesDir() + list);
     MakePaths();
 
-    clan::RecordingCanvas recording(clan::Size(kWidth, kHeight));
     clan::GUIManager manager(recording);
     auto* view = new GameView(&manager, clan::Rect(0, 0, kWidth, kHeight));
     QuietSession session;
@@ -278,7 +286,6 @@ int main()
     clan::SDLCanvas& canvas = window.get_sdl_canvas();
     SDL_Renderer* renderer = static_cast<SDL_Renderer*>(canvas.get_renderer());
     std::printf("renderer: %s\n", window.get_renderer_name().c_str());
-    for (auto& t : Textures()) canvas.upload(t);
     auto finish = [renderer] {
         Uint32 pixel = 0;
         SDL_Rect one{0, 0, 1, 1};
@@ -311,6 +318,7 @@ int main()
     view->Shutdown();
     delete view;
     ActionManager::GetActionTable().clear();
+    ResManager2::Release();
     const double u = Median(updates), a = Median(wholeTimes), b = Median(seaTimes);
     std::printf("gameview_draw_sdl: %.3f ms\n", a);
     std::printf("table_draw_sdl: %.3f ms\n", b);

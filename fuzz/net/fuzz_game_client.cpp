@@ -3,7 +3,7 @@
 // sits on a session whose own user is seated, so user lookups run too.
 #include "model/GameRoom.h"
 #include "model/GameUser.h"
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 #include "net/GameClient.h"
 #include "net/GameIpcSession.h"
 

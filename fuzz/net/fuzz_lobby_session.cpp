@@ -5,7 +5,7 @@
 #include "model/GameUser.h"
 #include "model/Match.h"
 #include "model/MatchInstance.h"
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 #include "net/GameIpcSession.h"
 
 #include <algorithm>

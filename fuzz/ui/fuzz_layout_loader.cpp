@@ -10,7 +10,7 @@
 #include "clan/GUIComponent.h"
 #include "clan/GUIManager.h"
 #include "clan/RecordingCanvas.h"
-#include "clan/XMLFile.h"
+#include "platform/XMLFile.h"
 #include "ui/GUILayoutProvider_Corners.h"
 #include "ui/GUIXMLLoaderVersion_1_0.h"
 
@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     tinyxml2::XMLDocument doc;
     std::string error;
-    if (!clan::parse_xml(doc, reinterpret_cast<const char*>(data), size, error) || !doc.RootElement())
+    if (!platform::parse_xml(doc, reinterpret_cast<const char*>(data), size, error) || !doc.RootElement())
         return 0;
     clan::GUIComponent root(&manager, clan::Rect(0, 0, 800, 600), "root");
     root.set_layout(std::make_shared<clan::GUILayoutProvider_Corners>());

@@ -108,7 +108,7 @@ void save_png_header(const std::string& path, uint32_t w, uint32_t h) {
 
 TEST(ImageSizeLimit, OversizedHeadersAreRefusedBeforeDecoding) {
     TempDir dir;
-    const int edge = kMaxImageSide;
+    const int edge = platform::kMaxImageSide;
     struct Case {
         const char* name;
         void (*make)(const std::string&, int, int);
@@ -147,8 +147,8 @@ TEST(ImageSizeLimit, GifScreenAndFirstImageAreBothChecked) {
         bool loads;
     } cases[] = {
         {1, 1, 1, 1, true},
-        {kMaxImageSide + 1, 1, 1, 1, false},
-        {1, 1, kMaxImageSide + 1, 1, false},
+        {platform::kMaxImageSide + 1, 1, 1, 1, false},
+        {1, 1, platform::kMaxImageSide + 1, 1, false},
         {1, 1, 1, 16000, false},
     };
     for (const Case& c : cases) {

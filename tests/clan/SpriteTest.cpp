@@ -198,6 +198,8 @@ struct Resources : ::testing::Test {
   <sprite name="corrupt"><image file="broken.png"/></sprite>
   <sprite name="empty"/>
   <image name="badimage"><image file="missing.png"/></image>
+  <image name="left"><image file="sheet.png" x="0" y="0" width="16" height="32"/></image>
+  <image name="right"><image file="sheet.png" x="16" y="8" width="16" height="8"/></image>
   <font name="title"><ttf typeface="黑体" height="20" weight="700"/></font>
 </resources>)");
         resources.add_resources(XMLResourceDocument(dir / "resources.xml"));
@@ -236,6 +238,28 @@ TEST_F(Resources, SpriteDescriptionIsRead) {
     Font f = Font::resource(canvas, "title", resources);
     ASSERT_FALSE(f.is_null());
     EXPECT_EQ(f.get_description().height, 20);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST_F(Resources, PiecesOfOnePictureShareOneTexture) {
+    // Packed pictures: their draws follow each other on one texture.
+    const Image left = Image::resource(canvas, "left", resources);
+    const Image right = Image::resource(canvas, "right", resources);
+    const Image whole = Image::resource(canvas, "ui/button", resources);
+    ASSERT_FALSE(left.is_null() || right.is_null() || whole.is_null());
+    EXPECT_EQ(left.get_texture(), right.get_texture());
+    EXPECT_NE(left.get_texture(), whole.get_texture());
+    EXPECT_EQ(left.get_source_rect(), Rect(Point(0, 0), Size(16, 32)));
+    EXPECT_EQ(right.get_source_rect(), Rect(Point(16, 8), Size(16, 8)));
+    EXPECT_EQ(right.get_size(), Size(16, 8));
+    left.draw(canvas, 0, 0);
+    right.draw(canvas, 20, 0);
+    whole.draw(canvas, 40, 0);
+    ASSERT_EQ(canvas.records().size(), 3u);
+    EXPECT_EQ(canvas.records()[0].texture, "sheet.png");
+    EXPECT_EQ(canvas.records()[1].texture, "sheet.png");
+    EXPECT_EQ(canvas.records()[2].texture, "ui/button");
+    EXPECT_EQ(canvas.records()[1].src, Rectf(16, 8, 32, 16));
     EXPECT_TRUE(log.lines.empty());
 }
 

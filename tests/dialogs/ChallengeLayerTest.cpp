@@ -70,6 +70,7 @@ TEST_F(ChallengeTest, TheResultPicture) {
     } cases[] = {
         {"first challenge at the pass rank", 100, 0, 3, 3, 1, 0, "first_challenge_success"},
         {"first challenge one rank too low", 100, 0, 4, 3, 0, 1, "first_challenge_fail"},
+        {"a negative pass rank lets nobody pass", 100, 0, 1, -1, 1, 0, "first_challenge_fail"},
         {"a later one equal to the best", 300, 300, 9, 3, 2, 0, "challenge_failed"},
         {"a later one a point better", 301, 300, 9, 3, 1, 1, "challenge_break_record"},
         {"a later one worse", 10, 300, 1, 3, 3, 2, "challenge_failed"},

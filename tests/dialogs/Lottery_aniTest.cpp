@@ -266,6 +266,35 @@ TEST_F(LotteryAniTest, AfterFinishANewOpenShowsAllBoxesAtHome)
     EXPECT_EQ(requests_, std::vector<int>{2}) << "a second draw works like the first";
 }
 
+// A draw the server never answers with a prize: closing it, or opening
+// again, leaves no box in the middle and no dialog that ignores the player.
+TEST_F(LotteryAniTest, AnUnfinishedDrawClosesOrReopensWithTheInputOn)
+{
+    for (bool closeFirst : {true, false}) {
+        SCOPED_TRACE(closeFirst ? "closed" : "opened again");
+        PickAndWait(1, 5);
+        ASSERT_FALSE(ani_->get_accept_input_msg());
+        ASSERT_TRUE(ani_->IsWaitingForResult());
+        if (closeFirst) {
+            ani_->Close();
+            EXPECT_FALSE(ani_->is_visible());
+            EXPECT_FALSE(ani_->IsWaitingForResult());
+        }
+        ani_->Open(3);
+        EXPECT_TRUE(ani_->get_accept_input_msg());
+        for (int i = 0; i < Lottery_ani::kBoxCount; ++i) {
+            EXPECT_TRUE(ani_->GetBoxButton(i)->is_visible());
+            EXPECT_EQ(ani_->GetBoxButton(i)->get_geometry().get_top_left(), ani_->GetHomePosition(i));
+        }
+        requests_.clear();
+        ClickOn(ani_->GetBoxButton(4));
+        for (int i = 0; i < 40; ++i) Frame();
+        EXPECT_EQ(requests_, std::vector<int>{3});
+        ani_->Close();
+    }
+    EXPECT_TRUE(prizes_.empty());
+}
+
 TEST_F(LotteryAniTest, AResultWithoutAnOpenBoxDoesNothingHarmful)
 {
     ani_->SetPrize(0, clan::Point(), 0, 1);

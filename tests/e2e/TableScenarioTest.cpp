@@ -4,6 +4,7 @@
 // received byte for byte and the screen by its pixels. One client run carries
 // several steps: starting the client is the slow part.
 #include "support/TempDir.h"
+#include "support/XvfbRun.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -61,6 +62,17 @@ Step ClickAt(int x, int y) { return {Point(x, y).line + " click 1"}; }
 // Keys go to the window with the keyboard focus; without a window manager it is given.
 Step Key(const std::string& key) { return {"xdotool windowfocus --sync \"$WIN\" key " + key}; }
 Step Type(const std::string& text) { return {"xdotool type --delay 120 '" + text + "'"}; }
+// A click right after the pointer got there: a quick one, or a press held 50 ms.
+Step ClickOnArrival(int x, int y, bool held)
+{
+    return {Point(x, y).line + (held ? " mousedown 1 sleep 0.05 mouseup 1" : " click 1")};
+}
+// The keyboard focus goes to the bare root window and back, and the key follows at once.
+Step KeyAfterFocusChange(const std::string& key)
+{
+    return {"xdotool windowfocus --sync \"$(xwininfo -root | awk '/Window id:/{print $4}')\" windowfocus --sync "
+            "\"$WIN\" key " + key};
+}
 Step Shot(const std::string& name) { return {"import -window root \"$DIR/" + name + "\""}; }
 
 // How the stand-in is started and greets the client, as the run command does.
@@ -256,8 +268,8 @@ protected:
     {
         if (access(TC_LOBBY_STANDIN, X_OK) != 0 || access(TC_CLIENT, X_OK) != 0)
             GTEST_SKIP() << "the lobby stand-in or the client is not built";
-        if (!HaveTool("xvfb-run") || !HaveTool("xdotool") || !HaveTool("import"))
-            GTEST_SKIP() << "xvfb-run, xdotool or import is missing";
+        TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool") && HaveTool("import"),
+                         "xvfb-run, xdotool or import is missing");
     }
 };
 
@@ -298,6 +310,34 @@ TEST_F(TableScenario, AClickFiresAndTheWheelAndButtonsChangeTheBetWithinTheTable
     ASSERT_NE(shot.s, nullptr) << IMG_GetError();
     EXPECT_TRUE(Screenshot::Bluish(shot.At(640, 367))) << std::hex << shot.At(640, 367) << ": the sea";
     EXPECT_EQ(shot.SeatNumber(kGoldX, kGoldTop), "99990") << "one shot at 10 charged";
+}
+
+// A player aims and clicks in one movement, or taps Space as the window gets
+// the keyboard back: however the client's frames group the events, every
+// press is a shot of its own, in order.
+TEST_F(TableScenario, EveryClickAfterAMoveAndEverySpaceAfterAFocusChangeFires)
+{
+    Table table;
+    PlayRun run;
+    std::vector<Step> steps;
+    for (int i = 0; i < 10; ++i) {
+        steps.push_back(ClickOnArrival(300 + 40 * i, 300 - 10 * (i % 3), i % 2 == 1));
+        steps.push_back(Wait(0.5));
+    }
+    for (int i = 0; i < 10; ++i) {
+        steps.push_back(KeyAfterFocusChange("space"));
+        steps.push_back(Wait(0.5));
+    }
+    steps.push_back(Wait(1));
+    Play(table, steps, run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    std::vector<std::string> bullets;
+    for (const std::string& shot : run.GameRequests("0300"))
+        bullets.push_back(shot.substr(0, 12));  // the request and the bullet id; the angle follows the pointer
+    std::vector<std::string> expected;
+    for (uint32_t id = 1; id <= 20; ++id)
+        expected.push_back(Fire(id).substr(0, 12));
+    EXPECT_EQ(bullets, expected) << run.log;
 }
 
 TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlayerLeaves)

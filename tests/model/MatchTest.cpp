@@ -4,7 +4,7 @@
 #include "model/MatchGameTeam.h"
 #include "model/MatchInstance.h"
 #include "model/MatchObject.h"
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "LobbySessionFixture.h"
 
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 
 using lobbywire::Bytes;
 using Lines = std::vector<std::string>;

@@ -1,5 +1,5 @@
 #pragma once
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 #include "net/GameFrameLink.h"
 
 #include <string>

@@ -145,4 +145,53 @@ TEST(PipeFrameReader, ByteByByteGivesTheSameFramesAndStopsAtAFault)
     EXPECT_FALSE(reader.Feed(stream.data(), 40, [&](std::unique_ptr<ClientPacket>) { FAIL(); }));
 }
 
+TEST(PipeFrame, EncodeInOneStepMatchesEncodeBodyThenBuild)
+{
+    struct Case {
+        size_t size;
+        bool compress;
+        bool fits;
+    } const cases[] = {{0, false, true},  {100, false, true}, {PipeFrame::kMaxBody, false, true},
+                       {PipeFrame::kMaxBody + 1, false, false}, {5000, true, true}};
+    for (const Case& c : cases) {
+        ClientPacket p(7, 3, 4);
+        std::string body(c.size, 'e');
+        p.Write(body.data(), body.size());
+        if (c.compress)
+            p.SetFlags(ClientPacket::kFlagCompress);
+        std::vector<uint8_t> frame;
+        ASSERT_EQ(PipeFrame::Encode(p, frame), c.fits) << c.size;
+        if (c.fits)
+            EXPECT_EQ(frame, Build(p)) << c.size;
+    }
+}
+
+TEST(PipeFrameReader, ChunksOfAnySizeGiveTheSameFrames)
+{
+    // Frames of 40 to 140 bytes; chunks that end inside a header, inside a
+    // body, on a frame's end, and that hold several frames and a piece.
+    std::vector<uint8_t> stream;
+    const int kFrames = 12;
+    for (uint16_t i = 0; i < kFrames; ++i) {
+        ClientPacket p(i, 9, i);
+        std::string body(i * 9, char('a' + i));
+        p.Write(body.data(), body.size());
+        auto f = Build(p);
+        stream.insert(stream.end(), f.begin(), f.end());
+    }
+    for (size_t chunk : {size_t(1), size_t(7), size_t(40), size_t(41), size_t(100), size_t(333), stream.size()}) {
+        PipeFrameReader reader;
+        std::vector<std::unique_ptr<ClientPacket>> got;
+        for (size_t at = 0; at < stream.size(); at += chunk)
+            ASSERT_TRUE(reader.Feed(&stream[at], std::min(chunk, stream.size() - at),
+                                    [&](std::unique_ptr<ClientPacket> p) { got.push_back(std::move(p)); }));
+        EXPECT_EQ(reader.Pending(), 0u) << chunk;
+        ASSERT_EQ(got.size(), size_t(kFrames)) << chunk;
+        for (uint16_t k = 0; k < kFrames; ++k) {
+            EXPECT_EQ(got[k]->GetTag(), k) << chunk;
+            EXPECT_EQ(got[k]->GetPayload(), std::string(k * 9, char('a' + k))) << chunk;
+        }
+    }
+}
+
 } // namespace

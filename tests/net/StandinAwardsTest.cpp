@@ -1,6 +1,6 @@
 // The stand-in's web awards and chat relay: what reaches the seat's score and
 // what the table gets back.
-#include "net/ClientPacket.h"
+#include "base/ClientPacket.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/WebApiStandin.h"
 

@@ -1,4 +1,4 @@
-#include "net/ClientPacket.h"
+#include "base/ClientPacket.h"
 #include "net/PipeFrame.h"
 #include "net/TcpConnection.h"
 #include "net/TcpPacketSender.h"

@@ -5,6 +5,8 @@
 #include "scene/Fishnet.h"
 #include "scene/ScaleScore.h"
 
+#include <set>
+
 using table::TableTest;
 
 namespace {
@@ -358,6 +360,37 @@ TEST_F(TableTest, AHandlerThatClearsTheLayerInsideItsCallbacksIsSafe)
         layer_->FuncBulletHit().clear();
         layer_->FuncSeatWithoutBullets().clear();
     }
+}
+
+// The hit test files the fish in a coarse grid over the layer; a bullet must
+// still find every fish it touches: on cell borders, at the layer's edges and
+// outside the layer, where fish swim in and bullets bounce.
+TEST_F(TableTest, EveryBulletTouchingAFishHitsWhereverTheyAre)
+{
+    // Fish from beyond the left edge to beyond the right, rows above, inside and below the layer.
+    uint32_t id = 1;
+    for (int dy : {-175, -40, -22, 0, 106, 128, 170})
+        for (int dx : {-130, -78, 0, 78, 150, 206, 330, 420})
+            Spawn(id++, 4, kAcross, {dx, dy});
+    ASSERT_EQ(layer_->GetFish().size(), 56u);
+    int hits = 0;
+    layer_->FuncBulletHit().set([&](FishLayer::BulletPtr) { ++hits; });
+    // Standing bullets every 7 pixels over the layer and a margin around it.
+    std::vector<FishLayer::BulletPtr> bullets;
+    for (int y = -60; y <= kHeight + 60; y += 7)
+        for (int x = -120; x <= kWidth + 120; x += 7)
+            bullets.push_back(layer_->AddBullet(id++, 1, 0, 3, 0, 0, clan::Pointf(float(x), float(y)), -1, false));
+    // What testing every fish against every bullet says.
+    std::set<FishLayer::BulletPtr> touching;
+    for (const auto& bullet : bullets)
+        for (const auto& fish : layer_->GetFish())
+            if (fish->Collide(*bullet->GetOutline())) touching.insert(bullet);
+    ASSERT_GT(touching.size(), 200u);
+    ASSERT_LT(touching.size(), bullets.size() / 2);
+
+    layer_->Update(0);
+    EXPECT_EQ(hits, int(touching.size()));
+    for (const auto& bullet : layer_->GetFreeBullets()) EXPECT_EQ(touching.count(bullet), 0u);
 }
 
 } // namespace

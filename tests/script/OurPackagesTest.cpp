@@ -76,6 +76,32 @@ TEST_F(OurPackages, LackBulletInTheGamesGroup)
     EXPECT_TRUE(t.log.empty());
 }
 
+// The view adds the balance and the price at the room's lowest bet: the text
+// says what really happens, once per balance however often the trigger is pressed.
+TEST_F(OurPackages, LackBulletTellsALoweredBetFromABrokePlayerOncePerBalance)
+{
+    const char* const lowered = "金币不足：本炮需要 1000，余额 250，已降低炮台倍数/3";
+    const char* const broke = "金币不足：最低倍数需要 10，余额 5，无法发炮/3";
+    const struct {
+        std::vector<double> args;  // score, bullets, price, balance, lowest price
+        const char* prompt;        // null: nothing new
+    } presses[] = {
+        {{0, 0, 1000, 250, 10}, lowered},
+        {{0, 0, 1000, 250, 10}, nullptr},
+        {{0, 0, 1000, 5, 10}, broke},
+        {{0, 0, 1000, 5, 10}, nullptr},
+        {{0, 0, 1000, 5, 10}, nullptr},
+        {{0, 0, 1000, 250, 10}, lowered},
+    };
+    for (const auto& press : presses) {
+        calls.prompts.clear();
+        EXPECT_TRUE(t.host.CallFunction("tarq4", "LackBullet", press.args));
+        EXPECT_EQ(calls.prompts, press.prompt ? std::vector<std::string>{press.prompt} : std::vector<std::string>{})
+            << press.args[3];
+    }
+    EXPECT_TRUE(t.log.empty());
+}
+
 TEST_F(OurPackages, MatchSignUpAndStages)
 {
     EXPECT_TRUE(t.host.CallCommand("Match", "SignSuccess"));

@@ -10,6 +10,7 @@
 #include "clan/ProgressBar.h"
 #include "clan/RadioButton.h"
 #include "clan/ScrollBar.h"
+#include "clan/Slider.h"
 #include "clan/Spin.h"
 #include "clan/StatusBar.h"
 #include "clan/Tab.h"
@@ -272,6 +273,11 @@ TEST_F(LayoutTest, EveryStockTagLoadsWithItsAttributes) {
     auto* progress = ProgressBar::get_named_item(panel, "progress");
     EXPECT_EQ(progress->get_max(), 200);
     EXPECT_EQ(progress->get_position(), 150);
+
+    auto* volume = Slider::get_named_item(panel, "volume");
+    EXPECT_EQ(volume->get_max(), 10);
+    EXPECT_EQ(volume->get_page_step(), 3);
+    EXPECT_EQ(volume->get_position(), 7);
 
     auto* notes = TextEdit::get_named_item(panel, "notes");
     EXPECT_EQ(notes->get_text(), "line one\nline two");

@@ -16,7 +16,7 @@ inline const char* const kStockLayout = R"(<gui>
 <label id="caption" text="Name" geom="400,64,450,88"/>
 <lineedit id="name" text="Player" geom="460,64,630,88"/>
 <progressbar id="progress" max="200" position="150" geom="10,98,310,118"/>
-<slider id="volume" max="10" geom="320,98,630,118"/>
+<slider id="volume" max="10" page_step="3" position="7" geom="320,98,630,118"/>
 <textedit id="notes" text="line one&#10;line two" max_length="100" geom="10,128,310,228"/>
 <listview id="scores" geom="320,128,630,228"><column text="Name" width="150"/><column text="Score" width="100"/></listview>
 <tab id="pages" geom="10,238,310,398">

@@ -15,7 +15,7 @@
 #include "model/GameRoom.h"
 #include "model/GameTable.h"
 #include "model/GameUser.h"
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 #include "net/GameFrame.h"
 #include "net/GameIpcSession.h"
 #include "scene/SceneResources.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "WuiTestSupport.h"
-#include "clan/ImageFile.h"
+#include "platform/ImageLimits.h"
 #include "support/HangGuard.h"
 #include "support/TempDir.h"
 #include "wui/Image.h"
@@ -61,7 +61,7 @@ std::string TinyPngDeclaring(uint32_t w, uint32_t h)
 TEST(WuiImageSizeLimit, OversizedPicturesAreRefused)
 {
     TempDir dir;
-    const int edge = clan::kMaxImageSide;
+    const int edge = platform::kMaxImageSide;
     auto grey = [](int, int) -> uint32_t { return 0xFF808080; };
     wuitest::WritePng(dir / "edge.png", edge, 1, grey);
     wuitest::WritePng(dir / "wide.png", edge + 1, 1, grey);

@@ -5,6 +5,11 @@
 //
 // Each family draws into Resources/<family>/, writes Resources/<family>.xml
 // and adds its outline sets to the outline list for the outline tool.
+//
+//   arttool --pack <Resources folder> <family>...
+//
+// A separate step over the drawn pictures: packs the families' small pictures
+// into shared pages (see AtlasPack.h).
 #include <SDL.h>
 
 #include <filesystem>
@@ -12,6 +17,7 @@
 #include <iostream>
 
 #include "ArtFamily.h"
+#include "AtlasPack.h"
 
 std::vector<ArtFamily*>& ArtFamily::All()
 {
@@ -21,6 +27,11 @@ std::vector<ArtFamily*>& ArtFamily::All()
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::string(argv[1]) == "--pack") {
+        std::string resources = argv[2];
+        if (resources.back() != '/') resources += '/';
+        return PackAtlas(resources, std::vector<std::string>(argv + 3, argv + argc)) ? 0 : 1;
+    }
     if (argc != 3) {
         std::cerr << "usage: arttool <Resources folder> <outline list>\n";
         return 2;

@@ -1,6 +1,6 @@
 #include "tools/lobby/GameServer.h"
 
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 #include "net/CannonMultipleTable.h"
 #include "net/GameClient.h"
 #include "net/GameIpcSession.h"

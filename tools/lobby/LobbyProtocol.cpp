@@ -1,7 +1,7 @@
 #include "tools/lobby/LobbyProtocol.h"
 
 #include "base/StringHelper.h"
-#include "net/ByteArchive.h"
+#include "base/ByteArchive.h"
 #include "tools/lobby/LobbyStandin.h"
 #include "tools/lobby/LobbyWire.h"
 

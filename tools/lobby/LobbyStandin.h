@@ -1,5 +1,5 @@
 #pragma once
-#include "net/ClientPacket.h"
+#include "base/ClientPacket.h"
 #include "tools/lobby/LobbyBlock.h"
 #include "tools/lobby/LobbyLink.h"
 

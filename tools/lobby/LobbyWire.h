@@ -1,7 +1,7 @@
 #pragma once
 // The lobby's side of the wire: builders for the messages the lobby sends to
 // the game. Shared by the stand-in and the session tests.
-#include "net/ClientPacket.h"
+#include "base/ClientPacket.h"
 
 #include <cstdint>
 #include <string>

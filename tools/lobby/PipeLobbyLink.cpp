@@ -120,12 +120,8 @@ void PipeLobbyLink::Serve(int fd)
 
 bool PipeLobbyLink::SendPacket(const ClientPacket& packet)
 {
-    std::string body;
-    if (!PipeFrame::EncodeBody(packet, body) || body.size() > PipeFrame::kMaxBody)
-        return false;
     std::vector<uint8_t> frame;
-    PipeFrame::Build(packet, body, frame);
-    return SendRaw(frame);
+    return PipeFrame::Encode(packet, frame) && SendRaw(frame);
 }
 
 bool PipeLobbyLink::SendRaw(const std::vector<uint8_t>& bytes)

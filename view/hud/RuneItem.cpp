@@ -1,5 +1,6 @@
 #include "view/hud/RuneItem.h"
 
+#include "base/IntClamp.h"
 #include "clan/Canvas.h"
 #include "scene/SceneResources.h"
 #include "ui/NumberComponent.h"
@@ -133,7 +134,7 @@ void RuneItem::on_input(clan::GUIMessage& msg)
         func_clicked.invoke();
         if (alive.expired())
             return;
-        SetCount(count_ - 1);
+        SetCount(ClampInt32(int64_t(count_) - 1));
     }
     if (get_autohide_clicked())
         show_sprite(false);

@@ -9,9 +9,21 @@ RegisterCmdFunc("ClickBtn", "btn_recharge", function()
     return false
 end)
 
--- The view lowers the cannon multiple after this; the player learns why.
-RegisterCmdFunc(GAME_KEY, "LackBullet", function(score, balance, price)
-    ShowMatchMsg(string.format("金币不足：本炮需要 %d，余额 %d，已降低炮台倍数", price, balance), 3)
+-- A shot the player cannot pay. The view lowers the bet only when the
+-- balance still pays the room's lowest one; otherwise nothing is fired.
+-- Each balance is told once: holding the trigger does not repeat it.
+local toldBalance = nil
+RegisterCmdFunc(GAME_KEY, "LackBullet", function(score, bullets, price, balance, lowestPrice)
+    balance = balance or bullets
+    if balance == toldBalance then
+        return
+    end
+    toldBalance = balance
+    if lowestPrice and balance < lowestPrice then
+        ShowMatchMsg(string.format("金币不足：最低倍数需要 %d，余额 %d，无法发炮", lowestPrice, balance), 3)
+    else
+        ShowMatchMsg(string.format("金币不足：本炮需要 %d，余额 %d，已降低炮台倍数", price, balance), 3)
+    end
 end)
 
 -- On the hour: the hourly bonus begins.

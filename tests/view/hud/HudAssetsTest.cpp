@@ -3,29 +3,38 @@
 
 #include "clan/ResourceManager.h"
 #include "clan/XMLResourceDocument.h"
+#include "support/TempDir.h"
 #include "view/hud/GetThingsShowTip.h"
 #include "view/hud/GoldShowLayer.h"
 #include "view/hud/RuneItem.h"
 #include "view/hud/TreasureBox.h"
 #include "view/hud/UnlockCannonLayer.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
+#include <unistd.h>
+
 namespace {
 
+// The build folder is the nearest folder above the test that holds the program.
 std::string BuiltResources()
 {
-    const std::filesystem::path build = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
-    return (build / "game/bin/Resources/").string();
+    std::filesystem::path at = std::filesystem::canonical("/proc/self/exe").parent_path();
+    for (; at.has_relative_path(); at = at.parent_path())
+        if (std::filesystem::is_directory(at / "game/bin/Resources"))
+            return (at / "game/bin/Resources/").string();
+    return "/nonexistent/";
 }
 
 TEST_F(HudFixture, TheBuiltArtHasEveryPictureTheHudAsksFor)
 {
     const std::string dir = BuiltResources();
     if (!std::ifstream(dir + "hud.xml") || !std::ifstream(dir + "lotterymission.xml"))
-        GTEST_SKIP() << "no built art";
+        FAIL() << "no built art in " << dir;
     // The unlock panel's reward digits are the lottery's.
     clan::ResourceManager resources(clan::XMLResourceDocument(dir + "hud.xml"));
     resources.add_resources(clan::XMLResourceDocument(dir + "lotterymission.xml"));
@@ -67,6 +76,51 @@ TEST_F(HudFixture, TheBuiltArtHasEveryPictureTheHudAsksFor)
     for (const char* strip : {"JinbiShowNum", "Thing_number_0", "Thing_number_1", "Thing_number_2", "Thing_number_3",
                               "progress_number", "lottery_number", "unlockcannon_number", "rune_item_count_number"})
         EXPECT_EQ(clan::Image::resource(canvas, strip, resources).get_width() % 12, 0) << strip << ": twelve cells";
+}
+
+// The build packs the screen's and the dialogs' small pictures into shared
+// pages. Every packed name must still give its own picture, pixel for pixel,
+// as the art tool drew it; and the HUD's pictures share few textures.
+TEST(HudAtlas, PackedPicturesAreTheDrawnPicturesOnFewTextures)
+{
+    const std::string built = BuiltResources();
+    const char* binary = std::getenv("TC_BINARY_DIR");
+    const std::string tool = binary ? std::string(binary) + "/tools/arttool/arttool" : std::string();
+    if (!std::ifstream(built + "hud.xml") || tool.empty() || access(tool.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "no built art";
+    // The same art drawn again, without the packing step.
+    TempDir drawn;
+    ASSERT_EQ(std::system(("'" + tool + "' '" + drawn.path() + "' '" + drawn.path() + "/outlines.txt'").c_str()), 0);
+
+    clan::RecordingCanvas canvas;
+    size_t packed = 0;
+    for (const char* family : {"hud", "gameview", "frameview", "table", "popups", "lotterymission"}) {
+        const std::string list = std::string(family) + ".xml";
+        clan::ResourceManager packedResources(clan::XMLResourceDocument(built + list));
+        clan::ResourceManager drawnResources(clan::XMLResourceDocument(drawn / list));
+        std::set<std::string> textures;
+        const std::vector<std::string> names = drawnResources.get_resource_names_of_type("image");
+        ASSERT_EQ(packedResources.get_resource_names_of_type("image"), names) << family;
+        for (const std::string& name : names) {
+            const clan::Image a = clan::Image::resource(canvas, name, packedResources);
+            const clan::Image b = clan::Image::resource(canvas, name, drawnResources);
+            ASSERT_FALSE(b.is_null()) << name;
+            ASSERT_FALSE(a.is_null()) << name;
+            ASSERT_EQ(a.get_size(), b.get_size()) << name;
+            const clan::PixelBuffer pa = a.get_pixeldata(), pb = b.get_pixeldata();
+            for (int y = 0; y < pa.get_height(); ++y)
+                ASSERT_EQ(std::memcmp(pa.get_data() + y * pa.get_pitch(), pb.get_data() + y * pb.get_pitch(),
+                                      size_t(pa.get_width()) * 4),
+                          0)
+                    << name << " row " << y;
+            textures.insert(a.get_texture().get_name());
+            packed += a.get_texture().get_name().rfind("atlas/", 0) == 0;
+        }
+        // Only the large pictures keep textures of their own.
+        if (std::string(family) == "hud" || std::string(family) == "frameview")
+            EXPECT_LE(textures.size(), 3u) << family;
+    }
+    EXPECT_GT(packed, 200u);
 }
 
 } // namespace

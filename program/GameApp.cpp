@@ -1,0 +1,404 @@
+#include "program/GameApp.h"
+
+#include "base/AppSettings.h"
+#include "base/Config.h"
+#include "base/DebugLog.h"
+#include "app/ResManager2.h"
+#include "ui/GUIXMLLoaderVersion_1_0.h"
+#include "app/SplashWindow.h"
+#include "base/StringHelper.h"
+#include "program/MainWindow.h"
+#include "view/FrameView.h"
+#include "clan/DisplayWindowDescription.h"
+#include "clan/GUIManager.h"
+#include "model/GameRoom.h"
+#include "model/GameUser.h"
+#include "net/GameFrame.h"
+#include "script/ScriptHost.h"
+#include "script/ScriptServices.h"
+#include "ui/ImageButton.h"
+#include "view/FrameView.h"
+#include "wui/HostWindow.h"
+#include "wui/KeepAlive.h"
+#include "wui/NativeWindow.h"
+#include "wui/WebBrowser.h"
+#include "wui/WebNavigate.h"
+#include "wui/WindowDescription.h"
+#include "wui/wuiWebDlg.h"
+
+#include "luabind/object.hpp"
+
+#include <SDL.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+GameApp* g_gameApp = nullptr;
+
+
+const char* const kKeyLookOn = "Config.AllowOtherLookon";
+const char* const kKeyHelp = "Config.show_help_dlg";
+const char* const kKeyEffect = "Config.close_effect";
+const char* const kKeySound = "Config.close_snd";
+const char* const kKeyBack = "Config.BackSnd";
+const char* const kKeyGame = "Config.GameSnd";
+const int kDefaultVolume = 50;
+const int kPreloadWaitMs = 5;
+const char* const kSplashFile = "splash.xml";
+const int kWebWindowWidth = 452;
+const int kWebWindowHeight = 324;
+// A page that opens dialogs in a loop gets no more than these at once.
+const size_t kMaxOpenWebWindows = 4;
+
+} // namespace
+
+const char* const GameApp::kGameKey = "tarq4";
+const char* const GameApp::kProductName = "ReefTable";
+const char* const GameApp::kGameTitle = "深海炮台";
+
+GameApp* GameApp::Instance() { return g_gameApp; }
+
+const std::vector<std::string>& GameApp::ArtLists()
+{
+    static const std::vector<std::string> lists = {"fish.xml",  "table.xml",     "lotterymission.xml", "popups.xml",
+                                                   "hud.xml",   "frameview.xml", "gameview.xml"};
+    return lists;
+}
+
+GameApp::GameApp()
+{
+    g_gameApp = this;
+    ScriptHost::Instance().SetLogger([this](const std::string& line) { Log(line); });
+    InstallScriptServices();
+}
+
+GameApp::~GameApp()
+{
+    GetButtonClickFilter().clear();
+    ScriptHost::Instance().SetLogger(&DebugLog);
+    SetScriptServices(*previousScriptServices_);
+    webNavigateHook_.disconnect();
+    GetWebPageTrust() = nullptr;
+    webWindows_.clear();
+    window_.reset();
+    if (g_gameApp == this)
+        g_gameApp = nullptr;
+}
+
+std::string GameApp::GetOptionsPath() const
+{
+    return GetGlobalSettings().GetUserConfigPath(GetOwnUserId(), static_cast<unsigned>(GetGameKindId()));
+}
+
+void GameApp::LoadOptions()
+{
+    const std::string path = GetOptionsPath();
+    // No file yet (a first start) is no error: the defaults apply quietly.
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0 && errno == ENOENT)
+        return;
+    Config config;
+    if (!config.Load(path))
+        return;
+    SetAllowLookOn(config.GetBool(kKeyLookOn, false));
+    showHelpDlg_ = config.GetBool(kKeyHelp, true);
+    closeEffect_ = config.GetBool(kKeyEffect, false);
+    closeSound_ = config.GetBool(kKeySound, false);
+    backSnd_ = config.GetInt(kKeyBack, kDefaultVolume);
+    gameSnd_ = config.GetInt(kKeyGame, kDefaultVolume);
+}
+
+void GameApp::SaveOptions()
+{
+    const std::string path = GetOptionsPath();
+    // The user's folders may not exist yet: make every level, or the options are lost.
+    const std::string folder = path.substr(0, path.find_last_of('/'));
+    for (size_t i = 1; i <= folder.size(); ++i)
+        if (i == folder.size() || folder[i] == '/')
+            mkdir(folder.substr(0, i).c_str(), 0755);
+    Config config;
+    config.Load(path);
+    config.SetBool(kKeyLookOn, GetAllowLookOn());
+    config.SetBool(kKeyHelp, showHelpDlg_);
+    config.SetBool(kKeyEffect, closeEffect_);
+    config.SetBool(kKeySound, closeSound_);
+    config.SetInt(kKeyBack, backSnd_);
+    config.SetInt(kKeyGame, gameSnd_);
+    config.Save();
+}
+
+void GameApp::InstallScriptServices()
+{
+    previousScriptServices_ = std::make_unique<ScriptServices>(GetScriptServices());
+    ScriptServices s = *previousScriptServices_;
+    s.ownUser = [this] { return GetOwnUser(); };
+    s.roomId = [this] { return GetRoomId(); };
+    s.gameVersion = [] { return GetGlobalSettings().GetGameVersion(); };
+    s.showMessage = [this](const std::string& text) { ShowMessage(text); };
+    s.openWebWindow = [this](const std::string& url, int width, int height) { OpenWebWindow(url, width, height); };
+    // A bare name is a list in the resources folder, as the program's own lists are.
+    s.addResourceFile = [](const std::string& file) {
+        const bool bare = !file.empty() && file[0] != '/';
+        ResManager2::Instance()->AddResourceFile(bare ? GetGlobalSettings().GetResourcesDir() + file : file);
+    };
+    s.view = [this]() -> clan::GUIComponent* { return window_ ? window_->GetView() : nullptr; };
+    // The match prompt, system messages and layout loading are the frame view's.
+    s.showMatchPrompt = [this](const std::string& text, int seconds) {
+        if (FrameView* view = window_ ? window_->GetView() : nullptr)
+            view->ShowMatchPrompt(text, seconds);
+    };
+    s.systemMessage = [this](uint8_t type, uint32_t value, const std::string& text) {
+        FrameView* view = window_ ? window_->GetView() : nullptr;
+        return view ? view->SystemMessage(type, int32_t(value), text) : 0;
+    };
+    s.loadGuiScript = [this](const std::string& file, const std::string& parentId) {
+        if (FrameView* view = window_ ? window_->GetView() : nullptr)
+            view->LoadGuiScript(file, parentId);
+    };
+    SetScriptServices(s);
+}
+
+uint32_t GameApp::GetRoomId() const
+{
+    GameRoom* room = window_ ? window_->GetSession().GetRoom() : nullptr;
+    return room ? room->GetId() : 0;
+}
+
+GameUser* GameApp::GetOwnUser() const
+{
+    GameFrame* client = window_ ? window_->GetGameClient() : nullptr;
+    return client ? client->GetOwnUser() : nullptr;
+}
+
+bool GameApp::GetOwnUserFields(OwnUserFields& out) const
+{
+    GameUser* own = GetOwnUser();
+    if (!own)
+        return false;
+    out.id = own->GetId();
+    out.account = own->GetName();
+    out.nickname = own->GetNickName();
+    out.auditionCityId = own->GetAuditionCityId();
+    out.sessionKey = own->GetSessionKey();
+    return true;
+}
+
+uint32_t GameApp::GetMainWindowHandle() const { return window_ ? window_->GetWindowId() : 0; }
+
+bool GameApp::CallScriptCommand(const std::string& group, const std::string& name)
+{
+    return ScriptHost::Instance().CallCommand(group, name);
+}
+
+luabind::object GameApp::CallScriptFunction(const std::string& group, const std::string& name)
+{
+    return ScriptHost::Instance().FindFunction(group, name);
+}
+
+luabind::object GameApp::CallMatchFunction(const std::string& name) { return CallScriptFunction("Match", name); }
+
+void GameApp::CreateWindows()
+{
+    const AppSettings& s = GetGlobalSettings();
+    splash_.reset(new SplashWindowEx(0, Utf8ToAnsi(s.GetResourcesDir() + kSplashFile), kGameTitle));
+    splash_->Run();
+    TraceStartup("splash");
+
+    clan::DisplayWindowDescription desc;
+    desc.set_title(kProductName);
+    desc.set_size(clan::Size(MainWindow::kWidth, MainWindow::kHeight));
+    desc.set_decorations(false);
+    // Shown once the resources are in, so the splash stays on its own.
+    desc.set_visible(false);
+    window_.reset(new MainWindow(desc));
+    TraceStartup("main_window");
+    window_->CreateGui();
+    window_->GetGuiManager()->process_messages(1);
+    CenterMainWindow(*window_);
+    TraceStartup("gui");
+}
+
+void GameApp::CenterMainWindow(MainWindow& window)
+{
+    SDL_Rect area{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &area) != 0)
+        return;
+    clan::Rect g = window.get_geometry();
+    int x = 0, y = 0;
+    CenterIn(area.x, area.y, area.w, area.h, g.get_width(), g.get_height(), x, y);
+    window.set_position(clan::Point(x, y));
+}
+
+void GameApp::StartDecoding()
+{
+    ResManager2* res = ResManager2::Instance();
+    res->Load(GetGlobalSettings().GetResourcesXmlPath());
+    textureThread_ = std::thread(&ResManager2::DecodeTextures, res);
+    imageThread_ = std::thread(&ResManager2::DecodeImages, res);
+}
+
+void GameApp::StartPreload()
+{
+    if (!imageThread_.joinable())
+        StartDecoding();
+    ResManager2* res = ResManager2::Instance();
+    res->FuncProgress() = [this](float f) { OnPreloadProgress(f); };
+    res->SetCanvas(window_ ? &window_->get_canvas() : nullptr);
+    // The scene's generated art comes in lists of its own; their images load on first use.
+    for (const std::string& list : ArtLists())
+        res->AddResourceFile(GetGlobalSettings().GetResourcesDir() + list);
+}
+
+bool GameApp::PreloadStep()
+{
+    ResManager2* res = ResManager2::Instance();
+    int before = res->GetCount();
+    bool done = res->PreloadStep();
+    // Nothing was ready: wait for a decoder rather than spin on the queues.
+    if (!done && res->GetCount() == before)
+        res->WaitForDecoded(kPreloadWaitMs);
+    return done;
+}
+
+void GameApp::InitWindow()
+{
+    if (!window_)
+        return;
+    window_->Init();
+    window_->show(true);
+}
+
+bool GameApp::HasMainWindow() const { return window_ && window_->GetGuiManager(); }
+
+void GameApp::UpdateMainWindow(int ms) { window_->Update(ms); }
+
+void GameApp::ProcessGuiMessages()
+{
+    clan::GUIManager* gui = window_->GetGuiManager();
+    bool painting = gui->needs_repaint();
+    gui->process_messages(1);
+    if (painting && firstFrameLogged_)
+        ++framesDrawn_;
+    if (painting && !firstFrameLogged_) {
+        firstFrameLogged_ = true;
+        DebugLog("first_frame: " + std::to_string(SinceStartMs()));
+    }
+}
+
+void GameApp::CloseScripts() { ScriptHost::Instance().Close(); }
+
+void GameApp::ForwardWebCommand(const std::string& url)
+{
+    if (window_)
+        window_->GetSession().SendWebCommand(url);
+}
+
+void GameApp::CloseBrowserWindow(void* browser)
+{
+    wui::HostWindow* host = static_cast<wui::WebBrowser*>(browser)->GetHostWindow();
+    if (host)
+        host->PostClose();
+}
+
+void GameApp::OpenWebWindow(const std::string& url, int width, int height)
+{
+    // A closed dialog has ended its page already; the window goes now.
+    webWindows_.erase(std::remove_if(webWindows_.begin(), webWindows_.end(),
+                                     [](const std::unique_ptr<wuiWebDlg>& d) { return d->IsClosed(); }),
+                      webWindows_.end());
+    if (webWindows_.size() >= kMaxOpenWebWindows) {
+        DebugLog("web: refused to open another web dialog: " + std::to_string(kMaxOpenWebWindows) + " are open");
+        return;
+    }
+    std::string expanded = url;
+    ExpandUrl(expanded);
+
+    wui::WindowDescription desc;
+    desc.SetTitle(std::string());
+    desc.SetVisible(false);
+    desc.SetSize(kWebWindowWidth, kWebWindowHeight, false);
+    desc.SetExtraFlag(false);
+    desc.ShowCaption(false);
+    desc.SetDecorations(true);
+    std::unique_ptr<wuiWebDlg> dlg(new wuiWebDlg(desc));
+    dlg->Init();
+    if (width != 0 && height != 0) {
+        wui::Rect r = dlg->GetWindowGeometry();
+        r.x += (r.width - width) / 2;
+        r.y += (r.height - height) / 2;
+        r.width = width;
+        r.height = height;
+        dlg->SetWindowGeometry(r);
+    }
+    dlg->SetVisible(true, true);
+    if (wui::WebBrowser* browser = dlg->GetBrowser()) {
+        browser->SetShowLoading(true);
+        browser->Navigate2(expanded);
+    }
+    wui::HostWindow* host = dlg->GetHostWindow();
+    webWindows_.push_back(std::move(dlg));
+    CenterWindow(nullptr, host);
+}
+
+void GameApp::CenterWindow(void* parent, void* window)
+{
+    auto* host = static_cast<wui::HostWindow*>(window);
+    if (!host)
+        return;
+    wui::Rect ref;
+    if (auto* p = static_cast<wui::HostWindow*>(parent))
+        ref = wui::Rect(p->ClientToScreen(wui::Point(0, 0)), p->GetClientRect().GetSize());
+    else
+        ref = host->GetWorkArea();
+    wui::Rect r = host->GetWindowRect();
+    int x = 0, y = 0;
+    CenterIn(ref.x, ref.y, ref.width, ref.height, r.width, r.height, x, y);
+    host->SetGeometry(wui::Rect(x, y, r.width, r.height), false);
+}
+
+void GameApp::Shutdown()
+{
+    // With the process's CPU time this gives the cost of a frame.
+    DebugLog("frames_drawn: " + std::to_string(framesDrawn_));
+    if (textureThread_.joinable())
+        textureThread_.join();
+    if (imageThread_.joinable())
+        imageThread_.join();
+    ResManager2::Release();
+    FrameApp::Shutdown();
+    if (window_)
+        window_->Shutdown();
+}
+
+void GameApp::StopModules()
+{
+    // SDL windows must go before SDL itself.
+    window_.reset();
+    FrameApp::StopModules();
+}
+
+void GameApp::PumpToolkit() { wui::KeepAlive::Process(); }
+
+void GameApp::RequestClose()
+{
+    if (window_)
+        window_->OnCloseRequest();
+    else
+        Quit();
+}
+
+void GameApp::InstallHooks()
+{
+    // Every image button asks the scripts before it fires its click.
+    GetButtonClickFilter().set([this](const std::string& id) { return OnButtonClicked(id); });
+    // Layout files are read by the program's own loader (anchors, extra attributes).
+    clan::GUIXMLLoaderVersion_1_0::install();
+    // Web pages reach the program through "Vornix://" addresses.
+    webNavigateHook_ = GetWebNavigateSignal().connect(
+        [this](const std::string& url, wui::WebBrowser* browser) { return OnWebNavigate(url, browser); });
+    // Only pages on the game's own hosts may give those commands.
+    GetWebPageTrust() = [this](const std::string& page) { return IsGameAddress(page); };
+}

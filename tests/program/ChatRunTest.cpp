@@ -1,0 +1,232 @@
+// The table chat of the running client under Xvfb: the lobby stand-in starts
+// the client, the chat button opens the chat window, a line with Chinese text
+// is typed into it with xdotool and sent with Enter; the stand-in must log the
+// chat record, and screenshots must show the line in the window and the
+// window gone once it is sent.
+#include "support/TempDir.h"
+#include "support/XvfbRun.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace {
+
+bool InChild() { return std::getenv("CHAT_RUN_CHILD") != nullptr; }
+
+using xvfbrun::Executable;
+using xvfbrun::HaveTool;
+using xvfbrun::Shell;
+
+const int kScreenW = 1366;
+const int kScreenH = 768;
+const int kWindowW = 1280;
+const int kWindowH = 734;
+// The chat window's picture and where its parts lie in it.
+const int kChatW = 400;
+const int kChatH = 160;
+const int kEditX = 20, kEditY = 80, kEditW = 240, kEditH = 34;
+const int kChatBackRed = 24, kChatBackGreen = 84, kChatBackBlue = 140;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Waits (bounded) until the condition holds.
+bool WaitFor(const std::function<bool()>& done, int tenths)
+{
+    for (int i = 0; i < tenths; ++i) {
+        if (done())
+            return true;
+        usleep(100000);
+    }
+    return done();
+}
+
+class Shot {
+public:
+    explicit Shot(const std::string& path)
+    {
+        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Shot()
+    {
+        if (s_)
+            SDL_FreeSurface(s_);
+    }
+    bool Ok() const { return s_ && s_->w == kScreenW && s_->h == kScreenH; }
+    void Rgb(int x, int y, int& r, int& g, int& b) const
+    {
+        const Uint8* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
+        r = p[0];
+        g = p[1];
+        b = p[2];
+    }
+    bool IsChatBack(int x, int y) const
+    {
+        int r, g, b;
+        Rgb(x, y, r, g, b);
+        return r == kChatBackRed && g == kChatBackGreen && b == kChatBackBlue;
+    }
+    // Dark pixels (the text's) in a rectangle.
+    int Dark(int x0, int y0, int w, int h) const
+    {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x) {
+                int r, g, b;
+                Rgb(x, y, r, g, b);
+                n += r + g + b < 240;
+            }
+        return n;
+    }
+    // The rightmost column with a dark pixel in a rectangle (the end of the
+    // text, or the caret just after it); x0 - 1 when there is none.
+    int RightmostDark(int x0, int y0, int w, int h) const
+    {
+        for (int x = x0 + w - 1; x >= x0; --x)
+            for (int y = y0; y < y0 + h; ++y) {
+                int r, g, b;
+                Rgb(x, y, r, g, b);
+                if (r + g + b < 240)
+                    return x;
+            }
+        return x0 - 1;
+    }
+
+private:
+    SDL_Surface* s_ = nullptr;
+};
+
+} // namespace
+
+TEST(ChatRun, ALineTypedInTheChatWindowReachesTheLobby)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the display part";
+    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
+        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool"),
+                     "xvfb-run, import or xdotool is missing");
+    TempDir dir;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("CHAT_RUN_CHILD", dir.path(), kScreenW, kScreenH, "ChatRunChild.*"), 0);
+}
+
+TEST(ChatRunChild, TypeSendAndLook)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs only under the chat run test";
+    const std::string dir = std::getenv("DIR");
+    const std::string log = dir + "/log";
+    ASSERT_EQ(Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" +
+                    std::string(TC_LOBBY_STANDIN) + "' --run '" + TC_CLIENT + "' < '" + dir + "/ctl' > '" + log +
+                    "' 2>&1 &)"),
+              0);
+    std::ofstream ctl(dir + "/ctl");
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 300))
+        << ReadFile(log);
+    // The room, the own player (id 1001) at a table with others, "init finished".
+    ctl << "welcome 1001 12 0 2 3" << std::endl;
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 100)) << ReadFile(log);
+    sleep(1);
+
+    // The own seat's chat button on the table screen (chair 2 shows at seat 0), in the centred main window.
+    const int left = (kScreenW - kWindowW) / 2, top = (kScreenH - kWindowH) / 2;
+    const int buttonX = left + 552, buttonY = top + 626;
+    ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(buttonX) + " " + std::to_string(buttonY) + " click 1"), 0);
+    // The chat window opens centred on the screen.
+    const int chatX = (kScreenW - kChatW) / 2, chatY = (kScreenH - kChatH) / 2;
+    const std::string opened = dir + "/opened.png";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (Shell("import -window root '" + opened + "'") != 0)
+                return false;
+            Shot shot(opened);
+            return shot.Ok() && shot.IsChatBack(chatX + 200, chatY + 140);
+        },
+        30))
+        << "the chat window did not open";
+
+    const int editX = chatX + kEditX + kEditW / 2, editY = chatY + kEditY + kEditH / 2;
+    ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(editX) + " " + std::to_string(editY) + " click 1"), 0);
+    sleep(1);
+    // xdotool maps each Chinese character to a spare key as it types; the
+    // first mapping can reach the window after its key. A first character,
+    // typed and taken back, gets that over with.
+    ASSERT_EQ(Shell("xdotool type --delay 150 '字'"), 0);
+    sleep(1);
+    ASSERT_EQ(Shell("xdotool key ctrl+a BackSpace"), 0);
+    sleep(1);
+    const std::string empty = dir + "/empty.png";
+    ASSERT_EQ(Shell("import -window root '" + empty + "'"), 0);
+    // Each character is typed on its own and waited for: the text must reach
+    // further right in the edit. xdotool maps a Chinese character to a spare key
+    // and takes the mapping back after the key; on a busy machine the window can
+    // read the key after that and lose the character, so one that has not shown
+    // after three seconds is typed again.
+    const std::string probe = dir + "/probe.png";
+    auto textEnd = [&] {
+        if (Shell("import -window root '" + probe + "'") != 0)
+            return -2;
+        Shot shot(probe);
+        return shot.Ok() ? shot.RightmostDark(chatX + kEditX, chatY + kEditY, kEditW, kEditH) : -2;
+    };
+    int end = textEnd();
+    for (const char* part : {"你", "好", "a", "b", "c"}) {
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            ASSERT_EQ(Shell(std::string("xdotool type --delay 150 '") + part + "'"), 0);
+            shown = WaitFor(
+                [&] {
+                    const int now = textEnd();
+                    if (now < end + 4)
+                        return false;
+                    end = now;
+                    return true;
+                },
+                30);
+        }
+        ASSERT_TRUE(shown) << part << " never showed in the edit";
+    }
+    sleep(1);
+    const std::string typed = dir + "/typed.png";
+    ASSERT_EQ(Shell("import -window root '" + typed + "'"), 0);
+    ASSERT_EQ(Shell("xdotool key Return"), 0);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("chat length=") != std::string::npos; }, 100))
+        << ReadFile(log);
+    sleep(1);
+    const std::string sent = dir + "/sent.png";
+    ASSERT_EQ(Shell("import -window root '" + sent + "'"), 0);
+    ctl << "quit" << std::endl;
+    ctl.close();
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 100));
+
+    // The lobby got the chat record: the line in GBK (7 bytes), white, to everyone.
+    const std::string text = ReadFile(log);
+    EXPECT_NE(text.find("chat length=7 colour=ffffff from=1001"), std::string::npos) << text;
+    EXPECT_NE(text.find(" to=0 text=你好abc"), std::string::npos) << text;
+
+    // The typed line shows in the edit; once sent the window is gone.
+    Shot before(empty), after(typed), gone(sent);
+    ASSERT_TRUE(before.Ok() && after.Ok() && gone.Ok());
+    int inkBefore = before.Dark(chatX + kEditX, chatY + kEditY, kEditW, kEditH);
+    int inkAfter = after.Dark(chatX + kEditX, chatY + kEditY, kEditW, kEditH);
+    EXPECT_GT(inkAfter, inkBefore + 150) << inkBefore << " -> " << inkAfter;
+    EXPECT_TRUE(after.IsChatBack(chatX + 200, chatY + 140));
+    EXPECT_FALSE(gone.IsChatBack(chatX + 200, chatY + 140));
+}

@@ -1,0 +1,279 @@
+// Web dialogs of the running client under Xvfb, with real WebKitGTK pages:
+// the lobby stand-in serves its pages on 127.0.0.1 and starts the client;
+// the table's "open a page" message (OpenWebWindow) opens the task page in a
+// web dialog, which the page's "window-custom" meta element resizes. Its links, clicked with
+// xdotool, open a second dialog ("Vornix://PopWebDlg:..."), hide a dialog
+// ("Vornix://CloseMyself") and send another command to the lobby as a web
+// command; keys typed into a page's field reach the page. Screenshots show
+// each step.
+#include "support/TempDir.h"
+#include "support/XvfbRun.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+bool InChild() { return std::getenv("WEB_RUN_CHILD") != nullptr; }
+
+using xvfbrun::Executable;
+using xvfbrun::HaveTool;
+using xvfbrun::Shell;
+
+const int kScreenW = 1366;
+const int kScreenH = 768;
+// A web dialog opens at 452 x 324 centred on the screen; its page area lies
+// 12 in from the left and 40 down (the frame of our dialog picture).
+const int kDialogW = 452, kDialogH = 324;
+const int kPageLeft = 12, kPageTop = 40;
+// The stand-in's task page asks for 520 x 300; its links are 150 x 70 blocks
+// 200 down, at 20, 185 and 350 from the left.
+const int kTaskPageW = 520, kTaskPageH = 300;
+const int kLinkTop = 200, kLinkW = 150, kLinkH = 70;
+const int kNoticeLink = 20, kCommandLink = 185, kCloseLink = 350;
+// The notice page opens in a 400 x 300 dialog; its close link is at 110.
+const int kPopW = 400, kPopH = 300, kPopCloseLink = 110;
+
+struct Rgb {
+    int r, g, b;
+};
+// The VIP page asks for 600 x 360; its months field is 200 x 36 at (20, 120).
+const int kVipFieldX = 20 + 100, kVipFieldY = 120 + 18;
+
+const Rgb kTaskBack{0xfd, 0xf6, 0xe3}, kNoticeBack{0xe0, 0xf0, 0xff}, kHeader{0x1e, 0x60, 0x9c};
+const Rgb kVipBack{0xff, 0xf4, 0xd6};
+const Rgb kGreen{0x2e, 0x8b, 0x57}, kOrange{0xd2, 0x69, 0x1e}, kRed{0xb2, 0x22, 0x22};
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Waits (bounded) until the condition holds.
+bool WaitFor(const std::function<bool()>& done, int seconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done())
+            return true;
+        usleep(100000);
+    }
+    return done();
+}
+
+class Shot {
+public:
+    explicit Shot(const std::string& path)
+    {
+        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Shot()
+    {
+        if (s_)
+            SDL_FreeSurface(s_);
+    }
+    Shot(const Shot&) = delete;
+    Shot& operator=(const Shot&) = delete;
+    bool Ok() const { return s_ && s_->w == kScreenW && s_->h == kScreenH; }
+    // Exactly this colour, within a small tolerance for the page's drawing.
+    bool Is(int x, int y, const Rgb& c) const
+    {
+        const Uint8* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
+        return std::abs(p[0] - c.r) <= 2 && std::abs(p[1] - c.g) <= 2 && std::abs(p[2] - c.b) <= 2;
+    }
+    std::string At(int x, int y) const
+    {
+        const Uint8* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
+        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
+    }
+
+private:
+    SDL_Surface* s_ = nullptr;
+};
+
+// Screenshots taken until the condition holds on one (bounded); the last one
+// stays at path.
+bool ShotUntil(const std::string& path, const std::function<bool(const Shot&)>& done, int seconds)
+{
+    return WaitFor(
+        [&] {
+            if (Shell("import -window root '" + path + "'") != 0)
+                return false;
+            Shot s(path);
+            return s.Ok() && done(s);
+        },
+        seconds);
+}
+
+// The client in a program folder of the test's own, whose configuration
+// names 127.0.0.1 (where the stand-in serves its pages) for the game's pages:
+// pages elsewhere may not command the game. Everything else is the build's.
+std::string PlaceClient(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    const fs::path built(TC_CLIENT);
+    const fs::path bin = fs::path(dir) / "game" / "bin";
+    fs::create_directories(bin);
+    for (const auto& e : fs::directory_iterator(built.parent_path().parent_path()))
+        if (e.path().filename() != "bin")
+            fs::create_directory_symlink(e.path(), bin.parent_path() / e.path().filename());
+    for (const auto& e : fs::directory_iterator(built.parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name == "config.ini" || name == built.filename().string())
+            continue;
+        fs::create_directory_symlink(e.path(), bin / name);
+    }
+    std::ofstream(bin / "config.ini")
+        << std::regex_replace(ReadFile((built.parent_path() / "config.ini").string()),
+                              std::regex("https?://[a-z.]*example\\.com"), "http://127.0.0.1");
+    // The client finds its folder from its own file: a link, not a copy.
+    const fs::path client = bin / built.filename();
+    if (link(built.c_str(), client.c_str()) != 0)
+        fs::copy_file(built, client);
+    return client.string();
+}
+
+void Click(int x, int y)
+{
+    ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
+}
+
+} // namespace
+
+TEST(WebDialogRun, PagesOpenResizeAndCommandTheGame)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the display part";
+    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
+        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool"),
+                     "xvfb-run, import or xdotool is missing");
+    TempDir dir;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("WEB_RUN_CHILD", dir.path(), kScreenW, kScreenH, "WebDialogRunChild.*"), 0);
+}
+
+TEST(WebDialogRunChild, ClickThroughThePages)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs only under the web dialog run test";
+    const std::string dir = std::getenv("DIR");
+    const std::string log = dir + "/log";
+    // The stand-in serves its pages on a free port of 127.0.0.1 (--web 0).
+    const std::string client = PlaceClient(dir);
+    ASSERT_EQ(Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" +
+                    std::string(TC_LOBBY_STANDIN) + "' --web 0 --run '" + client + "' < '" + dir + "/ctl' > '" +
+                    log + "' 2>&1 &)"),
+              0);
+    std::ofstream ctl(dir + "/ctl");
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 60))
+        << ReadFile(log);
+    std::smatch port;
+    const std::string started = ReadFile(log);
+    ASSERT_TRUE(std::regex_search(started, port, std::regex("web port=([0-9]+)"))) << started;
+    // The own player at a table with two others.
+    ctl << "welcome 1001 3 0 0 2" << std::endl;
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 10)) << ReadFile(log);
+    sleep(1);
+
+    // The table asks for the task page; the page asks for its size, so the
+    // dialog keeps its top-left corner and grows to the page and its frame.
+    ctl << "openurl http://127.0.0.1:" << port[1] << "/task" << std::endl;
+    const int dx = (kScreenW - kDialogW) / 2, dy = (kScreenH - kDialogH) / 2;
+    const int px = dx + kPageLeft, py = dy + kPageTop;
+    const std::string task = dir + "/task.png";
+    const bool taskShown = ShotUntil(
+        task,
+        [&](const Shot& s) {
+            return s.Is(px + 260, py + 120, kTaskBack) && s.Is(px + 260, py + 25, kHeader) &&
+                   s.Is(px + kTaskPageW - 10, py + kTaskPageH - 10, kTaskBack);
+        },
+        30);
+    {
+        Shot s(task);
+        ASSERT_TRUE(taskShown) << "the task page did not show at its own size: " << s.At(px + 260, py + 120) << " / "
+                               << s.At(px + kTaskPageW - 10, py + kTaskPageH - 10) << "\n"
+                               << ReadFile(log);
+        EXPECT_TRUE(s.Is(px + kNoticeLink + 15, py + kLinkTop + 15, kGreen));
+        EXPECT_TRUE(s.Is(px + kCommandLink + 15, py + kLinkTop + 15, kOrange));
+        EXPECT_TRUE(s.Is(px + kCloseLink + 15, py + kLinkTop + 15, kRed));
+        // Beyond the dialog's new edges the table shows.
+        EXPECT_FALSE(s.Is(px + kTaskPageW + 20, py + 120, kTaskBack));
+        EXPECT_FALSE(s.Is(px + 260, py + kTaskPageH + 20, kTaskBack));
+    }
+    EXPECT_NE(ReadFile(log).find("web GET /task page"), std::string::npos);
+
+    // "Vornix://PopWebDlg:..." opens the notice in a second, 400 x 300 dialog
+    // centred on the screen, above the first.
+    Click(px + kNoticeLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
+    const int qx = (kScreenW - kPopW) / 2 + kPageLeft, qy = (kScreenH - kPopH) / 2 + kPageTop;
+    const std::string notice = dir + "/notice.png";
+    EXPECT_TRUE(ShotUntil(
+        notice, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kNoticeBack) && s.Is(qx + 188, qy + 25, kHeader); },
+        30))
+        << "the notice did not open";
+    {
+        Shot s(notice);
+        EXPECT_TRUE(s.Is(px + 10, py + 120, kTaskBack));  // the first dialog is still there
+        EXPECT_TRUE(s.Is(qx + kPopCloseLink + 15, qy + kLinkTop + 15, kRed));
+    }
+
+    // Its close link hides it: the task page shows again where it was.
+    Click(qx + kPopCloseLink + kLinkW / 2, qy + kLinkTop + 20);
+    const std::string closed = dir + "/notice-closed.png";
+    EXPECT_TRUE(ShotUntil(closed, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kTaskBack); }, 10))
+        << "the notice stayed";
+
+    // Any other command goes to the lobby as it came from the page.
+    Click(px + kCommandLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("web-command text=vornix://Recharge") != std::string::npos; },
+                        10))
+        << ReadFile(log);
+
+    // "Vornix://CloseMyself" hides the task dialog.
+    Click(px + kCloseLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
+    const std::string gone = dir + "/task-closed.png";
+    EXPECT_TRUE(ShotUntil(
+        gone, [&](const Shot& s) { return !s.Is(px + 260, py + 120, kTaskBack) && !s.Is(px + 260, py + 25, kHeader); },
+        10))
+        << "the task dialog stayed";
+
+    // Keys typed into the VIP page's field go to the page, which sends them
+    // on with its command.
+    ctl << "openurl http://127.0.0.1:" << port[1] << "/vip" << std::endl;
+    const std::string vip = dir + "/vip.png";
+    ASSERT_TRUE(ShotUntil(
+        vip, [&](const Shot& s) { return s.Is(px + 300, py + 100, kVipBack) && s.Is(px + 590, py + 350, kVipBack); },
+        30))
+        << "the VIP page did not show";
+    Click(px + kVipFieldX, py + kVipFieldY);
+    sleep(1);
+    ASSERT_EQ(Shell("xdotool type --delay 100 25 && xdotool key Return"), 0);
+    EXPECT_TRUE(
+        WaitFor([&] { return ReadFile(log).find("web-command text=vornix://BuyVip?months=25") != std::string::npos; },
+                10))
+        << ReadFile(log);
+
+    if (const char* keep = std::getenv("WEB_RUN_KEEP"))
+        Shell("cp '" + dir + "'/*.png '" + keep + "'/");
+    ctl << "quit" << std::endl;
+    ctl.close();
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 10));
+}
