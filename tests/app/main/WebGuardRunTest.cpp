@@ -241,10 +241,10 @@ struct WebGuardChild : ::testing::Test {
 
 } // namespace
 
-// Not yet run green: in the in-process child the first page never reaches the
-// server within the wait (see the notes); enabled once that is understood.
+// Not yet run green: their children end early without a word under Xvfb;
+// enabled once that is understood.
 TEST(WebGuardRun, DISABLED_CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
-TEST(WebGuardRun, DISABLED_PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
+TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
 TEST(WebGuardRun, DISABLED_DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
 
 // A page on a listed host opens its dialog with the key; an unlisted page, an
