@@ -3,6 +3,7 @@
 #include "base/AppSettings.h"
 #include "base/DebugLog.h"
 #include "base/StringHelper.h"
+#include "base/WebAddress.h"
 #include "app/HttpClient.h"
 #include "app/ProgramServices.h"
 #include "app/SoundManager.h"
@@ -181,18 +182,50 @@ void FrameApp::Shutdown()
 
 void FrameApp::LoadSounds() { SoundManager::Instance().Load(); }
 
-void FrameApp::ExpandUrl(std::string& url)
+namespace {
+
+struct Placeholders {
+    const char* a;
+    const char* b;
+    const std::string* value;
+};
+
+void ReplacePlaceholders(std::string& url, const Placeholders* first, const Placeholders* last)
+{
+    for (; first != last; ++first) {
+        ReplaceAllNoCase(url, first->a, *first->value);
+        ReplaceAllNoCase(url, first->b, *first->value);
+    }
+}
+
+// The placeholders that carry the user's identity or session.
+const char* const kUserPlaceholders[][2] = {
+    {"$UserId$", "$USER_ID$"},
+    {"$UserName$", "$USER_NAME$"},
+    {"$Nickname$", "$USER_NICKNAME$"},
+    {"$UserAuditionCityId$", "$AUDITION_CITYID$"},
+    {"$SessionKey$", "$USER_SESSION_KEY$"},
+};
+
+bool HasUserPlaceholder(const std::string& url)
+{
+    for (const auto& names : kUserPlaceholders)
+        for (const char* name : names)
+            if (boost::algorithm::icontains(url, name))
+                return true;
+    return false;
+}
+
+} // namespace
+
+void FrameApp::ExpandGameFields(std::string& url) const
 {
     const AppSettings& s = GetGlobalSettings();
     const std::string kindId = std::to_string(GetGameKindId());
     const std::string key = GetGameKey();
     const std::string title = GetGameTitle();
     const std::string subsiteId = std::to_string(s.GetSubsiteId());
-    struct Pair {
-        const char* a;
-        const char* b;
-        const std::string* value;
-    } const pairs[] = {
+    const Placeholders pairs[] = {
         {"$GameId$", "$GAME_ID$", &kindId},
         {"$GameKey$", "$GAME_NAME$", &key},
         {"$GameName$", "$GAME_CNNAME$", &title},
@@ -202,26 +235,43 @@ void FrameApp::ExpandUrl(std::string& url)
         {"$SubsiteDomain$", "$SUBSITE_DOMAIN$", &s.GetSubsiteDomain()},
         {"$SubsiteUrl$", "$SUBSITE_URL$", &s.GetSubsiteUrl()},
     };
-    for (const Pair& p : pairs) {
-        ReplaceAllNoCase(url, p.a, *p.value);
-        ReplaceAllNoCase(url, p.b, *p.value);
-    }
+    ReplacePlaceholders(url, std::begin(pairs), std::end(pairs));
+}
 
+bool FrameApp::IsGameAddress(const std::string& url) const
+{
+    const std::string host = WebAddressHost(url);
+    if (host.empty())
+        return false;
+    for (const auto& entry : GetGlobalSettings().GetConfigStrings()) {
+        std::string configured = entry.second;
+        ExpandGameFields(configured);
+        if (WebAddressHost(configured) == host)
+            return true;
+    }
+    return false;
+}
+
+void FrameApp::ExpandUrl(std::string& url)
+{
+    ExpandGameFields(url);
     OwnUserFields user;
-    if (!GetOwnUserFields(user))
+    if (!HasUserPlaceholder(url) || !GetOwnUserFields(user))
         return;
+    // The user's identity and session key go only to the game's own hosts.
+    // The address is not logged: it is a stranger's.
+    if (!IsGameAddress(url)) {
+        DebugLog("web: the user's fields are not filled into an address outside the game's hosts");
+        return;
+    }
     const std::string userId = std::to_string(user.id);
     const std::string cityId = std::to_string(user.auditionCityId);
-    const Pair userPairs[] = {
-        {"$UserId$", "$USER_ID$", &userId},
-        {"$UserName$", "$USER_NAME$", &user.account},
-        {"$Nickname$", "$USER_NICKNAME$", &user.nickname},
-        {"$UserAuditionCityId$", "$AUDITION_CITYID$", &cityId},
-        {"$SessionKey$", "$USER_SESSION_KEY$", &user.sessionKey},
-    };
-    for (const Pair& p : userPairs) {
-        ReplaceAllNoCase(url, p.a, *p.value);
-        ReplaceAllNoCase(url, p.b, *p.value);
+    const std::string* const values[] = {&userId, &user.account, &user.nickname, &cityId, &user.sessionKey};
+    static_assert(sizeof values / sizeof values[0] == sizeof kUserPlaceholders / sizeof kUserPlaceholders[0],
+                  "one value per user placeholder");
+    for (size_t i = 0; i < sizeof values / sizeof values[0]; ++i) {
+        const Placeholders p{kUserPlaceholders[i][0], kUserPlaceholders[i][1], values[i]};
+        ReplacePlaceholders(url, &p, &p + 1);
     }
 }
 

@@ -54,7 +54,12 @@ public:
     virtual std::string GetGameTitle() const = 0;
     virtual void LoadOptions() = 0;
 
+    // Fills the placeholders of an address; the user's fields only go into
+    // an address on the game's own hosts.
     virtual void ExpandUrl(std::string& url);
+    // Whether an address is an http or https one on a host that "config.ini"
+    // names for the game's pages and API.
+    bool IsGameAddress(const std::string& url) const;
     virtual void Quit();
     bool IsQuitting() const { return quit_; }
     virtual void SetSplashProgress(int percent, const std::string& tip);
@@ -96,6 +101,8 @@ public:
     long long SinceStartMs() const;
 
 protected:
+    // The game's and the subsite's placeholders, which name no user.
+    void ExpandGameFields(std::string& url) const;
     // Steps the game's windowing layer supplies.
     virtual void InstallHooks() {}
     virtual void StartModules();

@@ -12,6 +12,32 @@ namespace {
 
 const char* const kSignPlaceholder = "$SignKey$";
 const char* const kConnectFailed = "Connect Failed";
+// Replies nest a level or two; a deeper one is refused before it is parsed.
+const int kMaxJsonDepth = 32;
+
+// Whether the arrays and objects of a JSON text nest no deeper than maxDepth.
+bool NestsWithin(const char* text, size_t size, int maxDepth)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth)
+                return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
 
 struct Reply {
     bool ok = false;
@@ -35,9 +61,10 @@ Reply ReadReply(HttpResponse* response, bool requireSuccessMember, bool failureM
     rapidjson::Document doc;
     // Parsed where it lies: a large reply is not copied again.
     const std::vector<char>& body = response->GetResponseData();
-    if (body.empty())
+    if (body.empty() || !NestsWithin(body.data(), body.size(), kMaxJsonDepth))
         return r;
-    doc.Parse(body.data(), body.size());
+    // Iterative: however the text nests, the parse uses no stack of ours.
+    doc.Parse<rapidjson::kParseIterativeFlag>(body.data(), body.size());
     if (doc.HasParseError() || !doc.IsObject())
         return r;
     if (requireSuccessMember && !doc.HasMember("IsSuccess"))

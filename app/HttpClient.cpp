@@ -186,6 +186,8 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
         curl_easy_cleanup(curl);
         return;
     }
+    // A server that redirects in a loop gets a few requests, not endless ones.
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
     // A length announced beyond the cap fails before the body comes.
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(maxReply));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(readTimeout));

@@ -18,6 +18,8 @@ public:
 
     // A reply body larger than this, counted after decoding, fails the request.
     static constexpr size_t kDefaultMaxReplyBytes = 4u << 20;
+    // Redirects followed for one request; one more fails it.
+    static constexpr long kMaxRedirects = 5;
 
     HttpClient();
     ~HttpClient(); // stops and joins the worker

@@ -2,13 +2,13 @@
 
 #include "base/DebugLog.h"
 #include "base/StringHelper.h"
+#include "clan/Font.h"
 #include "clan/ImageFile.h"
 #include "platform/XMLFile.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
-#include <fontconfig/fontconfig.h>
 #include <tinyxml2.h>
 
 #include <algorithm>
@@ -19,28 +19,9 @@ namespace {
 const int kMsgTimerId = 1;
 const int kPaintIntervalMs = 16;
 const int kMaxTipDraws = 10;
-// The tip font's face; fontconfig maps it to an installed CJK font.
+// The tip font's face; fontconfig picks an installed font with its glyphs.
 const char* const kTipFace = "黑体";
 const char* const kIconFile = "icon.png";
-
-std::string FindFontFile(const char* family)
-{
-    std::string path;
-    FcPattern* pat = FcNameParse(reinterpret_cast<const FcChar8*>(family));
-    if (!pat)
-        return path;
-    FcConfigSubstitute(nullptr, pat, FcMatchPattern);
-    FcDefaultSubstitute(pat);
-    FcResult result;
-    FcPattern* match = FcFontMatch(nullptr, pat, &result);
-    FcChar8* file = nullptr;
-    if (match && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch)
-        path = reinterpret_cast<const char*>(file);
-    if (match)
-        FcPatternDestroy(match);
-    FcPatternDestroy(pat);
-    return path;
-}
 
 SDL_Surface* LoadPicture(const std::string& path)
 {
@@ -315,6 +296,15 @@ void SplashWindow::DrawBar(SDL_Renderer* renderer, int w)
         DrawPicture(renderer, barFlag_, px + w - barFlag_->w / 2, py - barFlag_->h);
 }
 
+std::string SplashWindow::TipFontFile(const std::string& tip) const
+{
+    // The font must cover every tip's characters, not merely carry the face's name.
+    std::string all = tip;
+    for (const std::string& t : tips_)
+        all += t;
+    return clan::Font::find_font_file_for(kTipFace, all, false);
+}
+
 void SplashWindow::DrawTip(SDL_Renderer* renderer, bool centred, uint32_t rgb)
 {
     std::string tip = GetTip();
@@ -323,7 +313,7 @@ void SplashWindow::DrawTip(SDL_Renderer* renderer, bool centred, uint32_t rgb)
     if (!font_) {
         if (!TTF_WasInit() && TTF_Init() != 0)
             return;
-        std::string file = FindFontFile(kTipFace);
+        std::string file = TipFontFile(tip);
         font_ = file.empty() ? nullptr : TTF_OpenFont(file.c_str(), fontSize_);
         if (!font_)
             return;

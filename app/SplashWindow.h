@@ -54,6 +54,9 @@ public:
     Point GetTipPos() const { return tipPos_; }
     int GetTextColor() const { return textColor_; }
     SDL_Window* GetWindow() const { return window_; }
+    // The font file the tips are drawn with: one whose glyphs cover the tip
+    // given and every tip of the list.
+    std::string TipFontFile(const std::string& tip) const;
 
     // Milliseconds clock; tests replace it.
     virtual uint32_t Now() const;

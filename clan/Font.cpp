@@ -26,11 +26,33 @@ bool is_chinese_alias(const std::string& face) {
            face == "SimHei" || face == "Microsoft YaHei";
 }
 
-std::string match_font(const std::string& family, bool bold) {
+// The code points of a UTF-8 text; malformed bytes are skipped.
+FcCharSet* text_charset(const std::string& text) {
+    FcCharSet* set = FcCharSetCreate();
+    const auto* p = reinterpret_cast<const FcChar8*>(text.data());
+    int left = static_cast<int>(text.size());
+    while (left > 0) {
+        FcChar32 c = 0;
+        int n = FcUtf8ToUcs4(p, &c, left);
+        if (n <= 0) {
+            ++p;
+            --left;
+            continue;
+        }
+        if (c > 0x20) FcCharSetAddChar(set, c);
+        p += n;
+        left -= n;
+    }
+    return set;
+}
+
+// The best font file for a family; with a text, fontconfig ranks coverage of
+// its characters above the family name, so a face without those glyphs loses.
+std::string match_font(const std::string& family, bool bold, const std::string& text = std::string()) {
     static std::mutex mutex;
-    static std::map<std::pair<std::string, bool>, std::string> cache;
+    static std::map<std::tuple<std::string, bool, std::string>, std::string> cache;
     std::lock_guard<std::mutex> lock(mutex);
-    auto key = std::make_pair(family, bold);
+    auto key = std::make_tuple(family, bold, text);
     if (auto it = cache.find(key); it != cache.end()) return it->second;
 
     std::string path;
@@ -38,6 +60,11 @@ std::string match_font(const std::string& family, bool bold) {
         FcPattern* pat = FcPatternCreate();
         FcPatternAddString(pat, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
         FcPatternAddInteger(pat, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+        if (!text.empty()) {
+            FcCharSet* chars = text_charset(text);
+            FcPatternAddCharSet(pat, FC_CHARSET, chars);
+            FcCharSetDestroy(chars);
+        }
         FcConfigSubstitute(nullptr, pat, FcMatchPattern);
         FcDefaultSubstitute(pat);
         FcResult result = FcResultNoMatch;
@@ -77,6 +104,10 @@ struct Font::Impl {
 std::string Font::find_font_file(const std::string& typeface, bool bold) {
     if (typeface.empty() || is_chinese_alias(typeface)) return match_font(kCjkFamily, bold);
     return match_font(typeface, bold);
+}
+
+std::string Font::find_font_file_for(const std::string& typeface, const std::string& text, bool bold) {
+    return match_font(typeface.empty() || is_chinese_alias(typeface) ? kCjkFamily : typeface, bold, text);
 }
 
 Font::Font(const FontDescription& desc) {

@@ -51,6 +51,9 @@ public:
 
     // The font file a typeface resolves to; empty when none is installed.
     static std::string find_font_file(const std::string& typeface, bool bold);
+    // The same, but a file whose glyphs cover the text's characters wins over
+    // the typeface's name.
+    static std::string find_font_file_for(const std::string& typeface, const std::string& text, bool bold);
 
     bool operator==(const Font& o) const { return impl_ == o.impl_; }
 

@@ -463,7 +463,8 @@ Canvas& GUIComponent::get_canvas() const {
 void GUIComponent::render(Canvas& canvas) {
     if (!visible_) return;
     std::weak_ptr<void> alive = alive_;
-    canvas.push_cliprect(get_size_rect());
+    const bool clip = clip_to_size_;
+    if (clip) canvas.push_cliprect(get_size_rect());
     func_render_.invoke(canvas, get_size_rect());
     if (!alive.expired() && first_child_) {
         // A render callback may delete components: paint from a checked snapshot.
@@ -478,7 +479,7 @@ void GUIComponent::render(Canvas& canvas) {
             canvas.pop_modelview();
         }
     }
-    canvas.pop_cliprect();
+    if (clip) canvas.pop_cliprect();
 }
 
 void GUIComponent::process_message(GUIMessage& msg) {

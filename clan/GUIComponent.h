@@ -129,6 +129,10 @@ public:
     void set_enabled(bool enabled = true);
     bool get_accept_input_msg() const { return accept_input_; }
     void set_accept_input_msg(bool accept) { accept_input_ = accept; }
+    // Whether drawing (its own and its children's) is cut at the component's
+    // edges; a component that draws hints or key caps beside itself turns it
+    // off. The parent's clip still holds.
+    void set_clip_to_size(bool clip) { clip_to_size_ = clip; }
 
     FocusPolicy get_focus_policy() const { return focus_policy_; }
     void set_focus_policy(FocusPolicy policy) { focus_policy_ = policy; }
@@ -249,6 +253,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     bool accept_input_ = true;
+    bool clip_to_size_ = true;
     FocusPolicy focus_policy_ = focus_refuse;
     bool constant_repaint_ = false;
     bool is_default_ = false;

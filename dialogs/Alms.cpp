@@ -1,5 +1,6 @@
 #include "dialogs/Alms.h"
 
+#include "base/IntClamp.h"
 #include "clan/Canvas.h"
 #include "dialogs/DialogResources.h"
 #include "ui/NumberComponent.h"
@@ -66,7 +67,7 @@ void Alms::ShowNumbers(bool show)
 void Alms::StartCountDown(int ms)
 {
     if (ms > 0) {
-        timeLeft_ = ms / kSecondMs * kSecondMs + kRoundUpMs;
+        timeLeft_ = RoundUpToShownSecond(ms);
         ready_ = false;
     } else {
         // Nothing to wait for: ready at once, the digits still run out their last second.

@@ -179,7 +179,7 @@ void ChallengeLayer::Refresh() {
     if (btn_rechallenge_) btn_rechallenge_->set_enabled(challenge_times_ > 0);
 
     clan::ImageView* shown = nullptr;
-    if (used_free_times_ + used_pay_times_ == 1)
+    if (int64_t(used_free_times_) + used_pay_times_ == 1)
         shown = uint32_t(rank_) > uint32_t(pass_rank_) ? first_fail_ : first_success_;
     else
         shown = uint32_t(score_) > uint32_t(last_best_score_) ? break_record_ : failed_;

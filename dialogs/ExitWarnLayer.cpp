@@ -16,6 +16,8 @@ const int kAlignTopCentre = 1;
 
 ExitWarnLayer::ExitWarnLayer(clan::GUIComponent* parent) : clan::GUIComponent(parent) {
     func_render().set([this](clan::Canvas& canvas, const clan::Rect&) { Render(canvas); });
+    // The layer takes the digit strip's size, but its picture and number lie below that.
+    set_clip_to_size(false);
 }
 
 ExitWarnLayer* ExitWarnLayer::get_named_item(clan::GUIComponent* reference, const std::string& id) {

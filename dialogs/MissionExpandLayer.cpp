@@ -176,7 +176,7 @@ void MissionExpandLayer::RefreshDisplay()
         int shownProgress = progress_, shownNeeded = needed_;
         if (level_ > kMissionFirstLevel) {
             const int before = MissionRewardTable[level_ - 1].needed;
-            shownProgress = std::max(0, progress_ - before);
+            shownProgress = int(std::max<int64_t>(0, int64_t(progress_) - before));
             shownNeeded = std::max(0, needed_ - before);
         }
         progressNumber_->set_number(shownProgress, false);

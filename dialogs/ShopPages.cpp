@@ -42,6 +42,11 @@ bool IsLowerHexKey(const std::string& s) {
 bool OpenRechargePage() {
     const std::string url = GetGlobalSettings().GetConfigString(kRechargeUrlKey);
     if (url.empty()) return false;
+    // The desktop's opener would run a file or any other scheme as readily.
+    if (!platform::IsWebUrl(url)) {
+        DebugLog("recharge page: RechargeUrl in config.ini is not an http or https address; not opened");
+        return false;
+    }
     return platform::ShellOpen(url);
 }
 

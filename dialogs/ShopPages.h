@@ -4,8 +4,8 @@
 // The web pages the purchase and bank dialogs send the player to, opened in
 // the desktop's browser.
 
-// "RechargeUrl" of config.ini, opened as it stands; nothing when it is empty.
-// False when nothing was opened.
+// "RechargeUrl" of config.ini, opened as it stands; nothing when it is empty
+// or not an http or https address. False when nothing was opened.
 bool OpenRechargePage();
 
 // The payment page: https://<host>/View/AliPay?site=0&Uid=<account>&Key=<key>,

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/Lifetime.h"
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -62,7 +63,11 @@ public:
     // Deletes every user except the one given.
     void RemoveUsersExcept(const GameUser* keep);
 
+    // Expires when this object is deleted.
+    std::weak_ptr<const void> GetLifetime() const { return lifetime_.Get(); }
+
 private:
+    Lifetime lifetime_;
     uint32_t id_;
     std::string name_;
     uint16_t roomValue_ = 0;

@@ -1,4 +1,5 @@
 #pragma once
+#include "model/Lifetime.h"
 #include <cstdint>
 #include <set>
 #include <string>
@@ -49,7 +50,11 @@ public:
     // Room message 901: only the locked bit changes.
     void SetLocked(bool locked);
 
+    // Expires when this object is deleted.
+    std::weak_ptr<const void> GetLifetime() const { return lifetime_.Get(); }
+
 private:
+    Lifetime lifetime_;
     uint16_t id_;
     std::string name_;
     uint16_t minRound_ = 1;

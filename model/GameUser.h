@@ -1,4 +1,5 @@
 #pragma once
+#include "model/Lifetime.h"
 #include <bitset>
 #include <cstdint>
 #include <map>
@@ -158,7 +159,11 @@ public:
     void SetFlagValue(const FlagValue& v) { flagValues_[v.key] = v; }
     void SetShortValue(uint32_t key, uint16_t value) { shortValues_[key] = value; }
 
+    // Expires when this object is deleted.
+    std::weak_ptr<const void> GetLifetime() const { return lifetime_.Get(); }
+
 private:
+    Lifetime lifetime_;
     friend class GameTable;
     friend class Match;
     friend class MatchInstance;

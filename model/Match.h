@@ -1,4 +1,5 @@
 #pragma once
+#include "model/Lifetime.h"
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -84,7 +85,11 @@ public:
     // An instance's status word changed from previousStatus: moves the prepare instance.
     void OnInstanceStageChanged(MatchInstance* instance, uint32_t previousStatus);
 
+    // Expires when this object is deleted.
+    std::weak_ptr<const void> GetLifetime() const { return lifetime_.Get(); }
+
 private:
+    Lifetime lifetime_;
     void DeleteInstances();
 
     Definition def_;

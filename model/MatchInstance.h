@@ -1,4 +1,5 @@
 #pragma once
+#include "model/Lifetime.h"
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -72,7 +73,11 @@ public:
     bool RemoveTeam(MatchGameTeam* team);
     bool RemoveObject(MatchObject* object);
 
+    // Expires when this object is deleted.
+    std::weak_ptr<const void> GetLifetime() const { return lifetime_.Get(); }
+
 private:
+    Lifetime lifetime_;
     void UnlinkTeam(MatchGameTeam* team);
     void UnlinkObject(MatchObject* object);
     int64_t Now() const;

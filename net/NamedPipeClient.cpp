@@ -9,6 +9,13 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
+
+namespace {
+constexpr std::chrono::milliseconds kBusyWait(20000);
+constexpr std::chrono::milliseconds kBusyRetryPause(20);
+} // namespace
 
 NamedPipeClient::NamedPipeClient(boost::asio::io_context& io, IpcClientSession* session)
     : IpcClient(session), socket_(io)
@@ -37,12 +44,27 @@ int NamedPipeClient::Connect(const std::string& pipeName)
     std::string path = platform::PipeSocketPath(pipeName);
     if (path.empty())
         return 0;
-    boost::system::error_code error;
-    socket_.connect(boost::asio::local::stream_protocol::endpoint(path), error);
-    if (error) {
-        boost::system::error_code ignored;
+    // A lobby whose queue of callers is full answers "try again": the pipe is
+    // busy, and the call is tried again for up to 20 s before the link fails.
+    const boost::asio::local::stream_protocol::endpoint endpoint(path);
+    const auto deadline = std::chrono::steady_clock::now() + kBusyWait;
+    for (;;) {
+        boost::system::error_code error, ignored;
+        socket_.open(endpoint.protocol(), error);
+        // The plain call: a non-blocking connect tells "busy" from the rest at once.
+        if (!error)
+            socket_.native_non_blocking(true, error);
+        if (!error && ::connect(socket_.native_handle(), endpoint.data(), socklen_t(endpoint.size())) != 0)
+            error = boost::system::error_code(errno, boost::system::system_category());
+        if (!error)
+            socket_.native_non_blocking(false, error);
+        if (!error)
+            break;
         socket_.close(ignored);
-        return 0;
+        const bool busy = error == boost::asio::error::would_block || error == boost::asio::error::try_again;
+        if (!busy || std::chrono::steady_clock::now() >= deadline)
+            return 0;
+        std::this_thread::sleep_for(kBusyRetryPause);
     }
     open_ = true;
     state_ = kConnected;

@@ -1,11 +1,12 @@
 #include "platform/MessageBox.h"
 
-#include <SDL.h>
+#include <gtk/gtk.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace platform {
 
@@ -20,6 +21,70 @@ bool have_display() {
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
     return (x11 && *x11) || (wayland && *wayland);
+}
+
+// Windows ends the help text's lines with "\n\r"; pango would draw the
+// stray carriage returns as empty lines.
+std::string OneNewlinePerLine(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            const bool pairedWithNewline = (i > 0 && text[i - 1] == '\n') || (i + 1 < text.size() && text[i + 1] == '\n');
+            if (!pairedWithNewline) out += '\n';
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+// GTK draws the box: pango has the CJK glyphs that SDL's X11 box lacks.
+bool ShowGtkMessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
+                       MessageBoxResult& answer, std::string& why) {
+    if (!gtk_init_check(nullptr, nullptr)) {
+        why = "GTK cannot open the display";
+        return false;
+    }
+    gchar* body = g_utf8_make_valid(OneNewlinePerLine(text).c_str(), -1);
+    gchar* title = g_utf8_make_valid(caption.c_str(), -1);
+    GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", body);
+    gtk_window_set_title(GTK_WINDOW(box), title);
+    g_free(body);
+    g_free(title);
+    // The button texts of a Chinese Windows box; Enter takes the first, Escape the last.
+    struct Button {
+        const char* label;
+        MessageBoxResult result;
+    };
+    std::vector<Button> row;
+    switch (buttons) {
+    case MessageBoxButtons::ok:
+        row = {{"确定", MessageBoxResult::ok}};
+        break;
+    case MessageBoxButtons::ok_cancel:
+        row = {{"确定", MessageBoxResult::ok}, {"取消", MessageBoxResult::cancel}};
+        break;
+    case MessageBoxButtons::yes_no:
+        row = {{"是(_Y)", MessageBoxResult::yes}, {"否(_N)", MessageBoxResult::no}};
+        break;
+    }
+    for (const Button& b : row)
+        gtk_dialog_add_button(GTK_DIALOG(box), b.label, static_cast<gint>(b.result));
+    gtk_dialog_set_default_response(GTK_DIALOG(box), static_cast<gint>(row.front().result));
+    gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
+    gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+    const gint response = gtk_dialog_run(GTK_DIALOG(box));
+    gtk_widget_destroy(box);
+    // Let the window go away before the caller goes on.
+    while (gtk_events_pending())
+        gtk_main_iteration();
+    answer = row.back().result;  // closed by the window manager or Escape
+    for (const Button& b : row)
+        if (response == static_cast<gint>(b.result)) answer = b.result;
+    if (buttons == MessageBoxButtons::ok) answer = MessageBoxResult::ok;
+    return true;
 }
 
 } // namespace
@@ -50,34 +115,11 @@ MessageBoxResult ShowMessageBox(const std::string& text, const std::string& capt
                      def == MessageBoxResult::yes ? "yes" : "ok");
         return def;
     }
-    SDL_MessageBoxButtonData data[2];
-    int count = 0;
-    switch (buttons) {
-    case MessageBoxButtons::ok:
-        data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
-                         int(MessageBoxResult::ok), "OK"};
-        break;
-    case MessageBoxButtons::ok_cancel:
-        data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, int(MessageBoxResult::ok), "OK"};
-        data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, int(MessageBoxResult::cancel), "Cancel"};
-        break;
-    case MessageBoxButtons::yes_no:
-        data[count++] = {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, int(MessageBoxResult::yes), "Yes"};
-        data[count++] = {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, int(MessageBoxResult::no), "No"};
-        break;
-    }
-    SDL_MessageBoxData box{};
-    box.flags = SDL_MESSAGEBOX_INFORMATION;
-    box.title = caption.c_str();
-    box.message = text.c_str();
-    box.numbuttons = count;
-    box.buttons = data;
-    int pressed = -1;
-    if (SDL_ShowMessageBox(&box, &pressed) != 0 || pressed < 0) {
-        std::fprintf(stderr, "message box \"%s\": %s (no box: %s)\n", caption.c_str(), text.c_str(), SDL_GetError());
-        return def;
-    }
-    return MessageBoxResult(pressed);
+    MessageBoxResult answer = def;
+    std::string why;
+    if (!ShowGtkMessageBox(text, caption, buttons, answer, why))
+        std::fprintf(stderr, "message box \"%s\": %s (no box: %s)\n", caption.c_str(), text.c_str(), why.c_str());
+    return answer;
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -78,11 +79,38 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out,
 
 bool WriteRegularFile(const std::string& path, const std::string& data, std::string& error)
 {
-    // Not truncated on opening: whatever is there is checked first.
-    int fd = OpenRegular(path, O_WRONLY | O_CREAT, error);
-    if (fd < 0)
+    if (path.empty() || path.find('\0') != std::string::npos) {
+        error = "no file name";
         return false;
-    bool ok = ftruncate(fd, 0) == 0;
+    }
+    // A link in the file's place is replaced, never followed; anything else
+    // but a regular file is left alone.
+    struct stat old {};
+    const bool existed = lstat(path.c_str(), &old) == 0;
+    if (existed && !S_ISREG(old.st_mode) && !S_ISLNK(old.st_mode)) {
+        error = "not a regular file";
+        return false;
+    }
+    // The new contents go to a file of our own beside it, which then takes
+    // the name: a reader sees the old file or the new one, never half of one.
+    static std::atomic<unsigned> serial{0};
+    std::string temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = path + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(serial++);
+        do {
+            fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+        } while (fd < 0 && errno == EINTR);
+        if (fd < 0 && errno != EEXIST) {
+            error = std::strerror(errno);
+            return false;
+        }
+    }
+    if (fd < 0) {
+        error = "no free temporary name";
+        return false;
+    }
+    bool ok = !existed || !S_ISREG(old.st_mode) || fchmod(fd, old.st_mode & 07777) == 0;
     size_t done = 0;
     while (ok && done < data.size()) {
         ssize_t n = write(fd, data.data() + done, data.size() - done);
@@ -93,12 +121,19 @@ bool WriteRegularFile(const std::string& path, const std::string& data, std::str
         else
             done += static_cast<size_t>(n);
     }
+    ok = ok && fsync(fd) == 0;
     if (!ok)
         error = std::strerror(errno);
     if (close(fd) != 0 && ok) {
         error = std::strerror(errno);
         ok = false;
     }
+    if (ok && rename(temp.c_str(), path.c_str()) != 0) {
+        error = std::strerror(errno);
+        ok = false;
+    }
+    if (!ok)
+        unlink(temp.c_str());
     return ok;
 }
 

@@ -13,7 +13,9 @@ namespace platform {
 bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error);
 
 // Replaces the file's contents, creating it (mode 0644 before the umask) when
-// missing; refused when something other than a regular file is in its place.
+// missing: a new file is written beside it and renamed over it, so a
+// symbolic link in its place is replaced, not followed. Refused when
+// something other than a regular file or a link is in its place.
 bool WriteRegularFile(const std::string& path, const std::string& data, std::string& error);
 
 } // namespace platform

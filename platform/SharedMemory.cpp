@@ -34,7 +34,11 @@ bool SharedMemory::Open(const std::string& token)
     if (fd < 0)
         return false;
     struct stat st {};
-    bool ok = fstat(fd, &st) == 0 && st.st_size > 0 && Map(fd, static_cast<size_t>(st.st_size));
+    // Only an object of our own that nobody else may write: a block another
+    // user made, or could change, would point us at their socket.
+    bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+              (st.st_mode & (S_IWGRP | S_IWOTH)) == 0 && st.st_size > 0 &&
+              Map(fd, static_cast<size_t>(st.st_size));
     close(fd);
     return ok;
 }

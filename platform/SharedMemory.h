@@ -18,7 +18,8 @@ public:
     static bool ValidToken(const std::string& token);
 
     // Maps an existing object. False when the token is refused, the object is
-    // missing, empty or cannot be mapped, or when one is already open.
+    // missing, empty or cannot be mapped, when it belongs to another user or
+    // group or others may write it, or when one is already open.
     bool Open(const std::string& token);
     // Creates a new object of `size` bytes (zeroed, mode 0600) and maps it.
     // The creator removes the name again on Close.

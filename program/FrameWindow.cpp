@@ -141,15 +141,8 @@ void FrameWindow::PrepareScripts()
 
 void FrameWindow::StartScripts()
 {
-    // Only the first table starts them; a later table would run the packages again.
-    if (scriptsStarted_)
-        return;
-    scriptsStarted_ = true;
+    // Every table entered starts the activity packages that are in their time range then.
     PrepareScripts();
-    // Only the first table loads the activity packages; a later one would run them again.
-    if (activityLoaded_)
-        return;
-    activityLoaded_ = true;
     ScriptHost::Instance().LoadScripts(kActivityScripts);
 }
 

@@ -75,7 +75,5 @@ private:
     clan::Slot closeConnection_;
     std::vector<boost::signals2::scoped_connection> connections_;
     bool readyOnce_ = false;
-    bool scriptsStarted_ = false;
-    bool activityLoaded_ = false;
     std::string fatalError_;
 };

@@ -31,6 +31,7 @@
 #include <SDL.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -52,6 +53,8 @@ const int kPreloadWaitMs = 5;
 const char* const kSplashFile = "splash.xml";
 const int kWebWindowWidth = 452;
 const int kWebWindowHeight = 324;
+// A page that opens dialogs in a loop gets no more than these at once.
+const size_t kMaxOpenWebWindows = 4;
 
 } // namespace
 
@@ -74,6 +77,7 @@ GameApp::~GameApp()
     ScriptHost::Instance().SetLogger(&DebugLog);
     SetScriptServices(*previousScriptServices_);
     webNavigateHook_.disconnect();
+    GetWebPageTrust() = nullptr;
     webWindows_.clear();
     window_.reset();
     if (g_gameApp == this)
@@ -285,6 +289,14 @@ void GameApp::CloseBrowserWindow(void* browser)
 
 void GameApp::OpenWebWindow(const std::string& url, int width, int height)
 {
+    // A closed dialog has ended its page already; the window goes now.
+    webWindows_.erase(std::remove_if(webWindows_.begin(), webWindows_.end(),
+                                     [](const std::unique_ptr<wuiWebDlg>& d) { return d->IsClosed(); }),
+                      webWindows_.end());
+    if (webWindows_.size() >= kMaxOpenWebWindows) {
+        DebugLog("web: refused to open another web dialog: " + std::to_string(kMaxOpenWebWindows) + " are open");
+        return;
+    }
     std::string expanded = url;
     ExpandUrl(expanded);
 
@@ -369,4 +381,6 @@ void GameApp::InstallHooks()
     // Web pages reach the program through "Vornix://" addresses.
     webNavigateHook_ = GetWebNavigateSignal().connect(
         [this](const std::string& url, wui::WebBrowser* browser) { return OnWebNavigate(url, browser); });
+    // Only pages on the game's own hosts may give those commands.
+    GetWebPageTrust() = [this](const std::string& page) { return IsGameAddress(page); };
 }

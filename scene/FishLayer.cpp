@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/IntClamp.h"
 #include "clan/Canvas.h"
 #include "clan/StringFormat.h"
 #include "scene/ActionSprite.h"
@@ -524,7 +525,7 @@ void FishLayer::OnFishSpawn(uint32_t id, int32_t kind, int32_t path, int32_t tra
         for (int i = 0; i < 3; ++i) add(kind, 2, clan::Point(x, y - 150), d);
         break;
     case 3:
-        for (int i = 0; i < 4; ++i) add(6, 2, offset, d + 1000 * i);
+        for (int i = 0; i < 4; ++i) add(6, 2, offset, ClampInt32(int64_t(d) + 1000 * i));
         break;
     default: break;
     }
@@ -534,7 +535,7 @@ void FishLayer::UpdateSpawnQueue(int dt)
 {
     for (auto it = spawnQueue_.begin(); it != spawnQueue_.end();) {
         SpawnRecord& r = *it;
-        r.delay -= dt;
+        r.delay = ClampInt32(int64_t(r.delay) - dt);
         if (r.delay > 0) {
             ++it;
             continue;
@@ -1025,7 +1026,7 @@ void FishLayer::StartSummon(uint16_t seat, uint32_t id, int16_t kind, int32_t pa
     // Seats 4 and 5 have no summon effect; their fish still comes, when the effect would have ended.
     if (!IsTableSeat(seat)) {
         OnFishSpawn(id, kind, path, transform, clan::Point(offsetX, offsetY),
-                    uint32_t(std::max(delay, 0) + SummonEffect::kDuration), group);
+                    uint32_t(ClampInt32(int64_t(std::max(delay, 0)) + SummonEffect::kDuration)), group);
         return;
     }
     SummonEffect& summon = summons_[seat];

@@ -291,10 +291,10 @@ void RegisterGlobalFunctions(lua_State* L, ScriptHost& host)
     using luabind::def;
     luabind::module(L)[
         def("ReleasePrint", &ReleasePrint),
-        def("GetMatch", &GetMatch),
-        def("GetMyRoom", &GetMyRoom),
-        def("GetMyTable", &GetMyTable),
-        def("GetMyself", &GetMyself),
+        def("GetMatch", +[](lua_State* L) { return ModelObject(L, GetMatch()); }),
+        def("GetMyRoom", +[](lua_State* L) { return ModelObject(L, GetMyRoom()); }),
+        def("GetMyTable", +[](lua_State* L) { return ModelObject(L, GetMyTable()); }),
+        def("GetMyself", +[](lua_State* L) { return ModelObject(L, GetMyself()); }),
         def("ShowMatchMsg", &ShowMatchMsg),
         def("MoveComponent", &MoveComponent),
         def("GetComponent", &GetComponent),

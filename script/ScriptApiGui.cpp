@@ -47,8 +47,10 @@ T* get_pointer(const ComponentRef<T>& ref)
     return ref.get();
 }
 
-// Components a script took out of the tree. Nothing else owns them, so they
-// are kept here until a script puts them back and deleted with the interpreter.
+// Components a script took out of the tree, with the parent each came from.
+// When the interpreter closes, each goes back to that parent: whoever owned it
+// there (the parent, or the program's own pointer) deletes it once. Only one
+// whose parent is gone too has no owner left and is deleted here.
 class DetachedComponents {
 public:
     DetachedComponents() = default;
@@ -57,13 +59,23 @@ public:
     ~DetachedComponents()
     {
         for (Entry& e : entries_) {
-            if (!e.alive.expired() && !e.component->get_parent_component()) {
+            if (e.alive.expired() || e.component->get_parent_component()) {
+                continue;
+            }
+            if (!e.parentAlive.expired()) {
+                e.component->set_parent_component(e.parent);
+            }
+            if (!e.component->get_parent_component()) {
                 delete e.component;
             }
         }
     }
 
-    void Add(GUIComponent* c) { entries_.push_back({c, c->get_lifetime()}); }
+    void Add(GUIComponent* c, GUIComponent* parent)
+    {
+        Forget(c);
+        entries_.push_back({c, c->get_lifetime(), parent, parent->get_lifetime()});
+    }
     bool Holds(const GUIComponent* c) const
     {
         return std::any_of(entries_.begin(), entries_.end(),
@@ -80,6 +92,8 @@ private:
     struct Entry {
         GUIComponent* component;
         std::weak_ptr<void> alive;
+        GUIComponent* parent;
+        std::weak_ptr<void> parentAlive;
     };
     std::vector<Entry> entries_;
 };
@@ -118,8 +132,9 @@ void Detach(lua_State* L, GUIComponent* child)
     if (!child || !child->get_parent_component()) {
         return;
     }
+    GUIComponent* parent = child->get_parent_component();
     child->remove_from_parent();
-    DetachedOf(L).Add(child);
+    DetachedOf(L).Add(child, parent);
 }
 
 // Only a component a script detached may be given a parent when it has none:

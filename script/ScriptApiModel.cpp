@@ -1,4 +1,6 @@
 #include <cstdint>
+#include <memory>
+#include <stdexcept>
 #include <string>
 
 #include <luabind/luabind.hpp>
@@ -12,6 +14,46 @@
 
 namespace {
 
+// A script's hold on a model object. The lobby deletes users, tables, rooms and
+// matches whenever it says so; a hold kept past that reads as null, and every
+// method then raises a script error instead of reading freed memory.
+template <class T>
+class ModelRef {
+public:
+    explicit ModelRef(T* object) : object_(object), alive_(object->GetLifetime()) {}
+    T* get() const { return alive_.expired() ? nullptr : object_; }
+
+private:
+    T* object_;
+    std::weak_ptr<const void> alive_;
+};
+
+template <class T>
+T* get_pointer(const ModelRef<T>& ref)
+{
+    return ref.get();
+}
+
+template <class T>
+const T& Live(const T* object)
+{
+    if (!object)
+        throw std::runtime_error("a model object was used after the lobby removed it");
+    return *object;
+}
+
+// A model getter's result as the script receives it: model objects as holds.
+template <typename R>
+R ToScript(lua_State*, R value)
+{
+    return value;
+}
+template <typename T>
+luabind::object ToScript(lua_State* L, T* object)
+{
+    return ModelObject(L, object);
+}
+
 template <typename M>
 struct GetterOf;
 template <typename C, typename V>
@@ -22,12 +64,29 @@ struct GetterOf<V (C::*)() const> {
 // A model getter as a script method whose result has the script's own type:
 // signed model values that scripts read as unsigned wrap as they always did.
 template <typename R, auto F>
-R Get(const typename GetterOf<decltype(F)>::Class& object)
+auto Get(lua_State* L, const typename GetterOf<decltype(F)>::Class* object)
 {
-    return static_cast<R>((object.*F)());
+    return ToScript(L, static_cast<R>((Live(object).*F)()));
 }
 
 } // namespace
+
+template <class T>
+luabind::object ModelObject(lua_State* L, T* object)
+{
+    if (!object) {
+        lua_pushnil(L);
+        luabind::object nil(luabind::from_stack(L, -1));
+        lua_pop(L, 1);
+        return nil;
+    }
+    return luabind::object(L, ModelRef<T>(object));
+}
+template luabind::object ModelObject(lua_State*, GameUser*);
+template luabind::object ModelObject(lua_State*, GameTable*);
+template luabind::object ModelObject(lua_State*, GameRoom*);
+template luabind::object ModelObject(lua_State*, Match*);
+template luabind::object ModelObject(lua_State*, MatchInstance*);
 
 #define GETTER(Class, Result, name) #name, &Get<Result, &Class::name>
 
@@ -57,15 +116,15 @@ void RegisterModelClasses(lua_State* L)
             .def(GETTER(MatchInstance, uint32_t, GetMatchingUserCount)),
         class_<Match>("Match")
             .def(GETTER(Match, uint16_t, GetInstanceCount))
-            .def("GetInstance", +[](const Match& m, uint16_t index) { return m.GetInstance(index); })
+            .def("GetInstance", +[](lua_State* L, const Match* m, uint16_t index) { return ModelObject(L, Live(m).GetInstance(index)); })
             .def(GETTER(Match, MatchInstance*, GetPrepareInstance)),
         class_<GameRoom>("GameRoom")
             .def(GETTER(GameRoom, uint32_t, GetId))
             .def(GETTER(GameRoom, uint32_t, GetAuditionId))
             // One name, two methods: the argument's kind picks the lookup.
-            .def("FindUser", +[](const GameRoom& r, uint32_t id) { return r.FindUser(id); })
-            .def("FindUser", +[](const GameRoom& r, const std::string& account) { return r.FindUser(account); })
-            .def("FindUserByNickname", +[](const GameRoom& r, const std::string& nick) { return r.FindUserByNickname(nick); })
+            .def("FindUser", +[](lua_State* L, const GameRoom* r, uint32_t id) { return ModelObject(L, Live(r).FindUser(id)); })
+            .def("FindUser", +[](lua_State* L, const GameRoom* r, const std::string& account) { return ModelObject(L, Live(r).FindUser(account)); })
+            .def("FindUserByNickname", +[](lua_State* L, const GameRoom* r, const std::string& nick) { return ModelObject(L, Live(r).FindUserByNickname(nick)); })
             .def(GETTER(GameRoom, Match*, GetMatch)),
         class_<GameTable>("GameTable")
             .def(GETTER(GameTable, uint16_t, GetId))
@@ -77,7 +136,7 @@ void RegisterModelClasses(lua_State* L)
             .def(GETTER(GameTable, bool, InPlaying))
             .def(GETTER(GameTable, bool, IsLocked))
             .def(GETTER(GameTable, bool, HasPassword))
-            .def("FindUser", +[](const GameTable& t, uint32_t id) { return t.FindUser(id); }),
+            .def("FindUser", +[](lua_State* L, const GameTable* t, uint32_t id) { return ModelObject(L, Live(t).FindUser(id)); }),
         class_<GameUser>("GameUser")
             .def(GETTER(GameUser, uint32_t, GetId))
             .def(GETTER(GameUser, uint32_t, GetNumber))
@@ -104,7 +163,7 @@ void RegisterModelClasses(lua_State* L)
             .def(GETTER(GameUser, std::string, GetCustomFace))
             .def(GETTER(GameUser, std::string, GetSignature))
             .def(GETTER(GameUser, int32_t, GetTodayWealthDiff))
-            .def("GetGameExtData", +[](const GameUser& u, uint16_t index) { return u.GetGameExtData(index); })
+            .def("GetGameExtData", +[](const GameUser* u, uint16_t index) { return Live(u).GetGameExtData(index); })
             .def(GETTER(GameUser, int32_t, GetContactType))
             .def(GETTER(GameUser, int32_t, GetBankVerifyType))
             .def(GETTER(GameUser, std::string, GetSessionKey))
@@ -129,7 +188,7 @@ void RegisterModelClasses(lua_State* L)
             .def(GETTER(GameUser, int32_t, GetYestodayScore))
             .def(GETTER(GameUser, uint32_t, GeDaliyScoreRank))
             .def(GETTER(GameUser, uint32_t, GetIdentity))
-            .def("HasRoomRight", +[](const GameUser& u, uint32_t mask) { return u.HasRoomRight(mask); })
+            .def("HasRoomRight", +[](const GameUser* u, uint32_t mask) { return Live(u).HasRoomRight(mask); })
             .def(GETTER(GameUser, uint32_t, GetGameRight))
             .def(GETTER(GameUser, GameRoom*, GetRoom))
             .def(GETTER(GameUser, GameTable*, GetTable))
@@ -145,7 +204,7 @@ void RegisterModelClasses(lua_State* L)
             .def(GETTER(GameUser, int32_t, GetGameTeamJob))
             .def(GETTER(GameUser, std::string, GetGameTeamName))
             .def(GETTER(GameUser, uint32_t, GetMatchFlags))
-            .def("HasMatchFlags", +[](const GameUser& u, uint32_t mask) { return u.HasMatchFlags(mask); })
+            .def("HasMatchFlags", +[](const GameUser* u, uint32_t mask) { return Live(u).HasMatchFlags(mask); })
             .def(GETTER(GameUser, uint32_t, GetMatchRank))
             .def(GETTER(GameUser, uint32_t, GetMatchInstIndex))
             .def(GETTER(GameUser, int64_t, GetMatchChallengeEndTime))

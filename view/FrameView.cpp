@@ -3,6 +3,7 @@
 #include "app/FrameApp.h"
 #include "base/AppSettings.h"
 #include "base/DebugLog.h"
+#include "base/IntClamp.h"
 #include "clan/Canvas.h"
 #include "clan/Exception.h"
 #include "clan/ImageView.h"
@@ -982,12 +983,12 @@ void FrameView::RefreshMatchInfo()
     info->SetRemainSeconds(instance->GetMatchingStageRemainSeconds());
     if (match_->GetMatchType() == kChallengeMatchType && record) {
         if (record->GetValue3() & kRoundScoresFlag) {
-            int32_t sum = 0;
+            int64_t sum = 0;
             for (int i = 0; i < 3; ++i) {
                 info->SetRoundScore(i, record->GetRoundScore(uint32_t(i)));
                 sum += record->GetRoundScore(uint32_t(i));
             }
-            info->SetBestScore(sum, ownUser_->GetId());
+            info->SetBestScore(ClampInt32(sum), ownUser_->GetId());
         } else {
             info->SetBestScore(record->GetValue1(), ownUser_->GetId());
         }
@@ -1057,12 +1058,12 @@ void FrameView::OnMatchObjectChanged(MatchObject* record)
         return;
     info->SetRank(record->GetValue2());
     if (record->GetValue3() & kRoundScoresFlag) {
-        int32_t sum = 0;
+        int64_t sum = 0;
         for (int i = 0; i < 3; ++i) {
             info->SetRoundScore(i, record->GetRoundScore(uint32_t(i)));
             sum += record->GetRoundScore(uint32_t(i));
         }
-        info->SetBestScore(sum, ownUser_->GetId());
+        info->SetBestScore(ClampInt32(sum), ownUser_->GetId());
     } else {
         info->SetBestScore(record->GetValue1(), ownUser_->GetId());
     }
@@ -1098,7 +1099,7 @@ void FrameView::ShowChallengeResult()
     }
     const int32_t free = ownUser_->GetValidFreeChallengeTimes();
     const int32_t paid = ownUser_->GetValidPayChallengeTimes();
-    challenge->SetChallengeTimes(free + paid);
+    challenge->SetChallengeTimes(ClampInt32(int64_t(free) + paid));
     challenge->SetFreeChallengeTimes(free);
     challenge->SetPayChallengeTimes(paid);
     challenge->SetUsedFreeTimes(record->GetFreeChallengeUsed());

@@ -3,6 +3,7 @@
 #include "view/GameView.h"
 
 #include "app/FrameApp.h"
+#include "base/IntClamp.h"
 #include "clan/ImageView.h"
 #include "dialogs/CannonmountLayer.h"
 #include "dialogs/MissionExpandLayer.h"
@@ -150,7 +151,7 @@ void GameView::OnGameScene(uint16_t scene, const int64_t* scores, const uint16_t
         }
     }
     if (missionPanel_) {
-        missionPanel_->SetMission(own->GetGameExtData(3) + 1);
+        missionPanel_->SetMission(ClampInt32(int64_t(own->GetGameExtData(3)) + 1));
         missionPanel_->RefreshState();
         missionPanel_->RefreshDisplay();
     }
@@ -184,7 +185,7 @@ void GameView::OnUserFire(uint16_t chair, uint16_t angle, uint32_t bulletId, int
     if (seat >= kSeats)
         return;
     seatFired_[seat] = true;
-    SetGold(seat, std::max<int64_t>(0, score - pendingGold_[seat]));
+    SetGold(seat, std::max<int64_t>(0, SaturatingSub64(score, pendingGold_[seat])));
     GameUser* own = GetOwnUser();
     if (seat == GetOwnViewSeat() && own && !own->InLookon())
         return;
@@ -584,7 +585,7 @@ void GameView::OnRuneCountAdd(uint16_t seat, uint32_t itemId, uint32_t count)
     default: return;  // patches and cannons are counted on the seat
     }
     if (runes_[slot])
-        runes_[slot]->SetCount(runes_[slot]->GetCount() + int32_t(count));
+        runes_[slot]->SetCount(ClampInt32(int64_t(runes_[slot]->GetCount()) + count));
 }
 
 void GameView::OnUnlockCannon(uint16_t level)

@@ -5,6 +5,7 @@
 #include "app/FrameApp.h"
 #include "app/SoundManager.h"
 #include "base/AppSettings.h"
+#include "base/IntClamp.h"
 #include "base/StringHelper.h"
 #include "clan/Canvas.h"
 #include "clan/ImageView.h"
@@ -97,7 +98,7 @@ size_t CharLength(const std::string& text, size_t i)
 void GameView::OnMissionStart(uint16_t seconds, const std::vector<tagMissionFish>& fish)
 {
     if (missionLayer_)
-        missionLayer_->Start(int(seconds) * 1000, ToMap(fish));
+        missionLayer_->Start(SecondsToMs(seconds), ToMap(fish));
     missionRunning_ = true;
     someoneCompleted_ = false;
     PlayMissionAnimation(1);
@@ -271,7 +272,7 @@ void GameView::OnReliefTime(bool ok, const std::string&, int seconds)
 {
     if (!ok || seconds <= 0 || !alms_)
         return;
-    alms_->StartCountDown(seconds * 1000);
+    alms_->StartCountDown(SecondsToMs(seconds));
     reliefRequested_ = true;
 }
 
@@ -289,7 +290,7 @@ void GameView::OnReliefAward(bool ok, const std::string&, int amount)
 void GameView::OnTreasureBoxTime(bool ok, const std::string&, int seconds)
 {
     if (ok && seconds > 0 && treasureBox_)
-        treasureBox_->SetTime(seconds * 1000);
+        treasureBox_->SetTime(SecondsToMs(seconds));
 }
 
 void GameView::OnTreasureBoxAward(bool ok, const std::string&, int seconds, int amount)
@@ -299,7 +300,7 @@ void GameView::OnTreasureBoxAward(bool ok, const std::string&, int seconds, int 
     treasureBox_->PlayOpenAnimation();
     FlyReward(uint32_t(std::max(0, amount)), 3);
     if (seconds > 0) {
-        treasureBox_->SetTime(seconds * 1000);
+        treasureBox_->SetTime(SecondsToMs(seconds));
     } else {
         treasureBox_->StopAnimations();
         treasureBox_->set_visible(false);
@@ -341,7 +342,7 @@ void GameView::OnMatchInfo(uint32_t first, uint32_t second)
         }
     }
     if (info)
-        info->SetBestScore(int32_t(best), first);
+        info->SetBestScore(ClampInt32(best), first);
 }
 
 void GameView::OnSeatOutOfBullets(uint16_t chair)

@@ -118,9 +118,11 @@ void GameView::Update(int dt)
         const uint16_t seat = ChairToSeat(chair);
         if (GetOwnViewSeat() >= kSeats || seat >= kSeats || !lockMarks_[seat])
             continue;
-        if (fishLayer_)
-            lockMarks_[seat]->SetSprite(seat == GetOwnViewSeat() ? fishLayer_->GetOwnLockMark()
-                                                                  : fishLayer_->GetOtherLockMark());
+        // The mark animates the sprite the fish layer draws at the targets.
+        if (fishLayer_ && seat == GetOwnViewSeat())
+            fishLayer_->SetOwnLockMark(lockMarks_[seat]->GetSprite());
+        else if (fishLayer_)
+            fishLayer_->SetOtherLockMark(lockMarks_[seat]->GetSprite());
         lockMarks_[seat]->Update(dt);
     }
     if (captionMover_ && captionMover_->IsMoving())

@@ -72,6 +72,12 @@ void AxWidget::SetVisible(bool visible, bool)
         container_->Show(visible && ControlMayShow());
 }
 
+void AxWidget::ReleaseControl()
+{
+    created_ = true;
+    container_.reset();
+}
+
 void AxWidget::FocusControl()
 {
     if (container_)

@@ -52,6 +52,8 @@ protected:
     // Whether the control may show while the widget does.
     virtual bool ControlMayShow() const { return true; }
     void SetCreated(bool created) { created_ = created; }
+    // Destroys the control for good; no later layout makes another.
+    void ReleaseControl();
     // Takes the class without making the control.
     void SetClsid(const ClassId& clsid) { clsid_ = clsid; }
 

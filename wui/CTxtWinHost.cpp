@@ -188,12 +188,15 @@ bool CTxtWinHost::TxEnableScrollBar(int bars, int arrows)
 
 bool CTxtWinHost::TxSetScrollRange(int bar, int minimum, int maximum)
 {
-    int range = maximum - minimum;
+    const long long range = static_cast<long long>(maximum) - minimum;
+    // A bar scrolls only over a client with room to show a page: an edit laid
+    // out with no height (or width) has nothing to page through and no bar.
+    auto scrollable = [&](int page) { return page > 0 && range > page && minimum < range - page; };
     if (bar == SbVert) {
         if (ScrollBar* v = owner_->GetVerticalBar()) {
-            if (range > clientRect_.height) {
+            if (scrollable(clientRect_.height)) {
                 v->SetVisible(true, true);
-                v->SetRanges(minimum, range - clientRect_.height, 10.0f, clientRect_.height);
+                v->SetRanges(minimum, static_cast<int>(range - clientRect_.height), 10.0f, clientRect_.height);
                 owner_->EndDown();
             } else {
                 v->SetVisible(false, true);
@@ -201,9 +204,9 @@ bool CTxtWinHost::TxSetScrollRange(int bar, int minimum, int maximum)
         }
     } else if (bar == SbHorz) {
         if (ScrollBar* h = owner_->GetHorizontalBar()) {
-            if (range > clientRect_.width) {
+            if (scrollable(clientRect_.width)) {
                 h->SetVisible(true, true);
-                h->SetRanges(minimum, range - clientRect_.width, 10.0f, clientRect_.width);
+                h->SetRanges(minimum, static_cast<int>(range - clientRect_.width), 10.0f, clientRect_.width);
             } else {
                 h->SetVisible(false, true);
             }

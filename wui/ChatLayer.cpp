@@ -35,13 +35,18 @@ std::string Numbered(const char* pattern, int n)
     return s;
 }
 
+bool IsControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
 // The line as the lobby's code page can carry it: a character it lacks
 // becomes "?", as reading an edit in that code page gives it, instead of
-// failing the whole line.
+// failing the whole line. Control characters (escape sequences, bells,
+// line breaks) are dropped: other players' screens and logs show the line.
 std::string Carriable(const std::string& utf8)
 {
     std::string out;
     for (const char* p = utf8.c_str(); *p; p = g_utf8_next_char(p)) {
+        if (IsControl(*p))
+            continue;
         std::string one(p, static_cast<size_t>(g_utf8_next_char(p) - p));
         out += Utf8ToGbk(one).empty() ? std::string("?") : one;
     }

@@ -154,9 +154,17 @@ const std::vector<FakeWebEngine*>& FakeWebEngine::All() { return LiveEngines(); 
 void FakeWebEngine::LoadUri(const std::string& url)
 {
     loads.push_back(url);
-    // As the real one: nothing goes ahead without a listener to ask.
-    if (events_ && !events_->EngineBeforeNavigate(url))
+    // As the real one: nothing goes ahead without a listener to ask; the
+    // program's own navigations are the top frame's, and a page that goes
+    // ahead is shown at once.
+    if (!events_)
+        return;
+    if (IsCommandAddress(url)) {
+        events_->EngineCommand(url, true);
+    } else if (!events_->EngineBeforeNavigate(url)) {
         entered.push_back(url);
+        events_->EnginePageCommitted(url);
+    }
 }
 
 void FakeWebEngine::QueryMeta(const std::string& name)

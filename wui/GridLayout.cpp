@@ -1,13 +1,32 @@
 #include "wui/GridLayout.h"
 
+#include <algorithm>
+
 namespace wui {
 
 namespace {
 
 unsigned CeilDiv(unsigned a, unsigned b) { return a / b + (a % b ? 1 : 0); }
 
+// Grid arithmetic runs in 64 bits and is held to the grid's extent, so huge
+// counts or sizes from a layout file give a large grid, never a wrapped one,
+// and positions added to it elsewhere stay inside an int.
+int ToCoordinate(long long v)
+{
+    return static_cast<int>(std::max<long long>(-GridLayout::MaxExtent, std::min<long long>(GridLayout::MaxExtent, v)));
+}
+
 // Extent of n cells of size e with gaps g between them and around the edges.
-int Span(unsigned n, int e, int g) { return static_cast<int>(n) * e + static_cast<int>(n + 1) * g; }
+int Span(unsigned n, int e, int g)
+{
+    return ToCoordinate(static_cast<long long>(n) * e + (static_cast<long long>(n) + 1) * g);
+}
+
+// Offset of the cell at 1-based place i.
+int CellOffset(unsigned i, int e, int g)
+{
+    return ToCoordinate((static_cast<long long>(i) - 1) * e + static_cast<long long>(i) * g);
+}
 
 } // namespace
 
@@ -71,7 +90,7 @@ void GridLayout::ComputeGridSize(unsigned n)
         r.height = Span(rows, eh, gy);
     } else {
         r.width = Span(cols, ew, gx);
-        unsigned usedRows = (rows == 0 || rows * cols < n) ? CeilDiv(n, cols) : rows;
+        unsigned usedRows = (rows == 0 || static_cast<unsigned long long>(rows) * cols < n) ? CeilDiv(n, cols) : rows;
         r.height = Span(usedRows, eh, gy);
     }
     // Straight to the widget: the grid's own geometry change would mark it dirty again.
@@ -91,9 +110,8 @@ void GridLayout::PlaceElement(Widget* child, unsigned i)
     } else {
         return;
     }
-    int ew = elementSize_.width, eh = elementSize_.height;
-    int c = static_cast<int>(col), r = static_cast<int>(row);
-    child->SetGeometry(Rect((c - 1) * ew + c * gapValue_.width, (r - 1) * eh + r * gapValue_.height, ew, eh));
+    int ew = ToCoordinate(elementSize_.width), eh = ToCoordinate(elementSize_.height);
+    child->SetGeometry(Rect(CellOffset(col, ew, gapValue_.width), CellOffset(row, eh, gapValue_.height), ew, eh));
 }
 
 } // namespace wui

@@ -8,6 +8,10 @@ class GridLayout : public Layout {
 public:
     explicit GridLayout(Widget* parent = nullptr);
 
+    // No grid or cell position goes past this many pixels either way: far
+    // beyond any screen, and small enough that sums of positions fit an int.
+    static constexpr int MaxExtent = 1 << 20;
+
     void SetColumn(int n);
     void SetRow(int n);
     void SetElementSize(const Size& size);

@@ -63,10 +63,36 @@ void GridView::SetBackgroundImage(Image* image)
 
 void GridView::SetContainerBackgroundColor(Color color) { grid_->SetBackgroundColor(color); }
 void GridView::SetContainerBackgroundImage(Image* image) { grid_->SetBackgroundImage(image); }
-void GridView::SetColumn(int n) { grid_->SetColumn(n); }
-void GridView::SetRow(int n) { grid_->SetRow(n); }
-void GridView::SetElementSize(const Size& size) { grid_->SetElementSize(size); }
-void GridView::SetGapValue(const Size& gap) { grid_->SetGapValue(gap.width, gap.height); }
+// A new shape of the grid is a new extent for the bars at the next paint.
+void GridView::SetColumn(int n)
+{
+    grid_->SetColumn(n);
+    GridChanged();
+}
+
+void GridView::SetRow(int n)
+{
+    grid_->SetRow(n);
+    GridChanged();
+}
+
+void GridView::SetElementSize(const Size& size)
+{
+    grid_->SetElementSize(size);
+    GridChanged();
+}
+
+void GridView::SetGapValue(const Size& gap)
+{
+    grid_->SetGapValue(gap.width, gap.height);
+    GridChanged();
+}
+
+void GridView::GridChanged()
+{
+    barsDirty_ = true;
+    RequestRepaint();
+}
 
 void GridView::SetScrollBarEnable(bool enable)
 {
@@ -226,7 +252,11 @@ void GridView::OnScroll()
 
 void GridView::OnRender(XGraphics& g, const Rect&)
 {
+    Size before = grid_->GetGeometry().GetSize();
     grid_->DoLayout();
+    // However the grid came to a new size, the bars follow it.
+    if (grid_->GetGeometry().GetSize() != before)
+        barsDirty_ = true;
     if (barsDirty_) {
         UpdateVerticalBar();
         UpdateHorizontalBar();

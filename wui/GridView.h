@@ -48,6 +48,7 @@ public:
     ScrollBar* GetHorizontalBar() const { return horizontalBar_; }
 
 private:
+    void GridChanged();
     ScrollBar* MakeBar(bool vertical);
     void UpdateVerticalBar();
     void UpdateHorizontalBar();

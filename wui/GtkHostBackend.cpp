@@ -165,6 +165,11 @@ public:
     Point GetPointerPosition() const override;
     Rect GetWorkArea() const override;
     void WarpPointer(const Point& client) override;
+    void SetInputCursor(const Rect& caret) override
+    {
+        GdkRectangle r{caret.x, caret.y, caret.width, caret.height};
+        gtk_im_context_set_cursor_location(im_, &r);
+    }
     std::unique_ptr<NativeControl> AddControl(void* platformControl) override
     {
         if (!fixed_ || !platformControl || !GTK_IS_WIDGET(platformControl))
@@ -188,9 +193,12 @@ private:
     static void OnRealize(GtkWidget*, gpointer self);
     static gboolean OnHoverTimeout(gpointer self);
     static void OnCommit(GtkIMContext*, gchar* text, gpointer self);
+    static void OnPreeditChanged(GtkIMContext*, gpointer self);
 
     // True while a hosted control (the browser) has the keyboard.
     bool ControlHasKeyboard() const;
+    // A timestamp for activation requests made on the user's behalf.
+    guint32 UserTime() const;
     void StopHover();
     void ApplySize();
 
@@ -278,6 +286,8 @@ GtkNativeWindow::GtkNativeWindow(const NativeWindowParams& p, NativeWindowEvents
 
     im_ = gtk_im_multicontext_new();
     g_signal_connect(im_, "commit", G_CALLBACK(OnCommit), this);
+    g_signal_connect(im_, "preedit-changed", G_CALLBACK(OnPreeditChanged), this);
+    g_signal_connect(im_, "preedit-end", G_CALLBACK(OnPreeditChanged), this);
 
     pos_ = p.rect.GetPosition();
     size_ = p.rect.GetSize();
@@ -351,7 +361,7 @@ void GtkNativeWindow::GrabFocus()
     gtk_widget_grab_focus(area_);
     if (!focused_) {
         if (GdkWindow* w = gtk_widget_get_window(window_))
-            gdk_window_focus(w, GDK_CURRENT_TIME);
+            gdk_window_focus(w, UserTime());
     }
 }
 
@@ -406,10 +416,28 @@ void GtkNativeWindow::Show(bool visible, bool activate)
     gtk_widget_show(window_);
     // A window hidden before its first placement finished keeps that place
     // on GTK's books and ignores moves made while hidden: place it ourselves.
-    if (GdkWindow* w = gtk_widget_get_window(window_))
+    GdkWindow* w = gtk_widget_get_window(window_);
+    if (w)
         gdk_window_move(w, pos_.x, pos_.y);
+    // Shown again, a window comes to the top of its owner's stack, as a
+    // window brought back should; activation also gives it the keyboard.
     if (activate)
-        gtk_window_present(GTK_WINDOW(window_));
+        gtk_window_present_with_time(GTK_WINDOW(window_), UserTime());
+    else if (w)
+        gdk_window_raise(w);
+}
+
+guint32 GtkNativeWindow::UserTime() const
+{
+#ifdef GDK_WINDOWING_X11
+    // The click that asks for this window landed on the game's own window,
+    // which GTK never sees: its last user time is older than that click, and
+    // a window manager would refuse the focus. The server's time is now.
+    GdkWindow* w = gtk_widget_get_window(window_);
+    if (w && GDK_IS_X11_WINDOW(w))
+        return gdk_x11_get_server_time(w);
+#endif
+    return GDK_CURRENT_TIME;
 }
 
 void GtkNativeWindow::BringToTop()
@@ -643,6 +671,17 @@ void GtkNativeWindow::OnCommit(GtkIMContext*, gchar* text, gpointer data)
         if (!*alive)
             return;
     }
+}
+
+void GtkNativeWindow::OnPreeditChanged(GtkIMContext* im, gpointer data)
+{
+    auto* self = static_cast<GtkNativeWindow*>(data);
+    gchar* text = nullptr;
+    gint cursor = 0;
+    gtk_im_context_get_preedit_string(im, &text, nullptr, &cursor);
+    std::string composed = text && g_utf8_validate(text, -1, nullptr) ? text : "";
+    g_free(text);
+    self->events_->NativePreedit(composed, cursor);
 }
 
 gboolean GtkNativeWindow::OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data)

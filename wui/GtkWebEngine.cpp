@@ -3,9 +3,12 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <deque>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/DebugLog.h"
 #include "wui/NativeWindow.h"
 #include "wui/WebEngine.h"
 
@@ -15,6 +18,38 @@ namespace {
 
 // The page draws no scroll bars of its own; the dialog is sized to it.
 const char kHostStyle[] = "::-webkit-scrollbar { display: none; }";
+
+// The game's scheme answers with nothing: it only carries commands, which
+// are taken from the response's policy decision, where the frame is known.
+void OnCommandRequest(WebKitURISchemeRequest* request, gpointer)
+{
+    GInputStream* empty = g_memory_input_stream_new();
+    webkit_uri_scheme_request_finish(request, empty, 0, "text/plain");
+    g_object_unref(empty);
+}
+
+// Pages never save files: every download is cancelled as it starts.
+void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer)
+{
+    DebugLog("web: a page's download was cancelled");
+    webkit_download_cancel(download);
+}
+
+// All browsers share one context that keeps cache, cookies and storage in
+// memory for the program's run: addresses carry the session key and must
+// not reach the disk.
+WebKitWebContext* SharedContext()
+{
+    static WebKitWebContext* context = [] {
+        WebKitWebContext* c = webkit_web_context_new_ephemeral();
+        // No process cache: a closed page's process ends with it.
+        webkit_web_context_set_cache_model(c, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        webkit_web_context_register_uri_scheme(c, kCommandScheme, OnCommandRequest, nullptr, nullptr);
+        g_signal_connect(c, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
+        return c;
+    }();
+    return context;
+}
 
 class GtkWebEngine : public WebEngine {
 public:
@@ -28,6 +63,8 @@ public:
 
     ~GtkWebEngine() override
     {
+        if (waitTimer_)
+            g_source_remove(waitTimer_);
         g_cancellable_cancel(cancel_);
         g_object_unref(cancel_);
         g_signal_handlers_disconnect_by_data(view_, this);
@@ -82,9 +119,16 @@ private:
     {
         auto* self = static_cast<GtkWebEngine*>(data);
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+            auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
+            const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
+            if (uri && IsCommandAddress(uri)) {
+                const bool top = webkit_response_policy_decision_is_main_frame_main_resource(response);
+                self->Answered(uri);
+                return self->TakeCommand(decision, uri, top);
+            }
             // What the view cannot show would be saved to the disk unasked:
             // such answers are dropped instead.
-            if (webkit_response_policy_decision_is_mime_type_supported(WEBKIT_RESPONSE_POLICY_DECISION(decision)))
+            if (webkit_response_policy_decision_is_mime_type_supported(response))
                 return FALSE;
             webkit_policy_decision_ignore(decision);
             return TRUE;
@@ -92,6 +136,17 @@ private:
         WebKitNavigationAction* action =
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (uri && IsCommandAddress(uri)) {
+            // A command goes on to its response, where its frame is known;
+            // from a new window or a redirect it comes from no page of ours.
+            if (self->events_ && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+                !webkit_navigation_action_is_redirect(action)) {
+                self->Waiting(uri);
+                webkit_policy_decision_use(decision);
+                return TRUE;
+            }
+            return self->TakeCommand(decision, uri, false);
+        }
         g_object_ref(decision);
         bool cancel = !self->events_ || self->events_->EngineBeforeNavigate(uri ? uri : "");
         // Pages open no browser windows of their own.
@@ -108,6 +163,10 @@ private:
         auto* self = static_cast<GtkWebEngine*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
             self->failed_ = false;
+        } else if (event == WEBKIT_LOAD_COMMITTED) {
+            const char* uri = webkit_web_view_get_uri(self->WebView());
+            if (self->events_)
+                self->events_->EnginePageCommitted(uri ? uri : "");
         } else if (event == WEBKIT_LOAD_FINISHED) {
             // A failed load finishes too; it has been reported already.
             if (!self->failed_ && self->events_)
@@ -150,11 +209,70 @@ private:
             query->self->events_->EngineMetaContent(query->name, content);
     }
 
+    WebKitWebView* WebView() const { return WEBKIT_WEB_VIEW(view_); }
+
+    // A command address never loads: the decision is ignored, then the
+    // listener hears of it (the address belongs to the decision, kept alive).
+    gboolean TakeCommand(WebKitPolicyDecision* decision, const char* uri, bool topFrame)
+    {
+        g_object_ref(decision);
+        webkit_policy_decision_ignore(decision);
+        if (events_)
+            events_->EngineCommand(uri, topFrame);
+        g_object_unref(decision);
+        return TRUE;
+    }
+
+    // A frame inside the page never gets an answer for a command address:
+    // the engine drops its load. Commands still unanswered after a while are
+    // reported as not coming from the top frame, so they are logged.
+    void Waiting(const std::string& url)
+    {
+        waiting_.push_back({url, g_get_monotonic_time()});
+        if (!waitTimer_)
+            waitTimer_ = g_timeout_add(kCommandWaitMs / 2, OnWaitTimer, this);
+    }
+
+    void Answered(const std::string& url)
+    {
+        for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
+            if (it->url == url) {
+                waiting_.erase(it);
+                return;
+            }
+    }
+
+    static gboolean OnWaitTimer(gpointer data)
+    {
+        auto* self = static_cast<GtkWebEngine*>(data);
+        const gint64 due = g_get_monotonic_time() - gint64(kCommandWaitMs) * 1000;
+        std::vector<std::string> unanswered;
+        while (!self->waiting_.empty() && self->waiting_.front().since <= due) {
+            unanswered.push_back(self->waiting_.front().url);
+            self->waiting_.pop_front();
+        }
+        const bool more = !self->waiting_.empty();
+        if (!more)
+            self->waitTimer_ = 0;
+        for (const std::string& url : unanswered)
+            if (self->events_)
+                self->events_->EngineCommand(url, false);
+        return more ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+    }
+
+    struct WaitingCommand {
+        std::string url;
+        gint64 since;
+    };
+    static const int kCommandWaitMs = 2000;
+
     GtkWidget* view_;
     std::unique_ptr<NativeControl> control_;
     GCancellable* cancel_;
     WebEngineEvents* events_ = nullptr;
     bool failed_ = false;
+    std::deque<WaitingCommand> waiting_;
+    guint waitTimer_ = 0;
 };
 
 } // namespace
@@ -170,8 +288,8 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
                                     nullptr, nullptr);
     webkit_user_content_manager_add_style_sheet(content, style);
     webkit_user_style_sheet_unref(style);
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "settings", settings, "user-content-manager",
-                                              content, nullptr));
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), "settings",
+                                              settings, "user-content-manager", content, nullptr));
     g_object_unref(settings);
     g_object_unref(content);
     // Our own reference keeps the view valid even when its window goes first.

@@ -353,6 +353,16 @@ void HostWindow::NativeChar(int code, const std::string& text, bool ime, const K
     Send(*keyboard_, e, &mods);
 }
 
+void HostWindow::NativePreedit(const std::string& text, int cursorChars)
+{
+    InputEvent e;
+    e.type = Preedit;
+    e.text = text;
+    e.rawParameter = cursorChars;
+    e.pointerPosition = lastPointerPosition_;
+    Send(*keyboard_, e, nullptr);
+}
+
 void HostWindow::NativeButton(int button, bool down, const Point& pos, uint32_t timeMs, const KeyModifiers& mods)
 {
     InputEvent e;

@@ -110,6 +110,7 @@ public:
     // NativeWindowEvents.
     void NativeKey(bool down, int vk, const std::string& text, const KeyModifiers& mods, int raw) override;
     void NativeChar(int code, const std::string& text, bool ime, const KeyModifiers& mods) override;
+    void NativePreedit(const std::string& text, int cursorChars) override;
     void NativeButton(int button, bool down, const Point& pos, uint32_t timeMs, const KeyModifiers& mods) override;
     void NativeWheel(bool up, const KeyModifiers& mods) override;
     void NativeMotion(const Point& pos, const KeyModifiers& mods) override;

@@ -44,7 +44,8 @@ void InputContext::ProcessEvents(const std::function<bool()>& keepGoing)
         case PointerMoved: sig = &d->SigPointerMove; break;
         case Wheel: sig = &d->SigWheel; break;
         case Char: sig = &d->SigChar; break;
-        case ImeChar: sig = &d->SigImeChar; break;
+        case ImeChar:
+        case Preedit: sig = &d->SigImeChar; break;
         case Hover: sig = &d->SigHover; break;
         default: break;
         }

@@ -17,6 +17,9 @@ enum InputEventType {
     Char = 7,
     ImeChar = 8,
     Hover = 9,
+    // The input method's composition so far (text), caret at rawParameter
+    // characters into it; empty text ends it. Rides with the IME characters.
+    Preedit = 10,
 };
 
 // Mouse button ids carried in InputEvent::id.

@@ -22,6 +22,10 @@ ListView::ListView(Widget* parent) : Widget(parent)
     verticalBar_ = new ScrollBar(this);
     verticalBar_->SetVertical();
     verticalBar_->SetGeometry(Rect(0, 0, BarThickness, 0));
+    // Lists from layout files name no skin for their bars: the toolkit's own
+    // keeps them visible until a caller sets another.
+    horizontalBar_->SetHorizontalImage(ScrollBar::DefaultSkin());
+    verticalBar_->SetVerticalImage(ScrollBar::DefaultSkin());
     for (ScrollBar* bar : {horizontalBar_, verticalBar_}) {
         bar->SetVisible(false);
         bar->FuncScroll().connect([this] { OnScroll(); });
@@ -161,7 +165,8 @@ void ListView::UpdateLayout()
     }
     if (verticalBar_->IsVisible()) {
         s.y = static_cast<int>(verticalBar_->GetPosition());
-        verticalBar_->SetGeometry(Rect(c.x + c.width, r.y, verticalBar_->GetWidth(), c.y + c.height - r.y));
+        // Beside the rows, under the header: the captions stay in view and in reach.
+        verticalBar_->SetGeometry(Rect(c.x + c.width, c.y, verticalBar_->GetWidth(), c.height));
     }
     layout_->SetViewRect(c);
     layout_->SetScrollPosition(s);

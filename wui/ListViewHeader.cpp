@@ -127,7 +127,8 @@ void ListViewHeader::Reorder(const Point& p)
     if (!target)
         return;
     int ti = IndexOfColumn(target), pi = IndexOfColumn(pressedColumn_);
-    if (ti < 0 || pi < 0)
+    // Released on the column it was pressed on: a click on the caption, no move.
+    if (ti < 0 || pi < 0 || ti == pi)
         return;
     const Rect& r = target->GetRect();
     float half = static_cast<float>(r.width) * 0.5f;

@@ -424,9 +424,12 @@ void Manager::OnInput(TopLevelWindow* record, const InputEvent& event, const Inp
                 continue;
             // Delivered, not bubbled: every widget under the pointer gets its
             // own message already, and bubbling would hand it to them twice.
+            // Each reads the pointer in its own coordinates.
+            InputEvent own = e;
+            own.pointerPosition = w.Get()->TopLevelToLocal(event.pointerPosition);
             InputMessage each;
             each.SetTarget(w.Get());
-            each.SetEvent(e);
+            each.SetEvent(own);
             Deliver(each);
         }
     } else {

@@ -27,6 +27,8 @@ public:
     // vk is a virtual-key code; text is what the key produced (UTF-8).
     virtual void NativeKey(bool down, int vk, const std::string& text, const KeyModifiers& mods, int raw) = 0;
     virtual void NativeChar(int code, const std::string& text, bool ime, const KeyModifiers& mods) = 0;
+    // The input method's composition changed; empty text ends it.
+    virtual void NativePreedit(const std::string& text, int cursorChars) = 0;
     // button: 0 left, 1 right, 2 middle, 5 and 6 the extra buttons; timeMs orders presses.
     virtual void NativeButton(int button, bool down, const Point& pos, uint32_t timeMs,
                               const KeyModifiers& mods) = 0;
@@ -96,6 +98,9 @@ public:
     virtual void SetShape(const Region* region) = 0;
     virtual Point GetPointerPosition() const = 0;
     virtual void WarpPointer(const Point& client) = 0;
+    // Where the text caret is (client coordinates), so that the input
+    // method's own windows open beside it.
+    virtual void SetInputCursor(const Rect& caret) { (void)caret; }
     // The work area (screen less panels) of the monitor that holds the
     // window, or of the primary monitor when it lies on none.
     virtual Rect GetWorkArea() const = 0;

@@ -82,7 +82,8 @@ void RichEdit::OnTxNotify(unsigned long code, void* record)
     auto* header = static_cast<TextNotifyHeader*>(record);
     HostWindow* host = GetHostWindow();
     header->hwndFrom = host && host->GetNative() ? host->GetNative()->GetHandle() : 0;
-    header->idFrom = 0;
+    // A window's own id on this desktop is its native handle.
+    header->idFrom = header->hwndFrom;
     header->code = static_cast<unsigned>(code);
     EmitShared(notifySignal_, code, record);
 }
@@ -216,10 +217,11 @@ intptr_t RichEdit::SetSel(int start, int end)
 
 bool RichEdit::SetAutoURLDetect(bool on)
 {
-    // The engine keeps addresses as plain text; the setting is remembered.
-    if (!host_)
+    TextServices* s = GetTextServices();
+    if (!s)
         return false;
     autoURLDetect_ = on;
+    s->SetAutoUrlDetect(on);
     return true;
 }
 
@@ -432,6 +434,12 @@ void RichEdit::OnRender(XGraphics& g, const Rect& clip)
         int w = verticalBar_->GetPreferredWidth();
         verticalBar_->SetGeometry(Rect(GetWidth() - w, 0, w, area.height));
     }
+    // The input method composes beside the caret of the edit that has the keyboard.
+    HostWindow* host = GetHostWindow();
+    if (s->HasFocus() && host && host->GetNative()) {
+        Point caret = s->GetCaretPos();
+        host->GetNative()->SetInputCursor(Rect(caret.x, caret.y, 1, std::max(1, s->GetLineHeight())));
+    }
 }
 
 // ---- input ----
@@ -529,6 +537,13 @@ void RichEdit::OnProcessMessage(Message& message)
         shiftDown_ = e.shift;
         ctrlDown_ = e.ctrl;
         bool keyboard = e.device && e.device->GetType() == InputDevice::KeyboardType;
+        // The input method's composition goes straight to the engine's display.
+        if (e.type == Preedit) {
+            if (TextServices* s = GetTextServices())
+                s->SetPreedit(e.text, e.rawParameter);
+            message.SetConsumed();
+            return;
+        }
         if ((e.type == Pressed || e.type == DoubleClick) && !keyboard && (e.id == MouseLeft || e.id == MouseRight)) {
             SetFocus(true);
             if (!alive)

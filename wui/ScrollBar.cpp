@@ -1,6 +1,7 @@
 #include "wui/ScrollBar.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <stdexcept>
 
 #include "wui/Image.h"
@@ -20,7 +21,40 @@ enum SkinRow { RowNormal = 0, RowHot = 1, RowPressed = 2, RowDisabled = 3 };
 
 int Truncate(float v) { return static_cast<int>(v); }
 
+// Shades of the toolkit's own skin by state row: normal, hot, pressed, disabled.
+constexpr int SkinShade[SkinRows] = {0, 24, -32, 40};
+
+int Shade(int grey, int row) { return std::max(0, std::min(255, grey + SkinShade[row])); }
+
+// Fills a cell of the skin: a face of one grey inside a one-pixel border,
+// and a mark in the middle of the buttons.
+void PaintSkinCell(Image& image, int column, int row, int cell)
+{
+    const int face = column == ColumnTrack ? 232 : column == ColumnDecrement || column == ColumnIncrement ? 200 : 160;
+    const int x0 = column * cell, y0 = row * cell;
+    const bool button = column == ColumnDecrement || column == ColumnIncrement;
+    for (int y = 0; y < cell; ++y)
+        for (int x = 0; x < cell; ++x) {
+            bool edge = x == 0 || y == 0 || x == cell - 1 || y == cell - 1;
+            bool mark = button && std::abs(2 * x - cell) < cell / 3 && std::abs(2 * y - cell) < cell / 3;
+            int grey = column == ColumnTrack ? Shade(face, row) : edge ? Shade(face - 70, row) : mark ? Shade(80, row) : Shade(face, row);
+            image.SetPixel(x0 + x, y0 + y, MakeColor(grey, grey, grey), 255);
+        }
+}
+
 } // namespace
+
+Image* ScrollBar::DefaultSkin()
+{
+    static const std::unique_ptr<Image> skin = [] {
+        auto image = std::make_unique<Image>(SkinColumns * DefaultSkinCell, SkinRows * DefaultSkinCell);
+        for (int row = 0; row < SkinRows; ++row)
+            for (int column = 0; column < SkinColumns; ++column)
+                PaintSkinCell(*image, column, row, DefaultSkinCell);
+        return image;
+    }();
+    return skin.get();
+}
 
 ScrollBar::ScrollBar(Widget* parent)
     : Widget(parent),

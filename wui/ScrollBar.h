@@ -30,6 +30,11 @@ public:
     // How far outside the bar a dragged thumb snaps back.
     static constexpr int DragSnapDistance = 100;
 
+    // Side of a cell of the toolkit's own skin.
+    static constexpr int DefaultSkinCell = 20;
+    // The toolkit's own skin, for bars that no layout gives one; never null.
+    static Image* DefaultSkin();
+
     explicit ScrollBar(Widget* parent);
     ~ScrollBar() override;
 

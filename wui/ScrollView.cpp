@@ -197,6 +197,9 @@ void ScrollView::UpdateVerticalBar()
     Rect b = verticalBar_->GetGeometry();
     verticalBar_->SetGeometry(Rect(W - scrollBarWidth_, b.y, scrollBarWidth_, H));
     Rect c = inner_->GetGeometry();
+    // The page along the bar is the view as it is now: a view resized since
+    // the last pass must neither scroll into blank space nor stop short of the end.
+    v.height = horizontalBar_ && horizontalBar_->IsVisible() ? H - scrollBarWidth_ : H;
     if (c.height > H) {
         verticalBar_->SetVisible(true);
         v.width = W - scrollBarWidth_;
@@ -226,6 +229,7 @@ void ScrollView::UpdateHorizontalBar()
     int w = verticalBar_ && verticalBar_->IsShown() ? W - scrollBarWidth_ : W;
     horizontalBar_->SetGeometry(Rect(b.x, H - scrollBarWidth_, w, scrollBarWidth_));
     Rect c = inner_->GetGeometry();
+    v.width = verticalBar_ && verticalBar_->IsVisible() ? W - scrollBarWidth_ : W;
     if (c.width > W) {
         horizontalBar_->SetVisible(true);
         v.height = H - scrollBarWidth_;

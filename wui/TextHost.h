@@ -69,12 +69,14 @@ enum TextNotification : unsigned {
     EnSelChange = 0x702,
     EnCorrectText = 0x705,
     EnImeChange = 0x707,
+    EnLink = 0x70B,
     EnDragDropDone = 0x70C,
 };
 // Event-mask bits that switch notifications on.
 constexpr uint32_t EnmChange = 0x1;
 constexpr uint32_t EnmRequestResize = 0x40000;
 constexpr uint32_t EnmSelChange = 0x80000;
+constexpr uint32_t EnmLink = 0x4000000;
 
 // The header every notification record starts with.
 struct TextNotifyHeader {
@@ -84,6 +86,15 @@ struct TextNotifyHeader {
 };
 struct SelChangeRecord {
     TextNotifyHeader nmhdr;
+    int cpMin = 0;
+    int cpMax = 0;
+};
+// A mouse message over a detected link, with the link's character range.
+struct LinkRecord {
+    TextNotifyHeader nmhdr;
+    unsigned msg = 0;
+    uintptr_t wParam = 0;
+    intptr_t lParam = 0;
     int cpMin = 0;
     int cpMax = 0;
 };

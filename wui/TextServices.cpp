@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <glib.h>
 #include <pango/pangocairo.h>
 
@@ -22,6 +23,35 @@ constexpr int KeyHome = 36;
 constexpr int KeyInsert = 45;
 constexpr int KeyDelete = 46;
 constexpr uint32_t DefaultMaskChar = '*';
+constexpr size_t NotShown = static_cast<size_t>(-1);
+// How detected links are drawn (0x00BBGGRR, as pango wants 16-bit channels).
+constexpr guint16 LinkRed = 0, LinkGreen = 0, LinkBlue = 0xCCCC;
+
+// Where an address may begin, compared without regard to case.
+const char* const LinkPrefixes[] = {"http://", "https://", "ftp://", "mailto:", "www."};
+
+bool IsAsciiAlnum(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
+// Characters an address runs on; anything else (a space, a Chinese character) ends it.
+bool IsLinkChar(char c)
+{
+    static const char extra[] = "-._~:/?#[]@!$&'()*+,;=%";
+    return IsAsciiAlnum(c) || (c != 0 && std::strchr(extra, c) != nullptr);
+}
+
+// Punctuation that closes a sentence rather than an address.
+bool IsTrailingPunctuation(char c) { return c != 0 && std::strchr(".,;:!?)'\"]", c) != nullptr; }
+
+bool StartsWithNoCase(const std::string& s, size_t at, const char* prefix)
+{
+    size_t n = std::strlen(prefix);
+    if (s.size() - at < n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (g_ascii_tolower(s[at + i]) != prefix[i])
+            return false;
+    return true;
+}
 
 std::string ValidUtf8(const std::string& s)
 {
@@ -98,7 +128,16 @@ void TextServices::EnsureLayout()
     display_.clear();
     textStops_.clear();
     displayStops_.clear();
-    for (size_t i = 0; i < text_.size();) {
+    // A composition shows at the caret, ahead of the text's own stop there.
+    const bool composing = !preedit_.empty() && !mask;
+    preeditDisplayAt_ = NotShown;
+    for (size_t i = 0; i <= text_.size();) {
+        if (composing && i == caret_) {
+            preeditDisplayAt_ = display_.size();
+            display_ += preedit_;
+        }
+        if (i == text_.size())
+            break;
         textStops_.push_back(i);
         displayStops_.push_back(display_.size());
         size_t next = static_cast<size_t>(g_utf8_next_char(text_.c_str() + i) - text_.c_str());
@@ -112,6 +151,23 @@ void TextServices::EnsureLayout()
     displayStops_.push_back(display_.size());
 
     pango_layout_set_text(layout_, display_.c_str(), static_cast<int>(display_.size()));
+    PangoAttrList* base = pango_layout_get_attributes(layout_);
+    PangoAttrList* attrs = base ? pango_attr_list_copy(base) : pango_attr_list_new();
+    auto add = [attrs](PangoAttribute* a, size_t from, size_t to) {
+        a->start_index = static_cast<guint>(from);
+        a->end_index = static_cast<guint>(to);
+        pango_attr_list_insert(attrs, a);
+    };
+    if (preeditDisplayAt_ != NotShown)
+        add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), preeditDisplayAt_, preeditDisplayAt_ + preedit_.size());
+    if (autoUrlDetect_ && !mask)
+        for (const auto& link : FindLinks()) {
+            size_t from = ToDisplay(link.first), to = ToDisplay(link.second);
+            add(pango_attr_underline_new(PANGO_UNDERLINE_SINGLE), from, to);
+            add(pango_attr_foreground_new(LinkRed, LinkGreen, LinkBlue), from, to);
+        }
+    pango_layout_set_attributes(layout_, attrs);
+    pango_attr_list_unref(attrs);
     pango_layout_set_single_paragraph_mode(layout_, !IsMultiLine());
     layoutWidth_ = width;
     if (width > 0) {
@@ -179,7 +235,8 @@ Rect TextServices::CaretRect()
 {
     EnsureLayout();
     PangoRectangle strong;
-    pango_layout_get_cursor_pos(layout_, static_cast<int>(ToDisplay(caret_)), &strong, nullptr);
+    size_t at = preeditDisplayAt_ != NotShown ? preeditDisplayAt_ + preeditCursor_ : ToDisplay(caret_);
+    pango_layout_get_cursor_pos(layout_, static_cast<int>(at), &strong, nullptr);
     return Rect(PANGO_PIXELS(strong.x), PANGO_PIXELS(strong.y), 1, PANGO_PIXELS(strong.height));
 }
 
@@ -321,6 +378,7 @@ size_t TextServices::VerticalMove(size_t pos, int lines)
 
 void TextServices::MoveCaret(size_t pos, bool extend)
 {
+    typingRun_ = false;
     caret_ = std::min(pos, text_.size());
     if (!extend)
         anchor_ = caret_;
@@ -390,8 +448,11 @@ void TextServices::Paste()
         if (!self || !*self)
             return;
         TextServices* e = *self;
-        if (e->Insert(text))
+        EditState before = e->CurrentState();
+        if (e->Insert(text)) {
+            e->RecordEdit(before);
             e->Changed(true, true);
+        }
     });
 }
 
@@ -439,21 +500,30 @@ bool TextServices::OnKeyDown(int vk)
     case KeyDelete:
         if (readOnly)
             return true;
-        if (HasSelection())
-            DeleteRange(SelStart(), SelEnd());
-        else if (vk == KeyBack && caret_ > 0)
-            DeleteRange(PrevStop(caret_), caret_);
-        else if (vk == KeyDelete && caret_ < text_.size())
-            DeleteRange(caret_, NextStop(caret_));
-        else
-            return true;
+        {
+            EditState before = CurrentState();
+            if (HasSelection())
+                DeleteRange(SelStart(), SelEnd());
+            else if (vk == KeyBack && caret_ > 0)
+                DeleteRange(PrevStop(caret_), caret_);
+            else if (vk == KeyDelete && caret_ < text_.size())
+                DeleteRange(caret_, NextStop(caret_));
+            else
+                return true;
+            RecordEdit(before);
+        }
         Changed(true, true);
         return true;
     case KeyReturn:
         if (!multi || readOnly)
             return false;
-        if (Insert(newline_))
-            Changed(true, true);
+        {
+            EditState before = CurrentState();
+            if (Insert(newline_)) {
+                RecordEdit(before);
+                Changed(true, true);
+            }
+        }
         return true;
     case KeyInsert:
         if (ctrl_)
@@ -478,10 +548,22 @@ bool TextServices::OnKeyDown(int vk)
         if (readOnly || IsPassword() || !HasSelection())
             return true;
         Copy();
-        DeleteRange(SelStart(), SelEnd());
+        {
+            EditState before = CurrentState();
+            DeleteRange(SelStart(), SelEnd());
+            RecordEdit(before);
+        }
         Changed(true, true);
         return true;
     case 'V': Paste(); return true;
+    case 'Z':
+        if (!readOnly)
+            Undo();
+        return true;
+    case 'Y':
+        if (!readOnly)
+            Redo();
+        return true;
     default: return false;
     }
 }
@@ -492,8 +574,11 @@ bool TextServices::TypeChar(uint32_t code)
         return false;
     if (numberOnly_ && (code < '0' || code > '9'))
         return true;
-    if (Insert(CodePointUtf8(code)))
+    EditState before = CurrentState();
+    if (Insert(CodePointUtf8(code))) {
+        RecordEdit(before, true);
         Changed(true, true);
+    }
     return true;
 }
 
@@ -528,6 +613,13 @@ void TextServices::SetModifiers(bool shift, bool ctrl)
 bool TextServices::TxSendMessage(unsigned message, uintptr_t wParam, intptr_t lParam)
 {
     Point p(TextMessage::PointParamX(lParam), TextMessage::PointParamY(lParam));
+    if (message >= TextMessage::MouseMove && message <= TextMessage::XButtonDblClk) {
+        std::shared_ptr<TextServices*> keep = self_;
+        NotifyLink(message, wParam, lParam, p);
+        // A handler of the link may have closed the edit.
+        if (!*keep)
+            return true;
+    }
     switch (message) {
     case TextMessage::SetFocus:
         focused_ = true;
@@ -600,6 +692,9 @@ void TextServices::SetText(const std::string& text)
     std::string t = ValidUtf8(text);
     text_ = IsMultiLine() ? ReplaceBreaks(t, newline_) : t;
     caret_ = anchor_ = text_.size();
+    undo_.clear();
+    redo_.clear();
+    typingRun_ = false;
     scrollX_ = scrollY_ = 0;
     Invalidate();
     Changed(false, true);
@@ -624,8 +719,149 @@ void TextServices::GetSel(int& start, int& end) const
 
 void TextServices::ReplaceSel(const std::string& text)
 {
-    if (Insert(text))
+    EditState before = CurrentState();
+    if (Insert(text)) {
+        RecordEdit(before);
         Changed(true, true);
+    }
+}
+
+void TextServices::SetPreedit(const std::string& text, int cursorChars)
+{
+    // A composition is one line of text; it never lands in a read-only field.
+    std::string t = ValidUtf8(text);
+    t.erase(std::remove_if(t.begin(), t.end(), [](char c) { return c == '\r' || c == '\n'; }), t.end());
+    if (IsReadOnly())
+        t.clear();
+    glong n = g_utf8_strlen(t.c_str(), static_cast<gssize>(t.size()));
+    glong cursor = std::max<glong>(0, std::min<glong>(cursorChars, n));
+    size_t cursorBytes = static_cast<size_t>(g_utf8_offset_to_pointer(t.c_str(), cursor) - t.c_str());
+    if (t == preedit_ && cursorBytes == preeditCursor_)
+        return;
+    preedit_ = t;
+    preeditCursor_ = cursorBytes;
+    Invalidate();
+    Changed(false, true);
+}
+
+// ---- undo ----
+
+void TextServices::RecordEdit(const EditState& before, bool typing)
+{
+    if (before.text == text_)
+        return;
+    if (!(typing && typingRun_ && !undo_.empty())) {
+        undo_.push_back(before);
+        if (undo_.size() > MaxUndoSteps)
+            undo_.erase(undo_.begin());
+    }
+    redo_.clear();
+    typingRun_ = typing;
+}
+
+void TextServices::Restore(const EditState& state)
+{
+    text_ = state.text;
+    caret_ = std::min(state.caret, text_.size());
+    anchor_ = std::min(state.anchor, text_.size());
+    typingRun_ = false;
+    Invalidate();
+    Changed(true, true);
+}
+
+bool TextServices::Undo()
+{
+    if (undo_.empty() || IsReadOnly())
+        return false;
+    EditState back = undo_.back();
+    undo_.pop_back();
+    redo_.push_back(CurrentState());
+    Restore(back);
+    return true;
+}
+
+bool TextServices::Redo()
+{
+    if (redo_.empty() || IsReadOnly())
+        return false;
+    EditState next = redo_.back();
+    redo_.pop_back();
+    undo_.push_back(CurrentState());
+    Restore(next);
+    return true;
+}
+
+// ---- links ----
+
+void TextServices::SetAutoUrlDetect(bool on)
+{
+    if (on == autoUrlDetect_)
+        return;
+    autoUrlDetect_ = on;
+    Invalidate();
+    host_->TxInvalidateRect(nullptr);
+}
+
+std::vector<std::pair<size_t, size_t>> TextServices::FindLinks() const
+{
+    std::vector<std::pair<size_t, size_t>> links;
+    if (!autoUrlDetect_)
+        return links;
+    for (size_t i = 0; i < text_.size();) {
+        const char* prefix = nullptr;
+        // An address starts a word: "xhttp://" is none.
+        if (i == 0 || !IsAsciiAlnum(text_[i - 1]))
+            for (const char* p : LinkPrefixes)
+                if (StartsWithNoCase(text_, i, p)) {
+                    prefix = p;
+                    break;
+                }
+        if (!prefix) {
+            ++i;
+            continue;
+        }
+        size_t end = i + std::strlen(prefix);
+        while (end < text_.size() && IsLinkChar(text_[end]))
+            ++end;
+        while (end > i && IsTrailingPunctuation(text_[end - 1]))
+            --end;
+        if (end > i + std::strlen(prefix)) {
+            links.emplace_back(i, end);
+            i = end;
+        } else {
+            i += std::strlen(prefix);
+        }
+    }
+    return links;
+}
+
+std::vector<std::pair<int, int>> TextServices::GetLinkRanges() const
+{
+    std::vector<std::pair<int, int>> ranges;
+    for (const auto& link : FindLinks())
+        ranges.emplace_back(CharCount(0, link.first), CharCount(0, link.second));
+    return ranges;
+}
+
+bool TextServices::NotifyLink(unsigned message, uintptr_t wParam, intptr_t lParam, const Point& p)
+{
+    if (!autoUrlDetect_ || !(eventMask_ & EnmLink))
+        return false;
+    size_t at = HitTest(p, false);
+    for (const auto& link : FindLinks()) {
+        if (at < link.first || at >= link.second)
+            continue;
+        LinkRecord record;
+        record.nmhdr.code = EnLink;
+        record.msg = message;
+        record.wParam = wParam;
+        record.lParam = lParam;
+        record.cpMin = CharCount(0, link.first);
+        record.cpMax = CharCount(0, link.second);
+        host_->TxNotify(EnLink, &record);
+        return true;
+    }
+    return false;
 }
 
 // ---- after a change ----
@@ -712,6 +948,9 @@ void TextServices::NotifySelection()
 void TextServices::Changed(bool textChanged, bool keepCaretVisible)
 {
     std::shared_ptr<TextServices*> keep = self_;
+    // Anything but typing (a caret move, a selection) ends a run of typing.
+    if (!textChanged)
+        typingRun_ = false;
     if (textChanged)
         Invalidate();
     if (keepCaretVisible)

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "wui/Color.h"
@@ -106,6 +107,28 @@ public:
     Point GetCaretPos();
     bool HasFocus() const { return focused_; }
 
+    // What the input method is composing: shown at the caret, underlined,
+    // with the caret at cursorChars inside it, and no part of the text until
+    // the method commits it. Empty ends the composition.
+    void SetPreedit(const std::string& text, int cursorChars);
+    const std::string& GetPreedit() const { return preedit_; }
+
+    // Each edit (a run of typing counts as one) can be taken back and redone;
+    // setting the whole text forgets them. False when there is nothing to do.
+    bool Undo();
+    bool Redo();
+    bool CanUndo() const { return !undo_.empty(); }
+    bool CanRedo() const { return !redo_.empty(); }
+    static constexpr size_t MaxUndoSteps = 100;
+
+    // Addresses in the text ("http://", "https://", "ftp://", "mailto:",
+    // "www.") are found, drawn as links and reported to the host when the
+    // mouse acts on them.
+    void SetAutoUrlDetect(bool on);
+    bool GetAutoUrlDetect() const { return autoUrlDetect_; }
+    // The links found, as character ranges [start, end).
+    std::vector<std::pair<int, int>> GetLinkRanges() const;
+
     static constexpr Color HighlightColor = 0xD77800;
     static constexpr Color HighlightTextColor = 0xFFFFFF;
     static constexpr Color WindowColor = 0xFFFFFF;
@@ -149,6 +172,22 @@ private:
     bool TypeChar(uint32_t code);
     void Scroll(bool vertical, int command, int position);
 
+    // Undo history: the state before an edit.
+    struct EditState {
+        std::string text;
+        size_t caret = 0;
+        size_t anchor = 0;
+    };
+    EditState CurrentState() const { return EditState{text_, caret_, anchor_}; }
+    // Keeps `before` as an undo step when the text changed since; a typing
+    // step joins the run of typing just before it.
+    void RecordEdit(const EditState& before, bool typing = false);
+    void Restore(const EditState& state);
+    // Byte ranges of the links in text_.
+    std::vector<std::pair<size_t, size_t>> FindLinks() const;
+    // Reports a mouse message over a link; true when it was one.
+    bool NotifyLink(unsigned message, uintptr_t wParam, intptr_t lParam, const Point& p);
+
     // After every change: caret into view, scroll bars, repaint, notifications.
     void Changed(bool textChanged, bool keepCaretVisible);
     void ScrollCaretIntoView();
@@ -187,6 +226,14 @@ private:
     int reportedOverflow_ = -1;
     int reportedRange_ = -1;
     int reportedPos_ = -1;
+
+    std::string preedit_;
+    size_t preeditCursor_ = 0;       // bytes into preedit_
+    size_t preeditDisplayAt_ = 0;    // where the layout shows it
+    std::vector<EditState> undo_;
+    std::vector<EditState> redo_;
+    bool typingRun_ = false;
+    bool autoUrlDetect_ = false;
 
     // Keeps a paste that arrives later from reaching a deleted engine.
     std::shared_ptr<TextServices*> self_;

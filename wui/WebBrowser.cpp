@@ -12,6 +12,8 @@ namespace wui {
 
 namespace {
 const char kWindowCustom[] = "window-custom";
+// What a frame with inline content (an iframe's srcdoc) navigates to.
+const char kInlineFrameDocument[] = "about:srcdoc";
 // Frame time of a loading picture that names none.
 const int kDefaultLoadingFrameMs = 150;
 } // namespace
@@ -119,7 +121,7 @@ void WebBrowser::OnLoadingTick()
 
 void WebBrowser::Navigate2(const std::string& url)
 {
-    if (url.empty())
+    if (url.empty() || unloaded_)
         return;
     if (engine_)
         engine_->LoadUri(url);
@@ -127,12 +129,50 @@ void WebBrowser::Navigate2(const std::string& url)
         pending_.push_back(url);
 }
 
+void WebBrowser::Unload()
+{
+    if (unloaded_)
+        return;
+    unloaded_ = true;
+    pending_.clear();
+    StopLoading();
+    if (engine_)
+        engine_->Advise(nullptr);
+    engine_ = nullptr;
+    ReleaseControl();
+}
+
+void WebBrowser::EngineCommand(const std::string& url, bool topFrame)
+{
+    // Commands can open pages with the user's session key: only the page the
+    // game put in the top frame may give them. The address is not logged.
+    if (!topFrame) {
+        DebugLog("web: refused a game command that did not come from the top frame");
+        return;
+    }
+    const WebPageTrust& trust = GetWebPageTrust();
+    if (page_.empty() || !trust || !trust(page_)) {
+        DebugLog("web: refused a game command from a page outside the game's hosts");
+        return;
+    }
+    GetWebNavigateSignal()(url, this);
+}
+
+void WebBrowser::EnginePageCommitted(const std::string& url) { page_ = url; }
+
 bool WebBrowser::EngineBeforeNavigate(const std::string& url)
 {
+    // Commands come through EngineCommand, once the engine knows their frame.
+    if (IsCommandAddress(url))
+        return true;
     // The address is not logged: it may carry the user's session key.
     bool cancel = GetWebNavigateSignal()(url, this);
     if (!cancel && boost::algorithm::starts_with(url, "javascript:void(0);"))
         cancel = true;
+    // A frame's inline document loads nothing from outside: it shows inside
+    // the page already let in, which stays the browser's address.
+    if (!cancel && url == kInlineFrameDocument)
+        return address_.empty();
     if (!cancel && !IsLoadableAddress(url)) {
         DebugLog("web: refused a page of scheme '" + AddressScheme(url) + "'");
         cancel = true;

@@ -18,8 +18,10 @@ class XGraphics;
 // The embedded browser: an AxWidget of the browser's class. Its control is
 // made at the first layout in a window; navigations asked for before then
 // wait in order. Every navigation of the page is offered first to the
-// process-wide navigation hook (GetWebNavigateSignal); only http, https and
-// the game's own scheme are ever loaded.
+// process-wide navigation hook (GetWebNavigateSignal); only http and https
+// pages are ever loaded. An address of the game's own scheme is a command:
+// it reaches the hook only from the top frame of a page the application
+// trusts (GetWebPageTrust), and never loads.
 class WebBrowser : public AxWidget, private WebEngineEvents {
 public:
     using WindowCustomSignal = boost::signals2::signal<void(const Size& size, uint32_t addStyle,
@@ -51,6 +53,12 @@ public:
     void Navigate(const std::string& url) { Navigate2(url); }
     // The address of the last navigation that went ahead; empty before one.
     const std::string& GetAddress() const { return address_; }
+    // The address of the page the top frame shows; empty before one.
+    const std::string& GetPageAddress() const { return page_; }
+    // Ends the page for good: its control goes, and with it the page's
+    // scripts and process. Later navigations are dropped.
+    void Unload();
+    bool IsUnloaded() const { return unloaded_; }
     // Navigations waiting for the control.
     const std::vector<std::string>& GetPending() const { return pending_; }
 
@@ -63,6 +71,8 @@ protected:
 
 private:
     bool EngineBeforeNavigate(const std::string& url) override;
+    void EngineCommand(const std::string& url, bool topFrame) override;
+    void EnginePageCommitted(const std::string& url) override;
     void EngineLoadFinished() override;
     void EngineLoadFailed() override;
     void EngineMetaContent(const std::string& name, const std::string& content) override;
@@ -76,6 +86,8 @@ private:
     WebEngine* engine_ = nullptr;
     std::vector<std::string> pending_;
     std::string address_;
+    std::string page_;
+    bool unloaded_ = false;
     std::string homePage_;
     bool autoNavigation_ = false;
     bool showLoading_ = false;

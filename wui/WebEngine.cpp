@@ -6,9 +6,11 @@
 
 namespace wui {
 
+const char kCommandScheme[] = "vornix";
+
 namespace {
 
-const char* const kLoadableSchemes[] = {"http", "https", "vornix"};
+const char* const kLoadableSchemes[] = {"http", "https", kCommandScheme};
 
 std::vector<std::string> SplitNonEmpty(const std::string& text, char sep)
 {
@@ -75,6 +77,8 @@ std::string AddressScheme(const std::string& url)
     }
     return scheme;
 }
+
+bool IsCommandAddress(const std::string& url) { return AddressScheme(url) == kCommandScheme; }
 
 bool IsLoadableAddress(const std::string& url)
 {

@@ -27,12 +27,23 @@ bool IsLoadableAddress(const std::string& url);
 // The scheme of an address, lower-cased; empty when it has none.
 std::string AddressScheme(const std::string& url);
 
+// The game's own scheme: its addresses are commands to the game, never pages.
+extern const char kCommandScheme[];
+bool IsCommandAddress(const std::string& url);
+
 // What the embedded browser reports to its widget, on the UI thread.
 class WebEngineEvents {
 public:
     virtual ~WebEngineEvents() = default;
-    // Every navigation of the main frame asks first; true cancels it.
+    // Every navigation to a page asks first, before the frame it is for is
+    // known; true cancels it.
     virtual bool EngineBeforeNavigate(const std::string& url) = 0;
+    // An address of the game's scheme, once the engine knows who asked for
+    // it: topFrame is false for a frame inside the page, a new window or a
+    // redirect. Such an address never loads.
+    virtual void EngineCommand(const std::string& url, bool topFrame) = 0;
+    // The top frame now shows the page at this address.
+    virtual void EnginePageCommitted(const std::string& url) = 0;
     virtual void EngineLoadFinished() = 0;
     virtual void EngineLoadFailed() = 0;
     // The answer to QueryMeta: the first non-empty content, or empty.

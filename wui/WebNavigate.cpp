@@ -5,3 +5,9 @@ wui::WebNavigateSignal& GetWebNavigateSignal()
     static wui::WebNavigateSignal signal;
     return signal;
 }
+
+wui::WebPageTrust& GetWebPageTrust()
+{
+    static wui::WebPageTrust trust;
+    return trust;
+}

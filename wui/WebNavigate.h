@@ -1,5 +1,6 @@
 #pragma once
 #include <boost/signals2/signal.hpp>
+#include <functional>
 #include <string>
 
 namespace wui {
@@ -20,9 +21,15 @@ struct AnyTrue {
 };
 
 using WebNavigateSignal = boost::signals2::signal<bool(const std::string& url, WebBrowser* browser), AnyTrue>;
+using WebPageTrust = std::function<bool(const std::string& pageUrl)>;
 
 } // namespace wui
 
 // Fired by every toolkit browser before it navigates; a true answer cancels
 // the navigation. One for the whole process, made on first use.
 wui::WebNavigateSignal& GetWebNavigateSignal();
+
+// Whether the page at an address may command the game (it is on one of the
+// game's own hosts). The application installs the test; without one no page
+// may.
+wui::WebPageTrust& GetWebPageTrust();

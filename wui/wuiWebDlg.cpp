@@ -74,6 +74,9 @@ void wuiWebDlg::Init()
 bool wuiWebDlg::OnClose()
 {
     SetVisible(false);
+    closed_ = true;
+    if (browser_)
+        browser_->Unload();
     return true;
 }
 

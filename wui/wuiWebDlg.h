@@ -10,7 +10,8 @@ class WebBrowser;
 
 // The pop-up web window: frameless and draggable, a nine-slice frame, a
 // close button and one browser (from "wui/webBrowser.xml") filling the area
-// inside the frame. Closing hides it; deleting it closes its native window.
+// inside the frame. Closing hides it and ends its page for good (no script
+// of a closed dialog runs on); deleting it closes its native window.
 class wuiWebDlg : public wui::Window {
 public:
     // The style bits meaning "the native frame draws the caption".
@@ -34,6 +35,8 @@ public:
     void OnResized();
     // The area inside the frame.
     wui::Rect GetClientRect() const;
+    // True once the dialog was closed; its page is gone then.
+    bool IsClosed() const { return closed_; }
 
 private:
     bool OnClose();
@@ -44,4 +47,5 @@ private:
     wui::Scale9Image* background_ = nullptr;
     wui::WebBrowser* browser_ = nullptr;
     bool initialised_ = false;
+    bool closed_ = false;
 };

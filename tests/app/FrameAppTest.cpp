@@ -108,21 +108,71 @@ TEST(FrameApp, ExpandsUrlPlaceholders)
     TempDir dir;
     dir.Write("config/original/StaticCfg.ini",
               "[Subsite]\nId=7\nInternalName=en\nName=cn\nDomain=d.example\nUrl=http://u.example\n");
+    dir.Write("bin/config.ini", "[config]\ncount=1\nstr0=PageUrl|https://pages.example/any\n");
     GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
     TestApp app;
-    const std::string tmpl = "$gameid$/$GAME_ID$/$GameKey$/$GAME_CNNAME$/$SubsiteId$/$SUBSITE_NAME_EN$/"
-                             "$SubsiteName$/$subsite_domain$/$SubsiteUrl$|$UserId$/$USER_NAME$/$Nickname$/"
-                             "$AUDITION_CITYID$/$SessionKey$/$SignKey$/$Other$";
+    const std::string tmpl = "https://pages.example/$gameid$/$GAME_ID$/$GameKey$/$GAME_CNNAME$/$SubsiteId$/"
+                             "$SUBSITE_NAME_EN$/$SubsiteName$/$subsite_domain$/$SubsiteUrl$|$UserId$/$USER_NAME$/"
+                             "$Nickname$/$AUDITION_CITYID$/$SessionKey$/$SignKey$/$Other$";
     std::string url = tmpl;
     app.ExpandUrl(url);
-    EXPECT_EQ(url, "408/408/tarq4/Title/7/en/cn/d.example/http://u.example|$UserId$/$USER_NAME$/$Nickname$/"
-                   "$AUDITION_CITYID$/$SessionKey$/$SignKey$/$Other$");
+    EXPECT_EQ(url, "https://pages.example/408/408/tarq4/Title/7/en/cn/d.example/http://u.example|$UserId$/"
+                   "$USER_NAME$/$Nickname$/$AUDITION_CITYID$/$SessionKey$/$SignKey$/$Other$");
 
     app.hasUser = true;
     app.user = {12, "acc", "nick", 3, "sk"};
     url = tmpl;
     app.ExpandUrl(url);
-    EXPECT_EQ(url, "408/408/tarq4/Title/7/en/cn/d.example/http://u.example|12/acc/nick/3/sk/$SignKey$/$Other$");
+    EXPECT_EQ(url, "https://pages.example/408/408/tarq4/Title/7/en/cn/d.example/http://u.example|12/acc/nick/3/sk/"
+                   "$SignKey$/$Other$");
+}
+
+// The user's identity and session key go only into addresses on the hosts
+// that "config.ini" names for the game's pages and API; the game's own
+// fields go everywhere.
+TEST(FrameApp, UserFieldsOnlyForTheGamesHosts)
+{
+    TempDir dir;
+    dir.Write("config/original/StaticCfg.ini", "[Subsite]\nId=7\nDomain=d.example\n");
+    dir.Write("bin/config.ini", "[config]\ncount=4\n"
+                                "str0=ApiReliefUrl|https://api.example.com/api?k=$SessionKey$\n"
+                                "str1=PageUrl|http://$SubsiteDomain$/vip\n"
+                                "str2=PayPageHost|pay.example.com\n"
+                                "str3=Other|not an address\n");
+    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
+    TestApp app;
+    app.hasUser = true;
+    app.user = {12, "acc", "nick", 3, "sk"};
+    struct Case {
+        const char* url;
+        const char* expanded;  // null: as it came
+    } cases[] = {
+        {"https://api.example.com/x?k=$SessionKey$&n=$UserName$", "https://api.example.com/x?k=sk&n=acc"},
+        {"http://API.Example.COM:81/x?id=$UserId$", "http://API.Example.COM:81/x?id=12"},
+        {"http://d.example/x?id=$UserId$", "http://d.example/x?id=12"},
+        {"https://evil.example/?g=$GameId$&k=$SessionKey$", "https://evil.example/?g=408&k=$SessionKey$"},
+        {"http://evil.example/?k=$SessionKey$&id=$UserId$&n=$Nickname$", nullptr},
+        {"http://api.example.com.evil.example/?k=$SessionKey$", nullptr},
+        {"http://api.example.com@evil.example/?k=$SessionKey$", nullptr},
+        {"http://evil.example\\@api.example.com/?k=$SessionKey$", nullptr},
+        {"http://evil.example/?u=http://api.example.com/&k=$SessionKey$", nullptr},
+        {"http://pay.example.com/?k=$SessionKey$", nullptr},
+        {"vornix://PopWebDlg:https://api.example.com/?k=$SessionKey$", nullptr},
+        {"ftp://api.example.com/?k=$SessionKey$", nullptr},
+        {"http://$UserName$.api.example.com/", nullptr},
+        {" https://api.example.com/?k=$SessionKey$", nullptr},
+        {"https://api.example.com\t/?k=$SessionKey$", nullptr},
+    };
+    for (const Case& c : cases) {
+        std::string url = c.url;
+        testing::internal::CaptureStderr();
+        app.ExpandUrl(url);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(url, c.expanded ? c.expanded : c.url);
+        if (!c.expanded)
+            EXPECT_NE(log.find("outside the game's hosts"), std::string::npos) << c.url;
+        EXPECT_EQ(log.find("evil"), std::string::npos) << "the address is not logged: " << log;
+    }
 }
 
 namespace {

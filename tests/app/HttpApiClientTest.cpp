@@ -160,21 +160,93 @@ TEST_F(HttpApiClientTest, MissingTemplateSendsNothing)
     EXPECT_FALSE(called);
 }
 
+namespace {
+
+// The "key|value" entries of the shipped configuration's string map.
+std::vector<std::string> ShippedConfigEntries()
+{
+    const char* source = std::getenv("TC_SOURCE_DIR");
+    Config ini;
+    if (!source || !ini.Load(std::string(source) + "/assets/app/program/config.ini"))
+        return {};
+    std::vector<std::string> entries;
+    const int n = ini.GetInt("config.count", 0);
+    for (int i = 0; i < n; ++i)
+        entries.push_back(ini.GetString("config.str" + std::to_string(i), ""));
+    return entries;
+}
+
+} // namespace
+
 // The shipped configuration sends the session key only over https.
 TEST(HttpApiClientConfig, SessionKeyUrlsUseHttps)
 {
-    const char* source = std::getenv("TC_SOURCE_DIR");
-    ASSERT_NE(source, nullptr);
-    Config ini;
-    ASSERT_TRUE(ini.Load(std::string(source) + "/assets/app/program/config.ini"));
-    const int n = ini.GetInt("config.count", 0);
+    const std::vector<std::string> entries = ShippedConfigEntries();
+    ASSERT_FALSE(entries.empty());
     int carrying = 0;
-    for (int i = 0; i < n; ++i) {
-        const std::string entry = ini.GetString("config.str" + std::to_string(i), "");
+    for (const std::string& entry : entries) {
         if (entry.find("$SessionKey$") == std::string::npos && entry.find("$USER_SESSION_KEY$") == std::string::npos)
             continue;
         ++carrying;
         EXPECT_NE(entry.find("|https://"), std::string::npos) << entry;
     }
     EXPECT_GT(carrying, 0);
+}
+
+// A hostile server's reply nested without end fails the request, as any
+// unreadable reply does, instead of overflowing the stack of the UI thread.
+TEST(HttpApiReply, DeepNestingFailsTheReply)
+{
+    const size_t kDeep = 200000;
+    auto repeat = [](const std::string& unit, size_t n) {
+        std::string s;
+        s.reserve(unit.size() * n);
+        for (size_t i = 0; i < n; ++i)
+            s += unit;
+        return s;
+    };
+    struct Case {
+        std::string body;
+        bool ok;
+        int seconds;
+    } cases[] = {
+        {repeat("[", kDeep), false, 0},
+        {repeat("{\"a\":", kDeep), false, 0},
+        {repeat("[", kDeep) + repeat("]", kDeep), false, 0},
+        {R"({"IsSuccess":true,"Second":7,"x":)" + repeat("[", 40) + repeat("]", 40) + "}", false, 0},
+        // Nesting a reply really uses stays fine, and brackets in strings do not count.
+        {R"({"IsSuccess":true,"Second":7,"x":[{"y":[1]}],"s":")" + repeat("[", 100) + "\"}", true, 7},
+    };
+    HttpApiClient api;
+    for (const Case& c : cases) {
+        bool called = false, ok = false;
+        int seconds = -1;
+        boost::signals2::scoped_connection conn = api.SigReliefTime.connect([&](bool k, const std::string&, int s) {
+            called = true;
+            ok = k;
+            seconds = s;
+        });
+        HttpRequest request;
+        HttpResponse response(&request);
+        response.SetSucceed(true);
+        response.SetResponseCode(200);
+        response.GetResponseData().assign(c.body.begin(), c.body.end());
+        api.OnReliefTime(nullptr, &response);
+        EXPECT_TRUE(called) << c.body.substr(0, 40);
+        EXPECT_EQ(ok, c.ok) << c.body.substr(0, 40);
+        EXPECT_EQ(seconds, c.seconds) << c.body.substr(0, 40);
+    }
+}
+
+// Every page and API address the shipped configuration names is https.
+TEST(HttpApiClientConfig, EveryAddressTemplateUsesHttps)
+{
+    int addresses = 0;
+    for (const std::string& entry : ShippedConfigEntries()) {
+        if (entry.find("://") == std::string::npos)
+            continue;
+        ++addresses;
+        EXPECT_NE(entry.find("|https://"), std::string::npos) << entry;
+    }
+    EXPECT_GE(addresses, 6);
 }

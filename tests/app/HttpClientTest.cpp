@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -282,4 +283,44 @@ TEST(HttpClient, OnlyWebProtocolsAndWebRedirects)
         EXPECT_EQ(r.body, c.body) << c.url;
     }
     EXPECT_FALSE(ftp.SomeoneConnected());
+}
+
+// A server that redirects in a loop gets a handful of requests, and a chain
+// within the limit still arrives.
+TEST(HttpClient, RedirectsAreFollowedAFewTimesOnly)
+{
+    std::atomic<int> requests{0};
+    LocalHttpServer server([&](const std::string& line, const std::string&) -> std::string {
+        ++requests;
+        // "/hop/N" sends on to "/hop/N-1"; "/hop/0" answers; "/loop" sends to itself.
+        const std::string path = line.substr(line.find(' ') + 1);
+        std::string to;
+        if (path.rfind("/loop ", 0) == 0)
+            to = "/loop";
+        else if (path.rfind("/hop/", 0) == 0 && path[5] != '0')
+            to = "/hop/" + std::to_string(path[5] - '0' - 1);
+        if (to.empty())
+            return LocalHttpServer::Reply(200, "arrived");
+        return "HTTP/1.1 302 X\r\nLocation: " + to + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+    });
+    struct Case {
+        const char* path;
+        bool ok;
+        int requests;
+    } cases[] = {
+        {"/hop/5", true, 6},
+        {"/hop/6", false, 6},
+        {"/loop", false, 1 + static_cast<int>(HttpClient::kMaxRedirects)},
+    };
+    HttpClient client;
+    for (const Case& c : cases) {
+        for (HttpRequest::Type type : {HttpRequest::kGet, HttpRequest::kDelete}) {
+            requests = 0;
+            Result r;
+            client.Send(MakeRequest(type, server.Url(c.path), &r));
+            ASSERT_EQ(DispatchUntil(client, 1), 1) << c.path;
+            EXPECT_EQ(r.ok, c.ok) << c.path << ": " << r.error;
+            EXPECT_EQ(requests, c.requests) << c.path;
+        }
+    }
 }

@@ -3,6 +3,7 @@
 #include "support/TempDir.h"
 
 #include <SDL.h>
+#include <SDL_ttf.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -133,4 +134,34 @@ TEST(SplashWindow, TipsAlternateOnTheTimer)
     EXPECT_TRUE(seen[0] == "one" || seen[0] == "two");
     s.SetTip("");
     EXPECT_EQ(s.GetTip(), seen[2]);
+}
+
+TEST(SplashWindow, TipFontHasEveryTipsGlyphs)
+{
+    // The face the list names ("黑体") is not installed here; a font merely
+    // matched by name draws Chinese tips as boxes.
+    TempDir dir;
+    dir.Write("splash.xml", "<tips><tip text='正在加载资源，请稍候'/><tip text='捕鱼达人 Fish 100%'/></tips>");
+    SplashWindowEx s(0, dir / "splash.xml", "");
+    ASSERT_TRUE(s.LoadConfig());
+    const std::string loading = "载入中…";
+    const std::string file = s.TipFontFile(loading);
+    ASSERT_FALSE(file.empty());
+    ASSERT_TRUE(TTF_WasInit() || TTF_Init() == 0);
+    TTF_Font* font = TTF_OpenFont(file.c_str(), 14);
+    ASSERT_NE(font, nullptr) << file;
+    const std::string all = loading + s.GetTips()[0] + s.GetTips()[1];
+    for (size_t i = 0; i < all.size();) {
+        // Decode one UTF-8 character.
+        const unsigned char c = static_cast<unsigned char>(all[i]);
+        const int len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        Uint32 cp = len == 1 ? c : c & (0x3F >> (len - 1));
+        for (int k = 1; k < len; ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(all[i + k]) & 0x3F);
+        if (cp > 0x20) {
+            EXPECT_TRUE(TTF_GlyphIsProvided32(font, cp)) << file << " lacks U+" << std::hex << cp;
+        }
+        i += len;
+    }
+    TTF_CloseFont(font);
 }

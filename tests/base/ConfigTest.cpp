@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -132,4 +133,41 @@ TEST(Config, OnlyRegularFilesAreRead)
     struct stat st {};
     ASSERT_EQ(stat(fifo.c_str(), &st), 0);
     EXPECT_TRUE(S_ISFIFO(st.st_mode));
+}
+
+// A link in the options file's place is replaced by the file, never followed:
+// neither the file it names nor a file at a dangling link's target is written.
+TEST(Config, SaveReplacesALinkInsteadOfWritingThroughIt)
+{
+    TempDir dir;
+    const std::string victim = dir.Write("victim.txt", "precious\n");
+    const std::string dangling = dir / "created-by-nobody";
+    for (const std::string& target : {victim, dangling}) {
+        SCOPED_TRACE(target);
+        const std::string options = dir / "config/Users/12/408/GameConfig.ini";
+        dir.Write("config/Users/12/408/keep", "");
+        unlink(options.c_str());
+        ASSERT_EQ(symlink(target.c_str(), options.c_str()), 0);
+        Config config;
+        config.Load(options);
+        config.SetInt("Config.BackSnd", 5);
+        ASSERT_TRUE(config.Save());
+
+        struct stat st {};
+        ASSERT_EQ(lstat(options.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode)) << "the link became the options file";
+        Config again;
+        ASSERT_TRUE(again.Load(options));
+        EXPECT_EQ(again.GetInt("Config.BackSnd", 0), 5);
+        std::ifstream in(victim);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_EQ(text.str(), "precious\n");
+        EXPECT_NE(access(dangling.c_str(), F_OK), 0);
+        // Nothing but the file and its neighbour is left in the folder.
+        int entries = 0;
+        for (const auto& e : std::filesystem::directory_iterator(dir / "config/Users/12/408"))
+            entries += e.path().filename() != "keep";
+        EXPECT_EQ(entries, 1);
+    }
 }

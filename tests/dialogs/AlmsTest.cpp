@@ -65,6 +65,12 @@ TEST_F(AlmsTest, CountdownRoundsToWholeSecondsPlus999)
     alms_->StartCountDown(125000);
     alms_->Update(16);
     EXPECT_EQ(Shown(), (std::pair<int, int>{2, 5}));
+
+    // Near the top of the range the last second's 999 ms saturate instead of overflowing.
+    for (const auto& c : {std::pair<int, int>{2147483000, 2147483647}, {INT32_MAX, INT32_MAX}, {2147482999, 2147482999}}) {
+        alms_->StartCountDown(c.first);
+        EXPECT_EQ(alms_->GetTimeLeft(), c.second) << c.first;
+    }
 }
 
 TEST_F(AlmsTest, ClicksClaimOnlyWhileReadyAndEveryTime)

@@ -89,11 +89,16 @@ TEST_F(MatchInfoTest, RemainingSecondsSplitIntoDaysHoursMinutesSeconds) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.seconds);
         panel->SetRemainSeconds(c.seconds);
-        EXPECT_GE(panel->GetRemainSeconds(), 0);
+        EXPECT_EQ(panel->GetRemainSeconds(), std::max<int64_t>(c.seconds, 0));
         if (*c.shown) {
             EXPECT_EQ(Countdown(), c.shown);
         }
     }
+    // 2^62 s: the days stop at the largest int, the rest of the day is exact.
+    EXPECT_EQ(panel->GetDays(), INT32_MAX);
+    EXPECT_EQ(panel->GetHours(), 7);
+    EXPECT_EQ(panel->GetMinutes(), 45);
+    EXPECT_EQ(panel->GetSeconds(), 4);
     panel->SetRemainSeconds(3599);
     EXPECT_EQ(panel->GetHours(), 0);
     EXPECT_EQ(panel->GetMinutes(), 59);

@@ -4,6 +4,8 @@
 #include "dialogs/MissionRewardTable.h"
 #include "support/TempDir.h"
 
+#include <cstdint>
+
 namespace {
 
 using dialogs_test::DialogTest;
@@ -74,6 +76,7 @@ TEST_F(MissionExpandTest, ShownNumbersCountFromThePreviousLevelAndFillTheBar)
         {1, 3, 3, 5, 102, false},
         {3, 35, 15, 30, 85, false},      // half full
         {2, 2, 0, 15, 0, false},         // behind the previous level's count
+        {3, INT32_MIN, 0, 30, 0, false}, // a hostile count far below it
         {10, 4000, 1000, 2000, 85, false},
         {4, 100, 50, 50, 0, true},       // complete: no bar, the collect caption
     };

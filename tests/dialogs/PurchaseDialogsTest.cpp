@@ -216,3 +216,36 @@ TEST_F(PaymentDialogsTest, TheRechargePageOfTheConfigurationOpensAsItStands) {
 }
 
 } // namespace
+
+namespace {
+
+// The desktop's opener runs files and any scheme: only web addresses reach it.
+TEST(RechargePage, OnlyWebAddressesReachTheOpener) {
+    FakeOpener opener;
+    struct Case {
+        const char* url;
+        bool opens;
+    } cases[] = {
+        {"https://pay.example.com/recharge?u=1", true},
+        {"HTTP://pay.example.com/", true},
+        {"file:///etc/passwd", false},
+        {"/usr/bin/xterm", false},
+        {"javascript:alert(1)", false},
+        {"smb://host/share", false},
+        {"", false},
+    };
+    std::vector<std::string> expected;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        TempDir dir;
+        dir.Write("bin/config.ini", std::string("[config]\ncount=1\nstr0=RechargeUrl|") + c.url + "\n");
+        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
+        EXPECT_EQ(OpenRechargePage(), c.opens);
+        if (c.opens)
+            expected.push_back(c.url);
+    }
+    EXPECT_EQ(opener.Opened(), expected);
+    GetGlobalSettings().ParseCommandLine({popups_test::ProgramFolder() + "tableclient"}, popups_test::ProgramFolder() + "tableclient");
+}
+
+} // namespace

@@ -4,6 +4,7 @@
 // received byte for byte and the screen by its pixels. One client run carries
 // several steps: starting the client is the slow part.
 #include "support/TempDir.h"
+#include "support/XvfbRun.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
@@ -256,8 +257,8 @@ protected:
     {
         if (access(TC_LOBBY_STANDIN, X_OK) != 0 || access(TC_CLIENT, X_OK) != 0)
             GTEST_SKIP() << "the lobby stand-in or the client is not built";
-        if (!HaveTool("xvfb-run") || !HaveTool("xdotool") || !HaveTool("import"))
-            GTEST_SKIP() << "xvfb-run, xdotool or import is missing";
+        TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool") && HaveTool("import"),
+                         "xvfb-run, xdotool or import is missing");
     }
 };
 

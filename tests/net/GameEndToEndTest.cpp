@@ -47,6 +47,7 @@ public:
         GameServerOptions go;
         go.seed = seed;
         go.playerChair = kChair;
+        go.playerUserId = kSelf;
         go.pathFirst = kPathFirst;
         go.pathCount = kPathCount;
         go.catchPercent = 100;
@@ -114,6 +115,13 @@ public:
         const size_t before = Lines();
         send(*client_);
         return Await(before, n, what);
+    }
+    // A web award handed to the game server, and the signals it causes.
+    std::vector<std::string> Credit(uint32_t user, int64_t amount, size_t n)
+    {
+        const size_t before = Lines();
+        EXPECT_EQ(server_->Credit(*lobby_, user, amount), n > 0);
+        return Await(before, n, "credit");
     }
     // Runs a stand-in command and pumps until at least n signal lines arrived.
     bool CommandAtLeast(const std::string& line, size_t n)
@@ -252,10 +260,18 @@ std::vector<std::string> PlayTable(const std::string& pipe, uint32_t seed)
     EXPECT_EQ(run.Command("game missionend", 1)[0], "MissionEnd(2)");
     EXPECT_EQ(Name(run.Command("game expand", 1)[0]), "MissionExpandUpdate");
     EXPECT_EQ(Name(run.Command("game lottery", 1)[0]), "LotteryPoints");
-    auto draw = run.Request([](GameClient& g) { g.SendLotteryDraw(1); }, 1, "draw");
-    // Grade 1's row of the prize table: entries 6 to 11.
-    EXPECT_GE(Args(draw[0])[0], 6);
-    EXPECT_LT(Args(draw[0])[0], 12);
+    // Grade 1's row of the prize table: entries 6 to 11; slot 2 is patches.
+    EXPECT_EQ(run.Command("game prize 2", 0).size(), 0u);
+    EXPECT_EQ(run.Request([](GameClient& g) { g.SendLotteryDraw(1); }, 1, "draw")[0], "LotteryResult(8)");
+    // A gold prize (slots 3 to 5) also goes into the seat's score, so the gold number follows.
+    int64_t score = 99000 + total;
+    EXPECT_EQ(run.Command("game prize 4", 0).size(), 0u);
+    auto gold = run.Request([](GameClient& g) { g.SendLotteryDraw(2); }, 2, "gold draw");
+    score += 150000;
+    EXPECT_EQ(gold[0], "LotteryResult(16)");
+    EXPECT_EQ(gold[1], "SeatScoreAdd(2," + std::to_string(score) + ",150000)");
+    EXPECT_EQ(run.Command("game prize 1", 0).size(), 0u);
+    EXPECT_EQ(run.Request([](GameClient& g) { g.SendLotteryDraw(2); }, 1, "patch draw")[0], "LotteryResult(13)");
     EXPECT_EQ(Args(run.Command("game summon 3", 1)[0])[0], 3);
     EXPECT_EQ(run.Command("game switch", 1)[0], "SceneSwitch(1)");
     EXPECT_EQ(run.Command("game version", 1)[0], "VersionCheck(false)");
@@ -263,7 +279,11 @@ std::vector<std::string> PlayTable(const std::string& pipe, uint32_t seed)
     EXPECT_EQ(Name(run.Command("game patches", 1)[0]), "SeatPatches");
     EXPECT_EQ(Name(run.Command("game notice106", 1)[0]), "Msg106");
     EXPECT_EQ(Name(run.Command("game notice103", 1)[0]), "Msg103");
-    EXPECT_EQ(run.Command("game balance", 1)[0], "OwnBalance(0,500," + std::to_string(99000 + total) + ")");
+    // A relief award of the web service reaches the served player's seat only.
+    EXPECT_TRUE(run.Credit(kSelf + 1, 2000, 0).empty());
+    score += 2000;
+    EXPECT_EQ(run.Credit(kSelf, 2000, 1)[0], "SeatScoreAdd(2," + std::to_string(score) + ",2000)");
+    EXPECT_EQ(run.Command("game balance", 1)[0], "OwnBalance(0,500," + std::to_string(score) + ")");
 
     // The remaining requests and their answers.
     EXPECT_EQ(run.Request([&](GameClient& g) { g.SendLockFish(fish[6]); }, 1, "lock")[0],

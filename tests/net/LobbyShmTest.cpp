@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -101,3 +104,33 @@ TEST(LobbyShm, UnterminatedPipeNameStaysInsideItsField)
 }
 
 } // namespace
+
+// Only a block of our own that nobody else may write is the lobby's: one that
+// another user made, or that others could change, is refused.
+TEST(LobbyShm, OnlyABlockOfOurOwnThatOthersCannotWrite)
+{
+    struct Case {
+        mode_t mode;
+        bool otherOwner;
+        bool opens;
+    } cases[] = {
+        {0600, false, true}, {0644, false, true}, {0400, false, true},  {0666, false, false},
+        {0620, false, false}, {0602, false, false}, {0660, false, false}, {0600, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + (c.otherOwner ? " of another user" : ""));
+        std::string token = Token("owner");
+        Block block(token, LobbyShm::kBlockSizeWithPipe, LobbyShm::kBlockSizeWithPipe, "/tmp/elsewhere.sock");
+        int fd = shm_open(("/" + token).c_str(), O_RDWR, 0);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(fchmod(fd, c.mode), 0);
+        if (c.otherOwner && (geteuid() != 0 || fchown(fd, geteuid() + 1, static_cast<gid_t>(-1)) != 0)) {
+            close(fd);
+            continue;  // only root can give a block away
+        }
+        close(fd);
+        LobbyShm shm;
+        EXPECT_EQ(shm.Open(token), c.opens);
+        EXPECT_EQ(shm.GetPipeName(), c.opens ? "/tmp/elsewhere.sock" : "");
+    }
+}

@@ -3,9 +3,13 @@
 #include "net/IoServiceThread.h"
 #include "net/NamedPipeClient.h"
 #include "net/PipeFrame.h"
+#include "platform/LinkPaths.h"
 #include "tools/lobby/PipeLobbyLink.h"
 
+#include <sys/socket.h>
+
 #include <atomic>
+#include <cerrno>
 #include <mutex>
 #include <random>
 
@@ -257,6 +261,51 @@ TEST_F(PipeLinkTest, MalformedStreamsEndTheLinkAfterTheWholeFrames)
         session_.Close();
         ASSERT_TRUE(WaitFor([&] { return !lobby_.IsConnected(); }));
     }
+}
+
+} // namespace
+
+namespace {
+
+// A lobby whose queue of callers is full: the call is tried again until the
+// lobby takes the waiting caller, well within the 20 s the link waits.
+TEST_F(LinkFolderTest, ABusyPipeIsTriedAgainUntilTheLobbyAnswers)
+{
+    namespace local = boost::asio::local;
+    boost::asio::io_context lobbyIo;
+    const std::string path = platform::PipeSocketPath("busy.pipe");
+    local::stream_protocol::acceptor acceptor(lobbyIo);
+    acceptor.open();
+    acceptor.bind(path);
+    acceptor.listen(0);
+    local::stream_protocol::socket waiting(lobbyIo);
+    waiting.connect(path);
+    {
+        // The queue is full: a plain non-blocking call is refused as busy.
+        local::stream_protocol::socket probe(lobbyIo);
+        probe.open();
+        probe.native_non_blocking(true);
+        ASSERT_NE(::connect(probe.native_handle(), local::stream_protocol::endpoint(path).data(),
+                            socklen_t(local::stream_protocol::endpoint(path).size())),
+                  0);
+        ASSERT_EQ(errno, EAGAIN);
+    }
+    std::thread lobby([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        local::stream_protocol::socket taken(lobbyIo);
+        acceptor.accept(taken);
+        local::stream_protocol::socket game(lobbyIo);
+        acceptor.accept(game);
+    });
+    IoServiceThread io;
+    io.Start();
+    RecordingSession session;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(session.ConnectNamedPipe(io.Context(), "busy.pipe"));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(250));
+    lobby.join();
+    session.Close();
+    io.Stop();
 }
 
 } // namespace

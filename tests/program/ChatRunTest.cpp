@@ -95,6 +95,19 @@ public:
             }
         return n;
     }
+    // The rightmost column with a dark pixel in a rectangle (the end of the
+    // text, or the caret just after it); x0 - 1 when there is none.
+    int RightmostDark(int x0, int y0, int w, int h) const
+    {
+        for (int x = x0 + w - 1; x >= x0; --x)
+            for (int y = y0; y < y0 + h; ++y) {
+                int r, g, b;
+                Rgb(x, y, r, g, b);
+                if (r + g + b < 240)
+                    return x;
+            }
+        return x0 - 1;
+    }
 
 private:
     SDL_Surface* s_ = nullptr;
@@ -108,8 +121,8 @@ TEST(ChatRun, ALineTypedInTheChatWindowReachesTheLobby)
         GTEST_SKIP() << "the child runs the display part";
     if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
         GTEST_SKIP() << "the lobby stand-in or the client is not built";
-    if (!HaveTool("xvfb-run") || !HaveTool("import") || !HaveTool("xdotool"))
-        GTEST_SKIP() << "xvfb-run, import or xdotool is missing";
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool"),
+                     "xvfb-run, import or xdotool is missing");
     TempDir dir;
     EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("CHAT_RUN_CHILD", dir.path(), kScreenW, kScreenH, "ChatRunChild.*"), 0);
 }
@@ -161,7 +174,35 @@ TEST(ChatRunChild, TypeSendAndLook)
     sleep(1);
     const std::string empty = dir + "/empty.png";
     ASSERT_EQ(Shell("import -window root '" + empty + "'"), 0);
-    ASSERT_EQ(Shell("xdotool type --delay 150 '你好abc'"), 0);
+    // Each character is typed on its own and waited for: the text must reach
+    // further right in the edit. xdotool maps a Chinese character to a spare key
+    // and takes the mapping back after the key; on a busy machine the window can
+    // read the key after that and lose the character, so one that has not shown
+    // after three seconds is typed again.
+    const std::string probe = dir + "/probe.png";
+    auto textEnd = [&] {
+        if (Shell("import -window root '" + probe + "'") != 0)
+            return -2;
+        Shot shot(probe);
+        return shot.Ok() ? shot.RightmostDark(chatX + kEditX, chatY + kEditY, kEditW, kEditH) : -2;
+    };
+    int end = textEnd();
+    for (const char* part : {"你", "好", "a", "b", "c"}) {
+        bool shown = false;
+        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
+            ASSERT_EQ(Shell(std::string("xdotool type --delay 150 '") + part + "'"), 0);
+            shown = WaitFor(
+                [&] {
+                    const int now = textEnd();
+                    if (now < end + 4)
+                        return false;
+                    end = now;
+                    return true;
+                },
+                30);
+        }
+        ASSERT_TRUE(shown) << part << " never showed in the edit";
+    }
     sleep(1);
     const std::string typed = dir + "/typed.png";
     ASSERT_EQ(Shell("import -window root '" + typed + "'"), 0);

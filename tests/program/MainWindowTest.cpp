@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, ScriptsRunFromAProgramFolderWithNonAsciiLetters)
     dir_.Write("游戏 Café/bin/Scripts/Activity/Config.xml",
                "<?xml version=\"1.0\"?>\n<Config><TimeRange start=\"2000-01-01 00:00:00\" "
                "end=\"2999-12-31 23:59:59\"/><Script file=\"main.lua\"/></Config>\n");
-    dir_.Write("游戏 Café/bin/Scripts/Activity/main.lua", "activity_ran = 'yes'");
+    dir_.Write("游戏 Café/bin/Scripts/Activity/main.lua", "activity_ran = 'yes'\nactivity_runs = (activity_runs or 0) + 1");
     dir_.Write("游戏 Café/bin/tableclient", "");
     GetGlobalSettings().ParseCommandLine({bin + "tableclient"}, bin + "tableclient");
     clan::DisplayWindowDescription desc;
@@ -254,6 +254,11 @@ TEST_F(MainWindowTest, ScriptsRunFromAProgramFolderWithNonAsciiLetters)
     ASSERT_NE(L, nullptr);
     lua_getglobal(L, "activity_ran");
     EXPECT_STREQ(lua_tostring(L, -1), "yes");
+    lua_pop(L, 1);
+    // Every table entered starts the activity packages again.
+    window.StartScripts();
+    lua_getglobal(L, "activity_runs");
+    EXPECT_EQ(lua_tointeger(L, -1), 2);
     lua_pop(L, 1);
     host.Close();
 }

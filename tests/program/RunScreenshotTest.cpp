@@ -30,8 +30,7 @@ TEST(RunScreenshot, MainWindowIsThereAndDrawn)
 {
     if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
         GTEST_SKIP() << "the lobby stand-in or the client is not built";
-    if (!HaveTool("xvfb-run") || !HaveTool("import"))
-        GTEST_SKIP() << "xvfb-run or import is missing";
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import"), "xvfb-run or import is missing");
 
     TempDir dir;
     const std::string script = dir.Write("run.sh",

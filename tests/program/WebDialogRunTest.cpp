@@ -17,6 +17,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -122,6 +123,34 @@ bool ShotUntil(const std::string& path, const std::function<bool(const Shot&)>& 
         seconds);
 }
 
+// The client in a program folder of the test's own, whose configuration
+// names 127.0.0.1 (where the stand-in serves its pages) for the game's pages:
+// pages elsewhere may not command the game. Everything else is the build's.
+std::string PlaceClient(const std::string& dir)
+{
+    namespace fs = std::filesystem;
+    const fs::path built(TC_CLIENT);
+    const fs::path bin = fs::path(dir) / "game" / "bin";
+    fs::create_directories(bin);
+    for (const auto& e : fs::directory_iterator(built.parent_path().parent_path()))
+        if (e.path().filename() != "bin")
+            fs::create_directory_symlink(e.path(), bin.parent_path() / e.path().filename());
+    for (const auto& e : fs::directory_iterator(built.parent_path())) {
+        const std::string name = e.path().filename().string();
+        if (name == "config.ini" || name == built.filename().string())
+            continue;
+        fs::create_directory_symlink(e.path(), bin / name);
+    }
+    std::ofstream(bin / "config.ini")
+        << std::regex_replace(ReadFile((built.parent_path() / "config.ini").string()),
+                              std::regex("https?://[a-z.]*example\\.com"), "http://127.0.0.1");
+    // The client finds its folder from its own file: a link, not a copy.
+    const fs::path client = bin / built.filename();
+    if (link(built.c_str(), client.c_str()) != 0)
+        fs::copy_file(built, client);
+    return client.string();
+}
+
 void Click(int x, int y)
 {
     ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
@@ -135,8 +164,8 @@ TEST(WebDialogRun, PagesOpenResizeAndCommandTheGame)
         GTEST_SKIP() << "the child runs the display part";
     if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
         GTEST_SKIP() << "the lobby stand-in or the client is not built";
-    if (!HaveTool("xvfb-run") || !HaveTool("import") || !HaveTool("xdotool"))
-        GTEST_SKIP() << "xvfb-run, import or xdotool is missing";
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool"),
+                     "xvfb-run, import or xdotool is missing");
     TempDir dir;
     EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("WEB_RUN_CHILD", dir.path(), kScreenW, kScreenH, "WebDialogRunChild.*"), 0);
 }
@@ -148,8 +177,9 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     const std::string dir = std::getenv("DIR");
     const std::string log = dir + "/log";
     // The stand-in serves its pages on a free port of 127.0.0.1 (--web 0).
+    const std::string client = PlaceClient(dir);
     ASSERT_EQ(Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" +
-                    std::string(TC_LOBBY_STANDIN) + "' --web 0 --run '" + TC_CLIENT + "' < '" + dir + "/ctl' > '" +
+                    std::string(TC_LOBBY_STANDIN) + "' --web 0 --run '" + client + "' < '" + dir + "/ctl' > '" +
                     log + "' 2>&1 &)"),
               0);
     std::ofstream ctl(dir + "/ctl");

@@ -4,22 +4,26 @@
 #include "wui/FakeNativeBackend.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
+#include "wui/NativeWindow.h"
 #include "wui/WebBrowser.h"
 #include "wui/WebNavigate.h"
 #include "wui/wuiWebDlg.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace {
 
-// A program folder holding our web dialog layout, as the build lays it out.
+// A program folder holding our web dialog layout, as the build lays it out,
+// and a configuration naming example.invalid for the game's pages.
 struct WebFiles {
     TempDir dir;
     WebFiles()
     {
+        dir.Write("bin/config.ini", "[config]\ncount=1\nstr0=PageUrl|http://example.invalid/\n");
         const char* root = std::getenv("TC_SOURCE_DIR");
         std::ifstream f(std::string(root ? root : ".") + "/assets/app/program/Resources/wui/webBrowser.xml");
         std::stringstream xml;
@@ -31,10 +35,16 @@ struct WebFiles {
 };
 
 // Toolkit windows here are headless fakes on a 1920 x 1080 screen with a
-// 40-pixel panel below.
+// 40-pixel panel below; the web guard's child under Xvfb gets the real ones.
 class FakeToolkit : public ::testing::Environment {
 public:
-    void SetUp() override { wui::FakeNativeBackend::Install(); }
+    void SetUp() override
+    {
+        if (std::getenv("WEB_GUARD_CHILD"))
+            wui::NativeBackend::Install(wui::CreateGtkBackend());
+        else
+            wui::FakeNativeBackend::Install();
+    }
 };
 ::testing::Environment* const g_env = ::testing::AddGlobalTestEnvironment(new FakeToolkit);
 
@@ -126,4 +136,34 @@ TEST(WebWindow, CentredOnTheWorkArea)
     fake.workArea = before;
     EXPECT_EQ(NativeOf(*app.GetWebWindows()[0])->GetWindowRect(),
               wui::Rect(100 + (1200 - 452) / 2, 40 + (800 - 324) / 2, 452, 324));
+}
+
+// A page that opens dialogs in a loop gets a few at once; the rest are
+// refused. A closed dialog's window goes when the next one opens.
+TEST(WebWindow, AFewDialogsAtOnce)
+{
+    WebFiles files;
+    wui::FakeNativeBackend& fake = *wui::FakeNativeBackend::Current();
+    const size_t before = fake.Windows().size();
+    WebApp app;
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 10; ++i)
+        app.OpenWebWindow("http://example.invalid/" + std::to_string(i), 0, 0);
+    const std::string log = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(app.GetWebWindows().size(), 4u);
+    EXPECT_EQ(fake.Windows().size(), before + 4);
+    EXPECT_NE(log.find("refused to open another web dialog"), std::string::npos) << log;
+    EXPECT_EQ(app.GetWebWindows()[3]->GetBrowser()->GetAddress(), "http://example.invalid/3");
+
+    // Closing one (its close box) ends its page; the next dialog takes its place.
+    wuiWebDlg* closed = app.GetWebWindows()[1].get();
+    NativeOf(*closed)->Events()->NativeClose();
+    EXPECT_TRUE(closed->IsClosed());
+    EXPECT_EQ(closed->GetBrowser()->GetEngine(), nullptr);
+    app.OpenWebWindow("http://example.invalid/next", 0, 0);
+    ASSERT_EQ(app.GetWebWindows().size(), 4u);
+    EXPECT_EQ(fake.Windows().size(), before + 4);
+    for (const auto& d : app.GetWebWindows())
+        EXPECT_NE(d.get(), closed);
+    EXPECT_EQ(app.GetWebWindows().back()->GetBrowser()->GetAddress(), "http://example.invalid/next");
 }

@@ -78,3 +78,47 @@ TEST_F(TableTest, SwitchAndTideHoldTheQueue)
 }
 
 } // namespace
+
+namespace {
+
+// Delays at the ends of their range count down and add up without overflowing.
+TEST_F(TableTest, ExtremeDelaysSaturate)
+{
+    const struct {
+        uint32_t delay;
+        int16_t group;
+        std::vector<int32_t> queued;
+        std::vector<int32_t> afterFrame;  // after one 16 ms frame; gone when due
+    } cases[] = {
+        {0x7FFFFFFFu, 3, {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX},
+         {INT32_MAX - 16, INT32_MAX - 16, INT32_MAX - 16, INT32_MAX - 16}},
+        {0x7FFFF000u, 3, {0x7FFFF000, 0x7FFFF000 + 1000, 0x7FFFF000 + 2000, 0x7FFFF000 + 3000},
+         {0x7FFFF000 - 16, 0x7FFFF000 + 984, 0x7FFFF000 + 1984, 0x7FFFF000 + 2984}},
+        {0x7FFFFC18u, 3, {0x7FFFFC18, INT32_MAX, INT32_MAX, INT32_MAX},
+         {0x7FFFFC18 - 16, INT32_MAX - 16, INT32_MAX - 16, INT32_MAX - 16}},
+        // The unsigned delays past the signed range read as overdue: they come at once.
+        {0x80000000u, 0, {INT32_MIN}, {}},
+        {0xFFFFFFFFu, 3, {-1, 999, 1999, 2999}, {983, 1983, 2983}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.delay);
+        layer_->Clear();
+        layer_->OnFishSpawn(9, 4, table::kAcross, FishData::kNoMirror, {}, c.delay, c.group);
+        std::vector<int32_t> delays;
+        for (const SpawnRecord& r : layer_->GetSpawnQueue()) delays.push_back(r.delay);
+        EXPECT_EQ(delays, c.queued);
+        layer_->Update(16);
+        delays.clear();
+        for (const SpawnRecord& r : layer_->GetSpawnQueue()) delays.push_back(r.delay);
+        EXPECT_EQ(delays, c.afterFrame);
+    }
+    EXPECT_EQ(layer_->GetFish().back()->GetKind(), 6) << "the overdue fish of the last formation swims";
+
+    // A seat without a summon effect queues its fish for when the effect would have ended.
+    layer_->Clear();
+    layer_->StartSummon(4, 88, 4, table::kAcross, FishData::kNoMirror, 0, 0, INT32_MAX, -1, {640, 367});
+    ASSERT_EQ(layer_->GetSpawnQueue().size(), 1u);
+    EXPECT_EQ(layer_->GetSpawnQueue().front().delay, INT32_MAX);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "TableFixture.h"
+#include "support/XvfbRun.h"
 #include "clan/DisplayWindow.h"
 #include "clan/SDLCanvas.h"
 #include "clan/SetupDisplay.h"
@@ -82,7 +83,7 @@ TEST_F(TableScreenshot, BusyTableThroughSdl)
         DrawAndCheck();
         return;
     }
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is not installed");
     const std::string self = SelfPath();
     ASSERT_FALSE(self.empty());
     // No leak check in the child: the GL driver's blocks cannot be told from ours.

@@ -7,6 +7,7 @@
 #include <luabind/luabind.hpp>
 
 #include "clan/PixelBuffer.h"
+#include "clan/Texture2D.h"
 #include "clan/Point.h"
 #include "script/ScriptBindings.h"
 #include "tests/script/ScriptApiTestSupport.h"
@@ -169,12 +170,26 @@ TEST_F(ScriptGui, ShowingEnablingAndRestyling)
     std::remove(strip.c_str());
 
     // Colours, fonts and sprites come from the program too.
-    luabind::globals(L())["c"] = clan::Color(1, 2, 3, 4);
-    luabind::globals(L())["f"] = clan::Font();
-    luabind::globals(L())["sp"] = clan::Sprite();
+    luabind::globals(L())["c"] = clan::Color(1, 2, 3, 255);
+    luabind::globals(L())["d"] = clan::Color(4, 5, 6, 255);
+    luabind::globals(L())["f"] = clan::Font(canvas, "Script Sans", 19);
+    clan::Sprite sprite;
+    sprite.add_gridclipped_frames(clan::Texture2D(clan::PixelBuffer(8, 8), "script_sprite"), 0, 0, 8, 8, 1, 1, 0, 0, 100);
+    luabind::globals(L())["sp"] = sprite;
     EXPECT_EQ(Run("local b = GetComponent('btn_ok')\n"
-                  "b:set_color(c, c) b:set_font(f) b:set_sprite(sp) GetComponent('ani'):set_sprite(sp)"),
+                  "b:set_color(c, d) b:set_font(f) b:set_sprite(sp) GetComponent('ani'):set_sprite(sp)"),
               "");
+    EXPECT_TRUE(button->get_sprite() == sprite);
+    EXPECT_TRUE(frame->get_sprite() == sprite);
+    for (bool enabled : {true, false}) {
+        button->set_enabled(enabled);
+        canvas.clear_records();
+        button->render(canvas);
+        const auto texts = canvas.records_of_kind(clan::DrawRecord::text_run);
+        ASSERT_EQ(texts.size(), 1u);
+        EXPECT_EQ(texts[0].font, "Script Sans");
+        EXPECT_EQ(clan::Color(texts[0].color), enabled ? clan::Color(1, 2, 3, 255) : clan::Color(4, 5, 6, 255));
+    }
     EXPECT_NE(Run("GetComponent('btn_ok'):set_color(c)"), ""); // both colours are needed
 }
 
@@ -281,11 +296,26 @@ TEST_F(ScriptGui, DetachedComponentsAreKeptUntilPutBackOrTheHostCloses)
 
     ASSERT_EQ(Run("GetComponent('ani'):remove_child(GetComponent('panel'))"), "");
     EXPECT_EQ(panel->get_parent_component(), nullptr);
+    // The parent it came from goes while the script holds it: nobody else owns it now.
+    delete frame;
     const std::weak_ptr<void> panelAlive = panel->get_lifetime();
     const std::weak_ptr<void> buttonAlive = button->get_lifetime();
     t.host.Close();
     EXPECT_TRUE(panelAlive.expired());
     EXPECT_TRUE(buttonAlive.expired());
+}
+
+TEST_F(ScriptGui, AComponentTheProgramOwnsGoesBackToItsParentWhenTheHostCloses)
+{
+    // The program keeps this one in its own pointer and deletes it itself.
+    std::unique_ptr<clan::GUIComponent> owned(new clan::GUIComponent(view, "owned"));
+    ASSERT_EQ(Run("GetTopComponent():get_last_child():remove_from_parent()"), "");
+    EXPECT_EQ(owned->get_parent_component(), nullptr);
+    ASSERT_EQ(Run("GetComponent('panel'):remove_from_parent()"), "");
+    t.host.Close();
+    EXPECT_EQ(owned->get_parent_component(), view);
+    EXPECT_EQ(panel->get_parent_component(), view) << "the view deletes it with the rest";
+    owned.reset();
 }
 
 TEST_F(ScriptGui, ATopLevelComponentStaysWithItsOwner)

@@ -151,6 +151,32 @@ TEST_F(ScriptModel, EveryUserGetter)
     });
 }
 
+// The getters whose fixture values above are their defaults, read again with
+// values that differ from them.
+TEST_F(ScriptModel, StatusGettersFollowTheLobbyAndTheLastInstanceIsKept)
+{
+    GameUser* free = room.FindUser(1003);
+    const struct {
+        uint32_t status;
+        const char *sit, *ready, *offline;
+    } cases[] = {{GameUser::kSit, "true", "false", "false"},
+                 {GameUser::kReady, "false", "true", "false"},
+                 {GameUser::kReady | GameUser::kStatusOffline, "false", "true", "true"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        free->UpdateStatus(c.status);
+        ExpectAll(*this, {{"GetMyRoom():FindUser(1003):InSit()", c.sit},
+                          {"GetMyRoom():FindUser(1003):InReady()", c.ready},
+                          {"GetMyRoom():FindUser(1003):IsOffLine()", c.offline},
+                          {"GetMyRoom():FindUser(1003):GetStatus()", std::to_string(c.status)}});
+    }
+    ASSERT_NE(me->GetSitDownTime(), 0);
+    EXPECT_EQ(Eval("GetMyself():GetSitDownTime()"), std::to_string(me->GetSitDownTime()));
+    instance->RemoveUser(other);
+    ExpectAll(*this, {{"GetMyRoom():FindUser(1002):GetMatchInstance()", "nil"},
+                      {"GetMyRoom():FindUser(1002):GetLastMatchInstance():GetIndex()", "1"}});
+}
+
 TEST_F(ScriptModel, UserAtNoTable)
 {
     ExpectAll(*this, {
@@ -239,6 +265,28 @@ TEST_F(ScriptModel, MissingLinksGiveNil)
     EXPECT_EQ(Eval("GetMyTable()"), "nil");
     withOwnUser = false;
     ExpectAll(*this, {{"GetMyself()", "nil"}, {"GetMyRoom()", "nil"}, {"GetMyTable()", "nil"}, {"GetMatch()", "nil"}});
+}
+
+TEST_F(ScriptModel, ObjectsTheLobbyRemovedAreScriptErrorsWhileTheRestStillRead)
+{
+    ASSERT_EQ(Run("user = GetMyRoom():FindUser(1002)\nmatch = GetMatch()\ninstance = match:GetInstance(1)\n"
+                  "table = GetMyTable()"),
+              "");
+    ExpectAll(*this, {{"user:GetNickName()", "Other"}, {"match:GetInstanceCount()", "3"},
+                      {"instance:GetLoseScore()", "-40"}, {"table:GetId()", "2"}});
+    room.RemoveUser(1002);
+    room.SetMatch(nullptr);
+    me->LeaveTable();
+    room.SetTables(4, 6);
+    for (const char* stale : {"user:GetNickName()", "user:GetGameExtData(1)", "user:HasMatchFlags(2)", "user:GetRoom()",
+                              "match:GetInstanceCount()", "match:GetInstance(0)", "instance:GetLoseScore()",
+                              "instance:GetMatch()", "table:GetId()", "table:FindUser(1001)"}) {
+        const std::string result = Eval(stale);
+        EXPECT_EQ(result.rfind("error: ", 0), 0u) << stale << " gave " << result;
+        EXPECT_NE(result.find("removed"), std::string::npos) << result;
+    }
+    ExpectAll(*this, {{"GetMyself():GetNickName()", "Me"}, {"GetMyRoom():FindUser(1003):GetId()", "1003"},
+                      {"GetMyTable()", "nil"}, {"GetMatch()", "nil"}});
 }
 
 TEST_F(ScriptModel, WrongArgumentsAreScriptErrors)

@@ -17,6 +17,28 @@ inline bool HaveTool(const std::string& name)
 
 inline int Shell(const std::string& cmd) { return std::system(cmd.c_str()); }
 
+// CI services set CI; there a test that cannot run for a missing tool fails
+// instead of passing unseen as a skip.
+inline bool UnderCi()
+{
+    const char* ci = std::getenv("CI");
+    return ci && *ci && std::string(ci) != "0" && std::string(ci) != "false";
+}
+
+} // namespace xvfbrun
+
+// Skips the test when `ready` is false, or fails it under CI.
+#define TC_REQUIRE_TOOLS(ready, what)                                          \
+    do {                                                                       \
+        if (!(ready)) {                                                        \
+            if (xvfbrun::UnderCi())                                            \
+                FAIL() << what << " (required under CI)";                      \
+            GTEST_SKIP() << what;                                              \
+        }                                                                      \
+    } while (0)
+
+namespace xvfbrun {
+
 // Runs this test executable again under its own X server of w x h, with
 // `childFlag`=1 and DIR=`dir` in its environment, limited to `filter`.
 // Answers the exit status, or -1 when the executable cannot be named.

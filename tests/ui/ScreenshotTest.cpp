@@ -1,5 +1,6 @@
 // Draws on a real SDL window under Xvfb and checks the pixels read back.
 #include "clan/Canvas.h"
+#include "support/XvfbRun.h"
 #include "clan/ComboBox.h"
 #include "clan/DisplayWindow.h"
 #include "clan/Font.h"
@@ -119,7 +120,7 @@ void draw_and_check() {
 // driver is unloaded before the leak check runs, so its blocks cannot be
 // told apart from ours there: no leak check in that child.
 void run_under_xvfb(const char* test_name) {
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is not installed");
     const std::string self = self_path();
     ASSERT_FALSE(self.empty());
     const std::string cmd = std::string(kUnderXvfb) +

@@ -24,7 +24,7 @@ TEST(FrameViewAssets, TheFramePiecesAndTitleButtonsAreDrawn)
 {
     const std::string dir = BuiltResources();
     if (!std::ifstream(dir + "frameview.xml"))
-        GTEST_SKIP() << "no built art";
+        FAIL() << "no built art in " << dir;
     clan::ResourceManager resources(clan::XMLResourceDocument(dir + "frameview.xml"));
     clan::RecordingCanvas canvas;
     auto image = [&](const std::string& name) {

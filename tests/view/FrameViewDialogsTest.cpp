@@ -31,7 +31,7 @@ TEST_F(DialogsTest, TheFramesLayersAreTheProgramsDialogs)
 {
     const std::string program = BuiltProgram();
     if (!std::filesystem::exists(std::filesystem::path(program).parent_path() / "Resources/bank_layer.xml"))
-        GTEST_SKIP() << "the program's assets are not laid out";
+        FAIL() << "the program's assets are not laid out beside " << program;
     GetGlobalSettings().ParseCommandLine({program}, program);
     ASSERT_NO_THROW(BuildScreen());
     auto* prompt = PromptLayer::get_named_item(view, "promptlayer");

@@ -41,7 +41,7 @@ TEST(GameViewAssets, EveryResourceNameIsListedOnce)
 {
     const std::string dir = BuiltResources();
     if (!std::ifstream(dir + "gameview.xml"))
-        GTEST_SKIP() << "no built art";
+        FAIL() << "no built art in " << dir;
     const auto lists = ResourceLists(dir);
     EXPECT_GE(lists.size(), 8u) << "resources.xml and the art tool's seven lists";
     std::map<std::string, std::string> seen;
@@ -61,7 +61,7 @@ TEST(GameViewAssets, SkillButtonsAreFourStatesOfSquareCells)
 {
     const std::string dir = BuiltResources();
     if (!std::ifstream(dir + "gameview.xml"))
-        GTEST_SKIP() << "no built art";
+        FAIL() << "no built art in " << dir;
     tinyxml2::XMLDocument list;
     ASSERT_EQ(list.LoadFile((dir + "gameview.xml").c_str()), tinyxml2::XML_SUCCESS);
     for (const char* name : {"rune_frozen_button", "rune_rapid_button", "rune_lock_button", "rune_summon_button"}) {

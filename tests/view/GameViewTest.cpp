@@ -452,5 +452,36 @@ TEST(GameViewText, MarkupIsStrippedFromSystemMessages)
         EXPECT_EQ(GameView::StripMarkup(c.first), c.second) << c.first;
 }
 
+TEST_F(GameViewFixture, EveryShownTitleButtonIsWholeAndApart)
+{
+    // The title-bar pictures: four 26 x 22 states side by side.
+    for (const char* name : {"frame_btn_close", "frame_btn_min", "frame_btn_max", "frame_btn_restore",
+                             "frame_btn_help", "frame_btn_setup", "btn_enable_snd", "btn_disable_snd"})
+        sizes[name] = clan::Size(104, 22);
+    view->AttachSession(&session);
+    std::vector<std::pair<std::string, clan::Rect>> shown;
+    for (const char* id :
+         {"btn_close", "btn_min", "btn_max", "btn_restore", "btn_help", "btn_setup", "btn_enable_snd"}) {
+        clan::GUIComponent* c = view->get_named_item(id);
+        ASSERT_NE(c, nullptr) << id;
+        if (c->is_visible())
+            shown.emplace_back(id, c->get_geometry());
+    }
+    std::vector<std::string> ids;
+    for (const auto& s : shown)
+        ids.push_back(s.first);
+    EXPECT_EQ(ids, (std::vector<std::string>{"btn_close", "btn_min", "btn_enable_snd"}));
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const clan::Rect& r = shown[i].second;
+        EXPECT_EQ(r.get_width(), 26) << shown[i].first;
+        EXPECT_TRUE(r.left >= 0 && r.right <= 1280 && r.top >= 0 && r.bottom <= 30) << shown[i].first;
+        for (size_t k = i + 1; k < shown.size(); ++k)
+            EXPECT_FALSE(r.is_overlapped(shown[k].second)) << shown[i].first << " " << shown[k].first;
+    }
+    // Close is the right-most, minimize right next to it.
+    EXPECT_GE(shown[0].second.right, 1270);
+    EXPECT_LE(shown[0].second.left - shown[1].second.right, 4);
+}
+
 } // namespace
 } // namespace viewtest

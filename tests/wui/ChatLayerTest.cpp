@@ -217,6 +217,37 @@ TEST(ChatLayer, Emoticons)
     EXPECT_EQ(c.session.chats.back().text, "emoticon_7");
 }
 
+// Control characters never reach the table, typed or pasted: an escape
+// sequence or a bell would act on other players' terminals and logs.
+TEST(ChatLayer, ControlCharactersAreDroppedFromTheLine)
+{
+    struct Case {
+        std::u32string typed;
+        std::string pasted;
+        std::string sent;
+    } cases[] = {
+        {U"a\x1b[2Jb\x07" U"c", "", "a[2Jbc"},
+        {U"", "x\x1b]0;title\x07y", "x]0;titley"},
+        {U"\u4f60", "\t\x01\x7f\xe5\xa5\xbd!\r\n", "\xe4\xbd\xa0\xe5\xa5\xbd!"},
+    };
+    for (const Case& c : cases) {
+        Chat chat;
+        chat.ClickAt(chat.Centre(chat.window.GetEdit()));
+        chat.Type(c.typed);
+        if (!c.pasted.empty()) {
+            NativeBackend::Get().SetClipboardText(c.pasted);
+            KeyModifiers ctrl;
+            ctrl.ctrl = true;
+            chat.window.GetHostWindow()->NativeKey(true, 'V', std::string(), ctrl, 0);
+            chat.window.GetHostWindow()->NativeKey(false, 'V', std::string(), ctrl, 0);
+            KeepAlive::Process();
+        }
+        chat.Key(KeyReturn);
+        ASSERT_EQ(chat.session.chats.size(), 1u) << c.sent;
+        EXPECT_EQ(chat.session.chats[0].text, c.sent);
+    }
+}
+
 TEST(ChatLayer, ClosingHidesAndTheLineSurvives)
 {
     Chat c;

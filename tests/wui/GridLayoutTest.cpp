@@ -1,3 +1,4 @@
+#include <limits>
 #include <vector>
 
 #include "WuiTestSupport.h"
@@ -67,4 +68,31 @@ TEST(GridLayout, NoCountsPlacesNothingAndChangesMarkDirty)
     g.grid->SetRow(1);
     EXPECT_TRUE(g.grid->IsDirty());
     EXPECT_EQ(g.grid->GetLayoutType(), LayoutAbsolute);
+}
+
+TEST(GridLayout, HugeCountsAndSizesStopAtTheLargestGridInsteadOfWrapping)
+{
+    const int big = 1 << 30, most = GridLayout::MaxExtent;
+    struct Case {
+        int columns, rows;
+        Size element, gap;
+        Size size;
+        Point last;  // the third child's cell
+    } cases[] = {
+        {3, 0, {big, 10}, {big, 0}, {most, 10}, {most, 0}},           // 3 cells and 4 gaps of 2^30
+        {0, 3, {10, big}, {0, big}, {10, most}, {0, most}},           // the same down the rows
+        {65536, 65536, {1, 1}, {0, 0}, {65536, 65536}, {2, 0}},       // rows x columns past 2^32
+        {1, 0, {10, std::numeric_limits<int>::max()}, {0, 1}, {10, most}, {0, most}},
+    };
+    for (const auto& c : cases) {
+        Grid g(3);
+        g.grid->SetColumn(c.columns);
+        g.grid->SetRow(c.rows);
+        g.grid->SetElementSize(c.element);
+        g.grid->SetGapValue(c.gap.width, c.gap.height);
+        g.grid->DoLayout();
+        EXPECT_EQ(g.grid->GetWidth(), c.size.width) << c.columns << "x" << c.rows;
+        EXPECT_EQ(g.grid->GetHeight(), c.size.height) << c.columns << "x" << c.rows;
+        EXPECT_EQ(g.kids[2]->GetGeometry().GetPosition(), c.last) << c.columns << "x" << c.rows;
+    }
 }

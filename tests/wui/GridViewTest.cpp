@@ -1,5 +1,7 @@
 // The grid view: content children in its grid, bars when the grid outgrows
 // the view, scrolling by the wheel and the bar, and a grid that shrinks.
+#include <functional>
+
 #include "WuiTestSupport.h"
 #include "support/TempDir.h"
 #include "wui/GridLayout.h"
@@ -108,4 +110,30 @@ TEST(GridView, SwitchingTheBarsOffAndOn)
     EXPECT_FALSE(g.view->GetVerticalBar()->IsVisible());
     EXPECT_TRUE(g.view->GetVerticalBar()->IsVertical());
     EXPECT_TRUE(g.view->GetHorizontalBar()->IsHorizontal());
+}
+
+TEST(GridView, TheBarsFollowNewCountsAndCellSizes)
+{
+    Grid g;
+    ScrollBar* v = g.view->GetVerticalBar();
+    ScrollBar* h = g.view->GetHorizontalBar();
+    ASSERT_TRUE(v->IsVisible());
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool vertical, horizontal;
+        int verticalMax;
+    } steps[] = {
+        {"flatter cells fit the view", [&] { g.view->SetElementSize(Size(50, 20)); }, false, false, 1},
+        {"one column of them does not", [&] { g.view->SetColumn(1); }, true, false, 81},
+        {"wider gaps make it longer", [&] { g.view->SetGapValue(Size(10, 10)); }, true, false, 121},
+        {"seven columns run off to the right", [&] { g.view->SetColumn(7); }, false, true, 1},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        g.Paint();
+        EXPECT_EQ(v->IsVisible(), s.vertical) << s.what;
+        EXPECT_EQ(h->IsVisible(), s.horizontal) << s.what;
+        EXPECT_EQ(v->GetMax(), s.verticalMax) << s.what;
+    }
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "WuiTestSupport.h"
+#include "support/XvfbRun.h"
 #include "support/TempDir.h"
 #include "wui/Image.h"
 #include "wui/Window.h"
@@ -44,8 +45,8 @@ TEST(GtkDisplay, WindowDrawsAndTakesInputUnderXvfb)
 {
     if (wuitest::InDisplayChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!Have("xvfb-run") || !Have("Xvfb") || !Have("xdotool") || !Have("import"))
-        GTEST_SKIP() << "Xvfb, xdotool or ImageMagick missing";
+    TC_REQUIRE_TOOLS(Have("xvfb-run") && Have("Xvfb") && Have("xdotool") && Have("import"),
+                     "Xvfb, xdotool or ImageMagick missing");
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);

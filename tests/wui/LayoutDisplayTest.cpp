@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "WuiTestSupport.h"
+#include "support/XvfbRun.h"
 #include "support/TempDir.h"
 #include "wui/Combo.h"
 #include "wui/GridLayout.h"
@@ -131,8 +132,8 @@ TEST(LayoutDisplay, LayoutsUnderXvfb)
 {
     if (wuitest::InDisplayChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!Have("xvfb-run") || !Have("Xvfb") || !Have("import") || !Have("xdotool"))
-        GTEST_SKIP() << "Xvfb, ImageMagick or xdotool missing";
+    TC_REQUIRE_TOOLS(Have("xvfb-run") && Have("Xvfb") && Have("import") && Have("xdotool"),
+                     "Xvfb, ImageMagick or xdotool missing");
     char self[4096];
     ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
     ASSERT_GT(n, 0);

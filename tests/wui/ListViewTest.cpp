@@ -25,9 +25,10 @@ struct List {
     ListView* list = new ListView(top.get());
     std::vector<ListViewItem*> items;
 
-    explicit List(int rows = 3)
+    explicit List(int rows = 3, bool skin = true)
     {
-        list->GetVerticalBar()->SetVerticalImage(wuitest::BarSkin(dir / "v.png", 12));
+        if (skin)
+            list->GetVerticalBar()->SetVerticalImage(wuitest::BarSkin(dir / "v.png", 12));
         list->SetGeometry(Rect(0, 0, 200, 70));
         const char* captions[] = {"A", "B", "C", "D"};
         const int widths[] = {50, 50, 50, 40};
@@ -75,7 +76,7 @@ TEST(ListView, RowsColumnsAndTheBarFromTheItems)
     EXPECT_EQ(l.list->GetHeader()->GetGeometry(), Rect(0, 0, 200, 20));
     EXPECT_TRUE(l.Bar()->IsShown());
     EXPECT_EQ(l.Bar()->GetMax(), 11);  // 60 pixels of rows in 50: positions 0 to 10
-    EXPECT_EQ(l.Bar()->GetGeometry(), Rect(180, 0, 20, 70));
+    EXPECT_EQ(l.Bar()->GetGeometry(), Rect(180, 20, 20, 50));  // beside the rows, not over the header
     EXPECT_FALSE(l.list->GetHorizontalBar()->IsVisible());
     EXPECT_EQ(l.list->GetLayout()->GetViewRect(), Rect(0, 20, 180, 50));
     struct RowCase {
@@ -245,4 +246,47 @@ TEST(ListView, NavigatingTheTree)
     };
     for (const Case& c : cases)
         EXPECT_EQ(l.list->GetLayout()->Navigate(c.row, c.direction), c.answer) << c.direction;
+}
+
+TEST(ListView, ABarWithoutASkinShowsBesideTheRowsAndLeavesTheHeaderAlone)
+{
+    // As a layout file makes it: nobody names a skin for the bar.
+    List l(3, false);
+    Widget* top = l.top.get();
+    EXPECT_TRUE(l.Bar()->IsShown());
+    EXPECT_EQ(l.Bar()->GetGeometry(), Rect(180, 20, ScrollBar::DefaultSkinCell, 50));
+    EXPECT_EQ(l.list->GetLayout()->GetViewRect(), Rect(0, 20, 180, 50));
+    auto shot = wuitest::Snapshot(top, 0xFFFFFF);
+    EXPECT_NE(shot->GetPixel(190, 45), 0xFFFFFFu) << "the bar is drawn";
+
+    // Column D's caption right of x 180 is the header's, not the bar's.
+    wuitest::Click(top, 185, 10, true, 0, 40000);
+    EXPECT_EQ(l.list->GetHeader()->GetPressedColumn(), l.list->GetHeader()->GetColumn(3));
+    wuitest::Click(top, 185, 10, false, 0, 40000);
+}
+
+TEST(ListView, AClickOnACaptionKeepsTheSelection)
+{
+    List l;
+    Widget* top = l.top.get();
+    wuitest::Tap(top, 50, 45);
+    ASSERT_EQ(l.SelectedIndex(), 1);
+    uint32_t time = 100000;
+    for (int x : {75, 60, 90}) {  // inside caption B, clear of its edges
+        time += 10000;
+        wuitest::Click(top, x, 10, true, 0, time);
+        wuitest::Click(top, x, 10, false, 0, time);
+        EXPECT_EQ(l.SelectedIndex(), 1) << x;
+        EXPECT_EQ(l.Order(), "ABCD") << x;
+    }
+}
+
+TEST(ListView, AWheelNotchScrollsOnceWhereverItIsOverTheList)
+{
+    // Over the rows and over the list's own bar alike: one line step.
+    for (Point at : {Point(50, 45), Point(190, 45)}) {
+        List l;
+        wuitest::Wheel(l.top.get(), at.x, at.y, false);
+        EXPECT_EQ(l.Bar()->GetPosition(), 1.0f) << at.x;
+    }
 }

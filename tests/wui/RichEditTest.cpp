@@ -172,3 +172,94 @@ TEST(RichEdit, OverflowingTextWithABarPaintsWithoutThrowing)
     e->EnableScrollBar(false, false);
     EXPECT_EQ(e->GetVerticalBar(), nullptr);
 }
+
+TEST(RichEdit, ABarredEditWithNoHeightTakesTypingWithoutThrowing)
+{
+    // Laid out before its size is known: the bar style is set, the height 0.
+    for (Size size : {Size(200, 0), Size(0, 0), Size(200, 1)}) {
+        Screen s;
+        auto* e = new RichEdit(&s.top);
+        e->SetMultiLine(true);
+        e->SetVerScrollbar(true);
+        ASSERT_TRUE(e->Initialize());
+        e->EnableScrollBar(true, false);
+        e->SetGeometry(Rect(10, 10, size.width, size.height));
+        e->SetFocus(true);
+        EXPECT_NO_THROW(s.Type("x", 'x')) << size.width << "x" << size.height;
+        EXPECT_NO_THROW(s.Key(KeyReturn));
+        EXPECT_NO_THROW(s.Type("y", 'y'));
+        EXPECT_NO_THROW(wuitest::Snapshot(&s.top));
+        EXPECT_EQ(e->GetText(), "x\ry");
+    }
+}
+
+TEST(RichEdit, AnInputMethodComposesAtTheCaretThenCommits)
+{
+    Screen s;
+    RichEdit* e = s.Edit();
+    s.Type("a", 'a');
+    // What the input method says, in the order it says it, through the window.
+    NativeWindowEvents* im = wuitest::NativeOf(&s.top)->Events();
+    struct Step {
+        const char* preedit;  // null: a committed character instead
+        int cursor;
+        const char* committed;
+        const char* shown;  // the composition the engine shows afterwards
+        const char* text;
+    } steps[] = {
+        {"n", 1, nullptr, "n", "a"},
+        {"ni", 2, nullptr, "ni", "a"},
+        {"你", 1, nullptr, "你", "a"},
+        {nullptr, 0, "你", "你", "a你"},
+        {"", 0, nullptr, "", "a你"},
+    };
+    for (const Step& st : steps) {
+        if (st.preedit)
+            im->NativePreedit(st.preedit, st.cursor);
+        else
+            im->NativeChar(0x4F60, st.committed, true, KeyModifiers());
+        KeepAlive::Process();
+        EXPECT_EQ(e->GetTextServices()->GetPreedit(), st.shown);
+        EXPECT_EQ(e->GetText(), st.text);
+    }
+}
+
+TEST(RichEdit, CtrlZAndCtrlYUndoAndRedo)
+{
+    Screen s;
+    RichEdit* e = s.Edit();
+    s.Type("a", 'a');
+    s.Type("b", 'b');
+    s.Key(KeyBack);
+    ASSERT_EQ(e->GetText(), "a");
+    s.Key('Z', true);
+    EXPECT_EQ(e->GetText(), "ab");
+    s.Key('Z', true);
+    EXPECT_EQ(e->GetText(), "");
+    s.Key('Y', true);
+    EXPECT_EQ(e->GetText(), "ab");
+}
+
+TEST(RichEdit, LinkNotificationsNameTheWindow)
+{
+    Screen s;
+    RichEdit* e = s.Edit();
+    EXPECT_TRUE(e->SetAutoURLDetect(true));
+    EXPECT_TRUE(e->GetTextServices()->GetAutoUrlDetect());
+    e->SetText("http://example.invalid");
+    e->SetEventMask(EnmLink);
+    std::vector<LinkRecord> seen;
+    e->FuncNotify().connect([&](unsigned long code, void* record) {
+        if (code == EnLink)
+            seen.push_back(*static_cast<LinkRecord*>(record));
+    });
+    wuitest::Tap(&s.top, 20, 25);
+    ASSERT_FALSE(seen.empty());
+    const NativeWindowHandle window = s.top.GetHostWindow()->GetNative()->GetHandle();
+    EXPECT_NE(window, 0u);
+    EXPECT_EQ(seen[0].nmhdr.hwndFrom, window);
+    EXPECT_EQ(seen[0].nmhdr.idFrom, window);
+    EXPECT_EQ(seen[0].nmhdr.code, static_cast<unsigned>(EnLink));
+    EXPECT_EQ(seen[0].msg, TextMessage::LButtonDown);
+    EXPECT_EQ(std::make_pair(seen[0].cpMin, seen[0].cpMax), std::make_pair(0, 22));
+}

@@ -156,3 +156,22 @@ TEST(ScrollView, DirectionsChooseBarsAndStacking)
     v.view->SetScrollBarEnable(false);
     EXPECT_NE(v.view->GetVerticalBar(), nullptr);
 }
+
+TEST(ScrollView, AResizedViewScrollsOverItsNewPage)
+{
+    // 150 pixels of content: the last position shows its bottom on the view's bottom, whatever the view's height.
+    struct Case {
+        int height;
+        int lastY;  // the content's offset at the end
+    } cases[] = {{120, -30}, {60, -90}, {100, -50}};
+    View v;
+    for (const Case& c : cases) {
+        v.view->SetGeometry(Rect(0, 0, 200, c.height));
+        v.Pass();
+        for (int i = 0; i < 20; ++i)
+            wuitest::Wheel(v.top.get(), 50, 20, false);
+        EXPECT_EQ(v.ContentY(), c.lastY) << "view " << c.height << " high";
+        EXPECT_EQ(v.Bar()->GetPageStep(), c.height);
+        EXPECT_EQ(v.view->GetViewportSize().height, c.height);
+    }
+}

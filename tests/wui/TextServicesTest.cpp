@@ -2,6 +2,9 @@
 // breaks, the clipboard, the mouse and scrolling.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "wui/InputEvent.h"
 #include "wui/NativeWindow.h"
 #include "wui/ResourceManager.h"
@@ -258,4 +261,146 @@ TEST(TextServices, DrawsTextSelectionAndCaretInsideTheClient)
         for (int x = 0; x < 300; ++x)
             highlighted += g.GetPixel(x, y) == TextServices::HighlightColor;
     EXPECT_GT(highlighted, 20);
+}
+
+TEST(TextServices, UndoAndRedoTakeEditsBackAndForth)
+{
+    Engine e;
+    e.MultiLine();
+    auto undo = [&e] { e.Key('Z', false, true); };
+    auto redo = [&e] { e.Key('Y', false, true); };
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        const char* text;
+    } steps[] = {
+        {"a run of typing", [&] { e.Type(U"你好ab"); }, "你好ab"},
+        {"a line break", [&] { e.Key(KeyReturn); }, "你好ab\r\n"},
+        {"more typing", [&] { e.Type(U"cd"); }, "你好ab\r\ncd"},
+        {"back to before the typing", undo, "你好ab\r\n"},
+        {"and before the break", undo, "你好ab"},
+        {"the first run goes as one", undo, ""},
+        {"nothing further back", undo, ""},
+        {"redone", redo, "你好ab"},
+        {"redone again", redo, "你好ab\r\n"},
+        {"and the last typing", redo, "你好ab\r\ncd"},
+        {"a deletion after a caret move",
+         [&] {
+             e.Key(0x24);  // Home of the "cd" line
+             e.Key(0x2E);  // Delete
+         },
+         "你好ab\r\nd"},
+        {"is undone alone", undo, "你好ab\r\ncd"},
+    };
+    for (const Step& s : steps) {
+        s.act();
+        EXPECT_EQ(e.text.GetText(), s.text) << s.what;
+    }
+    e.Type(U"e");
+    EXPECT_FALSE(e.text.CanRedo()) << "a new edit forgets what was undone";
+    undo();
+    // Cut and paste-like replacement are edits too; setting the text forgets them all.
+    e.Key('A', false, true);
+    e.text.ReplaceSel("x");
+    EXPECT_EQ(e.text.GetText(), "x");
+    undo();
+    EXPECT_EQ(e.text.GetText(), "你好ab\r\ncd");
+    e.text.SetText("fresh");
+    EXPECT_FALSE(e.text.CanUndo());
+    undo();
+    EXPECT_EQ(e.text.GetText(), "fresh");
+    // A read-only text stays as it is.
+    e.Type(U"!");
+    e.host.bits |= TextBit::ReadOnly;
+    undo();
+    EXPECT_EQ(e.text.GetText(), "fresh!");
+}
+
+TEST(TextServices, LinksAreFoundOnlyWhenAsked)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::pair<int, int>> links;
+    } cases[] = {
+        {"see http://example.invalid/a?b=1 now", {{4, 32}}},
+        {"去www.example.invalid看看", {{1, 20}}},                 // Chinese around it ends it
+        {"HTTPS://Example.invalid/x.", {{0, 25}}},               // any case; the full stop is the sentence's
+        {"(mailto:someone@example.invalid), ftp://f.invalid", {{1, 31}, {34, 49}}},
+        {"xhttp://example.invalid http:// www.", {}},           // inside a word; nothing after the prefix
+        {"no address here", {}},
+    };
+    for (const Case& c : cases) {
+        Engine e;
+        e.text.SetText(c.text);
+        EXPECT_TRUE(e.text.GetLinkRanges().empty()) << "off by default: " << c.text;
+        e.text.SetAutoUrlDetect(true);
+        EXPECT_EQ(e.text.GetLinkRanges(), c.links) << c.text;
+    }
+}
+
+TEST(TextServices, AClickOnALinkIsReportedWithItsRange)
+{
+    Engine e;
+    e.text.SetText("go www.example.invalid");
+    e.text.SetAutoUrlDetect(true);
+    XGraphics g(Size(300, 100));
+    e.text.TxDraw(g, e.host.client, Rect(0, 0, 300, 100));  // lays it out
+    const Point caretAtEnd = e.text.GetCaretPos();
+    auto press = [&e](int x, int y) {
+        e.text.TxSendMessage(TextMessage::LButtonDown, 0, TextMessage::MakePointParam(x, y));
+        e.text.TxSendMessage(TextMessage::LButtonUp, 0, TextMessage::MakePointParam(x, y));
+    };
+    e.host.notes.clear();
+    press(caretAtEnd.x - 5, caretAtEnd.y + 5);
+    EXPECT_TRUE(e.host.notes.empty()) << "nothing asked for";
+    e.text.SetEventMask(EnmLink);
+    press(caretAtEnd.x - 5, caretAtEnd.y + 5);
+    EXPECT_EQ(std::count(e.host.notes.begin(), e.host.notes.end(), EnLink), 2);  // press and release
+    e.host.notes.clear();
+    press(e.host.client.x + 2, caretAtEnd.y + 5);  // over "go"
+    EXPECT_EQ(std::count(e.host.notes.begin(), e.host.notes.end(), EnLink), 0);
+}
+
+TEST(TextServices, ACompositionShowsAtTheCaretAndIsNoTextUntilCommitted)
+{
+    Engine e;
+    e.host.format.color = MakeColor(0, 0, 0);
+    e.text.OnTxInPlaceActivate();
+    e.text.TxSendMessage(TextMessage::SetFocus, 0, 0);
+    e.Type(U"ab");
+    e.Key(KeyLeft);  // caret between a and b
+    auto ink = [&e](const Rect& r) {
+        XGraphics g(Size(300, 100));
+        g.FillRect(Rect(0, 0, 300, 100), MakeColor(255, 255, 255));
+        e.text.TxDraw(g, e.host.client, Rect(0, 0, 300, 100));
+        int n = 0;
+        for (int y = r.y; y < r.GetBottom(); ++y)
+            for (int x = r.x; x < r.GetRight(); ++x)
+                n += ColorRed(g.GetPixel(x, y)) < 100;
+        return n;
+    };
+    const Point before = e.text.GetCaretPos();
+    const int plain = ink(e.host.client);
+    e.host.notes.clear();
+    e.text.SetPreedit("ni hao", 6);
+    EXPECT_EQ(e.text.GetText(), "ab") << "composing changes no text";
+    EXPECT_TRUE(e.host.notes.empty()) << "and tells no one of a change";
+    EXPECT_GT(e.text.GetCaretPos().x, before.x + 20) << "the caret sits at the composition's end";
+    EXPECT_GT(ink(e.host.client), plain + 30) << "the composition is drawn";
+    e.text.SetPreedit("你好", 1);
+    const Point inside = e.text.GetCaretPos();
+    EXPECT_GT(inside.x, before.x);
+    // The method commits: the characters arrive and the composition ends.
+    e.text.TxSendMessage(TextMessage::ImeChar, U'你', 0);
+    e.text.TxSendMessage(TextMessage::ImeChar, U'好', 0);
+    e.text.SetPreedit("", 0);
+    EXPECT_EQ(e.text.GetText(), "a你好b");
+    EXPECT_EQ(e.Sel(), std::make_pair(3, 3));
+    EXPECT_EQ(e.text.GetPreedit(), "");
+    // A password field shows none of it.
+    e.host.bits |= TextBit::UsePassword;
+    e.text.OnTxPropertyBitsChange(TextBit::UsePassword, TextBit::UsePassword);
+    const int masked = ink(e.host.client);
+    e.text.SetPreedit("secret", 6);
+    EXPECT_EQ(ink(e.host.client), masked);
 }

@@ -11,6 +11,11 @@
 #include "wui/WebNavigate.h"
 #include "wui/Window.h"
 
+#include <boost/algorithm/string/predicate.hpp>
+
+#include <algorithm>
+#include <memory>
+
 using namespace wui;
 
 namespace {
@@ -92,8 +97,21 @@ TEST(WebEngine, OnlyWebAndGameSchemesLoad)
         EXPECT_EQ(IsLoadableAddress(c.url), c.loadable) << c.url;
 }
 
+// Pages on example.invalid may command the game, others not.
+struct TrustExampleInvalid {
+    TrustExampleInvalid()
+    {
+        GetWebPageTrust() = [](const std::string& page) {
+            return boost::algorithm::istarts_with(page, "http://example.invalid/") ||
+                   boost::algorithm::istarts_with(page, "https://example.invalid/");
+        };
+    }
+    ~TrustExampleInvalid() { GetWebPageTrust() = nullptr; }
+};
+
 TEST(WebBrowser, HookSchemeAndScriptRulesDecideEachNavigation)
 {
+    TrustExampleInvalid trust;
     Browser f;
     WebBrowser* b = f.b;
     FakeWebEngine* engine = f.engine();
@@ -111,7 +129,7 @@ TEST(WebBrowser, HookSchemeAndScriptRulesDecideEachNavigation)
     } cases[] = {
         {"http://example.invalid/a", true},
         {"vornix://closemyself", false},           // the hook took it
-        {"vornix://javascript:void(0);", false},   // the hook's answer stands first
+        {"vornix://javascript:void(0);", false},   // a command, never a script
         {"javascript:void(0);", false},            // an empty script link
         {"javascript:void(0);alert(1)", false},
         {"javascript:alert(1)", false},            // not a page: refused by scheme
@@ -128,10 +146,70 @@ TEST(WebBrowser, HookSchemeAndScriptRulesDecideEachNavigation)
         EXPECT_EQ(seen.back().second, b);
     }
     EXPECT_EQ(b->GetAddress(), "HTTPS://example.invalid/b");
-    // Without a hook only the script links and foreign schemes are stopped.
+    EXPECT_EQ(b->GetPageAddress(), "HTTPS://example.invalid/b");
+    // Without a hook only the script links and foreign schemes are stopped;
+    // a command's address never loads as a page.
     hook.disconnect();
+    b->Navigate2("http://example.invalid/c");
     b->Navigate2("vornix://Recharge");
-    EXPECT_EQ(b->GetAddress(), "vornix://Recharge");
+    EXPECT_EQ(b->GetAddress(), "http://example.invalid/c");
+    EXPECT_EQ(engine->entered.back(), "http://example.invalid/c");
+}
+
+// A command reaches the hook only from the top frame of a page the
+// application trusts; the page's frames, pages elsewhere and a browser
+// without a page are refused, and so is everything when nothing is trusted.
+TEST(WebBrowser, CommandsOnlyFromTheTopFrameOfATrustedPage)
+{
+    struct Case {
+        const char* page;  // what the top frame shows; empty: nothing yet
+        bool topFrame;
+        bool trustInstalled;
+        bool heard;
+    } cases[] = {
+        {"http://example.invalid/task", true, true, true},
+        {"http://example.invalid/task", false, true, false},
+        {"http://elsewhere.invalid/task", true, true, false},
+        {"http://elsewhere.invalid/?http://example.invalid/", true, true, false},
+        {"", true, true, false},
+        {"http://example.invalid/task", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + (c.topFrame ? " top" : " frame") + (c.trustInstalled ? "" : " untrusted"));
+        std::unique_ptr<TrustExampleInvalid> trust(c.trustInstalled ? new TrustExampleInvalid : nullptr);
+        Browser f;
+        int heard = 0;
+        boost::signals2::scoped_connection hook =
+            GetWebNavigateSignal().connect([&heard](const std::string& url, WebBrowser*) {
+                heard += url == "vornix://PopWebDlg:http://example.invalid/?k=1";
+                return true;
+            });
+        if (*c.page)
+            f.engine()->Events()->EnginePageCommitted(c.page);
+        f.engine()->Events()->EngineCommand("vornix://PopWebDlg:http://example.invalid/?k=1", c.topFrame);
+        EXPECT_EQ(heard, c.heard ? 1 : 0);
+        // Whoever asked, the command never loads.
+        EXPECT_TRUE(f.engine()->entered.empty());
+    }
+}
+
+TEST(WebBrowser, UnloadEndsThePageForGood)
+{
+    Browser f;
+    FakeWebEngine* engine = f.engine();
+    f.b->SetShowLoading(true);
+    f.b->Navigate2("http://example.invalid/a");
+    ASSERT_TRUE(f.b->IsLoadingShown());
+    f.b->Unload();
+    EXPECT_TRUE(f.b->IsUnloaded());
+    EXPECT_EQ(f.b->GetEngine(), nullptr);
+    EXPECT_EQ(std::count(FakeWebEngine::All().begin(), FakeWebEngine::All().end(), engine), 0);
+    EXPECT_FALSE(f.b->IsLoadingShown());
+    // Neither a later navigation nor a layout brings a control back.
+    f.b->Navigate2("http://example.invalid/b");
+    f.b->SetGeometry(Rect(0, 0, 300, 200));
+    EXPECT_EQ(f.b->GetEngine(), nullptr);
+    EXPECT_TRUE(f.b->GetPending().empty());
 }
 
 TEST(WebBrowser, NavigationsBeforeTheControlWaitInOrder)
@@ -301,4 +379,27 @@ TEST(WebBrowserBuilder, AttributesOfTheElement)
     EXPECT_EQ(w->GetModuleName(), "control.so");
     EXPECT_FALSE(w->IsVisible());
     EXPECT_EQ(w->GetControl(), nullptr);
+}
+
+TEST(WebBrowser, InlineFrameDocumentsShowOnlyInsideAPageLetIn)
+{
+    Browser f;
+    WebBrowser* b = f.b;
+    FakeWebEngine* engine = f.engine();
+    ASSERT_NE(engine, nullptr);
+    // Before any page there is nothing for a frame to be inside of.
+    b->Navigate2("about:srcdoc");
+    EXPECT_TRUE(engine->entered.empty());
+
+    b->Navigate2("http://example.invalid/page");
+    ASSERT_EQ(engine->entered.size(), 1u);
+    // The page's iframe with inline content: let in, and the page stays the address.
+    b->Navigate2("about:srcdoc");
+    EXPECT_EQ(engine->entered.size(), 2u);
+    EXPECT_EQ(b->GetAddress(), "http://example.invalid/page");
+    // Other about: pages and look-alikes stay refused.
+    for (const char* url : {"about:blank", "about:srcdoc2", "ABOUT:SRCDOC ", "about:srcdoc?x=1"}) {
+        b->Navigate2(url);
+        EXPECT_EQ(engine->entered.size(), 2u) << url;
+    }
 }

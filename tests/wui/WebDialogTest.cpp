@@ -10,6 +10,7 @@
 #include "wui/WebBrowser.h"
 #include "wui/wuiWebDlg.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -182,9 +183,18 @@ TEST(WebDialog, ClosingHidesIt)
     dlg->SetVisible(true);
     FakeNativeWindow* native = wuitest::NativeOf(dlg);
     ASSERT_TRUE(native->shown);
+    FakeWebEngine* engine = EngineOf(*dlg);
+    ASSERT_NE(engine, nullptr);
+    EXPECT_FALSE(dlg->IsClosed());
     native->Events()->NativeClose();
     EXPECT_FALSE(native->shown);
     EXPECT_EQ(wuitest::Fake().Windows().size(), before + 1);
+    // The page ends with the closing: no script of a hidden dialog runs on.
+    EXPECT_TRUE(dlg->IsClosed());
+    EXPECT_EQ(dlg->GetBrowser()->GetEngine(), nullptr);
+    EXPECT_EQ(std::count(FakeWebEngine::All().begin(), FakeWebEngine::All().end(), engine), 0);
+    dlg->GetBrowser()->Navigate2("http://example.invalid/again");
+    EXPECT_EQ(dlg->GetBrowser()->GetEngine(), nullptr);
     delete dlg;
     EXPECT_EQ(wuitest::Fake().Windows().size(), before);
 }

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <pango/pangocairo.h>
 
 #include <algorithm>
 #include <cmath>
@@ -83,6 +84,77 @@ void ArtCanvas::Blit(const ArtCanvas& source, int x, int y)
             float* d = &rgba_[size_t(dy * width_ + dx) * 4];
             for (int i = 0; i < 4; ++i) d[i] = s[i] + d[i] * (1 - s[3]);
         }
+}
+
+namespace {
+// The game's typeface; the font list has no family of that name, so
+// fontconfig answers with an installed font that covers the text (WenQuanYi).
+const char* const kTypeface = "黑体";
+
+PangoLayout* MakeLayout(cairo_t* cr, const std::string& text, float px, bool bold)
+{
+    PangoLayout* layout = pango_cairo_create_layout(cr);
+    PangoFontDescription* desc = pango_font_description_from_string(kTypeface);
+    pango_font_description_set_absolute_size(desc, double(px) * PANGO_SCALE);
+    pango_font_description_set_weight(desc, bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+    pango_layout_set_font_description(layout, desc);
+    pango_font_description_free(desc);
+    pango_layout_set_text(layout, text.c_str(), -1);
+    return layout;
+}
+} // namespace
+
+int ArtCanvas::TextWidth(const std::string& text, float px, bool bold)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+    cairo_t* cr = cairo_create(surface);
+    PangoLayout* layout = MakeLayout(cr, text, px, bold);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return logical.width;
+}
+
+int ArtCanvas::Text(const std::string& text, float cx, float cy, float px, const ArtColor& color, bool bold,
+                    float outline, const ArtColor& outlineColor)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_);
+    cairo_t* cr = cairo_create(surface);
+    PangoLayout* layout = MakeLayout(cr, text, px, bold);
+    PangoRectangle ink, logical;
+    pango_layout_get_pixel_extents(layout, &ink, &logical);
+    // Centre the letters' ink vertically, the line's advance horizontally.
+    const double x = cx - logical.width / 2.0, y = cy - (ink.y + ink.height / 2.0);
+    cairo_move_to(cr, x, y);
+    pango_cairo_layout_path(cr, layout);
+    if (outline > 0) {
+        cairo_set_source_rgba(cr, outlineColor.r, outlineColor.g, outlineColor.b, outlineColor.a);
+        cairo_set_line_width(cr, 2.0 * outline);
+        cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+        cairo_stroke_preserve(cr);
+    }
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    cairo_fill(cr);
+    cairo_surface_flush(surface);
+    // Cairo's pixels are premultiplied too: lay them over the picture.
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int py = 0; py < height_; ++py)
+        for (int pxl = 0; pxl < width_; ++pxl) {
+            const uint32_t v = *reinterpret_cast<const uint32_t*>(data + py * stride + pxl * 4);
+            const float a = float(v >> 24) / 255.f;
+            if (a <= 0) continue;
+            float* d = &rgba_[size_t(py * width_ + pxl) * 4];
+            const float src[4] = {float((v >> 16) & 0xFF) / 255.f, float((v >> 8) & 0xFF) / 255.f,
+                                  float(v & 0xFF) / 255.f, a};
+            for (int i = 0; i < 4; ++i) d[i] = src[i] + d[i] * (1 - a);
+        }
+    g_object_unref(layout);
+    cairo_destroy(cr);
+    cairo_surface_destroy(surface);
+    return logical.width;
 }
 
 ArtCanvas ArtCanvas::Silhouette(const ArtColor& color) const

@@ -32,6 +32,16 @@ public:
     void Ellipse(float cx, float cy, float rx, float ry, const ArtColor& color);
     void Triangle(float x0, float y0, float x1, float y1, float x2, float y2, const ArtColor& color);
 
+    // Words in the game's language, laid out by pango with fontconfig's
+    // choice of a font that has their glyphs; centred on (cx, cy), a dark
+    // outline of `outline` pixels around the letters keeps them legible on
+    // any picture. `px` is the letters' height in pixels, `bold` their weight.
+    // Answers the text's width in pixels.
+    int Text(const std::string& text, float cx, float cy, float px, const ArtColor& color, bool bold = true,
+             float outline = 0, const ArtColor& outlineColor = ArtColor{0, 0, 0, 0.85f});
+    // The width `text` would take.
+    static int TextWidth(const std::string& text, float px, bool bold = true);
+
     // Copies another canvas in at (x, y).
     void Blit(const ArtCanvas& source, int x, int y);
     // Every pixel recoloured, keeping its coverage times alpha.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "ArtShapes.h"
+#include "scene/FishTables.h"
 
 namespace {
 
@@ -110,11 +111,11 @@ void Bets(ArtWriter& out)
     ArtCanvas vip(210, 44);
     RoundBox(vip, 0, 0, 210, 44, 10, Rgb(0x803090, 0.92f), Rgb(0x401050, 0.92f));
     Star(vip, 24, 22, 6, 14, 5, 0, Rgb(0xffe060));
-    for (int i = 0; i < 3; ++i) Box(vip, 50.f + i * 50, 18, 90.f + i * 50, 26, Rgb(0xffffff, 0.8f));
+    vip.Text("开通会员可自动开炮", 120, 22, 15, Rgb(0xffffff));
     out.Image("buy_vip_tip", vip);
     ArtCanvas tip(150, 30);
     RoundBox(tip, 0, 0, 150, 30, 8, Rgb(0x206040, 0.9f), Rgb(0x0c3020, 0.9f));
-    for (int i = 0; i < 4; ++i) Box(tip, 14.f + i * 32, 12, 38.f + i * 32, 18, Rgb(0xd0ffd0, 0.8f));
+    tip.Text("自动开炮中", 75, 15, 15, Rgb(0xd0ffd0));
     out.Image("auto_fire_tip", tip);
 }
 
@@ -129,13 +130,14 @@ void Toolbar(ArtWriter& out)
     ArtCanvas caption(420, 52);
     RoundBox(caption, 0, 0, 420, 52, 16, Rgb(0xc09030, 0.95f), Rgb(0x6a4810, 0.95f));
     RoundBox(caption, 8, 8, 412, 44, 10, Rgb(0x1c3450), Rgb(0x0a1a2a));
-    for (int i = 0; i < 5; ++i) Star(caption, 150.f + i * 30, 26, 4, 9, 5, 0, Rgb(0xffd860));
+    caption.Text("深海捕鱼", 210, 26, 24, Rgb(0xffd860), true, 1.2f);
     out.Image("caption", caption);
     const int colors[] = {0x3070a0, 0x708030, 0x806030, 0xa04070, 0x407080};
     const char* names[] = {"btn_exchange", "btn_package", "btn_task", "btn_recharge", "btn_settlement"};
     for (int i = 0; i < 5; ++i)
         out.Image(names[i], ButtonStrip(64, 40, Rgb(colors[i]), [&](ArtCanvas& c, float d, float a) {
-                      Star(c, 32, 20 + d, 5, 12, 4 + i, 0, WithAlpha(Rgb(0xffffff), a));
+                      static const char* const words[5] = {"兑换", "背包", "任务", "充值", "结算"};
+                      c.Text(words[i], 32, 20 + d, 17, WithAlpha(Rgb(0xffffff), a), true, 1.2f);
                   }));
 }
 
@@ -145,7 +147,7 @@ void Markers(ArtWriter& out)
     ArtCanvas here(150, 70);
     RoundBox(here, 0, 0, 150, 44, 12, Rgb(0xffd040), Rgb(0xc07010));
     here.Triangle(60, 44, 90, 44, 75, 70, Rgb(0xc07010));
-    for (int i = 0; i < 3; ++i) Star(here, 45.f + i * 30, 22, 5, 11, 5, 0, Rgb(0xffffff));
+    here.Text("你在这里", 75, 22, 22, Rgb(0xffffff), true, 1.5f, Rgb(0x804000, 0.9f));
     out.Image("imhere_flag", here);
     ArtCanvas glow = Strip(150, 150, 8, [](ArtCanvas& c, int f) {
         Ring(c, 75, 75, 20.f + f * 7, 26.f + f * 7, Rgb(0xffe080, 1 - f / 8.f));
@@ -154,8 +156,7 @@ void Markers(ArtWriter& out)
 
     ArtCanvas broke(140, 44);
     RoundBox(broke, 0, 0, 140, 44, 10, Rgb(0x703030, 0.95f), Rgb(0x301010, 0.95f));
-    Stroke(broke, 30, 12, 110, 32, 5, Rgb(0xffc0a0));
-    Stroke(broke, 30, 32, 110, 12, 5, Rgb(0xffc0a0));
+    broke.Text("金币不足", 70, 22, 19, Rgb(0xffc0a0));
     out.Image("broke", broke);
 
     // Waiting for a player: dots that light in turn; frame 13 is the long rest.
@@ -185,20 +186,23 @@ void Markers(ArtWriter& out)
 
 void Banners(ArtWriter& out)
 {
-    auto banner = [&](const std::string& name, int hex, int frames) {
+    // The banner grows in; its words come at their full size once it has.
+    auto banner = [&](const std::string& name, int hex, int frames, const char* words) {
         ArtCanvas s = Strip(420, 110, frames, [&](ArtCanvas& c, int f) {
             const float grow = std::min(1.f, 0.4f + f * 0.15f);
             const float w = 200 * grow, h = 46 * grow;
             RoundBox(c, 210 - w, 55 - h, 210 + w, 55 + h, 20, Rgb(hex), Rgb(hex).Scaled(0.5f));
-            for (int i = 0; i < 5; ++i) Star(c, 210 + (i - 2) * 60 * grow, 55, 6 * grow, 16 * grow, 5, f * 0.3f, Rgb(0xffffff));
+            Star(c, 210 - 170 * grow, 55, 6 * grow, 16 * grow, 5, f * 0.3f, Rgb(0xffffff));
+            Star(c, 210 + 170 * grow, 55, 6 * grow, 16 * grow, 5, f * 0.3f, Rgb(0xffffff));
+            c.Text(words, 210, 55, 40 * grow, Rgb(0xffffff), true, 2 * grow, Rgb(hex).Scaled(0.3f));
         });
         out.Sprite(name, s, 420, 110, frames, 120, false, "top_left");
     };
-    banner("mission_start", 0x3080d0, 8);
-    banner("mission_completed", 0x40a040, 8);
-    banner("mission_someone_complete", 0xa07030, 8);
-    banner("mission_end", 0x707080, 8);
-    banner("boss_comed", 0xc02020, 10);
+    banner("mission_start", 0x3080d0, 8, "任务开始");
+    banner("mission_completed", 0x40a040, 8, "任务完成");
+    banner("mission_someone_complete", 0xa07030, 8, "有人完成了任务");
+    banner("mission_end", 0x707080, 8, "任务结束");
+    banner("boss_comed", 0xc02020, 10, "BOSS 来袭");
     ArtCanvas promptBack(520, 140);
     RoundBox(promptBack, 0, 0, 520, 140, 24, Rgb(0x000000, 0.55f));
     out.Image("mission_prompt_back", promptBack);
@@ -224,11 +228,19 @@ void FishBookAndHelp(ArtWriter& out)
 {
     ArtCanvas book(640, 420);
     RoundBox(book, 0, 0, 640, 420, 20, Rgb(0x20486c, 0.96f), Rgb(0x0a1c2e, 0.96f));
+    book.Text("鱼类图鉴", 320, 30, 24, Rgb(0xffe070));
+    book.Text("本桌的首领鱼", 450, 110, 17, Rgb(0xffb0a0));
+    // The first fifteen kinds with their names and the multipliers the fish data pays.
+    static const char* const names[15] = {"小黄鱼", "小草鱼", "热带鱼", "小丑鱼", "河豚",   "灯笼鱼", "蓝鳍鱼", "斑马鱼",
+                                          "狮子鱼", "海龟",   "蝴蝶鱼", "神仙鱼", "魔鬼鱼", "银鲳鱼", "剑鱼"};
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 5; ++col) {
+            const int kind = row * 5 + col;
             const float x = 40.f + col * 116, y = 170.f + row * 78;
             RoundBox(book, x, y, x + 100, y + 64, 10, Rgb(0x305a80), Rgb(0x183650));
-            book.Ellipse(x + 50, y + 32, 30, 14, Rgb(0x60c0e0).Mix(Rgb(0xffa040), (row * 5 + col) / 14.f));
+            book.Ellipse(x + 50, y + 22, 26, 11, Rgb(0x60c0e0).Mix(Rgb(0xffa040), kind / 14.f));
+            book.Text(std::string(names[kind]) + " " + std::to_string(FishMultiplier[kind]) + "倍", x + 50, y + 50, 13,
+                      Rgb(0xffffff), false);
         }
     out.Image("fish_book", book);
     for (int i = 0; i < 3; ++i) {
@@ -249,13 +261,18 @@ void FishBookAndHelp(ArtWriter& out)
               }));
     ArtCanvas help(640, 400);
     RoundBox(help, 0, 0, 640, 400, 24, Rgb(0x183c5c, 0.95f), Rgb(0x081828, 0.95f));
+    help.Text("玩法说明", 320, 32, 24, Rgb(0xffe070));
+    static const char* const rules[4] = {"移动鼠标瞄准，单击或空格键开炮", "滚轮或 + - 按钮调整炮台倍数",
+                                         "捕获鱼儿按倍数赢得金币", "Q W E R 使用冰冻、急速、锁定、召唤"};
     for (int i = 0; i < 4; ++i) {
         RoundBox(help, 50, 60.f + i * 70, 110, 110.f + i * 70, 10, Rgb(0x3080c0));
-        Box(help, 130, 78.f + i * 70, 560.f - i * 60, 92.f + i * 70, Rgb(0xc0d8f0, 0.7f));
+        help.Text(std::to_string(i + 1), 80, 85.f + i * 70, 26, Rgb(0xffffff));
+        const float w = float(ArtCanvas::TextWidth(rules[i], 18, false));
+        help.Text(rules[i], 130 + w / 2, 85.f + i * 70, 18, Rgb(0xe0ecf8), false);
     }
     out.Image("helplayer", help);
     out.Image("btn_entergame", ButtonStrip(180, 48, Rgb(0x30a050), [&](ArtCanvas& c, float d, float a) {
-                  c.Triangle(80, 12 + d, 80, 36 + d, 104, 24 + d, WithAlpha(white, a));
+                  c.Text("进入游戏", 90, 24 + d, 20, WithAlpha(white, a), true, 1.2f);
               }));
 }
 
@@ -356,10 +373,13 @@ void SkillFaces(ArtWriter& out)
                       default: Ring(c, 30, 30 + d, 14, 18, WithAlpha(Rgb(0xf0e0ff), a)); Star(c, 30, 30 + d, 4, 10, 5, 0, WithAlpha(Rgb(0xf0e0ff), a));
                       }
                   }));
+        // The hint beside the item: its name and what it does.
+        static const char* const titles[4] = {"冰冻", "急速", "锁定", "召唤"};
+        static const char* const lines[4] = {"全屏鱼儿停止游动", "开炮速度加倍", "子弹追踪选中的鱼", "召唤一条大鱼"};
         ArtCanvas tip(180, 56);
         RoundBox(tip, 0, 0, 180, 56, 10, Rgb(0x102030, 0.92f));
-        Box(tip, 12, 14, 168, 20, col);
-        Box(tip, 12, 32, 120, 38, Rgb(0xc0d0e0, 0.8f));
+        tip.Text(titles[i], 90, 17, 17, col.Mix(Rgb(0xffffff), 0.3f));
+        tip.Text(lines[i], 90, 39, 13, Rgb(0xe0ecf8), false);
         out.Image(std::string(names[i]) + "_tip", tip);
     }
     ArtCanvas timer(150, 40);

@@ -133,8 +133,7 @@ void TreasureChest(ArtWriter& out)
 
     ArtCanvas title(104, 22);
     RoundBox(title, 0, 2, 104, 20, 8, Rgb(0xd03020), Rgb(0x801810));
-    for (int i = 0; i < 2; ++i)
-        Star(title, 40.f + i * 24, 11, 3, 7, 5, 0, Rgb(0xffe080));
+    title.Text("宝箱", 52, 11, 15, Rgb(0xffe080));
     out.Image("treasure_chinese", title);
 }
 

@@ -251,22 +251,26 @@ void LotterySidePanel(Writer& out)
         // A fish and three dots: "catch".
         ArtCanvas c(78, 26);
         RoundRect(c, 0, 0, 78, 26, 12, Rgb(0x5a3aa8));
-        Fish(c, 22, 13, 30, Rgb(0x7ad0ff));
-        for (int i = 0; i < 3; ++i) c.Ellipse(48.f + i * 9, 13, 3, 3, Rgb(0xfff4c0));
+        Fish(c, 14, 13, 20, Rgb(0x7ad0ff));
+        c.Text("奖金鱼", 49, 13, 14, Rgb(0xfff4c0));
         out.Image("lottery_fish_text", c);
     }
     {
         // A gold ribbon with a star: "draw now".
         ArtCanvas c(160, 34);
         Plate(c, 0, 0, 160, 34, 15, Rgb(0xffe070), Rgb(0xd08a10), Rgb(0x7a4a00), 2);
-        Star(c, 30, 17, 5, 13, 5, Rgb(0xfffff0));
-        Star(c, 130, 17, 5, 13, 5, Rgb(0xfffff0));
-        Box(c, 52, 14, 108, 20, Rgb(0x7a4a00));
+        Star(c, 22, 17, 5, 11, 5, Rgb(0xfffff0));
+        Star(c, 138, 17, 5, 11, 5, Rgb(0xfffff0));
+        c.Text("点击抽奖", 80, 17, 19, Rgb(0x6a3a00));
         out.Image("lottery_draw_text", c);
     }
 }
 
 // ---- Lottery dialog and prize cells ----
+
+// The grades' and prize kinds' names, in the game's language.
+const char* const kGradeNames[] = {"青铜", "白银", "黄金", "白金", "钻石", "至尊"};
+const char* const kPrizeNames[] = {"金币", "碎片", "水晶", "奖券", "礼物"};
 
 void PrizePicture(ArtCanvas& c, int type, float cx, float cy, float size)
 {
@@ -307,6 +311,8 @@ void LotteryDialog(Writer& out)
         Plate(c, 0, 0, 666, 440, 22, Rgb(0x2e1e6a), Rgb(0x140c34), Rgb(0xe8b848), 4);
         RoundRect(c, 14, 8, 300, 46, 12, Rgb(0x5a3aa8));  // title band
         Star(c, 38, 27, 6, 15, 5, Rgb(0xffd040));
+        c.Text("幸运抽奖", 160, 27, 24, Rgb(0xffe070), true, 1.5f);
+        c.Text("捕获奖金鱼积累奖池，选择档次开启宝箱", 333, 302, 15, Rgb(0xd8d0ff), false);
         RoundRect(c, 8, 100, 658, 250, 12, Rgb(0x0c0820, 0.55f));  // under the prizes
         RoundRect(c, 229, 326, 425, 364, 10, Rgb(0x0c0820, 0.9f));  // the progress bar's well
         out.Image("lottery_layer_bg", c);
@@ -321,8 +327,7 @@ void LotteryDialog(Writer& out)
                Strip(66, 24, kGrades,
                      [](ArtCanvas& c, int f) {
                          RoundRect(c, 0, 0, 66, 24, 10, GradeColor(f).Scaled(0.8f));
-                         Star(c, 14, 12, 4, 9, 5, Rgb(0xffffff));
-                         Digit(c, 34, 3, 14, 18, f + 1, Rgb(0xffffff), Rgb(0x202020));
+                         c.Text(kGradeNames[f], 33, 12, 15, Rgb(0xffffff), true, 1.2f);
                      }),
                66, 24, kGrades, 100, false);
     out.Image("lottery_btn_close", Strip(36, 36, 3, [](ArtCanvas& c, int s) {
@@ -337,7 +342,8 @@ void LotteryDialog(Writer& out)
     out.Image("lottery_btn_luck_draw", Strip(140, 48, 4, [](ArtCanvas& c, int s) {
                   const ArtColor base = StateColor(Rgb(0xffb020), s);
                   Plate(c, 0, 0, 140, 48, 20, base.Mix(Rgb(0xffffff), 0.3f), base.Scaled(0.8f), base.Scaled(0.5f), 3);
-                  Star(c, 70, 24, 7, 17, 5, s == kDisabled ? Rgb(0xb0b0b0) : Rgb(0xfffff0));
+                  c.Text("抽  奖", 70, 24 + (s == 2 ? 1 : 0), 22, s == kDisabled ? Rgb(0xb0b0b0) : Rgb(0xfffff0), true,
+                         1.5f, Rgb(0x603000, 0.9f));
               }));
     for (int g = 0; g < kGrades; ++g) {
         // Off, then on.
@@ -345,13 +351,14 @@ void LotteryDialog(Writer& out)
                       const ArtColor col = GradeColor(g);
                       Plate(c, 0, 0, 100, 40, 14, on ? col : col.Scaled(0.45f), on ? col.Scaled(0.7f) : col.Scaled(0.3f),
                             on ? Rgb(0xffffff) : col.Scaled(0.6f), 2);
-                      for (int i = 0; i <= g; ++i) Star(c, 50 - g * 7.f + i * 14, 20, 3, 7, 5, Rgb(0xfff4c0));
+                      c.Text(kGradeNames[g], 50, 20, 17, on ? Rgb(0xffffff) : Rgb(0xfff4c0, 0.8f), true, 1.2f);
                   }));
     }
     out.Sprite("prize_chinese", Strip(105, 65, kPrizeTypes, [](ArtCanvas& c, int t) {
                    Plate(c, 4, 8, 101, 60, 12, Rgb(kPrizeTypeColors[t]), Rgb(kPrizeTypeColors[t]).Scaled(0.6f),
                          Rgb(0xfff0c0), 2);
-                   PrizePicture(c, t, 52, 34, 36);
+                   PrizePicture(c, t, 30, 34, 30);
+                   c.Text(kPrizeNames[t], 70, 34, 15, Rgb(0xffffff), true, 1.2f);
                }),
                105, 65, kPrizeTypes, 100, false);
     {
@@ -459,10 +466,9 @@ void MissionSidePanel(Writer& out)
         // A chest and an arrow: "collect".
         ArtCanvas c(180, 34);
         Plate(c, 0, 0, 180, 34, 15, Rgb(0x70f0a0), Rgb(0x209050), Rgb(0x0a4020), 2);
-        RoundRect(c, 30, 8, 56, 28, 4, Rgb(0xc08030));
-        Box(c, 30, 15, 56, 18, Rgb(0xffd040));
-        c.Triangle(110, 9, 110, 25, 126, 17, Rgb(0xffffff));
-        Box(c, 84, 14, 110, 20, Rgb(0xffffff));
+        RoundRect(c, 18, 8, 44, 28, 4, Rgb(0xc08030));
+        Box(c, 18, 15, 44, 18, Rgb(0xffd040));
+        c.Text("领取奖励", 106, 17, 19, Rgb(0xffffff), true, 1.5f, Rgb(0x0a4020, 0.9f));
         out.Image("mission_get_reward_text", c);
     }
     out.Image("mission_expand_number", DigitStrip(12, 18, Rgb(0xffffff), Rgb(0x0a3020)));
@@ -512,6 +518,8 @@ void MissionPopup(Writer& out)
         RoundRect(c, 10, 80, 82, 114, 8, Rgb(0x000000, 0.5f));  // the clock's well
         c.Ellipse(47, 92, 2, 2, Rgb(0xffffff));
         c.Ellipse(47, 102, 2, 2, Rgb(0xffffff));
+        c.Text("限时任务", 170, 26, 20, Rgb(0xffe070), true, 1.2f);
+        c.Text("限时内捕获指定的鱼", 170, 56, 13, Rgb(0xd0e4ff), false);
         Ring(c, 46, 44, 20, 25, Rgb(0x70b0ff));  // a clock face
         Box(c, 45, 28, 48, 45, Rgb(0xffffff));
         Box(c, 45, 43, 58, 46, Rgb(0xffffff));
@@ -543,6 +551,7 @@ void ReliefIcon(Writer& out)
     {
         ArtCanvas c(300, 56);
         plate(c, 0);
+        c.Text("救济金", 150, 20, 17, Rgb(0xffe8a0), true, 1.2f);
         RoundRect(c, 228, 24, 298, 46, 8, Rgb(0x000000, 0.55f));  // the countdown's well
         c.Ellipse(262, 31, 1.6f, 1.6f, Rgb(0xffffff));
         c.Ellipse(262, 38, 1.6f, 1.6f, Rgb(0xffffff));
@@ -551,7 +560,7 @@ void ReliefIcon(Writer& out)
     out.Sprite("ani_enable_get_alms", Strip(300, 56, 6, [&](ArtCanvas& c, int f) {
                    const float glow = 0.5f + 0.5f * std::sin(f * 2 * kPi / 6);
                    plate(c, 0.3f + 0.5f * glow);
-                   Star(c, 150 + f * 20.f, 28, 5, 13, 5, Rgb(0xffffff, 0.9f));
+                   c.Text("点击领取救济金", 180, 28, 20, Rgb(0xffffff), true, 1.5f, Rgb(0x402000, 0.9f));
                }),
                300, 56, 6, 120, true);
     out.Image("alms_count_down_num", DigitStrip(11, 13, Rgb(0xffffff), Rgb(0x402000)));

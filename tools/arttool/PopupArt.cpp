@@ -154,9 +154,13 @@ void ExitWarning(Writer& out)
     ArtCanvas back(330, 200);
     RoundBox(back, 0, 0, 330, 200, 14, Rgb(0xf0c040));
     RoundBox(back, 4, 4, 326, 196, 11, Rgb(0x5a1a12));
-    back.Triangle(165, 20, 195, 72, 135, 72, Rgb(0xf0c040));
-    Box(back, 162, 36, 168, 58, Rgb(0x5a1a12));
-    Box(back, 162, 62, 168, 67, Rgb(0x5a1a12));
+    back.Triangle(40, 18, 66, 62, 14, 62, Rgb(0xf0c040));
+    Box(back, 37, 32, 43, 50, Rgb(0x5a1a12));
+    Box(back, 37, 53, 43, 58, Rgb(0x5a1a12));
+    back.Text("长时间未操作", 190, 34, 22, Rgb(0xfff0c0));
+    // The seconds left are drawn between these lines, at (165, 110).
+    back.Text("游戏即将退出", 165, 88, 18, Rgb(0xffe0a0));
+    back.Text("秒后退出，开炮即可继续游戏", 165, 170, 17, Rgb(0x90ff90));
     out.Image("exitwarn_back", back);
     out.Image("exitwarn_number", DigitStrip(24, 34, Rgb(0xffe070), Rgb(0x6a3000)));
 }

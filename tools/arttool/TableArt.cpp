@@ -113,7 +113,9 @@ void Bullets(Writer& out)
                             0xffffff, 0xff6060, 0x60ff60, 0x6080ff};
     for (int n = 0; n < 10; ++n) {
         ArtCanvas strip = Strip(24, 24, 2, [&](ArtCanvas& c, int f) {
-            const float r = f == 0 ? 6.f : 10.f;
+            // Small bets' bullets (frame 0) stay nearly as big and as bright
+            // as big bets': a player must see every shot of their own.
+            const float r = f == 0 ? 8.5f : 10.f;
             Glow(c, 12, 12, r + 2, Rgb(colors[n]));
             c.Ellipse(12, 12 - r * 0.2f, r * 0.5f, r, Rgb(colors[n]));
             c.Ellipse(12, 12 - r * 0.4f, r * 0.25f, r * 0.5f, Rgb(0xffffff));

@@ -19,6 +19,11 @@ constexpr uint16_t kMissionNeeded = 5;
 constexpr uint32_t kMissionSeconds = 120;
 constexpr uint16_t kLotteryGrades = 6;
 constexpr uint32_t kLotterySlots = 6;
+// The gold prizes of the game's lottery table, slots 3 to 5 of each grade.
+constexpr uint32_t kFirstGoldSlot = 3;
+constexpr int64_t kLotteryGold[kLotteryGrades][3] = {{500, 2000, 1000},         {4000, 15000, 6000},
+                                                     {50000, 150000, 80000},    {100000, 300000, 150000},
+                                                     {200000, 600000, 300000}, {500000, 1500000, 800000}};
 // A fish put at a point of the screen: the straight crossing from top to
 // bottom at x 160, which starts at (160, -160), moved there by the fish's
 // offset. A fish starts from a standstill (full speed after three seconds):
@@ -289,6 +294,27 @@ ClientPacket GameServer::ScoreAfterCatch(uint16_t chair) const
     return GameRelay(GameClient::kMsgSeatScoreAdd, add);
 }
 
+ClientPacket GameServer::ScoreCredit(uint16_t chair, int64_t amount)
+{
+    scores_[chair] += amount;
+    ClientPacket add;
+    ByteArchive(add).WriteU16(chair).WriteU64(static_cast<uint64_t>(scores_[chair])).WriteU32(
+        static_cast<uint32_t>(amount));
+    return GameRelay(GameClient::kMsgSeatScoreAdd, add);
+}
+
+bool GameServer::Credit(LobbyStandin& lobby, uint32_t userId, int64_t amount)
+{
+    if (userId != options_.playerUserId || options_.playerChair >= scores_.size() || amount <= 0)
+        return false;
+    ClientPacket p;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        p = ScoreCredit(options_.playerChair, amount);
+    }
+    return lobby.Send(p);
+}
+
 ClientPacket GameServer::FishAt(uint16_t kind, int16_t x, int16_t y)
 {
     const uint32_t id = NewFish(kind);
@@ -555,6 +581,9 @@ std::vector<ClientPacket> GameServer::OnRequest(uint16_t requestId, ClientPacket
         nextPrizeSlot_ = -1;
         w.WriteU8(static_cast<uint8_t>(grade * kLotterySlots + slot));
         out.push_back(GameRelay(GameClient::kMsgLotteryResult, body));
+        // Slots 3 to 5 of every grade are gold: it goes into the seat's score.
+        if (slot >= kFirstGoldSlot && chair < scores_.size())
+            out.push_back(ScoreCredit(chair, kLotteryGold[grade][slot - kFirstGoldSlot]));
         break;
     }
     default:
@@ -613,6 +642,14 @@ std::string GameServer::Command(LobbyStandin& lobby, const std::vector<std::stri
     }
     else if (what == "balance")
         out.push_back(OwnBalance());
+    else if (what == "score") {
+        // The served player's score, set outright (0 makes them broke).
+        ClientPacket set;
+        const uint16_t chair = options_.playerChair < scores_.size() ? options_.playerChair : 0;
+        scores_[chair] = ArgU32(args, i + 1, 0);
+        ByteArchive(set).WriteU16(chair).WriteU64(uint64_t(scores_[chair]));
+        out.push_back(GameRelay(GameClient::kMsgSeatScoreSet, set));
+    }
     else if (what == "switch")
         out.push_back(SceneSwitch());
     else if (what == "catch") {

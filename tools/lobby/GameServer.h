@@ -98,11 +98,17 @@ public:
     // Runs "game ARGS": scene [FISH], enter, fish [N], fishat KIND X Y (replies
     // "ok fish=ID"), catch PERCENT, tide, shot [CHAIR], summon [CHAIR],
     // mission, progress, missionend, ranks, expand, lottery [POINTS FISH],
-    // prize SLOT (the slot the next draw wins), balance, switch,
+    // prize SLOT (the slot the next draw wins), balance, score N (the served
+    // player's score), switch,
     // version, cannonstate [CHAIR], patches, notice103, notice106, and
     // auto MS: every MS milliseconds a fish batch and another player's shot
     // (auto 0 stops), so a table keeps playing by itself.
     std::string Command(LobbyStandin& lobby, const std::vector<std::string>& args);
+
+    // Adds a web award (relief, treasure box) to the served player's score and
+    // tells the table; false when the user is not the served player or the
+    // game is not connected.
+    bool Credit(LobbyStandin& lobby, uint32_t userId, int64_t amount);
 
     int64_t SeatScore(uint16_t chair) const { return chair < 6 ? scores_[chair] : 0; }
     size_t LiveFishCount() const { return fish_.size(); }
@@ -119,6 +125,8 @@ private:
     int32_t MultipleOf(uint16_t level) const;
     uint32_t FishScore(uint16_t kind) const { return 2u + kind * 3u; }
     ClientPacket ScoreAfterCatch(uint16_t chair) const;
+    // Adds to a seat's score; the message carries the amount, so the gold number grows by it.
+    ClientPacket ScoreCredit(uint16_t chair, int64_t amount);
 
     GameServerOptions options_;
     std::mt19937 rng_;

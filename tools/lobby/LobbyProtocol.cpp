@@ -360,5 +360,27 @@ void LobbyProtocol::Install(LobbyStandin& lobby)
             }
         });
     }
-    lobby.AddFrameHandler([](LobbyStandin& l, const ClientPacket& p) { l.Note(DescribeRequest(p)); });
+    lobby.AddFrameHandler([](LobbyStandin& l, const ClientPacket& p) {
+        l.Note(DescribeRequest(p));
+        const std::string echo = ChatEcho(p);
+        if (!echo.empty())
+            l.Send(lobbywire::Packet(kMainRelay, 2, echo));
+    });
+}
+
+std::string LobbyProtocol::ChatEcho(const ClientPacket& packet)
+{
+    // The room server hands a chat line to everyone at the table, its sender
+    // too: that is how the player's own bubble appears.
+    if (packet.GetMainId() != kMainRelay || packet.GetSubId() != 1)
+        return std::string();
+    const std::string& body = packet.GetPayload();
+    const size_t header = 4, record = 20;
+    if (body.size() < header + record)
+        return std::string();
+    const auto u16 = [&](size_t at) { return uint16_t(uint8_t(body[at]) | uint8_t(body[at + 1]) << 8); };
+    if (u16(0) != kServerRoom || u16(2) != kRoomChatSub)
+        return std::string();
+    const size_t text = std::min<size_t>(u16(header), body.size() - header - record);
+    return RoomRelay(kRoomChatSub, body.substr(header, record + text));
 }

@@ -6,7 +6,8 @@ class LobbyStandin;
 
 // The lobby's own conversation with the game on top of the stand-in's link:
 // commands that send the room, users, table and room messages, and a reader
-// that logs the game's requests as readable "request ..." lines.
+// that logs the game's requests as readable "request ..." lines. A chat line
+// the game sends comes back to it, as the room server relays it to the table.
 //
 // Commands (numbers decimal or 0x-hex; texts are single words in UTF-8, sent as GBK):
 //   room SELF ROOMID TYPE TABLE [chairs=N] [name=T] [rule=N] [versions=V1,V2] [audition=ID,FLAG]
@@ -30,4 +31,7 @@ public:
     static void Install(LobbyStandin& lobby);
     // One readable line for a packet the game sent.
     static std::string DescribeRequest(const ClientPacket& packet);
+    // The relay body (room message 200) that hands a chat line the game sent
+    // back to the table; empty for any other packet.
+    static std::string ChatEcho(const ClientPacket& packet);
 };

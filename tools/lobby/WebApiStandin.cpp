@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <sstream>
@@ -212,6 +213,17 @@ bool WebApiStandin::Page(const std::string& path, std::string& html) const
 
 std::string WebApiStandin::Answer(const std::string& method, const std::string& target, int& status)
 {
+    int awarded = 0;
+    uint32_t user = 0;
+    std::string reply = Reply(method, target, status, awarded, user);
+    if (awarded > 0 && award_)
+        award_(user, awarded);
+    return reply;
+}
+
+std::string WebApiStandin::Reply(const std::string& method, const std::string& target, int& status, int& awarded,
+                                 uint32_t& user)
+{
     const std::string path = target.substr(0, target.find('?'));
     std::map<std::string, std::string> q = Query(target);
     std::lock_guard<std::mutex> lock(mutex_);
@@ -231,6 +243,7 @@ std::string WebApiStandin::Answer(const std::string& method, const std::string& 
         return Refused("bad sign");
     }
     log("ok");
+    user = static_cast<uint32_t>(std::strtoul(q["userid"].c_str(), nullptr, 10));
     const bool award = method == "POST";
     if (path == "/api/relief") {
         if (!award) {
@@ -240,11 +253,13 @@ std::string WebApiStandin::Answer(const std::string& method, const std::string& 
         if (!reliefStarted_[q["userid"]])
             return Refused("no relief due");
         reliefStarted_[q["userid"]] = false;
+        awarded = options_.reliefAmount;
         return "{\"IsSuccess\":true,\"Content\":" + std::to_string(options_.reliefAmount) + "}";
     }
     if (path == "/api/treasurebox") {
         if (!award)
             return "{\"IsSuccess\":true,\"Second\":" + std::to_string(options_.treasureSeconds) + "}";
+        awarded = options_.treasureAmount;
         return "{\"IsSuccess\":true,\"Second\":" + std::to_string(options_.treasureSeconds) +
                ",\"Content\":" + std::to_string(options_.treasureAmount) + "}";
     }

@@ -38,6 +38,9 @@ public:
     uint16_t Port() const { return port_; }
     // One line per request: "web GET /api/relief ok" (or "refused").
     void SetLogSink(std::function<void(const std::string&)> sink) { log_ = std::move(sink); }
+    // Called with the user id and the amount of each relief or treasure box
+    // award handed out, so the game server adds it to the seat's score.
+    void SetAwardSink(std::function<void(uint32_t, int)> sink) { award_ = std::move(sink); }
 
     // The reply to one request line's method and target (path and query);
     // status is the HTTP status code.
@@ -51,6 +54,9 @@ public:
 
 private:
     void Serve();
+    // Answer's work under the lock; awarded: the amount handed out, if any.
+    std::string Reply(const std::string& method, const std::string& target, int& status, int& awarded,
+                      uint32_t& user);
     void Handle(int fd);
 
     Options options_;
@@ -59,6 +65,7 @@ private:
     std::atomic<bool> stop_{false};
     std::thread thread_;
     std::function<void(const std::string&)> log_;
+    std::function<void(uint32_t, int)> award_;
     std::mutex mutex_;
     // Per user id: whether the relief count-down was handed out, and the chest's.
     std::map<std::string, bool> reliefStarted_;

@@ -2,7 +2,7 @@
 //
 //   lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N] [--self ID]
 //                 [--paths FIRST:COUNT] [--catch PERCENT] [--patches N] [--multiples LOW:HIGH[:DEFAULT]]
-//                 [--web PORT] [--run PROGRAM ARGS...]
+//                 [--web PORT] [--relief SECONDS] [--run PROGRAM ARGS...]
 //
 // --chair and --self: the served player's chair and user id (0 and 1001);
 // --catch: the chance that a hit fish is caught; --patches: the player's cannon
@@ -13,7 +13,9 @@
 // control lines on stdin (see LobbyStandin::Execute and, for the lobby's own
 // messages, LobbyProtocol.h; "quit" ends it). With --web it also serves the
 // platform's web API and a few web pages (the table's task page among them)
-// on 127.0.0.1:PORT (0: any free port; "web port=N").
+// on 127.0.0.1:PORT (0: any free port; "web port=N"); its relief count-down
+// lasts --relief SECONDS (10 by default), and its relief and treasure box
+// awards go into the served player's score.
 #include "tools/lobby/GameServer.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
@@ -47,7 +49,7 @@ int Usage()
 {
     std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N] [--self ID]"
                  " [--paths FIRST:COUNT] [--catch PERCENT] [--patches N] [--multiples LOW:HIGH[:DEFAULT]]"
-                 " [--web PORT] [--run PROGRAM ARGS...]\n";
+                 " [--web PORT] [--relief SECONDS] [--run PROGRAM ARGS...]\n";
     return 2;
 }
 } // namespace
@@ -147,6 +149,15 @@ int main(int argc, char** argv)
             } catch (const std::exception&) {
                 return Usage();
             }
+        } else if (a == "--relief" && value(v)) {
+            try {
+                const unsigned long seconds = std::stoul(v);
+                if (seconds > 3600)
+                    return Usage();
+                webOptions.reliefSeconds = static_cast<int>(seconds);
+            } catch (const std::exception&) {
+                return Usage();
+            }
         } else if (a == "--run" && i + 1 < argc) {
             options.client.assign(argv + i + 1, argv + argc);
             break;
@@ -173,6 +184,7 @@ int main(int argc, char** argv)
     // The small game server behind the relay ("game ..." control lines).
     GameServer game(gameOptions);
     game.Attach(lobby);
+    webApi.SetAwardSink([&game, &lobby](uint32_t user, int amount) { game.Credit(lobby, user, amount); });
     if (!lobby.Start(error)) {
         std::cerr << "lobby_standin: " << error << '\n';
         return 1;
@@ -224,6 +236,7 @@ int main(int argc, char** argv)
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
     }
+    webApi.Stop(); // its award sink reaches the game server
     lobby.Stop();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "view/hud/RuneItem.h"
 
+#include "base/IntClamp.h"
 #include "clan/Canvas.h"
 #include "scene/SceneResources.h"
 #include "ui/NumberComponent.h"
@@ -24,6 +25,8 @@ bool IsActivationKey(int id)
 RuneItem::RuneItem(clan::GUIComponent* parent) : ImageButton(parent)
 {
     shadow_ = GetSceneResources().GetImage(kShadowImage);
+    // The key cap stands above the item and the hint beside it.
+    set_clip_to_size(false);
     countDisplay_ = new NumberComponent(this);
     // Presses on the count are presses on the item.
     countDisplay_->set_accept_input_msg(false);
@@ -131,7 +134,7 @@ void RuneItem::on_input(clan::GUIMessage& msg)
         func_clicked.invoke();
         if (alive.expired())
             return;
-        SetCount(count_ - 1);
+        SetCount(ClampInt32(int64_t(count_) - 1));
     }
     if (get_autohide_clicked())
         show_sprite(false);

@@ -1,5 +1,6 @@
 #include "view/hud/TreasureBox.h"
 
+#include "base/IntClamp.h"
 #include "clan/Canvas.h"
 #include "clan/StringFormat.h"
 #include "scene/SceneResources.h"
@@ -73,7 +74,7 @@ void TreasureBox::SetTime(int32_t ms)
 {
     if (ms < 0)
         return;
-    remaining_ = (ms / 1000) * 1000 + 999;
+    remaining_ = RoundUpToShownSecond(ms);
     ready_ = false;
     set_visible(true);
     request_repaint();

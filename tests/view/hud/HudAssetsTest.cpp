@@ -15,17 +15,21 @@
 
 namespace {
 
+// The build folder is the nearest folder above the test that holds the program.
 std::string BuiltResources()
 {
-    const std::filesystem::path build = std::filesystem::canonical("/proc/self/exe").parent_path().parent_path();
-    return (build / "game/bin/Resources/").string();
+    std::filesystem::path at = std::filesystem::canonical("/proc/self/exe").parent_path();
+    for (; at.has_relative_path(); at = at.parent_path())
+        if (std::filesystem::is_directory(at / "game/bin/Resources"))
+            return (at / "game/bin/Resources/").string();
+    return "/nonexistent/";
 }
 
 TEST_F(HudFixture, TheBuiltArtHasEveryPictureTheHudAsksFor)
 {
     const std::string dir = BuiltResources();
     if (!std::ifstream(dir + "hud.xml") || !std::ifstream(dir + "lotterymission.xml"))
-        GTEST_SKIP() << "no built art";
+        FAIL() << "no built art in " << dir;
     // The unlock panel's reward digits are the lottery's.
     clan::ResourceManager resources(clan::XMLResourceDocument(dir + "hud.xml"));
     resources.add_resources(clan::XMLResourceDocument(dir + "lotterymission.xml"));

@@ -57,6 +57,11 @@ TEST_F(TreasureBoxTest, TheCountDownShowsWholeSecondsAndEndsAFullSecondLater)
     }
     box->SetTime(-1);
     EXPECT_TRUE(box->IsReady()) << "a negative time changes nothing";
+    for (const auto& c : {std::pair<int32_t, int32_t>{2147483000, INT32_MAX}, {INT32_MAX, INT32_MAX},
+                          {2147482999, 2147482999}}) {
+        box->SetTime(c.first);
+        EXPECT_EQ(box->GetRemaining(), c.second) << "the last second saturates at the top: " << c.first;
+    }
 }
 
 TEST_F(TreasureBoxTest, OnlyAReadyChestTakesClicks)

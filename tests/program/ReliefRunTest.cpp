@@ -1,0 +1,176 @@
+// Relief on the running client under Xvfb: the player runs out of gold, the
+// client asks the stand-in's web service for the relief count-down, the
+// player clicks the relief icon once it is ready, and the award goes into the
+// seat's score: the gold number on the screen grows from 0.
+#include "support/XvfbRun.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <regex>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+using xvfbrun::Executable;
+using xvfbrun::HaveTool;
+using xvfbrun::Shell;
+
+bool InChild() { return std::getenv("RELIEF_RUN_CHILD") != nullptr; }
+
+const int kScreenW = 1366;
+const int kScreenH = 768;
+const int kLeft = (kScreenW - 1280) / 2;
+const int kTop = (kScreenH - 734) / 2;
+// The own seat's gold number ("fishgold0") and the relief icon's centre,
+// 130 pixels above the own cannon's ("cannon0"), in the window.
+const int kGoldX = 180, kGoldY = 640, kGoldW = 150, kGoldH = 28;
+const int kIconX = 400, kIconY = 532;
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+bool WaitFor(const std::function<bool()>& done, int tenths)
+{
+    for (int i = 0; i < tenths; ++i) {
+        if (done())
+            return true;
+        usleep(100000);
+    }
+    return done();
+}
+
+int FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
+
+// The gold number's lit pixels: the digits are drawn bright on a dark plate.
+int GoldInk(const std::string& png)
+{
+    SDL_Surface* raw = IMG_Load(png.c_str());
+    if (!raw)
+        return -1;
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+    SDL_FreeSurface(raw);
+    int n = 0;
+    for (int y = kTop + kGoldY; y < kTop + kGoldY + kGoldH; ++y)
+        for (int x = kLeft + kGoldX; x < kLeft + kGoldX + kGoldW; ++x) {
+            const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
+            n += p[0] > 200 && p[1] > 150;
+        }
+    SDL_FreeSurface(s);
+    return n;
+}
+
+} // namespace
+
+TEST(ReliefRun, AReliefClaimRaisesTheShownGold)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the display part";
+    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
+        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    if (!HaveTool("xvfb-run") || !HaveTool("import") || !HaveTool("xdotool"))
+        GTEST_SKIP() << "xvfb-run, import or xdotool is missing";
+    // The client reads config.ini beside itself: a program folder of its own,
+    // next to the built one (a hard link keeps the program's real folder).
+    const fs::path built = fs::path(TC_CLIENT).parent_path();
+    char tmpl[4096];
+    std::snprintf(tmpl, sizeof tmpl, "%s/relief-run-XXXXXX", built.parent_path().parent_path().c_str());
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    const fs::path dir = tmpl;
+    const fs::path game = dir / "game", bin = game / "bin";
+    fs::create_directories(bin);
+    for (const auto& e : fs::directory_iterator(built.parent_path()))
+        if (e.path().filename() != "bin")
+            fs::create_symlink(e.path(), game / e.path().filename());
+    for (const char* name : {"Resources", "Scripts"})
+        fs::create_directory_symlink(built / name, bin / name);
+    fs::create_hard_link(TC_CLIENT, bin / "tableclient");
+    const int port = FreePort();
+    ASSERT_GT(port, 0);
+    {
+        // The web API's addresses, https ones too, at the stand-in.
+        const std::string config = std::regex_replace(ReadFile((built / "config.ini").string()),
+                                                      std::regex("https?://(api|pay)\\.example\\.com"),
+                                                      "http://127.0.0.1:" + std::to_string(port));
+        std::ofstream(bin / "config.ini") << config;
+    }
+    setenv("RELIEF_CLIENT", (bin / "tableclient").c_str(), 1);
+    setenv("RELIEF_PORT", std::to_string(port).c_str(), 1);
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("RELIEF_RUN_CHILD", dir.string(), kScreenW, kScreenH, "ReliefRunChild.*"), 0);
+    fs::remove_all(dir);
+}
+
+TEST(ReliefRunChild, GoBrokeClaimAndLook)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs only under the relief run test";
+    const std::string dir = std::getenv("DIR");
+    const std::string log = dir + "/log";
+    ASSERT_EQ(Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" +
+                    std::string(TC_LOBBY_STANDIN) + "' --web " + std::getenv("RELIEF_PORT") + " --relief 2 --run '" +
+                    std::getenv("RELIEF_CLIENT") + "' < '" + dir + "/ctl' > '" + log + "' 2>&1 &)"),
+              0);
+    std::ofstream ctl(dir + "/ctl");
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("connected") != std::string::npos; }, 600)) << ReadFile(log);
+    // The own player at chair 0 with two others, the table's scene; then broke:
+    // no wealth and a score of 0.
+    for (const char* line : {"welcome 1001 3 0 0 2", "game scene", "game enter"})
+        ctl << line << std::endl;
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 600))
+        << ReadFile(log);
+    sleep(2);
+    ctl << "user 1001 14=0" << std::endl;
+    ctl << "game score 0" << std::endl;
+    // One second broke, then the count-down is asked for; it lasts 2 seconds.
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("web GET /api/relief ok") != std::string::npos; }, 200))
+        << ReadFile(log);
+    sleep(4);
+    const std::string broke = dir + "/broke.png";
+    ASSERT_EQ(Shell("import -window root '" + broke + "'"), 0);
+    ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(kLeft + kIconX) + " " + std::to_string(kTop + kIconY) +
+                    " click 1"),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("web POST /api/relief ok") != std::string::npos; }, 100))
+        << ReadFile(log);
+    sleep(2);
+    const std::string paid = dir + "/paid.png";
+    ASSERT_EQ(Shell("import -window root '" + paid + "'"), 0);
+    ctl << "quit" << std::endl;
+    ctl.close();
+    WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 100);
+
+    // "0" became "2000": four digits where there was one.
+    const int before = GoldInk(broke), after = GoldInk(paid);
+    ASSERT_GT(before, 0) << "no gold number at the own seat";
+    EXPECT_GT(after, before * 3) << before << " -> " << after;
+}

@@ -1,0 +1,391 @@
+// Web dialogs against hostile pages, with real WebKitGTK pages served from
+// 127.0.0.1 under Xvfb. The game's configuration names 127.0.0.1 for its
+// pages; "localhost" reaches the same server under a host it does not name.
+// Pages click their links themselves. Each case looks at what reached the
+// server (addresses with or without the session key), at the dialogs the
+// application holds, at the files under a temporary home folder and at the
+// browser processes left running.
+#include "app/LocalHttpServer.h"
+#include "program/GameApp.h"
+#include "base/AppSettings.h"
+#include "support/TempDir.h"
+#include "support/XvfbRun.h"
+#include "wui/HostWindow.h"
+#include "wui/KeepAlive.h"
+#include "wui/WebBrowser.h"
+#include "wui/wuiWebDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <sstream>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char kChildFlag[] = "WEB_GUARD_CHILD";
+const char kSessionKey[] = "SessKey31x";
+const uint32_t kUserId = 77;
+
+bool InChild() { return std::getenv(kChildFlag) != nullptr; }
+
+// The parent runs one child test under its own X server, with a home folder
+// of its own so that whatever the browser writes can be found afterwards.
+void RunChild(const std::string& test)
+{
+    if (!xvfbrun::HaveTool("xvfb-run"))
+        GTEST_SKIP() << "xvfb-run is missing";
+    TempDir dir;
+    const std::string home = dir / "home";
+    std::filesystem::create_directories(home);
+    for (const char* var : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+        unsetenv(var);
+    setenv("HOME", home.c_str(), 1);
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(kChildFlag, dir.path(), 1024, 768, "WebGuardChild." + test), 0);
+}
+
+std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Every regular file under a folder whose name or contents hold the text.
+std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, ec);
+         !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+        if (!it->is_regular_file(ec))
+            continue;
+        const std::string path = it->path().string();
+        if (path.find(text) != std::string::npos || ReadFile(path).find(text) != std::string::npos)
+            found.push_back(path);
+    }
+    return found;
+}
+
+// The browser's page processes among this process's descendants.
+int WebProcesses()
+{
+    std::map<int, int> parent;
+    std::map<int, std::string> name;
+    DIR* proc = opendir("/proc");
+    if (!proc)
+        return -1;
+    while (dirent* e = readdir(proc)) {
+        const int pid = std::atoi(e->d_name);
+        if (pid <= 0)
+            continue;
+        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
+        const size_t open = stat.find('('), close = stat.rfind(')');
+        if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
+            continue;
+        name[pid] = stat.substr(open + 1, close - open - 1);
+        parent[pid] = std::atoi(stat.c_str() + close + 4);
+    }
+    closedir(proc);
+    int count = 0;
+    for (const auto& p : name) {
+        if (p.second.rfind("WebKitWebProces", 0) != 0)
+            continue;
+        for (int up = parent[p.first], hops = 0; up > 1 && hops < 16; up = parent[up], ++hops)
+            if (up == getpid()) {
+                ++count;
+                break;
+            }
+    }
+    return count;
+}
+
+// Records every request line; pages come from a table by path.
+class Site {
+public:
+    Site()
+        : server_([this](const std::string& line, const std::string&) {
+              const std::string path = line.substr(line.find(' ') + 1, line.rfind(' ') - line.find(' ') - 1);
+              std::lock_guard<std::mutex> lock(mutex_);
+              lines_.push_back(path);
+              const std::string bare = path.substr(0, path.find('?'));
+              auto it = pages_.find(bare);
+              if (it != pages_.end())
+                  return it->second;
+              return LocalHttpServer::Reply(200, "<html><body style='background:#fff'>" + bare + "</body></html>");
+          })
+    {
+    }
+    std::string Listed(const std::string& path) const { return server_.Url(path); }
+    std::string Unlisted(const std::string& path) const
+    {
+        std::string url = server_.Url(path);
+        return url.replace(url.find("127.0.0.1"), 9, "localhost");
+    }
+    void Page(const std::string& path, const std::string& html)
+    {
+        Reply(path, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(html.size()) +
+                        "\r\nConnection: close\r\n\r\n" + html);
+    }
+    void Reply(const std::string& path, const std::string& reply)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        pages_[path] = reply;
+    }
+    // Requests whose path starts with the prefix.
+    std::vector<std::string> Requests(const std::string& prefix)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        std::vector<std::string> out;
+        for (const std::string& l : lines_)
+            if (l.rfind(prefix, 0) == 0)
+                out.push_back(l);
+        return out;
+    }
+
+private:
+    std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::map<std::string, std::string> pages_;
+    LocalHttpServer server_;
+};
+
+// A page that clicks its one link soon after loading, then tells the server
+// it has done so.
+std::string ClickingPage(const std::string& link, const std::string& done, const std::string& extra = "")
+{
+    return "<html><body style='background:#fed'>" + extra + "<a id='go' href='" + link +
+           "'>go</a><script>setTimeout(function(){document.getElementById('go').click();"
+           "setTimeout(function(){fetch('" +
+           done + "');},300);},300);</script></body></html>";
+}
+
+class GuardApp : public GameApp {
+public:
+    using GameApp::InstallHooks;
+    bool GetOwnUserFields(OwnUserFields& out) const override
+    {
+        out.id = kUserId;
+        out.account = "player";
+        out.nickname = "nick";
+        out.sessionKey = kSessionKey;
+        return true;
+    }
+};
+
+// The program folder: our web dialog's layout and a configuration that names
+// 127.0.0.1 for the game's pages.
+struct Program {
+    TempDir dir;
+    Program()
+    {
+        const char* root = std::getenv("TC_SOURCE_DIR");
+        dir.Write("bin/Resources/wui/webBrowser.xml",
+                  ReadFile(std::string(root ? root : ".") + "/assets/app/program/Resources/wui/webBrowser.xml"));
+        dir.Write("bin/tableclient", "");
+        dir.Write("bin/config.ini", "[config]\ncount=1\nstr0=PageUrl|http://127.0.0.1/game\n");
+        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
+    }
+};
+
+// Pumps the toolkit and the browser until the condition holds or the time is up.
+bool PumpUntil(const std::function<bool()>& done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        wui::KeepAlive::Process();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    wui::KeepAlive::Process();
+    return done();
+}
+
+void Pump(int ms)
+{
+    PumpUntil([] { return false; }, ms);
+}
+
+// A child's case: the program folder, the site and the application with its
+// hooks, as the game has them.
+struct WebGuardChild : ::testing::Test {
+    Program program;
+    Site site;
+    GuardApp app;
+
+    void SetUp() override
+    {
+        if (!InChild())
+            GTEST_SKIP() << "runs only under WebGuardRun";
+        app.InstallHooks();
+    }
+    void CloseAll()
+    {
+        for (const auto& d : app.GetWebWindows())
+            if (!d->IsClosed())
+                d->GetHostWindow()->SendClose();
+        Pump(100);
+    }
+};
+
+} // namespace
+
+TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
+TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
+TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
+
+// A page on a listed host opens its dialog with the key; an unlisted page, an
+// iframe of either kind and an unlisted target get nothing.
+TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
+{
+    const std::string pop = "vornix://PopWebDlg:";
+    struct Case {
+        std::string name;
+        std::string page;       // where the game's dialog opens
+        std::string frame;      // the page inside it that clicks; empty: the page itself
+        std::string target;     // the address the command asks for
+        std::string arrives;    // what reaches the server; empty: nothing
+    } cases[] = {
+        {"listed", site.Listed("/listed"), "", site.Listed("/got-listed?k=$SessionKey$&id=$UserId$"),
+         std::string("/got-listed?k=") + kSessionKey + "&id=" + std::to_string(kUserId)},
+        {"unlisted", site.Unlisted("/unlisted"), "", site.Listed("/got-unlisted?k=$SessionKey$"), ""},
+        {"listed-frame", site.Unlisted("/outer1"), site.Listed("/inner1"), site.Listed("/got-frame1?k=$SessionKey$"),
+         ""},
+        {"unlisted-frame", site.Listed("/outer2"), site.Unlisted("/inner2"),
+         site.Listed("/got-frame2?k=$SessionKey$"), ""},
+        {"unlisted-target", site.Listed("/asks"), "", site.Unlisted("/got-target?k=$SessionKey$&id=$UserId$"),
+         "/got-target?k=$SessionKey$&id=$UserId$"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string done = "/done-" + c.name;
+        const std::string clicking = ClickingPage(pop + c.target, done);
+        if (c.frame.empty()) {
+            site.Page(c.page.substr(c.page.find('/', 8)), clicking);
+        } else {
+            site.Page(c.page.substr(c.page.find('/', 8)),
+                      "<html><body><iframe src='" + c.frame + "' width=300 height=200></iframe></body></html>");
+            site.Page(c.frame.substr(c.frame.find('/', 8)), clicking);
+        }
+        testing::internal::CaptureStderr();
+        app.OpenWebWindow(c.page, 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(done).empty(); }, 20000)) << "the page did not click";
+        const std::string got = c.target.substr(c.target.find('/', 8), c.target.find('?') - c.target.find('/', 8));
+        if (!c.arrives.empty())
+            EXPECT_TRUE(PumpUntil([&] { return !site.Requests(got).empty(); }, 10000));
+        else
+            Pump(3500);  // time enough for a dialog that should not open, and for a frame's command to be given up
+        const std::string log = testing::internal::GetCapturedStderr();
+        const std::vector<std::string> arrived = site.Requests(got);
+        if (c.arrives.empty()) {
+            EXPECT_TRUE(arrived.empty()) << arrived.front();
+            EXPECT_EQ(app.GetWebWindows().size(), 1u);
+            EXPECT_NE(log.find("web: refused a game command"), std::string::npos) << log;
+        } else {
+            ASSERT_EQ(arrived.size(), 1u);
+            EXPECT_EQ(arrived[0], c.arrives);
+            EXPECT_EQ(app.GetWebWindows().size(), 2u);
+        }
+        // Nothing logged names the addresses, which may carry the key.
+        EXPECT_EQ(log.find("got-"), std::string::npos) << log;
+        CloseAll();
+    }
+}
+
+// Downloads are cancelled whatever they are; the browser keeps its cache,
+// cookies and storage in memory: nothing under the home folder holds a
+// download or the session key.
+TEST_F(WebGuardChild, PagesLeaveNoFiles)
+{
+    const std::string home = std::getenv("HOME");
+    auto attachment = [](const std::string& body) {
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Disposition: attachment; filename=\"loot.html\""
+               "\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+    };
+    site.Reply("/attach", attachment("<html>DownMark31 attach</html>"));
+    site.Reply("/attach-framed", attachment("<html>DownMark31 frame</html>"));
+    site.Reply("/file.txt", LocalHttpServer::Reply(200, "DownMark31 link"));
+    site.Page("/link", ClickingPage("/file.txt' download='loot.txt", "/done-link"));
+    site.Page("/framed", "<html><body><iframe src='/attach-framed'></iframe><script>setTimeout(function(){"
+                         "fetch('/done-framed');},1000);</script></body></html>");
+    // A page of the game with the key in its address that keeps it in a
+    // cookie and in its storage too.
+    site.Page("/keyed", "<html><body><script>document.cookie='k=" + std::string(kSessionKey) +
+                            "; max-age=99999';localStorage.setItem('k','" + kSessionKey +
+                            "');fetch('/done-keyed');</script></body></html>");
+    const struct {
+        std::string page, seen;
+    } cases[] = {
+        {"/attach", "/attach"},
+        {"/link", "/file.txt"},
+        {"/framed", "/attach-framed"},
+        {"/keyed?k=$SessionKey$", "/done-keyed"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        app.OpenWebWindow(site.Listed(c.page), 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests(c.seen).empty(); }, 20000));
+        Pump(1000);
+        CloseAll();
+    }
+    EXPECT_FALSE(site.Requests(std::string("/keyed?k=") + kSessionKey).empty());
+    // What the browser would write, it has written by now.
+    Pump(2000);
+    for (const char* text : {"DownMark31", "loot.", kSessionKey})
+        for (const std::string& f : FilesHolding(home, text))
+            ADD_FAILURE() << f << " holds " << text;
+}
+
+// A page that opens dialogs in a loop gets a few at once; a closed dialog's
+// page stops sending and its browser process goes away.
+TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
+{
+    // A click waits for the one before it to be taken: a frame's later
+    // navigation would cancel an earlier one still on its way.
+    site.Page("/flood", "<html><body><a id='go' href='vornix://PopWebDlg:" + site.Listed("/beacon-page") +
+                            "'>go</a><script>var n=0;var t=setInterval(function(){document.getElementById('go')"
+                            ".click();if(++n==20){clearInterval(t);fetch('/done-flood');}},100);</script>"
+                            "</body></html>");
+    site.Page("/beacon-page", "<html><body><script>setInterval(function(){fetch('/beacon');},100);"
+                              "</script></body></html>");
+    testing::internal::CaptureStderr();
+    app.OpenWebWindow(site.Listed("/flood"), 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/done-flood").empty(); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return site.Requests("/beacon-page").size() >= 3; }, 20000));
+    Pump(1500);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(app.GetWebWindows().size(), 4u);
+    EXPECT_EQ(site.Requests("/beacon-page").size(), 3u);
+    EXPECT_NE(log.find("refused to open another web dialog"), std::string::npos);
+    const int running = WebProcesses();
+    EXPECT_GE(running, 4);
+    EXPECT_LE(running, 5);  // one may be kept ready for the next page
+
+    // Closing the three beacon pages stops their sending and their processes.
+    for (size_t i = 1; i < app.GetWebWindows().size(); ++i)
+        app.GetWebWindows()[i]->GetHostWindow()->SendClose();
+    Pump(500);
+    const size_t beacons = site.Requests("/beacon").size() - site.Requests("/beacon-page").size();
+    Pump(1500);
+    EXPECT_EQ(site.Requests("/beacon").size() - site.Requests("/beacon-page").size(), beacons)
+        << "a closed page kept sending";
+    EXPECT_TRUE(PumpUntil([&] { return WebProcesses() <= running - 3; }, 10000)) << WebProcesses();
+
+    // With room again, the page may open one more.
+    app.OpenWebWindow(site.Listed("/beacon-page"), 0, 0);
+    EXPECT_EQ(app.GetWebWindows().size(), 2u);
+    CloseAll();
+}

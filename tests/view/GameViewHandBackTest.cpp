@@ -1,0 +1,38 @@
+// What the table screen hands back to the fish layer and to the scripts.
+#include "GameViewFixture.h"
+
+#include "scene/ActionSprite.h"
+
+using namespace viewtest;
+
+namespace {
+
+clan::Sprite Blank(const std::string& name)
+{
+    clan::Sprite s;
+    s.add_gridclipped_frames(clan::Texture2D(clan::PixelBuffer(40, 40), name), 0, 0, 40, 40, 1, 1, 0, 0, 100);
+    return s;
+}
+
+TEST_F(GameViewFixture, EachFrameTheSeatsLockMarksBecomeTheFishLayersMarks)
+{
+    Play(0, 1);
+    const int own = view->GetOwnViewSeat();
+    ASSERT_NE(view->GetLockMark(own), nullptr);
+    const clan::Sprite ownMark = Blank("own_mark"), otherMark = Blank("other_mark");
+    view->GetLockMark(own)->SetSprite(ownMark);
+    int other = -1;
+    for (int seat = 0; seat < GameView::kSeats; ++seat)
+        if (seat != own && view->GetLockMark(seat)) {
+            view->GetLockMark(seat)->SetSprite(otherMark);
+            other = seat;
+        }
+    ASSERT_GE(other, 0);
+    view->Update(20);
+    EXPECT_TRUE(view->GetFishLayer()->GetOwnLockMark() == ownMark);
+    EXPECT_TRUE(view->GetFishLayer()->GetOtherLockMark() == otherMark);
+    EXPECT_TRUE(view->GetLockMark(own)->GetSprite() == ownMark) << "the marks keep their own sprites";
+    EXPECT_TRUE(view->GetLockMark(other)->GetSprite() == otherMark);
+}
+
+} // namespace
