@@ -1,6 +1,6 @@
 # tc_folder_library(<name> [DEPS <targets>...])
 # One static library from every .cpp in the calling folder. Includes are
-# rooted at the source tree, so code writes #include "net/ClientPacket.h".
+# rooted at the source tree, so code writes #include "net/GameFrame.h".
 function(tc_folder_library name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")

@@ -6,9 +6,6 @@
 #include "clan/ImageView.h"
 #include "dialogs/DialogResources.h"
 #include "dialogs/LotteryTables.h"
-#include "ui/ActionManager.h"
-#include "ui/Action_MoveTo.h"
-#include "ui/ImageButton.h"
 #include "ui/NumberComponent.h"
 
 namespace {
@@ -20,13 +17,6 @@ const char* const kFishIconImage = "sprit_fish";
 const char* const kFishTextImage = "lottery_fish_text";
 const char* const kDrawTextImage = "lottery_draw_text";
 
-const clan::Rect kClickArea(80, 0, 282, 84);
-const int kCollapseShift = 200;
-const int kSlideMs = 500;
-const int kAutoCollapseMs = 3000;
-const float kPulseHalfMs = 500.0f;  // one way of the pulse
-
-const int kRising = 1, kFalling = 2;
 const int kAlignRightMiddle = 5, kAlignLeftMiddle = 3, kAlignCentre = 4;
 
 const clan::Point kFishTextAt(85, 10), kFishIconAt(203, 12), kDrawTextAt(100, 10);
@@ -54,18 +44,14 @@ void SetVisible(clan::GUIComponent* c, bool visible)
 
 } // namespace
 
-LotteryExpandLayer::LotteryExpandLayer(clan::GUIComponent* parent) : clan::GUIComponent(parent, "component")
+LotteryExpandLayer::LotteryExpandLayer(clan::GUIComponent* parent) : SlidingPanel(parent)
 {
+    timeLeft_ = kAutoCollapseMs;
     func_render().set([this](clan::Canvas& canvas, const clan::Rect&) { OnRender(canvas); });
     func_process_message().set([this](clan::GUIMessage& msg) { OnMessage(msg); });
 }
 
-LotteryExpandLayer::~LotteryExpandLayer()
-{
-    ActionManager::remove_all_actions_from_target(this);
-    // The view's button may outlive the panel.
-    if (!expandButtonAlive_.expired()) expandButton_->func_clicked.clear();
-}
+LotteryExpandLayer::~LotteryExpandLayer() = default;
 
 void LotteryExpandLayer::Init()
 {
@@ -80,9 +66,7 @@ void LotteryExpandLayer::Init()
     fishIcon_ = res.GetImage(kFishIconImage);
     fishText_ = res.GetImage(kFishTextImage);
     drawText_ = res.GetImage(kDrawTextImage);
-    expandedPos_ = get_geometry().get_top_left();
-    collapsedPos_ = expandedPos_ - clan::Point(kCollapseShift, 0);
-    pulseDirection_ = kRising;
+    TakePlaces();
     Collapse();
 }
 
@@ -133,7 +117,7 @@ void LotteryExpandLayer::Reset()
     gradeCounter_ = 0;
     fishCount_ = 0;
     SetAlpha(highLight_, 0);
-    pulseAlpha_ = 0;
+    ResetPulse();
     request_repaint();
 }
 
@@ -143,18 +127,9 @@ void LotteryExpandLayer::ShowCounts(bool show)
     SetVisible(needNumber_, show);
 }
 
-void LotteryExpandLayer::MoveTo(const clan::Point& target, bool collapsing)
-{
-    ActionManager::remove_all_actions_from_target(this);
-    auto move = std::make_shared<Action_MoveTo>();
-    move->init(kSlideMs, clan::Pointf(target));
-    if (collapsing) move->func_done.set([this] { OnCollapsed(); });
-    ActionManager::add_action(this, move);
-}
-
 void LotteryExpandLayer::Expand()
 {
-    MoveTo(expandedPos_, false);
+    SlideTo(true);
     SetVisible(backButton_, false);
     SetVisible(backHighLight_, false);
     SetAlpha(back_, 1);
@@ -168,7 +143,7 @@ void LotteryExpandLayer::Expand()
 void LotteryExpandLayer::Collapse()
 {
     expanded_ = false;
-    MoveTo(collapsedPos_, true);
+    SlideTo(false, [this] { OnCollapsed(); });
 }
 
 void LotteryExpandLayer::OnCollapsed()
@@ -177,27 +152,11 @@ void LotteryExpandLayer::OnCollapsed()
     SetVisible(backHighLight_, true);
     SetAlpha(back_, 0);
     SetAlpha(highLight_, 0);
-    pulseAlpha_ = 0;
+    ResetPulse();
     ShowCounts(false);
     SetVisible(scoreNumber_, false);
     SetAlpha(fishIcon_, 0);
     request_repaint();
-}
-
-void LotteryExpandLayer::ToggleExpand()
-{
-    if (expanded_)
-        Collapse();
-    else
-        Expand();
-}
-
-void LotteryExpandLayer::SetExpandButton(ImageButton* button)
-{
-    expandButton_ = button;
-    if (!button) return;
-    expandButtonAlive_ = button->get_lifetime();
-    button->func_clicked.set([this] { ToggleExpand(); });
 }
 
 void LotteryExpandLayer::SetBackButton(clan::GUIComponent* button) { backButton_ = button; }
@@ -213,26 +172,15 @@ void LotteryExpandLayer::Update(int ms)
         scoreNumber_->set_visible(true);
     }
 
-    if (!IsReady()) {
-        pulseAlpha_ = 0;
-    } else if (pulseDirection_ == kRising) {
-        pulseAlpha_ += float(ms) / kPulseHalfMs;
-        if (pulseAlpha_ >= 1.0f) {
-            pulseAlpha_ = 1.0f;
-            pulseDirection_ = kFalling;
-        }
-    } else if (pulseDirection_ == kFalling) {
-        pulseAlpha_ -= float(ms) / kPulseHalfMs;
-        if (pulseAlpha_ <= 0.0f) {
-            pulseAlpha_ = 0.0f;
-            pulseDirection_ = kRising;
-        }
-    }
+    if (IsReady())
+        StepPulse(ms);
+    else
+        ResetPulse();
 
     if (!expanded_ && backHighLight_) {
         clan::Image image = backHighLight_->get_image();
         if (!image.is_null()) {
-            image.set_alpha(pulseAlpha_);
+            image.set_alpha(GetPulseAlpha());
             backHighLight_->set_image(image);
         }
     }
@@ -253,7 +201,7 @@ void LotteryExpandLayer::OnRender(clan::Canvas& canvas)
     if (!back_.is_null()) back_.draw(canvas, 0, 0);
     if (!expanded_) return;
     if (!highLight_.is_null()) {
-        highLight_.set_alpha(pulseAlpha_);
+        highLight_.set_alpha(GetPulseAlpha());
         highLight_.draw(canvas, 0, 0);
     }
     if (IsReady()) {
@@ -266,19 +214,13 @@ void LotteryExpandLayer::OnRender(clan::Canvas& canvas)
 
 void LotteryExpandLayer::OnMessage(clan::GUIMessage& msg)
 {
-    if (msg.type != clan::GUIMessage::input || !IsReady()) return;
-    const clan::InputEvent& e = msg.input_event;
-    if (!kClickArea.contains(e.mouse_pos)) return;
-    if (e.type == clan::InputEvent::pressed) {
-        msg.set_consumed();
-    } else if (e.type == clan::InputEvent::released && !func_open_lottery.is_null()) {
-        int grade = 0;
-        if (score_ >= LotteryScoreThresholds[kLotteryTopGrade])
-            grade = kLotteryTopGrade;
-        else if (gradeCounter_ > 0 && gradeCounter_ <= kLotteryTopGrade)
-            grade = gradeCounter_ - 1;
-        std::weak_ptr<void> alive = get_lifetime();
-        func_open_lottery.invoke(grade);
-        if (!alive.expired()) Collapse();
-    }
+    if (!CaptionClicked(msg, IsReady()) || func_open_lottery.is_null()) return;
+    int grade = 0;
+    if (score_ >= LotteryScoreThresholds[kLotteryTopGrade])
+        grade = kLotteryTopGrade;
+    else if (gradeCounter_ > 0 && gradeCounter_ <= kLotteryTopGrade)
+        grade = gradeCounter_ - 1;
+    std::weak_ptr<void> alive = get_lifetime();
+    func_open_lottery.invoke(grade);
+    if (!alive.expired()) Collapse();
 }

@@ -1,14 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 
 #include "clan/Callback.h"
-#include "clan/GUIComponent.h"
 #include "clan/Image.h"
-#include "clan/Point.h"
-#include "clan/Rect.h"
+#include "dialogs/SlidingPanel.h"
 
-class ImageButton;
 class NumberComponent;
 namespace clan {
 class ImageView;
@@ -18,7 +14,7 @@ class ImageView;
 // needed, the score, and once enough fish are caught a draw caption whose
 // click asks the view to open the lottery at the reachable grade. Slid in it
 // is transparent and the view's back buttons stand in its place.
-class LotteryExpandLayer : public clan::GUIComponent {
+class LotteryExpandLayer : public SlidingPanel {
 public:
     static constexpr uint8_t kNoGrade = 255;
 
@@ -34,10 +30,8 @@ public:
     void SetScore(int s);
     void SetFishCount(int n);
     void Reset();
-    void Expand();
-    void Collapse();
-    void ToggleExpand();
-    void SetExpandButton(ImageButton* button);
+    void Expand() override;
+    void Collapse() override;
     void SetBackButton(clan::GUIComponent* button);
     void SetBackHighLight(clan::ImageView* highlight);
     void Update(int ms);
@@ -46,11 +40,6 @@ public:
     int GetScore() const { return score_; }
     int GetFishCount() const { return fishCount_; }
     int GetNeedFishCount() const { return needCount_; }
-    bool IsExpanded() const { return expanded_; }
-    float GetPulseAlpha() const { return pulseAlpha_; }
-    int GetTimeLeft() const { return timeLeft_; }
-    clan::Point GetExpandedPosition() const { return expandedPos_; }
-    clan::Point GetCollapsedPosition() const { return collapsedPos_; }
 
 private:
     void OnCollapsed();
@@ -58,14 +47,9 @@ private:
     void OnMessage(clan::GUIMessage& msg);
     bool IsReady() const { return fishCount_ >= needCount_; }
     void ShowCounts(bool show);
-    void MoveTo(const clan::Point& target, bool collapsing);
 
     clan::Image back_;
     clan::Image highLight_;
-    float pulseAlpha_ = 0;
-    int32_t pulseDirection_ = 0;
-    ImageButton* expandButton_ = nullptr;
-    std::weak_ptr<void> expandButtonAlive_;  // its click is bound to this panel
     clan::GUIComponent* backButton_ = nullptr;
     clan::ImageView* backHighLight_ = nullptr;
     NumberComponent* fishNumber_ = nullptr;
@@ -78,8 +62,4 @@ private:
     int32_t score_ = 0;
     int32_t needCount_ = 0;
     int32_t fishCount_ = 0;
-    bool expanded_ = false;
-    clan::Point expandedPos_;
-    clan::Point collapsedPos_;
-    int32_t timeLeft_ = 3000;
 };

@@ -8,8 +8,6 @@
 #include "clan/ImageView.h"
 #include "dialogs/DialogResources.h"
 #include "dialogs/MissionRewardTable.h"
-#include "ui/ActionManager.h"
-#include "ui/Action_MoveTo.h"
 #include "ui/ImageButton.h"
 #include "ui/NumberComponent.h"
 
@@ -33,12 +31,6 @@ const char* const kBadgePrefix = "mission_expand_layer_btn_num_";
 // The amounts that have a badge picture.
 const int32_t kBadgeAmounts[] = {30, 50, 100, 200, 500, 1000, 20000, 50000, 600000};
 
-const clan::Rect kClickArea(80, 0, 282, 84);
-const int kCollapseShift = 200;
-const int kSlideMs = 500;
-const int kAutoCollapseMs = 3000;
-const float kPulseHalfMs = 500.0f;
-const int kRising = 1, kFalling = 2;
 const int kAlignCentre = 4;
 const int kNumberGap = 5;
 
@@ -58,18 +50,13 @@ void SetImageAlpha(clan::ImageView* view, float alpha)
 
 } // namespace
 
-MissionExpandLayer::MissionExpandLayer(clan::GUIComponent* parent) : clan::GUIComponent(parent, "component")
+MissionExpandLayer::MissionExpandLayer(clan::GUIComponent* parent) : SlidingPanel(parent)
 {
     func_render().set([this](clan::Canvas& canvas, const clan::Rect&) { OnRender(canvas); });
     func_process_message().set([this](clan::GUIMessage& msg) { OnMessage(msg); });
 }
 
-MissionExpandLayer::~MissionExpandLayer()
-{
-    ActionManager::remove_all_actions_from_target(this);
-    // The view's button may outlive the panel.
-    if (!expandButtonAlive_.expired()) expandButton_->func_clicked.clear();
-}
+MissionExpandLayer::~MissionExpandLayer() = default;
 
 void MissionExpandLayer::Init()
 {
@@ -95,9 +82,7 @@ void MissionExpandLayer::Init()
     needAnchor_ = needNumber_->get_geometry().get_top_left();
     needNumber_->move_to(needAnchor_, kAlignCentre);
 
-    expandedPos_ = get_geometry().get_top_left();
-    collapsedPos_ = expandedPos_ - clan::Point(kCollapseShift, 0);
-    pulseDirection_ = kRising;
+    TakePlaces();
     Collapse();
 }
 
@@ -197,22 +182,13 @@ void MissionExpandLayer::RefreshDisplay()
     request_repaint();
 }
 
-void MissionExpandLayer::MoveTo(const clan::Point& target, bool collapsing)
-{
-    ActionManager::remove_all_actions_from_target(this);
-    auto move = std::make_shared<Action_MoveTo>();
-    move->init(kSlideMs, clan::Pointf(target));
-    if (collapsing) move->func_done.set([this] { RefreshDisplay(); });
-    ActionManager::add_action(this, move);
-}
-
 void MissionExpandLayer::Expand()
 {
     expanded_ = true;
     timeLeft_ = kAutoCollapseMs;
     RefreshState();
     RefreshDisplay();
-    MoveTo(expandedPos_, false);
+    SlideTo(true);
 }
 
 void MissionExpandLayer::Collapse()
@@ -220,44 +196,16 @@ void MissionExpandLayer::Collapse()
     expanded_ = false;
     timeLeft_ = 0;
     RefreshState();
-    MoveTo(collapsedPos_, true);
-}
-
-void MissionExpandLayer::ToggleExpand()
-{
-    if (expanded_)
-        Collapse();
-    else
-        Expand();
-}
-
-void MissionExpandLayer::SetExpandButton(ImageButton* button)
-{
-    expandButton_ = button;
-    if (!button) return;
-    expandButtonAlive_ = button->get_lifetime();
-    button->func_clicked.set([this] { ToggleExpand(); });
+    SlideTo(false, [this] { RefreshDisplay(); });
 }
 
 void MissionExpandLayer::Update(int ms)
 {
     if (complete_) {
-        if (pulseDirection_ == kRising) {
-            pulseAlpha_ += float(ms) / kPulseHalfMs;
-            if (pulseAlpha_ >= 1.0f) {
-                pulseAlpha_ = 1.0f;
-                pulseDirection_ = kFalling;
-            }
-        } else if (pulseDirection_ == kFalling) {
-            pulseAlpha_ -= float(ms) / kPulseHalfMs;
-            if (pulseAlpha_ <= 0.0f) {
-                pulseAlpha_ = 0.0f;
-                pulseDirection_ = kRising;
-            }
-        }
-        SetImageAlpha(expanded_ ? highLight_ : backHighLight_, pulseAlpha_);
+        StepPulse(ms);
+        SetImageAlpha(expanded_ ? highLight_ : backHighLight_, GetPulseAlpha());
     } else {
-        pulseAlpha_ = 0;
+        ResetPulse();
     }
     if (expanded_) {
         timeLeft_ -= ms;
@@ -288,16 +236,10 @@ void MissionExpandLayer::OnRender(clan::Canvas& canvas)
 
 void MissionExpandLayer::OnMessage(clan::GUIMessage& msg)
 {
-    if (msg.type != clan::GUIMessage::input || !complete_ || off_) return;
-    const clan::InputEvent& e = msg.input_event;
-    if (!kClickArea.contains(e.mouse_pos)) return;
-    if (e.type == clan::InputEvent::pressed) {
-        msg.set_consumed();
-    } else if (e.type == clan::InputEvent::released && !func_collect_reward.is_null()) {
-        std::weak_ptr<void> alive = get_lifetime();
-        func_reward_point.invoke(e.mouse_pos + get_geometry().get_top_left());
-        if (alive.expired()) return;
-        func_collect_reward.invoke(level_);
-        if (!alive.expired()) Collapse();
-    }
+    if (!CaptionClicked(msg, complete_ && !off_) || func_collect_reward.is_null()) return;
+    std::weak_ptr<void> alive = get_lifetime();
+    func_reward_point.invoke(msg.input_event.mouse_pos + get_geometry().get_top_left());
+    if (alive.expired()) return;
+    func_collect_reward.invoke(level_);
+    if (!alive.expired()) Collapse();
 }

@@ -1,13 +1,10 @@
 #pragma once
 #include <cstdint>
-#include <memory>
 
 #include "clan/Callback.h"
-#include "clan/GUIComponent.h"
 #include "clan/Point.h"
-#include "clan/Rect.h"
+#include "dialogs/SlidingPanel.h"
 
-class ImageButton;
 class NumberComponent;
 namespace clan {
 class ImageView;
@@ -18,7 +15,7 @@ class ImageView;
 // whose click asks the view for the reward. Slid in, the view's expand
 // button (its face shows the reward's kind), its badge (the amount) and its
 // back buttons remain; the highlight pulses while a reward waits.
-class MissionExpandLayer : public clan::GUIComponent {
+class MissionExpandLayer : public SlidingPanel {
 public:
     explicit MissionExpandLayer(clan::GUIComponent* parent);
     ~MissionExpandLayer() override;
@@ -35,10 +32,8 @@ public:
     void RefreshState();
     void RefreshDisplay();
     void SetRewardImages();
-    void Expand();
-    void Collapse();
-    void ToggleExpand();
-    void SetExpandButton(ImageButton* button);
+    void Expand() override;
+    void Collapse() override;
     void SetNumberButton(clan::ImageView* badge) { badge_ = badge; }
     void SetBackButton(clan::GUIComponent* button) { backButton_ = button; }
     void SetBackHighLight(clan::ImageView* highlight) { backHighLight_ = highlight; }
@@ -52,28 +47,17 @@ public:
     int GetNeeded() const { return needed_; }
     bool IsComplete() const { return complete_; }
     bool IsInProgress() const { return inProgress_; }
-    bool IsExpanded() const { return expanded_; }
     bool IsSwitchedOff() const { return off_; }
-    float GetPulseAlpha() const { return pulseAlpha_; }
-    int GetTimeLeft() const { return timeLeft_; }
-    clan::Point GetExpandedPosition() const { return expandedPos_; }
-    clan::Point GetCollapsedPosition() const { return collapsedPos_; }
 
 private:
     void PlaceProgressNumbers();
     void OnRender(clan::Canvas& canvas);
     void OnMessage(clan::GUIMessage& msg);
-    void MoveTo(const clan::Point& target, bool collapsing);
 
     bool complete_ = false;
-    float pulseAlpha_ = 0;
-    int32_t pulseDirection_ = 0;
-    bool expanded_ = false;
     clan::GUIComponent* backButton_ = nullptr;
     clan::ImageView* backHighLight_ = nullptr;
     clan::ImageView* badge_ = nullptr;
-    ImageButton* expandButton_ = nullptr;
-    std::weak_ptr<void> expandButtonAlive_;  // its click is bound to this panel
     clan::ImageView* back_ = nullptr;
     clan::ImageView* highLight_ = nullptr;
     clan::ImageView* progressMask_ = nullptr;
@@ -90,8 +74,5 @@ private:
     int32_t level_ = 0;
     int32_t rewardType_ = -1;
     int32_t rewardAmount_ = 0;
-    clan::Point expandedPos_;
-    clan::Point collapsedPos_;
     bool off_ = false;
-    int32_t timeLeft_ = 0;
 };

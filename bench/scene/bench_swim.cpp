@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/BenchTable.h"
 #include "clan/CollisionOutline.h"
 #include "clan/PixelBuffer.h"
 #include "clan/RecordingCanvas.h"
@@ -27,20 +28,9 @@ constexpr int kKinds = 29;
 
 std::vector<std::unique_ptr<FishPath>> MakePaths()
 {
-    std::vector<std::unique_ptr<FishPath>> paths;
-    for (int p = 0; p < kPaths; ++p) {
-        auto path = std::make_unique<FishPath>();
-        path->SetId(p);
-        for (int i = 0; i <= 40; ++i) {
-            auto* node = new PathNode;
-            const int x = -160 + i * 40;
-            node->SetPosition({x, int(367 + 200 * std::sin(x / 200.0 + p))});
-            node->SetSpeed(80 + (i % 5) * 10);
-            path->AddNode(node);
-        }
-        paths.push_back(std::move(path));
-    }
-    return paths;
+    // All about the middle row, wide waves, each node its own speed.
+    return benchtable::MakeWavyPaths(
+        {kPaths, -160, 40, 367, 0, 200, 200.0, [](int i) { return 80 + (i % 5) * 10; }});
 }
 
 void FakeResources()

@@ -12,12 +12,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "bench/support/BenchTable.h"
 #include "clan/CollisionOutline.h"
 #include "clan/CrtRand.h"
 #include "clan/DisplayWindow.h"
@@ -33,10 +33,7 @@
 #include "scene/CoinGroup.h"
 #include "scene/FishData.h"
 #include "scene/FishLayer.h"
-#include "scene/FishPath.h"
 #include "scene/OutlineCache.h"
-#include "scene/PathArchive.h"
-#include "scene/PathNode.h"
 #include "scene/SceneResources.h"
 #include "scene/SpriteCache.h"
 
@@ -139,48 +136,15 @@ void SetUpResources()
     GetOutlineCache().Add("fishnet1", {Polygon(60, 60, 16)}, 4, 0, 0, 1, 1);
 
     GetFishData().BuildKinds();
-    std::vector<FishPath*> paths;
-    for (int p = 0; p < kPaths; ++p) {
-        auto* path = new FishPath;
-        path->SetId(p);
-        for (int i = 0; i <= 40; ++i) {
-            auto* node = new PathNode;
-            const int x = -200 + i * 60;
-            node->SetPosition({x, int(60 + p * 24 + 30 * std::sin(x / 150.0 + p))});  // rows 60 to 550
-            node->SetSpeed(20);
-            path->AddNode(node);
-        }
-        path->UpdateLength();
-        paths.push_back(path);
-    }
-    char dir[] = "/tmp/tc-bench-XXXXXX";
-    const std::string file = std::string(mkdtemp(dir)) + "/table.path";
-    {
-        std::ofstream out(file, std::ios::binary);
-        PathArchive::Save(out, paths);
-    }
-    for (FishPath* p : paths) delete p;
-    GetFishData().SetSceneSize(kWidth, kHeight);
-    GetFishData().LoadPaths(file);
-    std::remove(file.c_str());
-    rmdir(dir);
+    // Rows 60 to 550, 20 pixels a second.
+    benchtable::LoadWavyPaths({kPaths, -200, 60, 60, 24, 30, 150.0, [](int) { return 20; }}, kWidth, kHeight);
 }
 
 // Tops the table up to its crowd: fish, bullets (in the lanes below the fish,
 // bouncing between the side walls), coin groups and explosions.
 void Crowd(FishLayer& layer, bool fresh, int fishCount = kFish, int bulletCount = kBullets, bool effects = true)
 {
-    static uint32_t nextFish = 1, nextBullet = 1;
-    int missing = fishCount - int(layer.GetFish().size() + layer.GetSpawnQueue().size());
-    while (missing-- > 0) {
-        const int n = int(nextFish++);
-        layer.OnFishSpawn(uint32_t(n), n % 29, n % kPaths, FishData::kNoMirror, {(n * 37) % 1200 - 100, 0}, 0, -1);
-    }
-    for (int i = int(layer.GetFreeBullets().size()); i < bulletCount; ++i) {
-        const uint32_t id = (uint32_t(i % 4) << 24) | (nextBullet++ & 0xFFFFFF);
-        layer.AddBullet(id, i % 2, i % 23, 1, 600, i % 2 ? 90.f : -90.f,
-                        {40.f + float((i * 97) % 1200), 610.f + float(i % 10) * 11}, -1, i % 4 == 0);
-    }
+    benchtable::TopUpCrowd(layer, fishCount, kPaths, bulletCount, [](int i) { return i % 4 == 0; });
     if (fresh && effects) {
         for (int i = int(layer.GetCoinGroups().size()); i < kCoinGroups; ++i) {
             auto group = std::make_shared<CoinGroup>(&layer);

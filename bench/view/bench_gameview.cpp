@@ -11,10 +11,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <memory>
 #include <string>
@@ -24,6 +22,7 @@
 #include "app/ResManager2.h"
 #include "program/GameApp.h"
 #include "base/AppSettings.h"
+#include "bench/support/BenchTable.h"
 #include "clan/DisplayWindow.h"
 #include "clan/GUIManager.h"
 #include "clan/PixelBuffer.h"
@@ -38,9 +37,6 @@
 #include "net/GameIpcSession.h"
 #include "scene/FishData.h"
 #include "scene/FishLayer.h"
-#include "scene/FishPath.h"
-#include "scene/PathArchive.h"
-#include "scene/PathNode.h"
 #include "scene/SceneResources.h"
 #include "tools/lobby/GameServer.h"
 #include "tools/lobby/LobbyWire.h"
@@ -114,31 +110,8 @@ clan::Sprite SpriteByName(const std::string& name)
 void MakePaths()
 {
     GetFishData().BuildKinds();
-    std::vector<FishPath*> paths;
-    for (int p = 0; p < kPaths; ++p) {
-        auto* path = new FishPath;
-        path->SetId(p);
-        for (int i = 0; i <= 40; ++i) {
-            auto* node = new PathNode;
-            const int x = -200 + i * 60;
-            node->SetPosition({x, int(100 + p * 22 + 30 * std::sin(x / 150.0 + p))});
-            node->SetSpeed(20);
-            path->AddNode(node);
-        }
-        path->UpdateLength();
-        paths.push_back(path);
-    }
-    char dir[] = "/tmp/tc-bench-XXXXXX";
-    const std::string file = std::string(mkdtemp(dir)) + "/table.path";
-    {
-        std::ofstream out(file, std::ios::binary);
-        PathArchive::Save(out, paths);
-    }
-    for (FishPath* p : paths) delete p;
-    GetFishData().SetSceneSize(kWidth, kHeight);
-    GetFishData().LoadPaths(file);
-    std::remove(file.c_str());
-    rmdir(dir);
+    // A row of waves every 22 pixels down from 100, 20 pixels a second.
+    benchtable::LoadWavyPaths({kPaths, -200, 60, 100, 22, 30, 150.0, [](int) { return 20; }}, kWidth, kHeight);
 }
 
 // A session whose requests go nowhere.
@@ -155,18 +128,7 @@ void Feed(GameIpcSession& s, uint16_t main, uint16_t sub, const std::string& bod
 
 void Crowd(GameView& view)
 {
-    FishLayer& layer = *view.GetFishLayer();
-    static uint32_t nextFish = 1, nextBullet = 1;
-    int missing = kFish - int(layer.GetFish().size() + layer.GetSpawnQueue().size());
-    while (missing-- > 0) {
-        const int n = int(nextFish++);
-        layer.OnFishSpawn(uint32_t(n), n % 29, n % kPaths, FishData::kNoMirror, {(n * 37) % 1200 - 100, 0}, 0, -1);
-    }
-    for (int i = int(layer.GetFreeBullets().size()); i < kBullets; ++i) {
-        const uint32_t id = (uint32_t(i % 4) << 24) | (nextBullet++ & 0xFFFFFF);
-        layer.AddBullet(id, i % 2, i % 23, 1, 600, i % 2 ? 90.f : -90.f,
-                        {40.f + float((i * 97) % 1200), 610.f + float(i % 10) * 11}, -1, false);
-    }
+    benchtable::TopUpCrowd(*view.GetFishLayer(), kFish, kPaths, kBullets, [](int) { return false; });
 }
 
 // Everything on the HUD that moves, kept going.

@@ -14,17 +14,11 @@
 #include "clan/XMLResourceDocument.h"
 #include "dialogs/LotteryLayer.h"
 #include "dialogs/MissionExpandLayer.h"
+#include "support/XvfbRun.h"
 
 namespace {
 
 const char* const kUnderXvfb = "TC_DIALOG_SCREENSHOT_UNDER_XVFB";
-
-std::string SelfPath()
-{
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
 
 testing::AssertionResult PixelIs(const clan::PixelBuffer& shot, int x, int y, bool (*test)(const clan::Color&),
                                  const char* what)
@@ -119,15 +113,8 @@ TEST(DialogScreenshot, LotteryDialogAndMissionPanelOverATable)
         DrawAndCheck();
         return;
     }
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string self = SelfPath();
-    ASSERT_FALSE(self.empty());
-    // No leak check in the child: the GL driver's blocks cannot be told from ours.
-    const std::string cmd = std::string(kUnderXvfb) +
-                            "=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a -s "
-                            "'-screen 0 1400x800x24' '" +
-                            self + "' --gtest_filter=DialogScreenshot.LotteryDialogAndMissionPanelOverATable";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is not installed");
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(xvfbrun::SdlChild(kUnderXvfb, 1400, 800)), 0);
 }
 
 } // namespace

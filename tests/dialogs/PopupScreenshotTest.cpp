@@ -10,6 +10,7 @@
 #include "clan/SetupDisplay.h"
 #include "dialogs/BankPswLayer.h"
 #include "dialogs/SetupLayer.h"
+#include "support/XvfbRun.h"
 
 #include <unistd.h>
 
@@ -29,12 +30,6 @@ const clan::Color kPanelBand(0x2f, 0x6f, 0xa8);
 const clan::Color kEditorFrame(0xe0, 0xb0, 0x40);
 const clan::Color kButtonFace(0x3a, 0x8f, 0x4a);
 const clan::Color kCheckedClass1(0xff, 0xe9, 0xa0); // "checkbox.class1" of the theme
-
-std::string SelfPath() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
 
 testing::AssertionResult PixelIs(const clan::PixelBuffer& shot, clan::Point at, const clan::Color& want,
                                  int tolerance = 6) {
@@ -113,15 +108,8 @@ TEST(PopupScreenshot, BankPasswordAndSettingsThroughSdl) {
         DrawAndCheck();
         return;
     }
-    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "xvfb-run is not installed";
-    const std::string self = SelfPath();
-    ASSERT_FALSE(self.empty());
-    // No leak check in the child: the GL driver's blocks cannot be told from ours.
-    const std::string cmd = std::string(kUnderXvfb) +
-                            "=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a -s "
-                            "'-screen 0 1024x480x24' '" +
-                            self + "' --gtest_filter=PopupScreenshot.BankPasswordAndSettingsThroughSdl";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is not installed");
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(xvfbrun::SdlChild(kUnderXvfb, 1024, 480)), 0);
 }
 
 } // namespace

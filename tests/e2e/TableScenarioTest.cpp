@@ -48,7 +48,7 @@ const int kBoxX = 620, kBoxY = 165;
 const char* const kBigFish = "25";
 const int kBigFishScore = (2 + 3 * 25) * 10;
 
-bool HaveTool(const std::string& name) { return std::system(("command -v " + name + " >/dev/null 2>&1").c_str()) == 0; }
+using xvfbrun::HaveTool;
 
 // One step of a scenario, as a line of the driving script.
 struct Step {
@@ -164,10 +164,8 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run)
         "exec 3>&-\n"
         "wait $LOBBY_PID\n";
     dir.Write("play.sh", script);
-    const std::string cmd = "DIR='" + dir.path() + "' LOBBY='" TC_LOBBY_STANDIN "' CLIENT='" TC_CLIENT
-                            "' xvfb-run -a -s '-screen 0 " + std::to_string(kScreenW) + "x" + std::to_string(kScreenH) +
-                            "x24' bash '" + (dir / "play.sh") + "' > /dev/null 2>&1";
-    std::system(cmd.c_str());
+    xvfbrun::RunScriptUnderXvfb("DIR='" + dir.path() + "' LOBBY='" TC_LOBBY_STANDIN "' CLIENT='" TC_CLIENT "'",
+                                kScreenW, kScreenH, dir / "play.sh", true);
     std::ifstream in(dir / "log");
     std::stringstream text;
     text << in.rdbuf();
@@ -179,21 +177,13 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run)
 
 // The pixels of a screenshot, in the view's coordinates, 0xRRGGBB.
 struct Screenshot {
-    SDL_Surface* s = nullptr;
-    explicit Screenshot(const std::string& path)
-    {
-        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-            s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Screenshot() { SDL_FreeSurface(s); }
-    Screenshot(const Screenshot&) = delete;
-    Screenshot& operator=(const Screenshot&) = delete;
+    xvfbrun::Screenshot s;
+    explicit Screenshot(const std::string& path) : s(path) {}
+    bool Ok() const { return s.Ok(); }
     uint32_t At(int x, int y) const
     {
-        const Uint8* p = static_cast<const Uint8*>(s->pixels) + (kTop + y) * s->pitch + (kLeft + x) * 4;
-        return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+        const xvfbrun::Rgb p = s.At(kLeft + x, kTop + y);
+        return (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | uint32_t(p.b);
     }
     // Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
     template <class Test>
@@ -307,7 +297,7 @@ TEST_F(TableScenario, AClickFiresAndTheWheelAndButtonsChangeTheBetWithinTheTable
     EXPECT_EQ(shotsAndBets, expected) << run.log;
 
     Screenshot shot(run.Path("fired.png"));
-    ASSERT_NE(shot.s, nullptr) << IMG_GetError();
+    ASSERT_TRUE(shot.Ok()) << IMG_GetError();
     EXPECT_TRUE(Screenshot::Bluish(shot.At(640, 367))) << std::hex << shot.At(640, 367) << ": the sea";
     EXPECT_EQ(shot.SeatNumber(kGoldX, kGoldTop), "99990") << "one shot at 10 charged";
 }
@@ -398,7 +388,7 @@ TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlay
 
     Screenshot fish(run.Path("fish.png")), coins(run.Path("coins.png")), caught(run.Path("caught.png")),
         locked(run.Path("locked.png"));
-    ASSERT_TRUE(fish.s && coins.s && caught.s && locked.s) << IMG_GetError();
+    ASSERT_TRUE(fish.Ok() && coins.Ok() && caught.Ok() && locked.Ok()) << IMG_GetError();
     EXPECT_GT(fish.Count(380, 250, 420, 350, Screenshot::Pink), 800) << "the fish above the cannon";
     // The catch: coins stack up beside the seat, and the gold takes the fish's score once they land.
     EXPECT_GT(coins.Count(450, 560, 650, 660, Screenshot::Coin), 150) << "the seat's gold pile";
@@ -468,8 +458,8 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     Screenshot unlocked(run.Path("unlocked.png")), autoOn(run.Path("auto.png")), autoOff(run.Path("autooff.png")),
         lottery(run.Path("lottery.png")), prized(run.Path("prized.png")), mission(run.Path("mission.png")),
         missionEnd(run.Path("missionend.png")), chatShot(run.Path("chat.png"));
-    ASSERT_TRUE(unlocked.s && autoOn.s && autoOff.s && lottery.s && prized.s && mission.s && missionEnd.s &&
-                chatShot.s)
+    ASSERT_TRUE(unlocked.Ok() && autoOn.Ok() && autoOff.Ok() && lottery.Ok() && prized.Ok() && mission.Ok() &&
+                missionEnd.Ok() && chatShot.Ok())
         << IMG_GetError();
     // The unlock's reward (2000 for the bet of 20) has landed in the gold.
     EXPECT_EQ(unlocked.SeatNumber(kGoldX, kGoldTop), "102000");
@@ -488,7 +478,7 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     int flying = 0;
     for (int i = 0; i < 6; ++i) {
         Screenshot shot(run.Path("prize" + std::to_string(i) + ".png"));
-        ASSERT_NE(shot.s, nullptr) << i;
+        ASSERT_TRUE(shot.Ok()) << i;
         flying = std::max(flying, shot.Count(300, 400, 600, 660, Screenshot::Coin));
     }
     EXPECT_GT(flying, landed + 1500) << "the prize's coins fly";

@@ -57,25 +57,14 @@ bool WaitFor(const std::function<bool()>& done, int tenths)
 
 class Shot {
 public:
-    explicit Shot(const std::string& path)
-    {
-        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Shot()
-    {
-        if (s_)
-            SDL_FreeSurface(s_);
-    }
-    bool Ok() const { return s_ && s_->w == kScreenW && s_->h == kScreenH; }
+    explicit Shot(const std::string& path) : s_(path) {}
+    bool Ok() const { return s_.Ok() && s_.Width() == kScreenW && s_.Height() == kScreenH; }
     void Rgb(int x, int y, int& r, int& g, int& b) const
     {
-        const Uint8* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
-        r = p[0];
-        g = p[1];
-        b = p[2];
+        const xvfbrun::Rgb c = s_.At(x, y);
+        r = c.r;
+        g = c.g;
+        b = c.b;
     }
     bool IsChatBack(int x, int y) const
     {
@@ -110,7 +99,7 @@ public:
     }
 
 private:
-    SDL_Surface* s_ = nullptr;
+    xvfbrun::Screenshot s_;
 };
 
 } // namespace
@@ -166,7 +155,7 @@ struct Table {
         const std::string path = dir + "/" + name + ".png";
         return WaitFor(
             [&] {
-                if (Shell("import -window root '" + path + "'") != 0)
+                if (!xvfbrun::TakeScreenshot(path))
                     return false;
                 Shot shot(path);
                 return shot.Ok() && shot.IsChatBack(chatX + 200, chatY + 140);
@@ -205,7 +194,7 @@ TEST(ChatRunChild, TypeSendAndLook)
     ASSERT_EQ(Shell("xdotool key ctrl+a BackSpace"), 0);
     sleep(1);
     const std::string empty = dir + "/empty.png";
-    ASSERT_EQ(Shell("import -window root '" + empty + "'"), 0);
+    ASSERT_TRUE(xvfbrun::TakeScreenshot(empty));
     // Each character is typed on its own and waited for: the text must reach
     // further right in the edit. xdotool maps a Chinese character to a spare key
     // and takes the mapping back after the key; on a busy machine the window can
@@ -213,7 +202,7 @@ TEST(ChatRunChild, TypeSendAndLook)
     // after three seconds is typed again.
     const std::string probe = dir + "/probe.png";
     auto textEnd = [&] {
-        if (Shell("import -window root '" + probe + "'") != 0)
+        if (!xvfbrun::TakeScreenshot(probe))
             return -2;
         Shot shot(probe);
         return shot.Ok() ? shot.RightmostDark(chatX + kEditX, chatY + kEditY, kEditW, kEditH) : -2;
@@ -237,13 +226,13 @@ TEST(ChatRunChild, TypeSendAndLook)
     }
     sleep(1);
     const std::string typed = dir + "/typed.png";
-    ASSERT_EQ(Shell("import -window root '" + typed + "'"), 0);
+    ASSERT_TRUE(xvfbrun::TakeScreenshot(typed));
     ASSERT_EQ(Shell("xdotool key Return"), 0);
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("chat length=") != std::string::npos; }, 100))
         << ReadFile(log);
     sleep(1);
     const std::string sent = dir + "/sent.png";
-    ASSERT_EQ(Shell("import -window root '" + sent + "'"), 0);
+    ASSERT_TRUE(xvfbrun::TakeScreenshot(sent));
     t.Quit();
 
     // The lobby got the chat record: the line in GBK (7 bytes), white, to everyone.

@@ -75,18 +75,15 @@ int FreePort()
 // The gold number's lit pixels: the digits are drawn bright on a dark plate.
 int GoldInk(const std::string& png)
 {
-    SDL_Surface* raw = IMG_Load(png.c_str());
-    if (!raw)
+    const xvfbrun::Screenshot s(png);
+    if (!s.Ok())
         return -1;
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
     int n = 0;
     for (int y = kTop + kGoldY; y < kTop + kGoldY + kGoldH; ++y)
         for (int x = kLeft + kGoldX; x < kLeft + kGoldX + kGoldW; ++x) {
-            const Uint8* p = static_cast<const Uint8*>(s->pixels) + y * s->pitch + x * 4;
-            n += p[0] > 200 && p[1] > 150;
+            const xvfbrun::Rgb p = s.At(x, y);
+            n += p.r > 200 && p.g > 150;
         }
-    SDL_FreeSurface(s);
     return n;
 }
 
@@ -156,7 +153,7 @@ TEST(ReliefRunChild, GoBrokeClaimAndLook)
         << ReadFile(log);
     sleep(4);
     const std::string broke = dir + "/broke.png";
-    ASSERT_EQ(Shell("import -window root '" + broke + "'"), 0);
+    ASSERT_TRUE(xvfbrun::TakeScreenshot(broke));
     ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(kLeft + kIconX) + " " + std::to_string(kTop + kIconY) +
                     " click 1"),
               0);
@@ -169,7 +166,7 @@ TEST(ReliefRunChild, GoBrokeClaimAndLook)
     int after = 0;
     WaitFor(
         [&] {
-            after = Shell("import -window root '" + paid + "'") == 0 ? GoldInk(paid) : 0;
+            after = xvfbrun::TakeScreenshot(paid) ? GoldInk(paid) : 0;
             return after > before * 3;
         },
         100);

@@ -46,24 +46,21 @@ TEST(RunScreenshot, MainWindowIsThereAndDrawn)
         "echo quit >&3\n"
         "exec 3>&-\n"
         "wait\n");
-    const std::string cmd = "DIR='" + dir.path() + "' LOBBY='" TC_LOBBY_STANDIN "' CLIENT='" TC_CLIENT
-                            "' xvfb-run -a -s '-screen 0 " + std::to_string(kScreenW) + "x" + std::to_string(kScreenH) +
-                            "x24' bash '" + script + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    ASSERT_EQ(xvfbrun::RunScriptUnderXvfb("DIR='" + dir.path() + "' LOBBY='" TC_LOBBY_STANDIN "' CLIENT='" TC_CLIENT "'",
+                                          kScreenW, kScreenH, script),
+              0);
     std::ifstream logFile(dir / "log");
     std::stringstream log;
     log << logFile.rdbuf();
     EXPECT_NE(log.str().find("connected"), std::string::npos) << log.str();
     ASSERT_NE(log.str().find("first_frame:"), std::string::npos) << log.str();
 
-    SDL_Surface* raw = IMG_Load((dir / "shot.png").c_str());
-    ASSERT_NE(raw, nullptr) << IMG_GetError();
-    SDL_Surface* shot = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(raw);
-    ASSERT_EQ(shot->w, kScreenW);
+    const xvfbrun::Screenshot shot(dir / "shot.png");
+    ASSERT_TRUE(shot.Ok()) << IMG_GetError();
+    ASSERT_EQ(shot.Width(), kScreenW);
     auto pixel = [&](int x, int y) {
-        const Uint8* p = static_cast<const Uint8*>(shot->pixels) + y * shot->pitch + x * 4;
-        return (Uint32(p[0]) << 16) | (Uint32(p[1]) << 8) | p[2];
+        const xvfbrun::Rgb p = shot.At(x, y);
+        return (Uint32(p.r) << 16) | (Uint32(p.g) << 8) | Uint32(p.b);
     };
     // The window is centred; inside it nearly everything is drawn (not black),
     // and the frame's sea is blue; the bare root around it stays black.
@@ -80,5 +77,4 @@ TEST(RunScreenshot, MainWindowIsThereAndDrawn)
     EXPECT_GT(blue, samples / 2);
     EXPECT_EQ(pixel(5, 5), 0u);
     EXPECT_EQ(pixel(kScreenW - 5, kScreenH / 2), 0u);
-    SDL_FreeSurface(shot);
 }

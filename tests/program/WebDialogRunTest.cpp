@@ -48,9 +48,7 @@ const int kNoticeLink = 20, kCommandLink = 185, kCloseLink = 350;
 const int kPopW = 400, kPopH = 300, kPopCloseLink = 110;
 const int kInlineFrameX = 250, kInlineFrameY = 100;
 
-struct Rgb {
-    int r, g, b;
-};
+using xvfbrun::Rgb;
 // The VIP page asks for 600 x 360; its months field is 200 x 36 at (20, 120).
 const int kVipFieldX = 20 + 100, kVipFieldY = 120 + 18;
 
@@ -80,35 +78,18 @@ bool WaitFor(const std::function<bool()>& done, int seconds)
 
 class Shot {
 public:
-    explicit Shot(const std::string& path)
-    {
-        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
-            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-            SDL_FreeSurface(raw);
-        }
-    }
-    ~Shot()
-    {
-        if (s_)
-            SDL_FreeSurface(s_);
-    }
-    Shot(const Shot&) = delete;
-    Shot& operator=(const Shot&) = delete;
-    bool Ok() const { return s_ && s_->w == kScreenW && s_->h == kScreenH; }
+    explicit Shot(const std::string& path) : s_(path) {}
+    bool Ok() const { return s_.Ok() && s_.Width() == kScreenW && s_.Height() == kScreenH; }
     // Exactly this colour, within a small tolerance for the page's drawing.
     bool Is(int x, int y, const Rgb& c) const
     {
-        const Uint8* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
-        return std::abs(p[0] - c.r) <= 2 && std::abs(p[1] - c.g) <= 2 && std::abs(p[2] - c.b) <= 2;
+        const Rgb p = s_.At(x, y);
+        return std::abs(p.r - c.r) <= 2 && std::abs(p.g - c.g) <= 2 && std::abs(p.b - c.b) <= 2;
     }
-    std::string At(int x, int y) const
-    {
-        const Uint8* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
-        return std::to_string(p[0]) + "," + std::to_string(p[1]) + "," + std::to_string(p[2]);
-    }
+    std::string At(int x, int y) const { return s_.At(x, y).Text(); }
 
 private:
-    SDL_Surface* s_ = nullptr;
+    xvfbrun::Screenshot s_;
 };
 
 // Screenshots taken until the condition holds on one (bounded); the last one
@@ -117,7 +98,7 @@ bool ShotUntil(const std::string& path, const std::function<bool(const Shot&)>& 
 {
     return WaitFor(
         [&] {
-            if (Shell("import -window root '" + path + "'") != 0)
+            if (!xvfbrun::TakeScreenshot(path))
                 return false;
             Shot s(path);
             return s.Ok() && done(s);

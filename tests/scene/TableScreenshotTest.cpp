@@ -17,13 +17,6 @@ namespace {
 
 const char* const kUnderXvfb = "TC_TABLE_SCREENSHOT_UNDER_XVFB";
 
-std::string SelfPath()
-{
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
-
 bool Near(const clan::Color& c, int r, int g, int b, int tolerance = 6)
 {
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
@@ -84,14 +77,7 @@ TEST_F(TableScreenshot, BusyTableThroughSdl)
         return;
     }
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is not installed");
-    const std::string self = SelfPath();
-    ASSERT_FALSE(self.empty());
-    // No leak check in the child: the GL driver's blocks cannot be told from ours.
-    const std::string cmd = std::string(kUnderXvfb) +
-                            "=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a -s "
-                            "'-screen 0 640x480x24' '" +
-                            self + "' --gtest_filter=TableScreenshot.BusyTableThroughSdl";
-    EXPECT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(xvfbrun::SdlChild(kUnderXvfb, 640, 480)), 0);
 }
 
 } // namespace

@@ -1,9 +1,14 @@
 #pragma once
-// What the tests that run the real client under Xvfb share: tool checks and
-// re-running the test executable itself inside xvfb-run.
+// What the tests on a real display share: tool checks, re-running the test
+// executable itself inside its own X server (xvfb-run), and screenshots of
+// that server's screen read back as pixels.
+#include <SDL.h>
+#include <SDL_image.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 namespace xvfbrun {
@@ -39,21 +44,117 @@ inline bool UnderCi()
 
 namespace xvfbrun {
 
-// Runs this test executable again under its own X server of w x h, with
-// `childFlag`=1 and DIR=`dir` in its environment, limited to `filter`.
-// Answers the exit status, or -1 when the executable cannot be named.
-inline int RunSelfUnderXvfb(const std::string& childFlag, const std::string& dir, int w, int h,
-                            const std::string& filter)
+// This test executable; empty when it cannot be named.
+inline std::string SelfPath()
 {
     char self[4096];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return -1;
-    self[n] = 0;
-    // Spread the display numbers so parallel runs rarely meet.
-    return Shell(childFlag + "=1 DIR='" + dir + "' xvfb-run -a -n " + std::to_string(100 + getpid() % 800) +
-                 " -s '-screen 0 " + std::to_string(w) + "x" + std::to_string(h) + "x24' '" + self +
-                 "' --gtest_filter=" + filter);
+    return n > 0 ? std::string(self, size_t(n)) : std::string();
 }
+
+// A run of this test executable under an X server of its own.
+struct Child {
+    std::string flag;        // set to 1 in the child's environment
+    std::string filter;      // the cases the child runs
+    int width = 0, height = 0;
+    std::string dir;         // DIR in the child's environment, when not empty
+    // The child draws through SDL on X11. Its GL driver is unloaded before
+    // the leak check runs, so the driver's blocks cannot be told from ours:
+    // no leak check there.
+    bool sdl = false;
+    bool alsoDisabled = false;  // the child's cases are disabled ones
+};
+
+// The child's exit status, or -1 when the executable cannot be named.
+inline int RunSelfUnderXvfb(const Child& c)
+{
+    const std::string self = SelfPath();
+    if (self.empty())
+        return -1;
+    std::string env = c.flag + "=1";
+    if (!c.dir.empty())
+        env += " DIR='" + c.dir + "'";
+    if (c.sdl)
+        env += " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"";
+    // Spread the display numbers so parallel runs rarely meet.
+    return Shell(env + " xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 " +
+                 std::to_string(c.width) + "x" + std::to_string(c.height) + "x24' '" + self +
+                 "' --gtest_filter=" + c.filter + (c.alsoDisabled ? " --gtest_also_run_disabled_tests" : ""));
+}
+
+inline int RunSelfUnderXvfb(const std::string& childFlag, const std::string& dir, int w, int h,
+                            const std::string& filter)
+{
+    Child c;
+    c.flag = childFlag;
+    c.dir = dir;
+    c.width = w;
+    c.height = h;
+    c.filter = filter;
+    return RunSelfUnderXvfb(c);
+}
+
+// A bash script under an X server of w x h, `env` (NAME='value' words) in its
+// environment; `quiet` drops its output. The script's exit status.
+inline int RunScriptUnderXvfb(const std::string& env, int w, int h, const std::string& script, bool quiet = false)
+{
+    return Shell(env + " xvfb-run -a -s '-screen 0 " + std::to_string(w) + "x" + std::to_string(h) + "x24' bash '" +
+                 script + "'" + (quiet ? " > /dev/null 2>&1" : ""));
+}
+
+// The running test again in a child that draws through SDL on a w x h screen.
+inline Child SdlChild(const std::string& flag, int w, int h)
+{
+    const testing::TestInfo* test = testing::UnitTest::GetInstance()->current_test_info();
+    Child c;
+    c.flag = flag;
+    c.filter = std::string(test->test_suite_name()) + "." + test->name();
+    c.width = w;
+    c.height = h;
+    c.sdl = true;
+    return c;
+}
+
+// The whole screen of the X server in DISPLAY, as a PNG at `path`.
+inline bool TakeScreenshot(const std::string& path) { return Shell("import -window root '" + path + "'") == 0; }
+
+struct Rgb {
+    int r = 0, g = 0, b = 0;
+    bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
+    bool operator!=(const Rgb& o) const { return !(*this == o); }
+    std::string Text() const { return std::to_string(r) + "," + std::to_string(g) + "," + std::to_string(b); }
+};
+inline std::ostream& operator<<(std::ostream& out, const Rgb& c) { return out << c.Text(); }
+
+// A screenshot's pixels.
+class Screenshot {
+public:
+    explicit Screenshot(const std::string& path)
+    {
+        if (SDL_Surface* raw = IMG_Load(path.c_str())) {
+            s_ = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
+            SDL_FreeSurface(raw);
+        }
+    }
+    ~Screenshot()
+    {
+        if (s_)
+            SDL_FreeSurface(s_);
+    }
+    Screenshot(const Screenshot&) = delete;
+    Screenshot& operator=(const Screenshot&) = delete;
+
+    bool Ok() const { return s_ != nullptr; }
+    int Width() const { return s_ ? s_->w : 0; }
+    int Height() const { return s_ ? s_->h : 0; }
+    Rgb At(int x, int y) const
+    {
+        const Uint8* p = static_cast<const Uint8*>(s_->pixels) + y * s_->pitch + x * 4;
+        return {p[0], p[1], p[2]};
+    }
+
+private:
+    SDL_Surface* s_ = nullptr;
+};
 
 } // namespace xvfbrun

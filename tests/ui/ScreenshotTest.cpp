@@ -32,12 +32,6 @@ namespace {
 
 const char* const kUnderXvfb = "TC_SCREENSHOT_UNDER_XVFB";
 
-std::string self_path() {
-    char buf[4096];
-    const ssize_t n = readlink("/proc/self/exe", buf, sizeof(buf) - 1);
-    return n > 0 ? std::string(buf, size_t(n)) : std::string();
-}
-
 bool near(const Color& c, int r, int g, int b, int tolerance = 4) {
     return std::abs(c.r - r) <= tolerance && std::abs(c.g - g) <= tolerance && std::abs(c.b - b) <= tolerance;
 }
@@ -116,18 +110,10 @@ void draw_and_check() {
     EXPECT_TRUE(pixel_is(shot, 295, 215, 255, 0, 0));
 }
 
-// The same test again, in a real SDL window on a private X server. The GL
-// driver is unloaded before the leak check runs, so its blocks cannot be
-// told apart from ours there: no leak check in that child.
-void run_under_xvfb(const char* test_name) {
+// The same test again, in a real SDL window on a private X server.
+void run_under_xvfb() {
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is not installed");
-    const std::string self = self_path();
-    ASSERT_FALSE(self.empty());
-    const std::string cmd = std::string(kUnderXvfb) +
-                            "=1 SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\" xvfb-run -a -s '-screen 0 640x480x24' '" +
-                            self + "' --gtest_filter=" + test_name;
-    const int rc = std::system(cmd.c_str());
-    EXPECT_EQ(rc, 0) << cmd;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(xvfbrun::SdlChild(kUnderXvfb, 640, 480)), 0);
 }
 
 TEST(Screenshot, RotatedAdditiveClippedTextAndNineSlice) {
@@ -135,7 +121,7 @@ TEST(Screenshot, RotatedAdditiveClippedTextAndNineSlice) {
         draw_and_check();
         return;
     }
-    run_under_xvfb("Screenshot.RotatedAdditiveClippedTextAndNineSlice");
+    run_under_xvfb();
 }
 
 // Where the stock components paint their parts, by the default theme.
@@ -224,7 +210,7 @@ TEST(Screenshot, EveryStockComponent) {
         stock_layout_and_check();
         return;
     }
-    run_under_xvfb("Screenshot.EveryStockComponent");
+    run_under_xvfb();
 }
 
 } // namespace

@@ -17,12 +17,6 @@ using namespace wui;
 
 namespace {
 
-bool Have(const char* tool)
-{
-    std::string cmd = std::string("command -v ") + tool + " >/dev/null 2>&1";
-    return std::system(cmd.c_str()) == 0;
-}
-
 // Pumps the toolkit until the condition holds; bounded so a broken display
 // fails the test instead of hanging it.
 template <class F>
@@ -37,7 +31,7 @@ bool PumpUntil(F done)
     return false;
 }
 
-int Shell(const std::string& cmd) { return std::system(cmd.c_str()); }
+using xvfbrun::Shell;
 
 } // namespace
 
@@ -45,18 +39,10 @@ TEST(GtkDisplay, WindowDrawsAndTakesInputUnderXvfb)
 {
     if (wuitest::InDisplayChild())
         GTEST_SKIP() << "the child runs the display part";
-    TC_REQUIRE_TOOLS(Have("xvfb-run") && Have("Xvfb") && Have("xdotool") && Have("import"),
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run") && xvfbrun::HaveTool("Xvfb") && xvfbrun::HaveTool("xdotool") &&
+                         xvfbrun::HaveTool("import"),
                      "Xvfb, xdotool or ImageMagick missing");
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = 0;
-    // Display numbers start from one of our own so that parallel test runs
-    // rarely race for the same free one.
-    std::string first = std::to_string(100 + getpid() % 800);
-    std::string cmd = std::string("WUI_DISPLAY_CHILD=1 xvfb-run -a -n ") + first + " -s '-screen 0 800x600x24' '" + self +
-                      "' --gtest_filter=GtkDisplayChild.* --gtest_also_run_disabled_tests";
-    EXPECT_EQ(Shell(cmd), 0);
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(wuitest::DisplayChild("GtkDisplayChild.*")), 0);
 }
 
 TEST(GtkDisplayChild, OpenDrawClickTypeScreenshot)
@@ -113,11 +99,12 @@ TEST(GtkDisplayChild, OpenDrawClickTypeScreenshot)
     TempDir dir;
     std::string shot = dir / "shot.png";
     PumpUntil([] { return true; });
-    ASSERT_EQ(Shell("import -window root '" + shot + "'"), 0);
-    Image image;
-    ASSERT_TRUE(image.Load(shot));
+    ASSERT_TRUE(xvfbrun::TakeScreenshot(shot));
+    xvfbrun::Screenshot image(shot);
+    ASSERT_TRUE(image.Ok());
     Point origin = w.GetHostWindow()->ClientToScreen(Point(0, 0));
-    EXPECT_EQ(image.GetPixel(origin.x + 40, origin.y + 30), MakeColor(255, 0, 0));   // the red child
-    EXPECT_EQ(image.GetPixel(origin.x + 150, origin.y + 100), MakeColor(0, 0, 255)); // the background
-    EXPECT_NE(image.GetPixel(origin.x + 250, origin.y + 100), MakeColor(0, 0, 255)); // outside the window
+    const xvfbrun::Rgb kRed{255, 0, 0}, kBlue{0, 0, 255};
+    EXPECT_EQ(image.At(origin.x + 40, origin.y + 30), kRed);   // the red child
+    EXPECT_EQ(image.At(origin.x + 150, origin.y + 100), kBlue); // the background
+    EXPECT_NE(image.At(origin.x + 250, origin.y + 100), kBlue); // outside the window
 }

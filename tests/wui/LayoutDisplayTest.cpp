@@ -26,7 +26,6 @@ using namespace wui;
 
 namespace {
 
-bool Have(const char* tool) { return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0; }
 
 template <class F>
 bool PumpUntil(F done)
@@ -132,16 +131,10 @@ TEST(LayoutDisplay, LayoutsUnderXvfb)
 {
     if (wuitest::InDisplayChild())
         GTEST_SKIP() << "the child runs the display part";
-    TC_REQUIRE_TOOLS(Have("xvfb-run") && Have("Xvfb") && Have("import") && Have("xdotool"),
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run") && xvfbrun::HaveTool("Xvfb") && xvfbrun::HaveTool("import") &&
+                         xvfbrun::HaveTool("xdotool"),
                      "Xvfb, ImageMagick or xdotool missing");
-    char self[4096];
-    ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    ASSERT_GT(n, 0);
-    self[n] = 0;
-    std::string first = std::to_string(100 + (getpid() + 7) % 800);
-    std::string cmd = std::string("WUI_DISPLAY_CHILD=1 xvfb-run -a -n ") + first + " -s '-screen 0 800x600x24' '" + self +
-                      "' --gtest_filter=LayoutDisplayChild.* --gtest_also_run_disabled_tests";
-    EXPECT_EQ(std::system(cmd.c_str()), 0);
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(wuitest::DisplayChild("LayoutDisplayChild.*")), 0);
 }
 
 TEST(LayoutDisplayChild, Screenshot)
@@ -239,12 +232,12 @@ TEST(LayoutDisplayChild, Screenshot)
 
     TempDir shotDir;
     std::string shot = shotDir / "shot.png";
-    ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+    ASSERT_TRUE(xvfbrun::TakeScreenshot(shot));
     if (const char* keep = std::getenv("WUI_KEEP_SHOT")) {
         EXPECT_EQ(std::system(("cp '" + shot + "' '" + keep + "'").c_str()), 0);
     }
-    Image image;
-    ASSERT_TRUE(image.Load(shot));
+    xvfbrun::Screenshot image(shot);
+    ASSERT_TRUE(image.Ok());
     Point o = host->ClientToScreen(Point(0, 0));
     Point p = dropDown->GetHostWindow()->ClientToScreen(Point(0, 0));
     EXPECT_EQ(p, Point(o.x + 10, o.y + 120 + 17 + 26)) << "right below the face";
@@ -288,7 +281,8 @@ TEST(LayoutDisplayChild, Screenshot)
         {"below everything", Point(o.x + 200, o.y + 260), kBlue, 0},
     };
     for (const auto& pr : probes) {
-        Color got = image.GetPixel(pr.at.x, pr.at.y);
+        const xvfbrun::Rgb px = image.At(pr.at.x, pr.at.y);
+        Color got = MakeColor(px.r, px.g, px.b);
         EXPECT_TRUE(Near(got, pr.c, pr.tolerance)) << pr.what << ": " << Hex(got) << " instead of " << Hex(pr.c);
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/XvfbRun.h"
 #include "wui/FakeNativeBackend.h"
 #include "wui/HostWindow.h"
 #include "wui/Image.h"
@@ -21,6 +22,18 @@ namespace wuitest {
 
 // True in the child process that the display test starts under Xvfb.
 inline bool InDisplayChild() { return std::getenv("WUI_DISPLAY_CHILD") != nullptr; }
+
+// The display test's child: the disabled cases `filter` names, on an 800 x 600 screen.
+inline xvfbrun::Child DisplayChild(const std::string& filter)
+{
+    xvfbrun::Child c;
+    c.flag = "WUI_DISPLAY_CHILD";
+    c.filter = filter;
+    c.alsoDisabled = true;
+    c.width = 800;
+    c.height = 600;
+    return c;
+}
 
 inline wui::FakeNativeBackend& Fake() { return *wui::FakeNativeBackend::Current(); }
 
