@@ -73,12 +73,17 @@ TEST(GameViewAssets, SkillButtonsAreFourStatesOfSquareCells)
         ASSERT_NE(found, nullptr) << name;
         const tinyxml2::XMLElement* image = found->FirstChildElement("image");
         ASSERT_NE(image, nullptr) << name;
-        // The PNG header gives the picture's size.
-        std::ifstream png(dir + image->Attribute("file"), std::ios::binary);
-        unsigned char header[24] = {};
-        ASSERT_TRUE(png.read(reinterpret_cast<char*>(header), sizeof header)) << name;
-        const int w = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
-        const int h = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+        // A picture packed into a shared page names its rectangle; a whole
+        // file's PNG header gives its size.
+        int w = image->IntAttribute("width"), h = image->IntAttribute("height");
+        if (!image->Attribute("width")) {
+            std::ifstream png(dir + image->Attribute("file"), std::ios::binary);
+            unsigned char header[24] = {};
+            ASSERT_TRUE(png.read(reinterpret_cast<char*>(header), sizeof header)) << name;
+            w = header[16] << 24 | header[17] << 16 | header[18] << 8 | header[19];
+            h = header[20] << 24 | header[21] << 16 | header[22] << 8 | header[23];
+        }
+        ASSERT_GT(h, 0) << name;
         EXPECT_EQ(w, 4 * h) << name;
     }
 }

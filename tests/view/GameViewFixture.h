@@ -9,6 +9,7 @@
 #include "app/FrameApp.h"
 #include "base/AppSettings.h"
 #include "net/GameClient.h"
+#include "script/ScriptHost.h"
 #include "scene/CannonLayer.h"
 #include "scene/FishLayer.h"
 #include "tools/lobby/GameServer.h"
@@ -38,7 +39,8 @@ public:
     luabind::object CallScriptFunction(const std::string& group, const std::string& name) override
     {
         fetched.push_back(group + "/" + name);
-        return FrameApp::CallScriptFunction(group, name);
+        // As the program does: the script host's packages answer.
+        return ScriptHost::Instance().FindFunction(group, name);
     }
     uint32_t GetMainWindowHandle() const override { return kMainWindow; }
     static constexpr uint32_t kMainWindow = 0x4242;
