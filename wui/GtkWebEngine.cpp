@@ -139,13 +139,12 @@ private:
         if (uri && IsCommandAddress(uri)) {
             // A command goes on to its response, where its frame is known;
             // from a new window or a redirect it comes from no page of ours.
-            if (self->events_ && type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-                !webkit_navigation_action_is_redirect(action)) {
-                self->Waiting(uri);
-                webkit_policy_decision_use(decision);
-                return TRUE;
-            }
-            return self->TakeCommand(decision, uri, false);
+            // WebKit drops a command's load before any response, so it is taken
+            // here; the page's own trust decides. New windows and redirects come
+            // from no page of ours.
+            const bool fromPage = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
+                                  !webkit_navigation_action_is_redirect(action);
+            return self->TakeCommand(decision, uri, fromPage);
         }
         g_object_ref(decision);
         bool cancel = !self->events_ || self->events_->EngineBeforeNavigate(uri ? uri : "");
