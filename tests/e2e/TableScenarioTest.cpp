@@ -420,8 +420,8 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
              // dialog, its button the boxes; a box draws the prize of slot 4 (2000 gold).
              Lobby("game lottery 5000 5"), Lobby("game prize 4"), Wait(0.4), ClickAt(kLotteryAreaX, kLotteryAreaY),
              Wait(0.6), Shot("lottery.png"), ClickAt(kDrawX, kDrawY), Wait(0.6), ClickAt(kBoxX, kBoxY), Wait(1.2),
-             Shot("prize0.png"), Wait(0.25), Shot("prize1.png"), Wait(0.25), Shot("prize2.png"), Wait(0.25),
-             Shot("prize3.png"), Wait(0.25), Shot("prize4.png"), Wait(0.25), Shot("prize5.png"), Wait(2.5),
+             Shot("prize0.png"), Wait(0.4), Shot("prize1.png"), Wait(0.4), Shot("prize2.png"), Wait(0.4),
+             Shot("prize3.png"), Wait(0.4), Shot("prize4.png"), Wait(0.4), Shot("prize5.png"), Wait(2.5),
              Shot("prized.png"),
              // A mission starts and ends.
              Lobby("game mission"), Wait(0.6), Shot("mission.png"), Lobby("game missionend"), Wait(0.6),
@@ -485,7 +485,8 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     // The mission notices, hung from (640, 365): a blue banner when it starts, a green one when it is done.
     auto blue = [](uint32_t c) { return Screenshot::B(c) > 150 && Screenshot::B(c) > Screenshot::G(c) + 50; };
     auto green = [](uint32_t c) { return Screenshot::G(c) > 110 && Screenshot::G(c) > Screenshot::B(c) + 50; };
-    EXPECT_GT(mission.Count(700, 395, 1000, 445, blue), 6000) << "the start banner";
+    // The banner carries its words, so part of it is not blue.
+    EXPECT_GT(mission.Count(700, 395, 1000, 445, blue), 4500) << "the start banner";
     EXPECT_LT(mission.Count(700, 395, 1000, 445, green), 100);
     EXPECT_GT(missionEnd.Count(700, 395, 1000, 445, green), 6000) << "the done banner";
     // The other player's line in a bubble above seat 1.
