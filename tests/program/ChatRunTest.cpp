@@ -36,24 +36,9 @@ const int kChatH = 160;
 const int kEditX = 20, kEditY = 80, kEditW = 240, kEditH = 34;
 const int kChatBackRed = 24, kChatBackGreen = 84, kChatBackBlue = 140;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using xvfbrun::ReadFile;
 
-// Waits (bounded) until the condition holds.
-bool WaitFor(const std::function<bool()>& done, int tenths)
-{
-    for (int i = 0; i < tenths; ++i) {
-        if (done())
-            return true;
-        usleep(100000);
-    }
-    return done();
-}
+using xvfbrun::WaitFor;
 
 class Shot {
 public:

@@ -39,23 +39,9 @@ const int kTop = (kScreenH - 734) / 2;
 const int kGoldX = 180, kGoldY = 640, kGoldW = 150, kGoldH = 28;
 const int kIconX = 400, kIconY = 532;
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using xvfbrun::ReadFile;
 
-bool WaitFor(const std::function<bool()>& done, int tenths)
-{
-    for (int i = 0; i < tenths; ++i) {
-        if (done())
-            return true;
-        usleep(100000);
-    }
-    return done();
-}
+using xvfbrun::WaitFor;
 
 int FreePort()
 {

@@ -56,13 +56,7 @@ const Rgb kTaskBack{0xfd, 0xf6, 0xe3}, kNoticeBack{0xe0, 0xf0, 0xff}, kHeader{0x
 const Rgb kVipBack{0xff, 0xf4, 0xd6}, kViolet{0x8a, 0x2b, 0xe2};
 const Rgb kGreen{0x2e, 0x8b, 0x57}, kOrange{0xd2, 0x69, 0x1e}, kRed{0xb2, 0x22, 0x22};
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using xvfbrun::ReadFile;
 
 // Waits (bounded) until the condition holds.
 bool WaitFor(const std::function<bool()>& done, int seconds)

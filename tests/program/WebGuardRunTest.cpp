@@ -53,13 +53,7 @@ void RunChild(const std::string& test)
     EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(kChildFlag, dir.path(), 1024, 768, "WebGuardChild." + test), 0);
 }
 
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream f(path, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-}
+using xvfbrun::ReadFile;
 
 // Every regular file under a folder whose name or contents hold the text.
 std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text)

@@ -8,7 +8,10 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <ostream>
+#include <sstream>
 #include <string>
 
 namespace xvfbrun {
@@ -21,6 +24,26 @@ inline bool HaveTool(const std::string& name)
 }
 
 inline int Shell(const std::string& cmd) { return std::system(cmd.c_str()); }
+
+// A log or page the programs under test wrote, whole.
+inline std::string ReadFile(const std::string& path)
+{
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+// Waits (bounded, in tenths of a second) until the condition holds.
+inline bool WaitFor(const std::function<bool()>& done, int tenths)
+{
+    for (int i = 0; i < tenths; ++i) {
+        if (done())
+            return true;
+        usleep(100000);
+    }
+    return done();
+}
 
 // CI services set CI; there a test that cannot run for a missing tool fails
 // instead of passing unseen as a skip.
