@@ -38,9 +38,9 @@ const int kChatButtonX = 552, kChatButtonY = 626;
 // The chat window opens centred on the screen; its edit line, in screen pixels.
 const int kChatEditX = (kScreenW - 400) / 2 + 140;
 const int kChatEditY = (kScreenH - 160) / 2 + 97;
-// The left edge's panels: the lottery's (its click area) and the cannon unlock's (tab and click area).
+// The lottery's click area on the left edge; the cannon unlock's tab and click area on the right edge.
 const int kLotteryAreaX = 180, kLotteryAreaY = 292;
-const int kUnlockTabX = 20, kUnlockAreaX = 180, kUnlockY = 476;
+const int kUnlockTabX = 1260, kUnlockAreaX = 1170, kUnlockY = 572;
 // The lottery dialog's draw button and the first box of the second column.
 const int kDrawX = 640, kDrawY = 553;
 const int kBoxX = 620, kBoxY = 165;

@@ -609,5 +609,32 @@ TEST_F(GameViewFixture, TheAutomaticFireTipsOfSeatOneLieWholeBesideTheirButton)
     EXPECT_EQ(view->GetOwnViewSeat(), 1);
 }
 
+TEST_F(GameViewFixture, TheSlidOutUnlockPanelLeavesTheTableToTheShots)
+{
+    sizes = BuiltArtSizes();
+    ASSERT_TRUE(sizes.count("unlockcannon_back")) << "no built art";
+    // A player who has unlocked the bet of 10 so far: the panel is theirs.
+    Play(0, -1, 1, [this] { FeedUser(kSelf, {{128, "10"}}); });
+    // Long enough for any slide-in to end, collapse and slide out again.
+    for (int i = 0; i < 250; ++i)
+        view->Update(20);
+    clan::GUIComponent* panel = view->get_named_item("unlockcannon_layer");
+    clan::GUIComponent* tab = view->get_named_item("btn_expand");
+    ASSERT_TRUE(panel && tab);
+    ASSERT_TRUE(panel->is_visible() && tab->is_visible());
+    // The panel answers clicks in this area of its own while an unlock is ready;
+    // slid out, whatever of it is still on the table lies under the tab.
+    const clan::Rect area = clan::Rect(80, 0, 282, 84).translated(panel->get_geometry().get_top_left());
+    const clan::Rect onTable = clan::Rect(std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, 1280),
+                                          std::min(area.bottom, 734));
+    if (onTable.left < onTable.right && onTable.top < onTable.bottom) {
+        const clan::Rect t = tab->get_geometry();
+        EXPECT_TRUE(onTable.left >= t.left && onTable.right <= t.right && onTable.top >= t.top &&
+                    onTable.bottom <= t.bottom)
+            << "click area on the table " << onTable.left << "," << onTable.top << " - " << onTable.right << ","
+            << onTable.bottom;
+    }
+}
+
 } // namespace
 } // namespace viewtest

@@ -338,7 +338,8 @@ void SidePanels(ArtWriter& out)
     // The tabs the side panels leave at the screen's edge while slid away:
     // the panel's name read top to bottom. The mission panel's expand button
     // (its reward face, named on the face) stands on its tab, so that tab is a
-    // frame around the face whose rim can still pulse.
+    // frame around the face whose rim can still pulse. The unlock panel
+    // hides to the right: its tab stands on the right edge.
     const int colors[3] = {0xc06080, 0x40a070, 0xc09040};
     const char* names[3] = {"lottery", "mission", "unlockcannon"};
     const int widths[3] = {40, 84, 40};
@@ -346,19 +347,23 @@ void SidePanels(ArtWriter& out)
     for (int i = 0; i < 3; ++i) {
         const ArtColor col = Rgb(colors[i]);
         const int w = widths[i], h = 86;
+        const bool rightEdge = i == 2;
+        const float left = rightEdge ? 0.f : -12.f, right = rightEdge ? w + 12.f : float(w);
+        const float mid = rightEdge ? w - 18.f : 18.f;
         ArtCanvas back(w, h);
-        RoundBox(back, -12, 0, float(w), float(h), 12, col, col.Scaled(0.5f));
+        RoundBox(back, left, 0, right, float(h), 12, col, col.Scaled(0.5f));
         if (*words[i][0]) {
             for (int k = 0; k < 2; ++k)
-                back.Text(words[i][k], 18, 17.f + k * 23, 19, Rgb(0xffffff), true, 1.5f, col.Scaled(0.3f));
-            Star(back, 18, 69, 3, 8, 5, 0, Rgb(0xffffff, 0.9f));
+                back.Text(words[i][k], mid, 17.f + k * 23, 19, Rgb(0xffffff), true, 1.5f, col.Scaled(0.3f));
+            Star(back, mid, 69, 3, 8, 5, 0, Rgb(0xffffff, 0.9f));
         }
         out.Image(std::string(names[i]) + "_tab_back", back);
         // The pulse lights the tab's rim and leaves its words readable.
-        auto inTab = [w, h](float x, float y, float inset) {
-            const float r = 12 - inset, right = w - inset, top = inset, bottom = h - inset;
-            if (x > right || y < top || y > bottom) return false;
-            const float cx = right - r, cy = y < top + r ? top + r : y > bottom - r ? bottom - r : y;
+        auto inTab = [w, h, rightEdge](float x, float y, float inset) {
+            if (rightEdge) x = w - x;
+            const float r = 12 - inset, edge = w - inset, top = inset, bottom = h - inset;
+            if (x > edge || y < top || y > bottom) return false;
+            const float cx = edge - r, cy = y < top + r ? top + r : y > bottom - r ? bottom - r : y;
             return x <= cx || (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
         };
         ArtCanvas light(w, h);
@@ -366,8 +371,8 @@ void SidePanels(ArtWriter& out)
                    float(w), float(h));
         light.Fill([&](float x, float y) { return inTab(x, y, 5); }, Rgb(0xffffff, 0.18f), 0, 0, float(w), float(h));
         out.Image(std::string(names[i]) + "_tab_high_light", light);
-        out.Image(std::string(names[i]) + "_tab_button", Strip(w, h, 4, [w, h](ArtCanvas& c, int f) {
-                      if (f == 1) RoundBox(c, -12, 0, float(w), float(h), 12, Rgb(0xffffff, 0.2f));
+        out.Image(std::string(names[i]) + "_tab_button", Strip(w, h, 4, [=](ArtCanvas& c, int f) {
+                      if (f == 1) RoundBox(c, left, 0, right, float(h), 12, Rgb(0xffffff, 0.2f));
                   }));
     }
 }
