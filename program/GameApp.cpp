@@ -9,6 +9,7 @@
 #include "base/StringHelper.h"
 #include "program/MainWindow.h"
 #include "view/FrameView.h"
+#include "clan/DecodedFiles.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/GUIManager.h"
 #include "model/GameRoom.h"
@@ -236,6 +237,11 @@ void GameApp::StartDecoding()
 {
     ResManager2* res = ResManager2::Instance();
     res->Load(GetGlobalSettings().GetResourcesXmlPath());
+    // The table's pictures too: its first frame then only uploads them.
+    std::vector<std::string> lists;
+    for (const std::string& list : ArtLists())
+        lists.push_back(GetGlobalSettings().GetResourcesDir() + list);
+    res->DecodeAhead(lists);
     textureThread_ = std::thread(&ResManager2::DecodeTextures, res);
     imageThread_ = std::thread(&ResManager2::DecodeImages, res);
 }
@@ -364,6 +370,8 @@ void GameApp::Shutdown()
 {
     // With the process's CPU time this gives the cost of a frame.
     DebugLog("frames_drawn: " + std::to_string(framesDrawn_));
+    // The decoders stop after the file in hand.
+    clan::DecodedFiles::instance().clear();
     if (textureThread_.joinable())
         textureThread_.join();
     if (imageThread_.joinable())
