@@ -29,7 +29,7 @@ bool DecodedFiles::decode_next() {
             }
         }
     }
-    PixelBuffer pixels = PixelBuffer::decode_file(path);
+    PixelBuffer pixels = decode_file(path);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         auto it = files_.find(path);

@@ -42,4 +42,7 @@ private:
     std::unordered_map<std::string, Entry> files_;
 };
 
+// Decodes a picture file on the caller's thread, never taking it from DecodedFiles.
+PixelBuffer decode_file(const std::string& path);
+
 } // namespace clan

@@ -65,7 +65,7 @@ PixelBuffer PixelBuffer::load(const std::string& path) {
     return decode_file(path);
 }
 
-PixelBuffer PixelBuffer::decode_file(const std::string& path) {
+PixelBuffer decode_file(const std::string& path) {
     ensure_loaders();
     std::string error;
     SDL_Surface* loaded = load_image_surface(path, error);

@@ -19,10 +19,7 @@ public:
     // Decodes a PNG, JPEG, GIF or BMP file (see clan/ImageFile.h for the
     // limits); a missing, corrupt or refused file gives an empty buffer and a
     // logged line.
-    // A file that clan::DecodedFiles decoded ahead is taken from there.
     static PixelBuffer load(const std::string& path);
-    // Always decodes the file itself.
-    static PixelBuffer decode_file(const std::string& path);
     static PixelBuffer load_from_memory(const void* data, size_t size, const std::string& what = "memory");
 
     bool is_null() const { return !data_ || data_->width <= 0 || data_->height <= 0; }
