@@ -102,7 +102,10 @@ void ResManager2::DecodeAhead(const std::vector<std::string>& lists)
         }
     }
     clan::DecodedFiles::instance().queue(files);
+    clan::DecodedFiles::instance().end();
 }
+
+void ResManager2::WillDecodeAhead() { clan::DecodedFiles::instance().begin(); }
 
 void ResManager2::AddResourceFile(const std::string& path)
 {

@@ -45,8 +45,10 @@ public:
 
     // Queues the picture files of further lists (images, sprites, textures)
     // for the two decoders, after this list's own: whoever loads such a file
-    // then takes its pixels (clan::DecodedFiles). UI thread, before the
-    // decoders start.
+    // then takes its pixels (clan::DecodedFiles). UI thread. Called after the
+    // decoders started, it needs WillDecodeAhead before they start, so that
+    // they wait for the files instead of ending.
+    void WillDecodeAhead();
     void DecodeAhead(const std::vector<std::string>& lists);
 
     // The canvas (of the main window's view) on which objects are created.

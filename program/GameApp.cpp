@@ -207,6 +207,7 @@ void GameApp::CreateWindows()
     splash_.reset(new SplashWindowEx(0, Utf8ToAnsi(s.GetResourcesDir() + kSplashFile), kGameTitle));
     splash_->Run();
     TraceStartup("splash");
+    DecodeTablePictures();
 
     clan::DisplayWindowDescription desc;
     desc.set_title(kProductName);
@@ -220,6 +221,18 @@ void GameApp::CreateWindows()
     window_->GetGuiManager()->process_messages(1);
     CenterMainWindow(*window_);
     TraceStartup("gui");
+}
+
+void GameApp::DecodeTablePictures()
+{
+    // Not before the splash: the decoders would compete with its start. In the
+    // order the table asks for them (the frame's packed page first), so that
+    // its first frame only uploads them.
+    std::vector<std::string> lists;
+    for (const char* list : {"frameview.xml", "fish.xml", "table.xml", "gameview.xml", "hud.xml", "popups.xml",
+                             "lotterymission.xml"})
+        lists.push_back(GetGlobalSettings().GetResourcesDir() + list);
+    ResManager2::Instance()->DecodeAhead(lists);
 }
 
 void GameApp::CenterMainWindow(MainWindow& window)
@@ -237,11 +250,8 @@ void GameApp::StartDecoding()
 {
     ResManager2* res = ResManager2::Instance();
     res->Load(GetGlobalSettings().GetResourcesXmlPath());
-    // The table's pictures too: its first frame then only uploads them.
-    std::vector<std::string> lists;
-    for (const std::string& list : ArtLists())
-        lists.push_back(GetGlobalSettings().GetResourcesDir() + list);
-    res->DecodeAhead(lists);
+    // The table's pictures follow once the splash is up (DecodeTablePictures).
+    res->WillDecodeAhead();
     textureThread_ = std::thread(&ResManager2::DecodeTextures, res);
     imageThread_ = std::thread(&ResManager2::DecodeImages, res);
 }

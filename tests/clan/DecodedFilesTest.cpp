@@ -60,17 +60,21 @@ TEST_F(DecodedFilesTest, ALoaderWaitsForTheWorkerOrDecodesItself) {
     DecodedFiles& files = DecodedFiles::instance();
     std::vector<std::string> paths;
     for (int i = 0; i < 8; ++i) paths.push_back(write_png(dir, "p" + std::to_string(i) + ".png", 60 + i, 20));
-    files.queue(paths);
+    // The worker starts before the files are known and waits for them.
+    files.begin();
     std::thread worker([&] {
         while (files.decode_next()) {
         }
     });
+    files.queue(paths);
+    files.end();
     for (int i = 7; i >= 0; --i) EXPECT_EQ(PixelBuffer::load(paths[size_t(i)]).get_width(), 60 + i);
     worker.join();
     EXPECT_EQ(files.size(), 0u);
 
+    files.begin();
     files.queue(paths);
-    files.clear();
+    files.clear(); // also ends the wait
     EXPECT_FALSE(files.decode_next());
     EXPECT_EQ(files.size(), 0u);
 }
