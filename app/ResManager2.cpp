@@ -131,6 +131,8 @@ void ResManager2::Notify()
 
 void ResManager2::Decode(const std::vector<Job>& jobs, bool images)
 {
+    // Pieces of one packed page follow each other: the page is decoded once.
+    std::map<std::string, clan::PixelBuffer> pages;
     for (const Job& job : jobs) {
         const std::string& name = job.name;
         Entry* entry = job.entry;
@@ -147,9 +149,14 @@ void ResManager2::Decode(const std::vector<Job>& jobs, bool images)
                 for (const clan::ResourceElement& child : node->element->children) {
                     if (child.tag != "image" && child.tag != "image-file")
                         continue;
-                    clan::PixelBuffer pixels = clan::PixelBuffer::load(node->resolve_path(child.get_attribute("file")));
+                    const std::string path = node->resolve_path(child.get_attribute("file"));
+                    const bool piece = child.has_attribute("width");
+                    auto page = piece ? pages.find(path) : pages.end();
+                    if (piece && page == pages.end())
+                        page = pages.emplace(path, clan::PixelBuffer::load(path)).first;
+                    clan::PixelBuffer pixels = piece ? page->second : clan::PixelBuffer::load(path);
                     // A piece of a shared page: only its rectangle is the picture.
-                    if (!pixels.is_null() && child.has_attribute("width"))
+                    if (!pixels.is_null() && piece)
                         pixels = pixels.copy(clan::Rect(clan::Point(child.get_attribute_int("x"), child.get_attribute_int("y")),
                                                         clan::Size(child.get_attribute_int("width"),
                                                                    child.get_attribute_int("height"))));

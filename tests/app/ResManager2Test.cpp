@@ -135,7 +135,9 @@ TEST_F(ResManager2Test, APieceOfASharedPageIsOnlyItsRectangle)
     dir_.Write("atlas/page0.png", "");
     ASSERT_TRUE(page.save_png(dir_ / "atlas/page0.png"));
     dir_.Write("pieces.xml", "<resources><image name='right'>"
-                             "<image file='atlas/page0.png' x='16' y='4' width='16' height='8'/></image></resources>");
+                             "<image file='atlas/page0.png' x='16' y='4' width='16' height='8'/></image>"
+                             "<image name='left'><image file='atlas/page0.png' x='0' y='0' width='4' height='16'/></image>"
+                             "</resources>");
     ResManager2 res;
     ASSERT_TRUE(res.Load(dir_ / "pieces.xml"));
     res.SetCanvas(&canvas_);
@@ -146,6 +148,10 @@ TEST_F(ResManager2Test, APieceOfASharedPageIsOnlyItsRectangle)
     const clan::PixelBuffer pixels = right.get_pixeldata();
     EXPECT_EQ(pixels.get_pixel(0, 0), clan::Color(0, 0, 200, 255));
     EXPECT_EQ(pixels.get_pixel(15, 7), clan::Color(0, 0, 200, 255));
+    // A second piece of the same page is its own rectangle too.
+    const clan::Image left = res.GetImage("left");
+    ASSERT_EQ(left.get_size(), clan::Size(4, 16));
+    EXPECT_EQ(left.get_pixeldata().get_pixel(3, 15), clan::Color(200, 0, 0, 255));
 }
 
 TEST_F(ResManager2Test, FurtherListsAreDecodedAheadAndTakenByPath)
