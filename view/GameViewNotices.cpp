@@ -40,6 +40,7 @@
 #include "view/hud/SysmsgLayer.h"
 #include "view/hud/TimeCountDown.h"
 #include "view/hud/TreasureBox.h"
+#include "wui/HostWindow.h"
 #include "wui/WebBrowser.h"
 #include "wui/WindowDescription.h"
 #include "wui/wuiWebDlg.h"
@@ -63,6 +64,7 @@ const int kBubbleInset = 10;
 const char* const kRechargeDlg = "RechargeDlg";
 const int kRechargeWidth = 452;
 const int kRechargeHeight = 324;
+const char* const kProgramIcon = "icon.png";
 const int kCaptionSlideMs = 100;
 
 bool IsMember(const GameUser* user)
@@ -548,6 +550,9 @@ void GameView::OpenRecharge()
     dialog->Init();
     if (dialog->GetBrowser())
         dialog->GetBrowser()->Navigate2(url);
+    // The program's own picture, as the main window shows it.
+    if (wui::HostWindow* host = dialog->GetHostWindow())
+        host->SetIcon(GetGlobalSettings().GetResourcesDir() + kProgramIcon);
     dialog->SetVisible(true, true);
     webWindows_[kRechargeDlg] = std::move(dialog);
 }

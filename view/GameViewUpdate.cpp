@@ -328,7 +328,10 @@ void GameView::UpdateBroke(int dt)
                            seatScores_[s] == 0 && fishLayer_ && fishLayer_->GetSeatBulletCount(int(s)) == 0 &&
                            fishLayer_->GetSeatCoinCount(int(s)) == 0 && seatFired_[s];
         if (!broke) {
-            brokeDelay_[s] = kBrokeDelay;
+            // The own delay belongs to the relief check above: a player who sat
+            // down broke and never fired must still be offered relief.
+            if (s != own)
+                brokeDelay_[s] = kBrokeDelay;
             if (brokeMarkers_[s])
                 brokeMarkers_[s]->set_visible(false);
             continue;

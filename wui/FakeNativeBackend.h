@@ -88,6 +88,11 @@ public:
     void SetCursor(int standardCursor) override { cursor = standardCursor; }
     void Blit(XGraphics& backBuffer, const Rect& area) override;
     void SetShape(const Region* region) override;
+    bool SetIcon(const std::string& file) override
+    {
+        icon = file;
+        return true;
+    }
     Point GetPointerPosition() const override { return pointer; }
     void WarpPointer(const Point& client) override { pointer = client; }
     Rect GetWorkArea() const override;
@@ -110,6 +115,7 @@ public:
     Rect lastBlit;
     bool hasShape = false;
     Region shape;
+    std::string icon;  // the last icon file asked for
     Point pointer;
     std::vector<Rect> invalidated;
     // Live controls in the window's control layer, in creation order.

@@ -162,6 +162,7 @@ public:
     void SetCursor(int standardCursor) override;
     void Blit(XGraphics& backBuffer, const Rect& area) override;
     void SetShape(const Region* region) override;
+    bool SetIcon(const std::string& file) override;
     Point GetPointerPosition() const override;
     Rect GetWorkArea() const override;
     void WarpPointer(const Point& client) override;
@@ -491,6 +492,18 @@ void GtkNativeWindow::SetShape(const Region* region)
     }
     gtk_widget_shape_combine_region(window_, r);
     cairo_region_destroy(r);
+}
+
+bool GtkNativeWindow::SetIcon(const std::string& file)
+{
+    GError* error = nullptr;
+    // GTK scales the one picture to every size the desktop asks for.
+    if (gtk_window_set_icon_from_file(GTK_WINDOW(window_), file.c_str(), &error))
+        return true;
+    Trace("wui: no icon from " + file + ": " + (error ? error->message : ""));
+    if (error)
+        g_error_free(error);
+    return false;
 }
 
 Point GtkNativeWindow::GetPointerPosition() const

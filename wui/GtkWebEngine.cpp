@@ -6,7 +6,6 @@
 #include <deque>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "base/DebugLog.h"
 #include "wui/NativeWindow.h"
@@ -19,8 +18,26 @@ namespace {
 // The page draws no scroll bars of its own; the dialog is sized to it.
 const char kHostStyle[] = "::-webkit-scrollbar { display: none; }";
 
-// The game's scheme answers with nothing: it only carries commands, which
-// are taken from the response's policy decision, where the frame is known.
+// Link clicks of the top frame, told from a script world of our own that
+// the pages' scripts cannot reach and that no frame inside the page has: a
+// command link often is no valid address ("PopWebDlg:http://..." reads as a
+// bad port), so it never loads and its navigation is all WebKit shows of it,
+// with no word of its frame.
+const char kClickWorld[] = "game-links";
+const char kClickHandler[] = "gameLink";
+const char kClickScript[] =
+    "addEventListener('click',function(e){"
+    "var a=e.target&&e.target.closest?e.target.closest('a[href],area[href]'):null;"
+    "if(a&&/^\\s*vornix:/i.test(a.href))webkit.messageHandlers.gameLink.postMessage(String(a.href));},true);";
+
+// A clicked link's navigation follows its report at once; an older report
+// belongs to a click that went nowhere.
+const gint64 kClickLifeUs = 1000 * 1000;
+
+// The game's scheme answers with nothing: it only carries commands. Those
+// that are valid addresses and not top-frame link clicks (a script's
+// location.href) are taken from the response's policy decision, where the
+// frame is known.
 void OnCommandRequest(WebKitURISchemeRequest* request, gpointer)
 {
     GInputStream* empty = g_memory_input_stream_new();
@@ -59,12 +76,13 @@ public:
         g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
         g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+        g_signal_connect(Content(), (std::string("script-message-received::") + kClickHandler).c_str(),
+                         G_CALLBACK(OnLinkClicked), this);
     }
 
     ~GtkWebEngine() override
     {
-        if (waitTimer_)
-            g_source_remove(waitTimer_);
+        g_signal_handlers_disconnect_by_data(Content(), this);
         g_cancellable_cancel(cancel_);
         g_object_unref(cancel_);
         g_signal_handlers_disconnect_by_data(view_, this);
@@ -123,7 +141,6 @@ private:
             const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
             if (uri && IsCommandAddress(uri)) {
                 const bool top = webkit_response_policy_decision_is_main_frame_main_resource(response);
-                self->Answered(uri);
                 return self->TakeCommand(decision, uri, top);
             }
             // What the view cannot show would be saved to the disk unasked:
@@ -137,14 +154,18 @@ private:
             webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         if (uri && IsCommandAddress(uri)) {
-            // A command goes on to its response, where its frame is known;
-            // from a new window or a redirect it comes from no page of ours.
-            // WebKit drops a command's load before any response, so it is taken
-            // here; the page's own trust decides. New windows and redirects come
-            // from no page of ours.
-            const bool fromPage = type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION &&
-                                  !webkit_navigation_action_is_redirect(action);
-            return self->TakeCommand(decision, uri, fromPage);
+            // New windows and redirects come from no page of ours; a link
+            // click is the top frame's only when its script world saw it.
+            if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || webkit_navigation_action_is_redirect(action))
+                return self->TakeCommand(decision, uri, false);
+            if (self->ClickedOnTop(uri))
+                return self->TakeCommand(decision, uri, true);
+            if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+                return self->TakeCommand(decision, uri, false);
+            // A script's command goes on to its response, where its frame is
+            // known.
+            webkit_policy_decision_use(decision);
+            return TRUE;
         }
         g_object_ref(decision);
         bool cancel = !self->events_ || self->events_->EngineBeforeNavigate(uri ? uri : "");
@@ -222,56 +243,47 @@ private:
         return TRUE;
     }
 
-    // A frame inside the page never gets an answer for a command address:
-    // the engine drops its load. Commands still unanswered after a while are
-    // reported as not coming from the top frame, so they are logged.
-    void Waiting(const std::string& url)
-    {
-        waiting_.push_back({url, g_get_monotonic_time()});
-        if (!waitTimer_)
-            waitTimer_ = g_timeout_add(kCommandWaitMs / 2, OnWaitTimer, this);
-    }
+    WebKitUserContentManager* Content() const { return webkit_web_view_get_user_content_manager(WebView()); }
 
-    void Answered(const std::string& url)
-    {
-        for (auto it = waiting_.begin(); it != waiting_.end(); ++it)
-            if (it->url == url) {
-                waiting_.erase(it);
-                return;
-            }
-    }
-
-    static gboolean OnWaitTimer(gpointer data)
+    static void OnLinkClicked(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
     {
         auto* self = static_cast<GtkWebEngine*>(data);
-        const gint64 due = g_get_monotonic_time() - gint64(kCommandWaitMs) * 1000;
-        std::vector<std::string> unanswered;
-        while (!self->waiting_.empty() && self->waiting_.front().since <= due) {
-            unanswered.push_back(self->waiting_.front().url);
-            self->waiting_.pop_front();
-        }
-        const bool more = !self->waiting_.empty();
-        if (!more)
-            self->waitTimer_ = 0;
-        for (const std::string& url : unanswered)
-            if (self->events_)
-                self->events_->EngineCommand(url, false);
-        return more ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+        JSCValue* value = webkit_javascript_result_get_js_value(result);
+        if (!jsc_value_is_string(value))
+            return;
+        char* text = jsc_value_to_string(value);
+        const gint64 now = g_get_monotonic_time();
+        while (!self->clicks_.empty() && now - self->clicks_.front().at > kClickLifeUs)
+            self->clicks_.pop_front();
+        if (self->clicks_.size() < kMaxClicks)
+            self->clicks_.push_back({text ? text : "", now});
+        g_free(text);
     }
 
-    struct WaitingCommand {
+    // True once for a command link the top frame's own click asked for.
+    bool ClickedOnTop(const std::string& url)
+    {
+        const gint64 now = g_get_monotonic_time();
+        for (auto it = clicks_.begin(); it != clicks_.end(); ++it)
+            if (it->url == url && now - it->at <= kClickLifeUs) {
+                clicks_.erase(it);
+                return true;
+            }
+        return false;
+    }
+
+    struct Click {
         std::string url;
-        gint64 since;
+        gint64 at;
     };
-    static const int kCommandWaitMs = 2000;
+    static const size_t kMaxClicks = 16;
 
     GtkWidget* view_;
     std::unique_ptr<NativeControl> control_;
     GCancellable* cancel_;
     WebEngineEvents* events_ = nullptr;
     bool failed_ = false;
-    std::deque<WaitingCommand> waiting_;
-    guint waitTimer_ = 0;
+    std::deque<Click> clicks_;
 };
 
 } // namespace
@@ -287,6 +299,13 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
                                     nullptr, nullptr);
     webkit_user_content_manager_add_style_sheet(content, style);
     webkit_user_style_sheet_unref(style);
+    // Only the top frame gets the link script, in a world of its own.
+    webkit_user_content_manager_register_script_message_handler_in_world(content, kClickHandler, kClickWorld);
+    WebKitUserScript* links = webkit_user_script_new_for_world(kClickScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
+                                                               kClickWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, links);
+    webkit_user_script_unref(links);
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), "settings",
                                               settings, "user-content-manager", content, nullptr));
     g_object_unref(settings);

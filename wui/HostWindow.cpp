@@ -247,6 +247,11 @@ void HostWindow::SetShape(const Region* region)
         native_->SetShape(region);
 }
 
+bool HostWindow::SetIcon(const std::string& file)
+{
+    return native_ && native_->SetIcon(file);
+}
+
 void HostWindow::ConnectInput(const std::function<void(const InputEvent&, const InputState&)>& handler)
 {
     mouse_->SigKeyUp.connect(handler);

@@ -70,6 +70,8 @@ public:
     bool GetCloseOnAltF4() const { return closeOnAltF4_; }
     void ConnectInput(const std::function<void(const InputEvent&, const InputState&)>& handler);
     void SetShape(const Region* region);
+    // False without a native window or when the file is no readable image.
+    bool SetIcon(const std::string& file);
 
     // Close requests. Post queues one for the next pump step; Send handles it now.
     // A close nobody handles hides the window; the native window stays.

@@ -96,6 +96,9 @@ public:
     virtual void Blit(XGraphics& backBuffer, const Rect& area) = 0;
     // Null removes the shape.
     virtual void SetShape(const Region* region) = 0;
+    // The picture the desktop shows for the window (title bar, task list),
+    // from an image file; false when the file cannot be read as one.
+    virtual bool SetIcon(const std::string& file) = 0;
     virtual Point GetPointerPosition() const = 0;
     virtual void WarpPointer(const Point& client) = 0;
     // Where the text caret is (client coordinates), so that the input

@@ -74,6 +74,13 @@ Step KeyAfterFocusChange(const std::string& key)
             "\"$WIN\" key " + key};
 }
 Step Shot(const std::string& name) { return {"import -window root \"$DIR/" + name + "\""}; }
+// Until the stand-in's log has a line with the text, for at most the given seconds:
+// a slow frame rate under load then moves the steps after it, not their results.
+Step UntilLogged(const std::string& text, int seconds)
+{
+    return {"for i in $(seq 1 " + std::to_string(seconds * 10) + "); do grep -qF '" + text +
+            "' \"$DIR/log\" && break; sleep 0.1; done"};
+}
 
 // How the stand-in is started and greets the client, as the run command does.
 struct Table {
@@ -339,7 +346,8 @@ TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlay
          {
              // A big fish right above the own cannon: one click hits it, and the server catches it.
              Lobby(std::string("game fishat ") + kBigFish + " 400 300"), Wait(0.5), Shot("fish.png"),
-             Point(kCannonX, 300), Click(1), Wait(0.6), Shot("coins.png"), Wait(2.5), Shot("caught.png"),
+             Point(kCannonX, 300), Click(1), UntilLogged("request game sub=4 ", 10), Wait(0.3), Shot("coins.png"),
+             Wait(2.5), Shot("caught.png"),
              // Another one, which survives its hits for now; the lock item (E) locks it.
              Lobby("game catch 0"), Lobby(std::string("game fishat ") + kBigFish + " 400 200"), Wait(0.3),
              Key("e"), Wait(0.8), Shot("locked.png"), Lobby("game catch 100"), Wait(1.2),
@@ -402,6 +410,7 @@ TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlay
 
 TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
 {
+    const int kPrizeShots = 24;
     Table table;
     // The player has unlocked the bet of 10 so far and holds the ten patches the next level costs.
     table.options = "--catch 100 --patches 10";
@@ -420,9 +429,10 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
              // dialog, its button the boxes; a box draws the prize of slot 4 (2000 gold).
              Lobby("game lottery 5000 5"), Lobby("game prize 4"), Wait(0.4), ClickAt(kLotteryAreaX, kLotteryAreaY),
              Wait(0.6), Shot("lottery.png"), ClickAt(kDrawX, kDrawY), Wait(0.6), ClickAt(kBoxX, kBoxY), Wait(1.2),
-             Shot("prize0.png"), Wait(0.4), Shot("prize1.png"), Wait(0.4), Shot("prize2.png"), Wait(0.4),
-             Shot("prize3.png"), Wait(0.4), Shot("prize4.png"), Wait(0.4), Shot("prize5.png"), Wait(2.5),
-             Shot("prized.png"),
+             // Shots one after another while the box opens and its coins fly: each takes
+             // a fraction of a second, so the one-second flight is in at least one.
+             {"for i in $(seq 0 " + std::to_string(kPrizeShots - 1) + "); do import -window root \"$DIR/prize$i.png\"; done"},
+             Wait(2.5), Shot("prized.png"),
              // A mission starts and ends.
              Lobby("game mission"), Wait(0.6), Shot("mission.png"), Lobby("game missionend"), Wait(0.6),
              Shot("missionend.png"),
@@ -474,14 +484,17 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     // The lottery dialog with its draw button; then the prize's coins fly down to the own
     // cannon in one of the shots taken while the box opens, and are gone once they landed.
     EXPECT_GT(lottery.Count(580, 535, 700, 570, Screenshot::Coin), 500) << "the draw button";
-    const int landed = prized.Count(300, 400, 600, 660, Screenshot::Coin);
+    // The box opens for about three seconds; the coins then fly for one. Looked for
+    // between the "you are here" flag above the cannon and the cannon itself: the
+    // flag is as golden as the coins, and dimmed while the dialog is up.
+    const int landed = prized.Count(300, 462, 600, 610, Screenshot::Coin);
     int flying = 0;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < kPrizeShots; ++i) {
         Screenshot shot(run.Path("prize" + std::to_string(i) + ".png"));
         ASSERT_TRUE(shot.Ok()) << i;
-        flying = std::max(flying, shot.Count(300, 400, 600, 660, Screenshot::Coin));
+        flying = std::max(flying, shot.Count(300, 462, 600, 610, Screenshot::Coin));
     }
-    EXPECT_GT(flying, landed + 1500) << "the prize's coins fly";
+    EXPECT_GT(flying, landed + 1000) << "the prize's coins fly";
     // The mission notices, hung from (640, 365): a blue banner when it starts, a green one when it is done.
     auto blue = [](uint32_t c) { return Screenshot::B(c) > 150 && Screenshot::B(c) > Screenshot::G(c) + 50; };
     auto green = [](uint32_t c) { return Screenshot::G(c) > 110 && Screenshot::G(c) > Screenshot::B(c) + 50; };

@@ -75,9 +75,8 @@ int GoldInk(const std::string& png)
 
 } // namespace
 
-// Off until the client asks for relief again once the table's work lands together:
-// with it the client sends no web request at all while broke.
-TEST(ReliefRun, DISABLED_AReliefClaimRaisesTheShownGold)
+// The player sits down broke and never fires: relief is still offered.
+TEST(ReliefRun, AReliefClaimRaisesTheShownGold)
 {
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";

@@ -235,11 +235,9 @@ struct WebGuardChild : ::testing::Test {
 
 } // namespace
 
-// Not yet run green: their children end early without a word under Xvfb;
-// enabled once that is understood.
-TEST(WebGuardRun, DISABLED_CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
+TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
 TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
-TEST(WebGuardRun, DISABLED_DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
+TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
 
 // A page on a listed host opens its dialog with the key; an unlisted page, an
 // iframe of either kind and an unlisted target get nothing.
@@ -281,7 +279,7 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
         if (!c.arrives.empty())
             EXPECT_TRUE(PumpUntil([&] { return !site.Requests(got).empty(); }, 10000));
         else
-            Pump(3500);  // time enough for a dialog that should not open, and for a frame's command to be given up
+            Pump(2000);  // time enough for a dialog that should not open
         const std::string log = testing::internal::GetCapturedStderr();
         const std::vector<std::string> arrived = site.Requests(got);
         if (c.arrives.empty()) {
@@ -295,6 +293,30 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
         }
         // Nothing logged names the addresses, which may carry the key.
         EXPECT_EQ(log.find("got-"), std::string::npos) << log;
+        CloseAll();
+    }
+
+    // A script's command (a valid address, so it loads as far as its answer):
+    // the listed page's own closes its dialog, a frame's inside it does not.
+    auto closing = [](const std::string& done) {
+        return "<html><body><script>setTimeout(function(){location.href='Vornix://CloseMyself';"
+               "setTimeout(function(){fetch('" +
+               done + "');},300);},300);</script></body></html>";
+    };
+    site.Page("/closes", closing("/done-page"));
+    site.Page("/frame-closes", closing("/done-frame"));
+    site.Page("/holds-frame", "<html><body><iframe src='" + site.Unlisted("/frame-closes") + "'></iframe></body></html>");
+    for (bool framed : {false, true}) {
+        SCOPED_TRACE(framed ? "script in a frame" : "script in the page");
+        testing::internal::CaptureStderr();
+        app.OpenWebWindow(site.Listed(framed ? "/holds-frame" : "/closes"), 0, 0);
+        wuiWebDlg* dialog = app.GetWebWindows().back().get();
+        EXPECT_TRUE(PumpUntil(
+            [&] { return dialog->IsClosed() || (framed && !site.Requests("/done-frame").empty()); }, 20000));
+        Pump(1000);
+        EXPECT_EQ(dialog->IsClosed(), !framed);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(log.find("web: refused a game command") != std::string::npos, framed) << log;
         CloseAll();
     }
 }

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <functional>
 #include <ostream>
@@ -53,6 +55,21 @@ inline bool UnderCi()
     return ci && *ci && std::string(ci) != "0" && std::string(ci) != "false";
 }
 
+// The scripts' timers announce things on the table at every fifth minute of
+// the local clock (a prompt in the middle of the screen that takes the
+// pointer). A run that started just before such a minute would meet one; the
+// programs started after this call see a clock 30 s past such a minute, so a
+// run of up to four minutes meets none.
+inline void QuietLocalClock()
+{
+    const long past = long(std::time(nullptr) % 300);
+    const long ahead = (330 - past) % 300;
+    char zone[32];
+    // POSIX zones count westwards: "-" puts the local clock ahead of UTC.
+    std::snprintf(zone, sizeof zone, "TCQ-0:%02ld:%02ld", ahead / 60, ahead % 60);
+    setenv("TZ", zone, 1);
+}
+
 } // namespace xvfbrun
 
 // Skips the test when `ready` is false, or fails it under CI.
@@ -94,6 +111,7 @@ inline int RunSelfUnderXvfb(const Child& c)
     const std::string self = SelfPath();
     if (self.empty())
         return -1;
+    QuietLocalClock();
     std::string env = c.flag + "=1";
     if (!c.dir.empty())
         env += " DIR='" + c.dir + "'";
@@ -121,6 +139,7 @@ inline int RunSelfUnderXvfb(const std::string& childFlag, const std::string& dir
 // environment; `quiet` drops its output. The script's exit status.
 inline int RunScriptUnderXvfb(const std::string& env, int w, int h, const std::string& script, bool quiet = false)
 {
+    QuietLocalClock();
     return Shell(env + " xvfb-run -a -s '-screen 0 " + std::to_string(w) + "x" + std::to_string(h) + "x24' bash '" +
                  script + "'" + (quiet ? " > /dev/null 2>&1" : ""));
 }

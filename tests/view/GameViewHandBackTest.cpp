@@ -1,6 +1,7 @@
 // What the table screen hands back to the fish layer and to the scripts.
 #include "GameViewFixture.h"
 
+#include "base/AppSettings.h"
 #include "scene/ActionSprite.h"
 #include "wui/FakeNativeBackend.h"
 
@@ -36,7 +37,7 @@ TEST_F(GameViewFixture, EachFrameTheSeatsLockMarksBecomeTheFishLayersMarks)
     EXPECT_TRUE(view->GetLockMark(other)->GetSprite() == otherMark);
 }
 
-TEST_F(GameViewFixture, TheRechargeDialogIsOwnedByTheMainWindow)
+TEST_F(GameViewFixture, TheRechargeDialogIsOwnedByTheMainWindowAndCarriesTheProgramIcon)
 {
     wui::FakeNativeBackend* fake = wui::FakeNativeBackend::Current();
     if (!fake)
@@ -46,6 +47,7 @@ TEST_F(GameViewFixture, TheRechargeDialogIsOwnedByTheMainWindow)
     ASSERT_EQ(view->GetWebWindowCount(), 1u);
     ASSERT_NE(fake->Last(), nullptr);
     EXPECT_EQ(fake->Last()->params.ownerHandle, CountingApp::kMainNativeWindow);
+    EXPECT_EQ(fake->Last()->icon, GetGlobalSettings().GetResourcesDir() + "icon.png");
     view->OpenRecharge();
     EXPECT_EQ(view->GetWebWindowCount(), 1u) << "a visible one is kept";
 }

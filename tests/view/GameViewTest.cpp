@@ -14,7 +14,12 @@
 #include "ui/TextComponent.h"
 #include "view/hud/GetThingsShowTip.h"
 
+#include <tinyxml2.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
+#include <map>
 #include <fstream>
 #include <sstream>
 
@@ -526,6 +531,82 @@ TEST_F(GameViewFixture, EveryShownTitleButtonIsWholeAndApart)
     // Close is the right-most, minimize right next to it.
     EXPECT_GE(shown[0].second.right, 1270);
     EXPECT_LE(shown[0].second.left - shown[1].second.right, 4);
+}
+
+// The sizes of the built art's pictures and sprite frames, by name.
+std::map<std::string, clan::Size> BuiltArtSizes()
+{
+    std::map<std::string, clan::Size> out;
+    std::filesystem::path at = std::filesystem::canonical("/proc/self/exe").parent_path();
+    for (; at.has_relative_path() && !std::filesystem::is_directory(at / "game/bin/Resources"); at = at.parent_path()) {
+    }
+    for (const char* list : {"gameview.xml", "hud.xml"}) {
+        tinyxml2::XMLDocument doc;
+        if (doc.LoadFile((at / "game/bin/Resources" / list).c_str()) != tinyxml2::XML_SUCCESS)
+            continue;
+        for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const tinyxml2::XMLElement* image = e->FirstChildElement("image");
+            const char* name = e->Attribute("name");
+            if (!image || !name)
+                continue;
+            int w = 0, h = 0;
+            if (const tinyxml2::XMLElement* grid = image->FirstChildElement("grid"))
+                std::sscanf(grid->Attribute("size") ? grid->Attribute("size") : "", "%d,%d", &w, &h);
+            else
+                w = image->IntAttribute("width"), h = image->IntAttribute("height");
+            if (w > 0 && h > 0)
+                out[name] = clan::Size(w, h);
+        }
+    }
+    return out;
+}
+
+// The own side's automatic-fire tip, allowance count-down and buy-VIP tip
+// share one place: nothing else drawn over it, and clear of their button.
+void ExpectAutomaticFireTipsWhole(GameViewFixture& f, int chair)
+{
+    f.sizes = BuiltArtSizes();
+    ASSERT_TRUE(f.sizes.count("auto_fire_tip") && f.sizes.count("chatlayer_btn_show_0")) << "no built art";
+    f.Play(chair, -1);
+    const std::string side = f.view->GetOwnViewSeat() == 0 ? "_0" : "_1";
+    const std::vector<std::string> place = {"auto_fire_tip" + side, "auto_fire_timer" + side, "buy_vip_tip" + side};
+    const std::vector<std::string> button = {"btn_auto_fire" + side, "effect_auto_fire" + side};
+    auto in = [](const std::vector<std::string>& ids, const std::string& id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    std::vector<clan::GUIComponent*> children;
+    for (clan::GUIComponent* k : f.view->get_child_components())
+        children.push_back(k);
+    for (const std::string& id : place) {
+        size_t at = children.size();
+        for (size_t i = 0; i < children.size(); ++i)
+            if (children[i]->get_id() == id)
+                at = i;
+        ASSERT_LT(at, children.size()) << id;
+        const clan::Rect r = children[at]->get_geometry();
+        EXPECT_TRUE(r.left >= 0 && r.right <= 1280 && r.top >= 0 && r.bottom <= 734) << id;
+        for (size_t i = 0; i < children.size(); ++i) {
+            const std::string kid = children[i]->get_id();
+            if (i == at || in(place, kid))
+                continue;
+            const bool drawnOver = i > at && children[i]->is_visible();
+            if ((drawnOver || in(button, kid)) && r.is_overlapped(children[i]->get_geometry()))
+                ADD_FAILURE() << id << " lies under " << kid;
+        }
+    }
+    EXPECT_TRUE(f.view->get_named_item("auto_fire_tip" + side)->is_visible());
+}
+
+TEST_F(GameViewFixture, TheAutomaticFireTipsOfSeatZeroLieWholeBesideTheirButton)
+{
+    ExpectAutomaticFireTipsWhole(*this, 0);
+    EXPECT_EQ(view->GetOwnViewSeat(), 0);
+}
+
+TEST_F(GameViewFixture, TheAutomaticFireTipsOfSeatOneLieWholeBesideTheirButton)
+{
+    ExpectAutomaticFireTipsWhole(*this, 3);
+    EXPECT_EQ(view->GetOwnViewSeat(), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // The real native layer under Xvfb: a window opens, draws, takes a click and
-// keys from xdotool, and its pixels are read back from a screenshot.
+// keys from xdotool, and its pixels are read back from a screenshot; its icon
+// is read back from the window's properties.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -40,8 +41,8 @@ TEST(GtkDisplay, WindowDrawsAndTakesInputUnderXvfb)
     if (wuitest::InDisplayChild())
         GTEST_SKIP() << "the child runs the display part";
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run") && xvfbrun::HaveTool("Xvfb") && xvfbrun::HaveTool("xdotool") &&
-                         xvfbrun::HaveTool("import"),
-                     "Xvfb, xdotool or ImageMagick missing");
+                         xvfbrun::HaveTool("import") && xvfbrun::HaveTool("convert") && xvfbrun::HaveTool("xprop"),
+                     "Xvfb, xdotool, xprop or ImageMagick missing");
     EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(wuitest::DisplayChild("GtkDisplayChild.*")), 0);
 }
 
@@ -107,4 +108,41 @@ TEST(GtkDisplayChild, OpenDrawClickTypeScreenshot)
     EXPECT_EQ(image.At(origin.x + 40, origin.y + 30), kRed);   // the red child
     EXPECT_EQ(image.At(origin.x + 150, origin.y + 100), kBlue); // the background
     EXPECT_NE(image.At(origin.x + 250, origin.y + 100), kBlue); // outside the window
+}
+
+TEST(GtkDisplayChild, IconReachesTheDesktop)
+{
+    if (!wuitest::InDisplayChild())
+        GTEST_SKIP() << "runs only under the display test";
+    TempDir dir;
+    const std::string icon = dir / "icon.png", notAPicture = dir / "icon.txt", props = dir / "props.txt";
+    ASSERT_EQ(Shell("convert -size 24x24 xc:orange '" + icon + "'"), 0);
+    ASSERT_EQ(Shell("echo no picture > '" + notAPicture + "'"), 0);
+
+    WindowDescription d;
+    d.SetTitle("wui icon test");
+    d.SetPosition(Rect(60, 60, 120, 80), true);
+    Window w(d, nullptr);
+    HostWindow* host = w.GetHostWindow();
+    ASSERT_TRUE(PumpUntil([&] { return host->GetNative()->GetHandle() != 0; }));
+    const std::string id = std::to_string(host->GetNative()->GetHandle());
+    auto iconProperty = [&] {
+        Shell("xprop -id " + id + " _NET_WM_ICON > '" + props + "' 2>&1");
+        std::FILE* f = std::fopen(props.c_str(), "r");
+        std::string text;
+        char buf[4096];
+        size_t n;
+        while (f && (n = std::fread(buf, 1, sizeof buf, f)) > 0)
+            text.append(buf, n);
+        if (f)
+            std::fclose(f);
+        return text;
+    };
+    EXPECT_NE(iconProperty().find("not found"), std::string::npos) << "no icon before";
+    EXPECT_FALSE(host->SetIcon(notAPicture));
+    EXPECT_FALSE(host->SetIcon(dir / "missing.png"));
+    ASSERT_TRUE(host->SetIcon(icon));
+    std::string shown;
+    EXPECT_TRUE(PumpUntil([&] { return (shown = iconProperty()).find("Icon (24 x 24)") != std::string::npos; }))
+        << shown;
 }

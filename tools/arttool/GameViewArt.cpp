@@ -109,13 +109,15 @@ void Bets(ArtWriter& out)
     out.Sprite("effect_auto_fire", ring, 84, 84, 1, 100, true);
 
     ArtCanvas vip(210, 44);
-    RoundBox(vip, 0, 0, 210, 44, 10, Rgb(0x803090, 0.92f), Rgb(0x401050, 0.92f));
+    RoundBox(vip, 0, 0, 210, 44, 10, Rgb(0x803090), Rgb(0x401050));  // opaque: it covers the tip below
     Star(vip, 24, 22, 6, 14, 5, 0, Rgb(0xffe060));
     vip.Text("开通会员可自动开炮", 120, 22, 15, Rgb(0xffffff));
     out.Image("buy_vip_tip", vip);
     ArtCanvas tip(150, 30);
     RoundBox(tip, 0, 0, 150, 30, 8, Rgb(0x206040, 0.9f), Rgb(0x0c3020, 0.9f));
-    tip.Text("自动开炮中", 75, 15, 15, Rgb(0xd0ffd0));
+    // Up whenever no allowance counts down, automatic fire on or off: it names
+    // the button and its key.
+    tip.Text("A键自动开炮", 75, 15, 15, Rgb(0xd0ffd0));
     out.Image("auto_fire_tip", tip);
 }
 
@@ -333,20 +335,39 @@ void MallResult(ArtWriter& out)
 
 void SidePanels(ArtWriter& out)
 {
-    // The tabs the side panels leave at the screen's edge while slid away.
+    // The tabs the side panels leave at the screen's edge while slid away:
+    // the panel's name read top to bottom. The mission panel's expand button
+    // (its reward face, named on the face) stands on its tab, so that tab is a
+    // frame around the face whose rim can still pulse.
     const int colors[3] = {0xc06080, 0x40a070, 0xc09040};
     const char* names[3] = {"lottery", "mission", "unlockcannon"};
+    const int widths[3] = {40, 84, 40};
+    static const char* const words[3][2] = {{"抽", "奖"}, {"", ""}, {"解", "锁"}};
     for (int i = 0; i < 3; ++i) {
         const ArtColor col = Rgb(colors[i]);
-        ArtCanvas back(40, 86);
-        RoundBox(back, -12, 0, 40, 86, 12, col, col.Scaled(0.5f));
-        Star(back, 18, 43, 5, 12, 5, 0, Rgb(0xffffff, 0.9f));
+        const int w = widths[i], h = 86;
+        ArtCanvas back(w, h);
+        RoundBox(back, -12, 0, float(w), float(h), 12, col, col.Scaled(0.5f));
+        if (*words[i][0]) {
+            for (int k = 0; k < 2; ++k)
+                back.Text(words[i][k], 18, 17.f + k * 23, 19, Rgb(0xffffff), true, 1.5f, col.Scaled(0.3f));
+            Star(back, 18, 69, 3, 8, 5, 0, Rgb(0xffffff, 0.9f));
+        }
         out.Image(std::string(names[i]) + "_tab_back", back);
-        ArtCanvas light(40, 86);
-        RoundBox(light, -12, 0, 40, 86, 12, Rgb(0xffffff, 0.55f));
+        // The pulse lights the tab's rim and leaves its words readable.
+        auto inTab = [w, h](float x, float y, float inset) {
+            const float r = 12 - inset, right = w - inset, top = inset, bottom = h - inset;
+            if (x > right || y < top || y > bottom) return false;
+            const float cx = right - r, cy = y < top + r ? top + r : y > bottom - r ? bottom - r : y;
+            return x <= cx || (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;
+        };
+        ArtCanvas light(w, h);
+        light.Fill([&](float x, float y) { return inTab(x, y, 0) && !inTab(x, y, 5); }, Rgb(0xffffff, 0.85f), 0, 0,
+                   float(w), float(h));
+        light.Fill([&](float x, float y) { return inTab(x, y, 5); }, Rgb(0xffffff, 0.18f), 0, 0, float(w), float(h));
         out.Image(std::string(names[i]) + "_tab_high_light", light);
-        out.Image(std::string(names[i]) + "_tab_button", Strip(40, 86, 4, [](ArtCanvas& c, int f) {
-                      if (f == 1) RoundBox(c, -12, 0, 40, 86, 12, Rgb(0xffffff, 0.2f));
+        out.Image(std::string(names[i]) + "_tab_button", Strip(w, h, 4, [w, h](ArtCanvas& c, int f) {
+                      if (f == 1) RoundBox(c, -12, 0, float(w), float(h), 12, Rgb(0xffffff, 0.2f));
                   }));
     }
 }

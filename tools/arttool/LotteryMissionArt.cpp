@@ -495,6 +495,10 @@ void MissionSidePanel(Writer& out)
                           c.Triangle(40, 12, 24, 40, 38, 40, Rgb(0xffffff));
                           c.Triangle(34, 32, 48, 32, 32, 60, Rgb(0xffffff));
                       }
+                      // Slid in, this face is what stands for the panel at the table's
+                      // edge: it names it above the amount badge the table puts below.
+                      RoundRect(c, 12, 4, 60, 24, 9, Rgb(0x0c2030, 0.85f));
+                      c.Text("任务", 36, 14, 15, Rgb(0xffffff), true, 1.2f, Rgb(0x0c2030, 0.9f));
                   }));
     }
     // Badges showing the reward amounts.
