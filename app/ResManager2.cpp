@@ -1,6 +1,7 @@
 #include "app/ResManager2.h"
 
 #include "base/DebugLog.h"
+#include "clan/DecodedFiles.h"
 #include "clan/Exception.h"
 
 #include <SDL.h>
@@ -68,12 +69,50 @@ bool ResManager2::Load(const std::string& path)
     return true;
 }
 
+clan::XMLResourceDocument ResManager2::ReadList(const std::string& path)
+{
+    auto it = lists_.find(path);
+    if (it != lists_.end())
+        return it->second;
+    clan::XMLResourceDocument doc(path);
+    lists_[path] = doc;
+    return doc;
+}
+
+void ResManager2::DecodeAhead(const std::vector<std::string>& lists)
+{
+    std::vector<std::string> files;
+    for (const std::string& list : lists) {
+        try {
+            const clan::XMLResourceDocument doc = ReadList(list);
+            for (const std::string& name : doc.get_resource_names()) {
+                const clan::XMLResourceNode* node = doc.find_resource(name);
+                if (!node || !node->element || (node->type != kTypeImage && node->type != kTypeSprite && node->type != kTypeTexture))
+                    continue;
+                if (node->type == kTypeTexture) {
+                    files.push_back(node->resolve_path(node->element->get_attribute("file")));
+                    continue;
+                }
+                for (const clan::ResourceElement& child : node->element->children)
+                    if ((child.tag == "image" || child.tag == "image-file") && child.has_attribute("file"))
+                        files.push_back(node->resolve_path(child.get_attribute("file")));
+            }
+        } catch (const clan::Exception&) {
+            // AddResourceFile reports a broken list when it is added.
+        }
+    }
+    clan::DecodedFiles::instance().queue(files);
+    clan::DecodedFiles::instance().end();
+}
+
+void ResManager2::WillDecodeAhead() { clan::DecodedFiles::instance().begin(); }
+
 void ResManager2::AddResourceFile(const std::string& path)
 {
     if (!canvas_)
         return;
     try {
-        clan::XMLResourceDocument doc(path);
+        clan::XMLResourceDocument doc = ReadList(path);
         AddNames(doc);
         resources_.add_resources(doc);
     } catch (const clan::Exception& e) {
@@ -92,6 +131,8 @@ void ResManager2::Notify()
 
 void ResManager2::Decode(const std::vector<Job>& jobs, bool images)
 {
+    // Pieces of one packed page follow each other: the page is decoded once.
+    std::map<std::string, clan::PixelBuffer> pages;
     for (const Job& job : jobs) {
         const std::string& name = job.name;
         Entry* entry = job.entry;
@@ -108,9 +149,14 @@ void ResManager2::Decode(const std::vector<Job>& jobs, bool images)
                 for (const clan::ResourceElement& child : node->element->children) {
                     if (child.tag != "image" && child.tag != "image-file")
                         continue;
-                    clan::PixelBuffer pixels = clan::PixelBuffer::load(node->resolve_path(child.get_attribute("file")));
+                    const std::string path = node->resolve_path(child.get_attribute("file"));
+                    const bool piece = child.has_attribute("width");
+                    auto page = piece ? pages.find(path) : pages.end();
+                    if (piece && page == pages.end())
+                        page = pages.emplace(path, clan::PixelBuffer::load(path)).first;
+                    clan::PixelBuffer pixels = piece ? page->second : clan::PixelBuffer::load(path);
                     // A piece of a shared page: only its rectangle is the picture.
-                    if (!pixels.is_null() && child.has_attribute("width"))
+                    if (!pixels.is_null() && piece)
                         pixels = pixels.copy(clan::Rect(clan::Point(child.get_attribute_int("x"), child.get_attribute_int("y")),
                                                         clan::Size(child.get_attribute_int("width"),
                                                                    child.get_attribute_int("height"))));
@@ -140,6 +186,9 @@ void ResManager2::Decode(const std::vector<Job>& jobs, bool images)
     }
     (images ? imagesDone_ : texturesDone_) = true;
     Notify();
+    // Then the further lists' files, until every one is decoded or taken.
+    while (clan::DecodedFiles::instance().decode_next()) {
+    }
     // Decoders are not SDL threads: release the per-thread state the image
     // loader left behind.
     SDL_TLSCleanup();

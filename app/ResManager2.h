@@ -43,6 +43,14 @@ public:
     // decoders of the main list run.
     void AddResourceFile(const std::string& path);
 
+    // Queues the picture files of further lists (images, sprites, textures)
+    // for the two decoders, after this list's own: whoever loads such a file
+    // then takes its pixels (clan::DecodedFiles). UI thread. Called after the
+    // decoders started, it needs WillDecodeAhead before they start, so that
+    // they wait for the files instead of ending.
+    void WillDecodeAhead();
+    void DecodeAhead(const std::vector<std::string>& lists);
+
     // The canvas (of the main window's view) on which objects are created.
     void SetCanvas(clan::Canvas* canvas) { canvas_ = canvas; }
     clan::Canvas* GetCanvas() const { return canvas_; }
@@ -92,12 +100,15 @@ private:
     };
 
     void AddNames(const clan::XMLResourceDocument& doc);
+    // A further list, read once for DecodeAhead and AddResourceFile.
+    clan::XMLResourceDocument ReadList(const std::string& path);
     void Decode(const std::vector<Job>& jobs, bool images);
     void Notify();
 
     clan::ResourceManager resources_;
     clan::Canvas* canvas_ = nullptr;
     clan::XMLResourceDocument document_;
+    std::map<std::string, clan::XMLResourceDocument> lists_;
     std::vector<Job> imageJobs_;
     std::vector<Job> textureJobs_;
     std::map<std::string, ImageEntry> images_;

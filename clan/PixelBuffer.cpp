@@ -1,5 +1,6 @@
 #include "clan/PixelBuffer.h"
 
+#include "clan/DecodedFiles.h"
 #include "clan/ImageFile.h"
 #include "clan/Log.h"
 #include "clan/SurfacePixels.h"
@@ -59,6 +60,12 @@ PixelBuffer::PixelBuffer(int width, int height) {
 }
 
 PixelBuffer PixelBuffer::load(const std::string& path) {
+    PixelBuffer ahead;
+    if (DecodedFiles::instance().take(path, ahead)) return ahead;
+    return decode_file(path);
+}
+
+PixelBuffer decode_file(const std::string& path) {
     ensure_loaders();
     std::string error;
     SDL_Surface* loaded = load_image_surface(path, error);

@@ -1,7 +1,6 @@
 #include "clan/Texture2D.h"
 
 #include "clan/Canvas.h"
-#include "clan/SDLCanvas.h"
 #include "clan/TextureImpl.h"
 
 #include <SDL.h>
@@ -22,7 +21,7 @@ Texture2D::Texture2D(const PixelBuffer& pixels, const std::string& name) {
 }
 
 Texture2D::Texture2D(Canvas& canvas, const PixelBuffer& pixels, const std::string& name) : Texture2D(pixels, name) {
-    if (impl_ && canvas.is_gpu()) static_cast<SDLCanvas&>(canvas).upload(*this);
+    (void)canvas; // uploaded on first draw: a start-up makes many more textures than its first frame shows
 }
 
 Texture2D::Texture2D(Canvas& canvas, const std::string& filename)

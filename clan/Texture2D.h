@@ -8,12 +8,12 @@ namespace clan {
 class Canvas;
 
 // Pixels for drawing. It keeps its CPU pixels (so images and sprites work
-// without a GPU); a GPU canvas uploads them on creation or on first draw, on
-// the UI thread. A handle: copies share the texture.
+// without a GPU); a GPU canvas uploads them on first draw (or on
+// SDLCanvas::upload), on the UI thread. A handle: copies share the texture.
 class Texture2D {
 public:
     Texture2D() = default;
-    // Uploads at once when the canvas is a GPU one.
+    // The canvas uploads it when it first draws it.
     Texture2D(Canvas& canvas, const PixelBuffer& pixels, const std::string& name = std::string());
     explicit Texture2D(const PixelBuffer& pixels, const std::string& name = std::string());
     // Reads an image file; a missing or corrupt file gives an empty texture.

@@ -9,6 +9,7 @@
 #include "base/StringHelper.h"
 #include "program/MainWindow.h"
 #include "view/FrameView.h"
+#include "clan/DecodedFiles.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/GUIManager.h"
 #include "model/GameRoom.h"
@@ -206,6 +207,7 @@ void GameApp::CreateWindows()
     splash_.reset(new SplashWindowEx(0, Utf8ToAnsi(s.GetResourcesDir() + kSplashFile), kGameTitle));
     splash_->Run();
     TraceStartup("splash");
+    DecodeTablePictures();
 
     clan::DisplayWindowDescription desc;
     desc.set_title(kProductName);
@@ -219,6 +221,18 @@ void GameApp::CreateWindows()
     window_->GetGuiManager()->process_messages(1);
     CenterMainWindow(*window_);
     TraceStartup("gui");
+}
+
+void GameApp::DecodeTablePictures()
+{
+    // Not before the splash: the decoders would compete with its start. In the
+    // order the table asks for them (the frame's packed page first), so that
+    // its first frame only uploads them.
+    std::vector<std::string> lists;
+    for (const char* list : {"frameview.xml", "fish.xml", "table.xml", "gameview.xml", "hud.xml", "popups.xml",
+                             "lotterymission.xml"})
+        lists.push_back(GetGlobalSettings().GetResourcesDir() + list);
+    ResManager2::Instance()->DecodeAhead(lists);
 }
 
 void GameApp::CenterMainWindow(MainWindow& window)
@@ -236,6 +250,8 @@ void GameApp::StartDecoding()
 {
     ResManager2* res = ResManager2::Instance();
     res->Load(GetGlobalSettings().GetResourcesXmlPath());
+    // The table's pictures follow once the splash is up (DecodeTablePictures).
+    res->WillDecodeAhead();
     textureThread_ = std::thread(&ResManager2::DecodeTextures, res);
     imageThread_ = std::thread(&ResManager2::DecodeImages, res);
 }
@@ -364,6 +380,8 @@ void GameApp::Shutdown()
 {
     // With the process's CPU time this gives the cost of a frame.
     DebugLog("frames_drawn: " + std::to_string(framesDrawn_));
+    // The decoders stop after the file in hand.
+    clan::DecodedFiles::instance().clear();
     if (textureThread_.joinable())
         textureThread_.join();
     if (imageThread_.joinable())

@@ -83,6 +83,7 @@ protected:
     // browser is the wui::WebBrowser that asked to close its window.
     void CloseBrowserWindow(void* browser) override;
     void StartDecoding() override;
+    void DecodeTablePictures();
     void StartPreload() override;
     bool PreloadStep() override;
     void StopModules() override;

@@ -179,6 +179,11 @@ double DialogFirstPaint(const std::string& url)
     {
         BenchApp app;
         app.InstallHooks();
+        // Game commands come only from the game's hosts: here that is the bench's own server.
+        wui::WebPageTrust programTrust = GetWebPageTrust();
+        GetWebPageTrust() = [url, programTrust](const std::string& page) {
+            return page.compare(0, url.size(), url) == 0 || (programTrust && programTrust(page));
+        };
         double t0 = NowMs();
         app.OpenWebWindow(url, 0, 0);
         g_openMs = NowMs() - t0;

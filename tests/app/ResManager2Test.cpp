@@ -1,5 +1,6 @@
 #include "app/ResManager2.h"
 
+#include "clan/DecodedFiles.h"
 #include "clan/PixelBuffer.h"
 #include "clan/RecordingCanvas.h"
 
@@ -7,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
 namespace {
@@ -56,6 +58,8 @@ protected:
         xml += "</resources>";
         dir_.Write("resources.xml", xml);
     }
+
+    void TearDown() override { clan::DecodedFiles::instance().clear(); }
 
     TempDir dir_;
     clan::RecordingCanvas canvas_;
@@ -131,7 +135,9 @@ TEST_F(ResManager2Test, APieceOfASharedPageIsOnlyItsRectangle)
     dir_.Write("atlas/page0.png", "");
     ASSERT_TRUE(page.save_png(dir_ / "atlas/page0.png"));
     dir_.Write("pieces.xml", "<resources><image name='right'>"
-                             "<image file='atlas/page0.png' x='16' y='4' width='16' height='8'/></image></resources>");
+                             "<image file='atlas/page0.png' x='16' y='4' width='16' height='8'/></image>"
+                             "<image name='left'><image file='atlas/page0.png' x='0' y='0' width='4' height='16'/></image>"
+                             "</resources>");
     ResManager2 res;
     ASSERT_TRUE(res.Load(dir_ / "pieces.xml"));
     res.SetCanvas(&canvas_);
@@ -142,4 +148,38 @@ TEST_F(ResManager2Test, APieceOfASharedPageIsOnlyItsRectangle)
     const clan::PixelBuffer pixels = right.get_pixeldata();
     EXPECT_EQ(pixels.get_pixel(0, 0), clan::Color(0, 0, 200, 255));
     EXPECT_EQ(pixels.get_pixel(15, 7), clan::Color(0, 0, 200, 255));
+    // A second piece of the same page is its own rectangle too.
+    const clan::Image left = res.GetImage("left");
+    ASSERT_EQ(left.get_size(), clan::Size(4, 16));
+    EXPECT_EQ(left.get_pixeldata().get_pixel(3, 15), clan::Color(200, 0, 0, 255));
+}
+
+TEST_F(ResManager2Test, FurtherListsAreDecodedAheadAndTakenByPath)
+{
+    WritePng(dir_, "more/a.png", 7, 3);
+    WritePng(dir_, "more/b.png", 9, 2);
+    WritePng(dir_, "more/c.png", 4, 4);
+    dir_.Write("more/more.xml", "<resources><image name='late'><image file='a.png'/></image>"
+                                "<sprite name='fish'><image file='b.png'/><image file='c.png'/></sprite></resources>");
+    dir_.Write("more/broken.xml", "<resources><image name=");
+    ResManager2 res;
+    ASSERT_TRUE(res.Load(dir_ / "resources.xml"));
+    res.SetCanvas(&canvas_);
+    res.DecodeAhead({dir_ / "more/more.xml", dir_ / "more/broken.xml", dir_ / "more/none.xml"});
+    Preload(res);
+    EXPECT_EQ(clan::DecodedFiles::instance().size(), 3u);
+
+    // Gone from disk: what the UI thread gets now was decoded by the decoders.
+    for (const char* f : {"more/a.png", "more/b.png", "more/c.png"})
+        std::remove((dir_ / f).c_str());
+    res.AddResourceFile(dir_ / "more/more.xml");
+    const clan::Image late = res.GetImage("late", true);
+    ASSERT_EQ(late.get_size(), clan::Size(7, 3));
+    EXPECT_EQ(late.get_pixeldata().get_pixel(6, 2), clan::Color(10, 20, 30, 255));
+    const clan::Sprite fish = res.GetSprite("fish");
+    ASSERT_EQ(fish.get_frame_count(), 2);
+    EXPECT_EQ(fish.get_frame_size(0), clan::Size(9, 2));
+    EXPECT_EQ(fish.get_frame_size(1), clan::Size(4, 4));
+    // Each file is handed over once.
+    EXPECT_EQ(clan::DecodedFiles::instance().size(), 0u);
 }
