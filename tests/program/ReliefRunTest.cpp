@@ -2,6 +2,8 @@
 // client asks the stand-in's web service for the relief count-down, the
 // player clicks the relief icon once it is ready, and the award goes into the
 // seat's score: the gold number on the screen grows from 0.
+#include "support/ProgramFolder.h"
+#include "support/TempDir.h"
 #include "support/XvfbRun.h"
 
 #include <SDL.h>
@@ -14,16 +16,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 #include <string>
 
 namespace {
 
-namespace fs = std::filesystem;
 using xvfbrun::Executable;
 using xvfbrun::HaveTool;
 using xvfbrun::Shell;
@@ -82,36 +81,17 @@ TEST(ReliefRun, AReliefClaimRaisesTheShownGold)
         GTEST_SKIP() << "the child runs the display part";
     if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
         GTEST_SKIP() << "the lobby stand-in or the client is not built";
-    if (!HaveTool("xvfb-run") || !HaveTool("import") || !HaveTool("xdotool"))
-        GTEST_SKIP() << "xvfb-run, import or xdotool is missing";
-    // The client reads config.ini beside itself: a program folder of its own,
-    // next to the built one (a hard link keeps the program's real folder).
-    const fs::path built = fs::path(TC_CLIENT).parent_path();
-    char tmpl[4096];
-    std::snprintf(tmpl, sizeof tmpl, "%s/relief-run-XXXXXX", built.parent_path().parent_path().c_str());
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    const fs::path dir = tmpl;
-    const fs::path game = dir / "game", bin = game / "bin";
-    fs::create_directories(bin);
-    for (const auto& e : fs::directory_iterator(built.parent_path()))
-        if (e.path().filename() != "bin")
-            fs::create_symlink(e.path(), game / e.path().filename());
-    for (const char* name : {"Resources", "Scripts"})
-        fs::create_directory_symlink(built / name, bin / name);
-    fs::create_hard_link(TC_CLIENT, bin / "tableclient");
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool"),
+                     "xvfb-run, import or xdotool is missing");
     const int port = FreePort();
     ASSERT_GT(port, 0);
-    {
-        // The web API's addresses, https ones too, at the stand-in.
-        const std::string config = std::regex_replace(ReadFile((built / "config.ini").string()),
-                                                      std::regex("https?://(api|pay)\\.example\\.com"),
-                                                      "http://127.0.0.1:" + std::to_string(port));
-        std::ofstream(bin / "config.ini") << config;
-    }
-    setenv("RELIEF_CLIENT", (bin / "tableclient").c_str(), 1);
+    // The web API's addresses, https ones too, at the stand-in.
+    TempDir dir;
+    const std::string client = xvfbrun::PlaceClient(TC_CLIENT, dir.path(), "https?://(api|pay)\\.example\\.com",
+                                                    "http://127.0.0.1:" + std::to_string(port));
+    setenv("RELIEF_CLIENT", client.c_str(), 1);
     setenv("RELIEF_PORT", std::to_string(port).c_str(), 1);
-    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("RELIEF_RUN_CHILD", dir.string(), kScreenW, kScreenH, "ReliefRunChild.*"), 0);
-    fs::remove_all(dir);
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("RELIEF_RUN_CHILD", dir.path(), kScreenW, kScreenH, "ReliefRunChild.*"), 0);
 }
 
 TEST(ReliefRunChild, GoBrokeClaimAndLook)

@@ -6,6 +6,7 @@
 // ("Vornix://CloseMyself") and send another command to the lobby as a web
 // command; keys typed into a page's field reach the page. Screenshots show
 // each step.
+#include "support/ProgramFolder.h"
 #include "support/TempDir.h"
 #include "support/XvfbRun.h"
 
@@ -17,7 +18,6 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -102,30 +102,10 @@ bool ShotUntil(const std::string& path, const std::function<bool(const Shot&)>& 
 
 // The client in a program folder of the test's own, whose configuration
 // names 127.0.0.1 (where the stand-in serves its pages) for the game's pages:
-// pages elsewhere may not command the game. Everything else is the build's.
+// pages elsewhere may not command the game.
 std::string PlaceClient(const std::string& dir)
 {
-    namespace fs = std::filesystem;
-    const fs::path built(TC_CLIENT);
-    const fs::path bin = fs::path(dir) / "game" / "bin";
-    fs::create_directories(bin);
-    for (const auto& e : fs::directory_iterator(built.parent_path().parent_path()))
-        if (e.path().filename() != "bin")
-            fs::create_directory_symlink(e.path(), bin.parent_path() / e.path().filename());
-    for (const auto& e : fs::directory_iterator(built.parent_path())) {
-        const std::string name = e.path().filename().string();
-        if (name == "config.ini" || name == built.filename().string())
-            continue;
-        fs::create_directory_symlink(e.path(), bin / name);
-    }
-    std::ofstream(bin / "config.ini")
-        << std::regex_replace(ReadFile((built.parent_path() / "config.ini").string()),
-                              std::regex("https?://[a-z.]*example\\.com"), "http://127.0.0.1");
-    // The client finds its folder from its own file: a link, not a copy.
-    const fs::path client = bin / built.filename();
-    if (link(built.c_str(), client.c_str()) != 0)
-        fs::copy_file(built, client);
-    return client.string();
+    return xvfbrun::PlaceClient(TC_CLIENT, dir, "https?://[a-z.]*example\\.com", "http://127.0.0.1");
 }
 
 void Click(int x, int y)
