@@ -169,17 +169,25 @@ void FinishFrame(SDL_Renderer* r)
     SDL_RenderPresent(r);
 }
 
-// A fresh table holding `fish` fish and bullets in proportion; the median
-// milliseconds of its update.
-double ScaledUpdate(clan::GUIComponent& root, int fish)
+// The table's fish layer as the game view sets it up: scene 0, own seat 0,
+// the four cannons along the bottom.
+FishLayer* NewTableLayer(clan::GUIComponent& root)
 {
-    const int bullets = fish * kBullets / kFish;
     auto* layer = new FishLayer(&root);
     layer->set_geometry(clan::Rect(0, 0, kWidth, kHeight));
     layer->LoadScene();
     layer->SetScene(0);
     layer->SetSelfSeat(0);
     for (int s = 0; s < 4; ++s) layer->SetSeatPoint(s, {200 + s * 300, 720});
+    return layer;
+}
+
+// A fresh table holding `fish` fish and bullets in proportion; the median
+// milliseconds of its update.
+double ScaledUpdate(clan::GUIComponent& root, int fish)
+{
+    const int bullets = fish * kBullets / kFish;
+    auto* layer = NewTableLayer(root);
     for (int i = 0; i < 120; ++i) {
         Crowd(*layer, false, fish, bullets, false);
         layer->Update(kFrameMs);
@@ -210,12 +218,7 @@ int main()
     clan::RecordingCanvas recording(clan::Size(kWidth, kHeight));
     clan::GUIManager manager(recording);
     clan::GUIComponent root(&manager, clan::Rect(0, 0, kWidth, kHeight));
-    auto* layer = new FishLayer(&root);
-    layer->set_geometry(clan::Rect(0, 0, kWidth, kHeight));
-    layer->LoadScene();
-    layer->SetScene(0);
-    layer->SetSelfSeat(0);
-    for (int s = 0; s < 4; ++s) layer->SetSeatPoint(s, {200 + s * 300, 720});
+    auto* layer = NewTableLayer(root);
 
     // Let the fish swim in, then time frames; the crowd is topped up between
     // rounds, outside the timing.
