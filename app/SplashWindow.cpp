@@ -158,6 +158,10 @@ bool SplashWindow::Create()
     // A few pictures and a line of text: the software renderer shows them at
     // once, without waiting for the GL driver, which the main window starts
     // meanwhile. The render driver hint would override a flag: ask by index.
+    // Its pixels go to the window through X's own shared memory: left to
+    // itself, SDL would first open a GL context of its own only to find out
+    // whether GL is faster at that, which costs the splash the whole driver.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     renderer_ = SDL_CreateRenderer(window_, RenderDriverIndex("software"), SDL_RENDERER_SOFTWARE);
     if (!renderer_)
         renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);

@@ -64,7 +64,7 @@ public:
 class NativeWindow;
 
 // The WebKitGTK browser in a GTK host window's control layer; null when the
-// window has none.
+// window has none or the browser module does not load.
 std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host);
 
 } // namespace wui

@@ -1,13 +1,16 @@
 // Start-up time of the client under Xvfb: from exec to the splash's first
 // frame and to the table's first frame, against a bare SDL program that opens
 // a window and presents once, and against the floor of the table's start-up:
-// that bare window plus decoding the program's preloaded pictures on the
+// that bare window plus decoding every picture the client preloads (the
+// resource list's and the table's art lists', which it decodes ahead) on the
 // resource manager's two threads, measured in the same run. The client's
 // start-up trace ("startup: <step> <ms>") is timed as it arrives, so the
 // output also says where the milliseconds between the two go.
 #include "app/ResManager2.h"
 #include "base/AppSettings.h"
+#include "clan/DecodedFiles.h"
 #include "clan/RecordingCanvas.h"
+#include "program/GameApp.h"
 
 #include <SDL.h>
 
@@ -216,21 +219,26 @@ double Median(std::vector<double> v)
 }
 
 // The program's own preload, as the client runs it, on a canvas that only
-// records: the decoding floor of the table's start-up. Milliseconds.
-double DecodePreloaded(const std::string& resourcesXml)
+// records, with the art lists' pictures decoded ahead on the same two
+// threads: the decoding floor of the table's start-up. Milliseconds.
+double DecodePreloaded(const std::string& resourcesXml, const std::vector<std::string>& artLists)
 {
     clan::RecordingCanvas canvas;
     ResManager2 res;
     const double t0 = NowMs();
     res.Load(resourcesXml);
     res.SetCanvas(&canvas);
+    res.WillDecodeAhead();
     std::thread textures(&ResManager2::DecodeTextures, &res);
     std::thread images(&ResManager2::DecodeImages, &res);
+    res.DecodeAhead(artLists);
     while (!res.PreloadStep())
         res.WaitForDecoded(5);
-    const double t = NowMs() - t0;
+    // The decoders end once every queued file is decoded.
     textures.join();
     images.join();
+    const double t = NowMs() - t0;
+    clan::DecodedFiles::instance().clear();
     return t;
 }
 
@@ -271,16 +279,20 @@ int main(int argc, char** argv)
     unsetenv("SDL_VIDEODRIVER");
     GetGlobalSettings().ParseCommandLine({TC_CLIENT_PATH}, TC_CLIENT_PATH);
     const std::string resourcesXml = GetGlobalSettings().GetResourcesXmlPath();
+    std::vector<std::string> artLists;
+    for (const std::string& list : GameApp::ArtLists())
+        artLists.push_back(GetGlobalSettings().GetResourcesDir() + list);
 
     // Interleaved, so that all three see the same machine load.
-    std::vector<double> baseline, splash, table, decode;
+    std::vector<double> baseline, splash, table, decode, listDecode;
     std::map<std::string, std::vector<double>> steps;
     std::vector<std::string> order;
-    DecodePreloaded(resourcesXml);  // warms the file cache
+    DecodePreloaded(resourcesXml, artLists);  // warms the file cache
     int rc = 0;
     for (int i = 0; i < kRuns && rc == 0; ++i) {
         baseline.push_back(TimeToFirstFrame({argv[0], "--sdl-baseline"}).firstFrame);
-        decode.push_back(DecodePreloaded(resourcesXml));
+        decode.push_back(DecodePreloaded(resourcesXml, artLists));
+        listDecode.push_back(DecodePreloaded(resourcesXml, {}));
         Run client = TimeToFirstFrame({TC_CLIENT_PATH});
         if (client.firstFrame < 0) {
             std::printf("bench_startup: the client drew no table within %.0f s; it wrote:\n%s\n",
@@ -315,6 +327,8 @@ int main(int argc, char** argv)
     const double b = Median(baseline), c = Median(table), s = Median(splash), d = Median(decode);
     std::printf("sdl_window_first_frame: %.1f ms\n", b);
     std::printf("preload_decode_2t: %.1f ms\n", d);
+    // For the record: the resource list's preload alone, without the art lists.
+    std::printf("resource_list_decode_2t: %.1f ms\n", Median(listDecode));
     std::printf("startup_to_splash: %.1f ms\n", s);
     std::printf("startup_to_first_frame: %.1f ms\n", c);
     std::printf("startup_vs_sdl_window ratio: %.2f\n", c / b);

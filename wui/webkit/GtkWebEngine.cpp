@@ -1,5 +1,6 @@
 // The embedded browser on WebKitGTK: a WebKitWebView in a host window's
-// control layer.
+// control layer. Built as a module of its own and loaded with the first page
+// (CreateGtkWebEngine), so that a start without pages never maps WebKit.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -288,7 +289,7 @@ private:
 
 } // namespace
 
-std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
+static std::unique_ptr<WebEngine> NewGtkWebEngine(NativeWindow& host)
 {
     WebKitSettings* settings = webkit_settings_new();
     // Drawn in software: these dialogs are small and GL may be missing.
@@ -322,3 +323,9 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
 }
 
 } // namespace wui
+
+// The module's one entry point; the caller owns the engine.
+extern "C" __attribute__((visibility("default"))) wui::WebEngine* wui_new_web_engine(wui::NativeWindow* host)
+{
+    return host ? wui::NewGtkWebEngine(*host).release() : nullptr;
+}
