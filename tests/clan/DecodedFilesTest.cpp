@@ -78,3 +78,30 @@ TEST_F(DecodedFilesTest, ALoaderWaitsForTheWorkerOrDecodesItself) {
     EXPECT_FALSE(files.decode_next());
     EXPECT_EQ(files.size(), 0u);
 }
+
+// A decoded picture keeps the decoder's pixels: they read back as written,
+// handles share them, and copy() is a buffer of its own that outlives them.
+TEST_F(DecodedFilesTest, DecodedPixelsReadBackAndCopiesAreTheirOwn) {
+    const std::string path = dir.Write("two.png", "");
+    {
+        PixelBuffer p(3, 2);
+        p.fill(Color(10, 20, 30, 255));
+        p.set_pixel(2, 1, Color(200, 100, 50, 128));
+        ASSERT_TRUE(p.save_png(path));
+    }
+    PixelBuffer copy;
+    {
+        PixelBuffer loaded = PixelBuffer::load(path);
+        ASSERT_EQ(loaded.get_size(), Size(3, 2));
+        EXPECT_EQ(loaded.get_pixel(0, 0), Color(10, 20, 30, 255));
+        EXPECT_EQ(loaded.get_pixel(2, 1), Color(200, 100, 50, 128));
+        PixelBuffer shared = loaded;
+        shared.set_pixel(0, 0, Color(1, 1, 1, 1));
+        EXPECT_EQ(loaded.get_pixel(0, 0), Color(1, 1, 1, 1));
+        copy = loaded.copy();
+        loaded.set_pixel(1, 0, Color(9, 9, 9, 9));
+    }
+    EXPECT_EQ(copy.get_pixel(0, 0), Color(1, 1, 1, 1));
+    EXPECT_EQ(copy.get_pixel(1, 0), Color(10, 20, 30, 255));
+    EXPECT_EQ(copy.get_pixel(2, 1), Color(200, 100, 50, 128));
+}
