@@ -42,12 +42,14 @@ PixelBuffer from_surface(SDL_Surface* loaded, const std::string& what, const std
 
 PixelBuffer take_rgba_surface(SDL_Surface* rgba) {
     if (rgba->w > 0 && rgba->h > 0 && rgba->pitch == rgba->w * 4 && !SDL_MUSTLOCK(rgba)) {
+        // Rows without gaps: one copy, and no zeroing of a buffer about to be overwritten.
         PixelBuffer pb;
         pb.data_ = std::make_shared<PixelBuffer::Data>();
         pb.data_->width = rgba->w;
         pb.data_->height = rgba->h;
-        pb.data_->surface = rgba;
-        pb.data_->pixels = static_cast<uint8_t*>(rgba->pixels);
+        const uint8_t* pixels = static_cast<const uint8_t*>(rgba->pixels);
+        pb.data_->bytes.assign(pixels, pixels + size_t(rgba->pitch) * size_t(rgba->h));
+        SDL_FreeSurface(rgba);
         return pb;
     }
     PixelBuffer pb(rgba->w, rgba->h);
@@ -66,11 +68,6 @@ PixelBuffer::PixelBuffer(int width, int height) {
     data_->width = width;
     data_->height = height;
     data_->bytes.assign(size_t(width) * size_t(height) * 4, 0);
-    data_->pixels = data_->bytes.data();
-}
-
-PixelBuffer::Data::~Data() {
-    if (surface) SDL_FreeSurface(surface);
 }
 
 PixelBuffer PixelBuffer::load(const std::string& path) {
@@ -99,13 +96,13 @@ PixelBuffer PixelBuffer::load_from_memory(const void* data, size_t size, const s
 
 Color PixelBuffer::get_pixel(int x, int y) const {
     if (!data_ || x < 0 || y < 0 || x >= data_->width || y >= data_->height) return Color(0, 0, 0, 0);
-    const uint8_t* p = data_->pixels + (size_t(y) * size_t(data_->width) + size_t(x)) * 4;
+    const uint8_t* p = data_->bytes.data() + (size_t(y) * size_t(data_->width) + size_t(x)) * 4;
     return Color(p[0], p[1], p[2], p[3]);
 }
 
 void PixelBuffer::set_pixel(int x, int y, const Color& c) {
     if (!data_ || x < 0 || y < 0 || x >= data_->width || y >= data_->height) return;
-    uint8_t* p = data_->pixels + (size_t(y) * size_t(data_->width) + size_t(x)) * 4;
+    uint8_t* p = data_->bytes.data() + (size_t(y) * size_t(data_->width) + size_t(x)) * 4;
     p[0] = c.r;
     p[1] = c.g;
     p[2] = c.b;
@@ -121,9 +118,8 @@ void PixelBuffer::fill_rect(const Rect& r, const Color& c) {
 }
 
 PixelBuffer PixelBuffer::copy() const {
-    if (!data_) return PixelBuffer();
-    PixelBuffer out(data_->width, data_->height);
-    if (out.data_) std::memcpy(out.get_data(), get_data(), out.data_->bytes.size());
+    PixelBuffer out;
+    if (data_) out.data_ = std::make_shared<Data>(*data_);
     return out;
 }
 

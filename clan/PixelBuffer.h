@@ -30,8 +30,8 @@ public:
     Size get_size() const { return {get_width(), get_height()}; }
     int get_pitch() const { return get_width() * 4; }
 
-    uint8_t* get_data() { return data_ ? data_->pixels : nullptr; }
-    const uint8_t* get_data() const { return data_ ? data_->pixels : nullptr; }
+    uint8_t* get_data() { return data_ ? data_->bytes.data() : nullptr; }
+    const uint8_t* get_data() const { return data_ ? data_->bytes.data() : nullptr; }
 
     // Out-of-range positions read as transparent and are not written.
     Color get_pixel(int x, int y) const;
@@ -50,17 +50,9 @@ private:
     friend PixelBuffer take_rgba_surface(SDL_Surface* rgba);
 
     struct Data {
-        Data() = default;
-        Data(const Data&) = delete;
-        Data& operator=(const Data&) = delete;
-        ~Data();
         int width = 0;
         int height = 0;
-        // The pixels are our own, or a decoded picture's surface kept as it
-        // came: copying a whole table's art once more costs its start.
         std::vector<uint8_t> bytes;
-        SDL_Surface* surface = nullptr;
-        uint8_t* pixels = nullptr;
     };
     std::shared_ptr<Data> data_;
 };

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -56,25 +57,20 @@ public:
     // The next line that starts with `prefix`; lines before it are skipped. Empty on a hang or end.
     std::string Expect(const std::string& prefix)
     {
-        for (;;) {
-            size_t nl = buffer_.find('\n');
-            if (nl != std::string::npos) {
-                std::string line = buffer_.substr(0, nl);
-                buffer_.erase(0, nl + 1);
-                seen_ += line + "\n";
-                if (line.rfind(prefix, 0) == 0)
-                    return line;
-                continue;
-            }
-            pollfd p{fromChild_, POLLIN, 0};
-            if (poll(&p, 1, 10000) <= 0)
-                return "";
-            char chunk[4096];
-            ssize_t n = read(fromChild_, chunk, sizeof chunk);
-            if (n <= 0)
-                return "";
-            buffer_.append(chunk, static_cast<size_t>(n));
-        }
+        std::string line;
+        while (NextLine(line))
+            if (line.rfind(prefix, 0) == 0)
+                return line;
+        return "";
+    }
+    // Waits until each of `lines` has come, in any order: a command's reply
+    // and the frames it causes race each other. False on a hang or end.
+    bool ExpectAll(std::vector<std::string> lines)
+    {
+        std::string line;
+        while (!lines.empty() && NextLine(line))
+            lines.erase(std::remove(lines.begin(), lines.end(), line), lines.end());
+        return lines.empty();
     }
     int Wait()
     {
@@ -86,6 +82,27 @@ public:
     const std::string& Seen() const { return seen_; }
 
 private:
+    bool NextLine(std::string& line)
+    {
+        for (;;) {
+            size_t nl = buffer_.find('\n');
+            if (nl != std::string::npos) {
+                line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                seen_ += line + "\n";
+                return true;
+            }
+            pollfd p{fromChild_, POLLIN, 0};
+            if (poll(&p, 1, 10000) <= 0)
+                return false;
+            char chunk[4096];
+            ssize_t n = read(fromChild_, chunk, sizeof chunk);
+            if (n <= 0)
+                return false;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+
     pid_t pid_ = -1;
     int toChild_ = -1, fromChild_ = -1;
     std::string buffer_, seen_;
@@ -110,8 +127,7 @@ TEST_F(LobbyStandinProgram, RunsTheGameLogsItsFramesAndSendsOnCommand)
         ASSERT_EQ(lobby.Expect("connected"), "connected") << lobby.Seen();
         EXPECT_EQ(lobby.Expect("frame"), "frame main=4 sub=14 tag=0 size=5 body=68656c6c6f");
         lobby.Command("send 2 1 00ff10");
-        EXPECT_EQ(lobby.Expect("reply"), "reply ok");
-        EXPECT_EQ(lobby.Expect("frame"), "frame main=2 sub=1 tag=0 size=3 body=00ff10");
+        EXPECT_TRUE(lobby.ExpectAll({"reply ok", "frame main=2 sub=1 tag=0 size=3 body=00ff10"})) << lobby.Seen();
         lobby.Command("send 2");
         EXPECT_EQ(lobby.Expect("reply"), "reply error: usage: send MAIN SUB [HEX] [tag=N] [flags=N]");
         lobby.Command("send 4 2");
