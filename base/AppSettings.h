@@ -39,6 +39,8 @@ public:
     std::string GetScriptsDir() const { return programFolder_ + "Scripts/"; }
     std::string GetThemeDir() const { return programFolder_ + "Resources/theme/"; }
     std::string GetResourcesXmlPath() const { return programFolder_ + "Resources/resources.xml"; }
+    // The program's own picture, for its windows.
+    std::string GetProgramIconPath() const { return programFolder_ + "Resources/icon.png"; }
     const char* GetExeDir() const { return programFolder_.c_str(); }
     std::string GetUserConfigPath(unsigned userId, unsigned gameKindId) const;
     std::string GetRoomToken() const { return roomToken_; }

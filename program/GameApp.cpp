@@ -64,8 +64,10 @@ GameApp* GameApp::Instance() { return g_gameApp; }
 
 const std::vector<std::string>& GameApp::ArtLists()
 {
-    static const std::vector<std::string> lists = {"fish.xml",  "table.xml",     "lotterymission.xml", "popups.xml",
-                                                   "hud.xml",   "frameview.xml", "gameview.xml"};
+    // In the order the table asks for their pictures (the frame's packed page
+    // first): they are decoded ahead in this order.
+    static const std::vector<std::string> lists = {"frameview.xml", "fish.xml",   "table.xml",         "gameview.xml",
+                                                   "hud.xml",       "popups.xml", "lotterymission.xml"};
     return lists;
 }
 
@@ -225,12 +227,10 @@ void GameApp::CreateWindows()
 
 void GameApp::DecodeTablePictures()
 {
-    // Not before the splash: the decoders would compete with its start. In the
-    // order the table asks for them (the frame's packed page first), so that
-    // its first frame only uploads them.
+    // Not before the splash: the decoders would compete with its start. So
+    // that the table's first frame only uploads them.
     std::vector<std::string> lists;
-    for (const char* list : {"frameview.xml", "fish.xml", "table.xml", "gameview.xml", "hud.xml", "popups.xml",
-                             "lotterymission.xml"})
+    for (const std::string& list : ArtLists())
         lists.push_back(GetGlobalSettings().GetResourcesDir() + list);
     ResManager2::Instance()->DecodeAhead(lists);
 }

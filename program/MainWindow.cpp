@@ -17,14 +17,13 @@
 
 namespace {
 const uint32_t kStageKindBreak = 4;
-const char* const kIconFile = "icon.png";
 } // namespace
 
 const char* const MainWindow::kLeaveDuringBreak = "现在是比赛休息阶段，确定退出？";
 
 MainWindow::MainWindow(const clan::DisplayWindowDescription& desc) : FrameWindow(desc)
 {
-    clan::PixelBuffer icon = clan::PixelBuffer::load(GetGlobalSettings().GetResourcesDir() + kIconFile);
+    clan::PixelBuffer icon = clan::PixelBuffer::load(GetGlobalSettings().GetProgramIconPath());
     if (!icon.is_null())
         set_icon(icon);
 }

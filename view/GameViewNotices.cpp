@@ -64,7 +64,6 @@ const int kBubbleInset = 10;
 const char* const kRechargeDlg = "RechargeDlg";
 const int kRechargeWidth = 452;
 const int kRechargeHeight = 324;
-const char* const kProgramIcon = "icon.png";
 const int kCaptionSlideMs = 100;
 
 bool IsMember(const GameUser* user)
@@ -552,7 +551,7 @@ void GameView::OpenRecharge()
         dialog->GetBrowser()->Navigate2(url);
     // The program's own picture, as the main window shows it.
     if (wui::HostWindow* host = dialog->GetHostWindow())
-        host->SetIcon(GetGlobalSettings().GetResourcesDir() + kProgramIcon);
+        host->SetIcon(GetGlobalSettings().GetProgramIconPath());
     dialog->SetVisible(true, true);
     webWindows_[kRechargeDlg] = std::move(dialog);
 }
