@@ -418,6 +418,6 @@ void GameApp::InstallHooks()
     // Web pages reach the program through "Vornix://" addresses.
     webNavigateHook_ = GetWebNavigateSignal().connect(
         [this](const std::string& url, wui::WebBrowser* browser) { return OnWebNavigate(url, browser); });
-    // Only pages on the game's own hosts may give those commands.
+    // Only pages on the game's own origins may give those commands.
     GetWebPageTrust() = [this](const std::string& page) { return IsGameAddress(page); };
 }

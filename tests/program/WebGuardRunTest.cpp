@@ -121,6 +121,8 @@ public:
     {
     }
     std::string Listed(const std::string& path) const { return server_.Url(path); }
+    // "http://127.0.0.1:PORT"
+    std::string Origin() const { return server_.Url(""); }
     std::string Unlisted(const std::string& path) const
     {
         std::string url = server_.Url(path);
@@ -178,16 +180,24 @@ public:
 };
 
 // The program folder: our web dialog's layout and a configuration that names
-// 127.0.0.1 for the game's pages.
+// the site's origin (127.0.0.1 and its port) for the game's pages.
 struct Program {
     TempDir dir;
-    Program()
+    explicit Program(const Site& site)
     {
         const char* root = std::getenv("TC_SOURCE_DIR");
         dir.Write("bin/Resources/wui/webBrowser.xml",
                   ReadFile(std::string(root ? root : ".") + "/assets/app/program/Resources/wui/webBrowser.xml"));
         dir.Write("bin/tableclient", "");
-        dir.Write("bin/config.ini", "[config]\ncount=1\nstr0=PageUrl|http://127.0.0.1/game\n");
+        Configure({site.Origin() + "/game"});
+    }
+    // The game's pages and API at these addresses.
+    void Configure(const std::vector<std::string>& addresses)
+    {
+        std::string ini = "[config]\ncount=" + std::to_string(addresses.size()) + "\n";
+        for (size_t i = 0; i < addresses.size(); ++i)
+            ini += "str" + std::to_string(i) + "=PageUrl" + std::to_string(i) + "|" + addresses[i] + "\n";
+        dir.Write("bin/config.ini", ini);
         GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
     }
 };
@@ -214,8 +224,8 @@ void Pump(int ms)
 // A child's case: the program folder, the site and the application with its
 // hooks, as the game has them.
 struct WebGuardChild : ::testing::Test {
-    Program program;
     Site site;
+    Program program{site};
     GuardApp app;
 
     void SetUp() override
@@ -231,57 +241,43 @@ struct WebGuardChild : ::testing::Test {
                 d->GetHostWindow()->SendClose();
         Pump(100);
     }
-};
 
-} // namespace
-
-TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
-TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
-TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
-
-// A page on a listed host opens its dialog with the key; an unlisted page, an
-// iframe of either kind and an unlisted target get nothing.
-TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
-{
-    const std::string pop = "vornix://PopWebDlg:";
-    struct Case {
+    // What a page asks for with "Vornix://PopWebDlg:" + target, and what of
+    // it reaches the server.
+    struct PopCase {
         std::string name;
-        std::string page;       // where the game's dialog opens
-        std::string frame;      // the page inside it that clicks; empty: the page itself
-        std::string target;     // the address the command asks for
-        std::string arrives;    // what reaches the server; empty: nothing
-    } cases[] = {
-        {"listed", site.Listed("/listed"), "", site.Listed("/got-listed?k=$SessionKey$&id=$UserId$"),
-         std::string("/got-listed?k=") + kSessionKey + "&id=" + std::to_string(kUserId)},
-        {"unlisted", site.Unlisted("/unlisted"), "", site.Listed("/got-unlisted?k=$SessionKey$"), ""},
-        {"listed-frame", site.Unlisted("/outer1"), site.Listed("/inner1"), site.Listed("/got-frame1?k=$SessionKey$"),
-         ""},
-        {"unlisted-frame", site.Listed("/outer2"), site.Unlisted("/inner2"),
-         site.Listed("/got-frame2?k=$SessionKey$"), ""},
-        {"unlisted-target", site.Listed("/asks"), "", site.Unlisted("/got-target?k=$SessionKey$&id=$UserId$"),
-         "/got-target?k=$SessionKey$&id=$UserId$"},
+        Site* pages;         // the server of the page (and of its frame)
+        std::string page;    // where the game's dialog opens
+        std::string frame;   // the page inside it that clicks; empty: the page itself
+        Site* targets;       // the server of the target
+        std::string target;  // the address the command asks for
+        std::string arrives; // what reaches the server; empty: nothing
     };
-    for (const Case& c : cases) {
+    // The dialog opens on the page, which clicks its command link; a command
+    // taken opens a second dialog on the target.
+    void ExpectPop(const PopCase& c)
+    {
         SCOPED_TRACE(c.name);
         const std::string done = "/done-" + c.name;
-        const std::string clicking = ClickingPage(pop + c.target, done);
+        const std::string clicking = ClickingPage("vornix://PopWebDlg:" + c.target, done);
+        auto pathOf = [](const std::string& url) { return url.substr(url.find('/', 8)); };
         if (c.frame.empty()) {
-            site.Page(c.page.substr(c.page.find('/', 8)), clicking);
+            c.pages->Page(pathOf(c.page), clicking);
         } else {
-            site.Page(c.page.substr(c.page.find('/', 8)),
-                      "<html><body><iframe src='" + c.frame + "' width=300 height=200></iframe></body></html>");
-            site.Page(c.frame.substr(c.frame.find('/', 8)), clicking);
+            c.pages->Page(pathOf(c.page),
+                          "<html><body><iframe src='" + c.frame + "' width=300 height=200></iframe></body></html>");
+            c.pages->Page(pathOf(c.frame), clicking);
         }
         testing::internal::CaptureStderr();
         app.OpenWebWindow(c.page, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(done).empty(); }, 20000)) << "the page did not click";
+        ASSERT_TRUE(PumpUntil([&] { return !c.pages->Requests(done).empty(); }, 20000)) << "the page did not click";
         const std::string got = c.target.substr(c.target.find('/', 8), c.target.find('?') - c.target.find('/', 8));
         if (!c.arrives.empty())
-            EXPECT_TRUE(PumpUntil([&] { return !site.Requests(got).empty(); }, 10000));
+            EXPECT_TRUE(PumpUntil([&] { return !c.targets->Requests(got).empty(); }, 10000));
         else
             Pump(2000);  // time enough for a dialog that should not open
         const std::string log = testing::internal::GetCapturedStderr();
-        const std::vector<std::string> arrived = site.Requests(got);
+        const std::vector<std::string> arrived = c.targets->Requests(got);
         if (c.arrives.empty()) {
             EXPECT_TRUE(arrived.empty()) << arrived.front();
             EXPECT_EQ(app.GetWebWindows().size(), 1u);
@@ -295,6 +291,32 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
         EXPECT_EQ(log.find("got-"), std::string::npos) << log;
         CloseAll();
     }
+};
+
+} // namespace
+
+TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
+TEST(WebGuardRun, TrustAndTheKeyByOrigin) { RunChild("TrustAndTheKeyByOrigin"); }
+TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
+TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
+
+// A page on a listed host opens its dialog with the key; an unlisted page, an
+// iframe of either kind and an unlisted target get nothing.
+TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
+{
+    const PopCase cases[] = {
+        {"listed", &site, site.Listed("/listed"), "", &site, site.Listed("/got-listed?k=$SessionKey$&id=$UserId$"),
+         std::string("/got-listed?k=") + kSessionKey + "&id=" + std::to_string(kUserId)},
+        {"unlisted", &site, site.Unlisted("/unlisted"), "", &site, site.Listed("/got-unlisted?k=$SessionKey$"), ""},
+        {"listed-frame", &site, site.Unlisted("/outer1"), site.Listed("/inner1"), &site,
+         site.Listed("/got-frame1?k=$SessionKey$"), ""},
+        {"unlisted-frame", &site, site.Listed("/outer2"), site.Unlisted("/inner2"), &site,
+         site.Listed("/got-frame2?k=$SessionKey$"), ""},
+        {"unlisted-target", &site, site.Listed("/asks"), "", &site,
+         site.Unlisted("/got-target?k=$SessionKey$&id=$UserId$"), "/got-target?k=$SessionKey$&id=$UserId$"},
+    };
+    for (const PopCase& c : cases)
+        ExpectPop(c);
 
     // A script's command (a valid address, so it loads as far as its answer):
     // the listed page's own closes its dialog, a frame's inside it does not.
@@ -405,4 +427,30 @@ TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
     app.OpenWebWindow(site.Listed("/beacon-page"), 0, 0);
     EXPECT_EQ(app.GetWebWindows().size(), 2u);
     CloseAll();
+}
+
+// The game's host on three ports: the configured http origin, a port the
+// configuration names for https only (this server speaks plain http, as a
+// stranger on that port would), and a port it does not name. Only the
+// configured origin's pages command the game, and only its addresses get the
+// key.
+TEST_F(WebGuardChild, TrustAndTheKeyByOrigin)
+{
+    Site secure, other;
+    std::string https = secure.Origin();
+    https.replace(0, 4, "https");
+    program.Configure({site.Origin() + "/game", https + "/pay"});
+    const std::string key = std::string("k=") + kSessionKey + "&id=" + std::to_string(kUserId);
+    const PopCase cases[] = {
+        {"configured", &site, site.Listed("/origin"), "", &site, site.Listed("/got-origin?k=$SessionKey$&id=$UserId$"),
+         "/got-origin?" + key},
+        {"http-of-https", &secure, secure.Listed("/plain"), "", &site, site.Listed("/got-plain?k=$SessionKey$"), ""},
+        {"other-port", &other, other.Listed("/port"), "", &site, site.Listed("/got-port?k=$SessionKey$"), ""},
+        {"key-to-http-of-https", &site, site.Listed("/asks1"), "", &secure,
+         secure.Listed("/got-secure?k=$SessionKey$&id=$UserId$"), "/got-secure?k=$SessionKey$&id=$UserId$"},
+        {"key-to-other-port", &site, site.Listed("/asks2"), "", &other,
+         other.Listed("/got-other?k=$SessionKey$&id=$UserId$"), "/got-other?k=$SessionKey$&id=$UserId$"},
+    };
+    for (const PopCase& c : cases)
+        ExpectPop(c);
 }

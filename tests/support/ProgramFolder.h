@@ -1,6 +1,9 @@
 #pragma once
 // The built client started from a program folder of a test's own: everything
 // the build laid out is linked in, only config.ini is the test's.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,6 +14,32 @@
 #include "support/XvfbRun.h"
 
 namespace xvfbrun {
+
+// A port of 127.0.0.1 free a moment ago, for a server a program starts later.
+inline int FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
+
+// Starts the lobby stand-in `lobby` in the background with `args`, running
+// `client` on the display: it reads its control lines from dir/ctl and logs,
+// with the client's output, to dir/log. False when it could not start.
+inline bool StartStandin(const std::string& lobby, const std::string& dir, const std::string& args,
+                         const std::string& client)
+{
+    return Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" + lobby + "' " +
+                 args + " --run '" + client + "' < '" + dir + "/ctl' > '" + dir + "/log' 2>&1 &)") == 0;
+}
 
 // Places the client `built` under dir/game/bin, with the build's config.ini
 // whose addresses matching `hosts` are replaced by `with`; the client's path.
