@@ -41,10 +41,14 @@ inline bool StartStandin(const std::string& lobby, const std::string& dir, const
                  args + " --run '" + client + "' < '" + dir + "/ctl' > '" + dir + "/log' 2>&1 &)") == 0;
 }
 
+// The browser module the build lays out beside the client.
+const char kBrowserModule[] = "wui-webkit.so";
+
 // Places the client `built` under dir/game/bin, with the build's config.ini
 // whose addresses matching `hosts` are replaced by `with`; the client's path.
+// Without `browserModule` the folder lacks the browser module.
 inline std::string PlaceClient(const std::string& built, const std::string& dir, const std::string& hosts,
-                               const std::string& with)
+                               const std::string& with, bool browserModule = true)
 {
     namespace fs = std::filesystem;
     const fs::path client(built);
@@ -55,7 +59,7 @@ inline std::string PlaceClient(const std::string& built, const std::string& dir,
             fs::create_directory_symlink(e.path(), bin.parent_path() / e.path().filename());
     for (const auto& e : fs::directory_iterator(client.parent_path())) {
         const std::string name = e.path().filename().string();
-        if (name == "config.ini" || name == client.filename().string())
+        if (name == "config.ini" || name == client.filename().string() || (!browserModule && name == kBrowserModule))
             continue;
         fs::create_directory_symlink(e.path(), bin / name);
     }
