@@ -297,6 +297,10 @@ struct WebGuardChild : ::testing::Test {
 
 TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
 TEST(WebGuardRun, TrustAndTheKeyByOrigin) { RunChild("TrustAndTheKeyByOrigin"); }
+TEST(WebGuardRun, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
+{
+    RunChild("OnlyTrustedPagesSizeTheirDialogInsideTheScreen");
+}
 TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
 TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
 
@@ -453,4 +457,72 @@ TEST_F(WebGuardChild, TrustAndTheKeyByOrigin)
     };
     for (const PopCase& c : cases)
         ExpectPop(c);
+}
+
+// A page's "window-custom" sizes its dialog only on the game's origin, and
+// the dialog stays on the screen whatever the page asks and wherever the
+// dialog was put. The screen here has no panel: its work area is all of it;
+// the program folder has no frame picture, so a dialog is its page's size.
+TEST_F(WebGuardChild, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
+{
+    Site other;
+    const std::string body = "<body style='margin:0;background:#2e8b57'><script>addEventListener('load',function(){"
+                             "setTimeout(function(){fetch('/loaded');},200);});</script></body>";
+    auto sized = [&](const std::string& custom) {
+        return "<html><head><meta name='window-custom' content='" + custom + "'></head>" + body + "</html>";
+    };
+    site.Page("/wide", sized("width=700&height=500"));
+    other.Page("/wide", sized("width=700&height=500"));
+    site.Page("/huge", sized("width=3000&height=2000"));
+    site.Page("/plain", "<html>" + body + "</html>");
+    // Opens the page and waits until it has loaded and any resize is done.
+    auto open = [&](Site& server, const std::string& path) -> wuiWebDlg& {
+        const size_t before = server.Requests("/loaded").size();
+        app.OpenWebWindow(server.Listed(path), 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return server.Requests("/loaded").size() > before; }, 20000)) << path;
+        Pump(500);
+        return *app.GetWebWindows().back();
+    };
+
+    wuiWebDlg& stranger = open(other, "/wide");
+    const wui::Rect work = stranger.GetHostWindow()->GetWorkArea();
+    auto inside = [&](const wui::Rect& r) {
+        return r.x >= work.x && r.y >= work.y && r.GetRight() <= work.GetRight() && r.GetBottom() <= work.GetBottom();
+    };
+    EXPECT_EQ(stranger.GetWindowGeometry().GetSize().width, 452);
+    EXPECT_EQ(stranger.GetWindowGeometry().GetSize().height, 324);
+    CloseAll();
+
+    wuiWebDlg& own = open(site, "/wide");
+    EXPECT_TRUE(PumpUntil([&] { return own.GetWindowGeometry().width == 700; }, 5000));
+    EXPECT_EQ(own.GetWindowGeometry().height, 500);
+    EXPECT_TRUE(inside(own.GetWindowGeometry())) << own.GetWindowGeometry().ToString();
+    CloseAll();
+
+    wuiWebDlg& huge = open(site, "/huge");
+    EXPECT_TRUE(PumpUntil([&] { return huge.GetWindowGeometry().width != 452; }, 5000));
+    EXPECT_EQ(huge.GetWindowGeometry(), work) << huge.GetWindowGeometry().ToString();
+    CloseAll();
+
+    // Put near the bottom-right corner, then sized by its next page: it moves
+    // back onto the screen, where the page shows.
+    wuiWebDlg& edge = open(site, "/plain");
+    edge.SetWindowGeometry(wui::Rect(work.GetRight() - 100, work.GetBottom() - 80, 452, 324));
+    edge.GetBrowser()->Navigate2(site.Listed("/wide"));
+    EXPECT_TRUE(PumpUntil([&] { return edge.GetWindowGeometry().width == 700; }, 20000));
+    const wui::Rect r = edge.GetWindowGeometry();
+    EXPECT_EQ(r, wui::Rect(work.GetRight() - 700, work.GetBottom() - 500, 700, 500)) << r.ToString();
+    // The page's colour at its top-left and bottom-right corners.
+    const xvfbrun::Rgb green{0x2e, 0x8b, 0x57};
+    const std::string shot = std::string(std::getenv("DIR")) + "/edge.png";
+    bool shown = false;
+    for (int tries = 0; tries < 50 && !shown; ++tries) {
+        Pump(200);
+        if (!xvfbrun::TakeScreenshot(shot))
+            continue;
+        const xvfbrun::Screenshot s(shot);
+        shown = s.Ok() && s.At(r.x + 4, r.y + 4) == green && s.At(r.GetRight() - 4, r.GetBottom() - 4) == green;
+    }
+    EXPECT_TRUE(shown) << "the page is not where its dialog is";
+    CloseAll();
 }
