@@ -3,6 +3,7 @@
 // is typed into it with xdotool and sent with Enter; the stand-in must log the
 // chat record, and screenshots must show the line in the window and the
 // window gone once it is sent.
+#include "support/ProgramFolder.h"
 #include "support/TempDir.h"
 #include "support/XvfbRun.h"
 
@@ -121,10 +122,7 @@ struct Table {
 
     void Start()
     {
-        ASSERT_EQ(Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" +
-                        std::string(TC_LOBBY_STANDIN) + "' " + options + " --run '" + TC_CLIENT + "' < '" + dir +
-                        "/ctl' > '" + log + "' 2>&1 &)"),
-                  0);
+        ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, options, TC_CLIENT));
         ctl.open(dir + "/ctl");
         ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 900))
             << ReadFile(log);

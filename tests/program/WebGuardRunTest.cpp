@@ -121,6 +121,8 @@ public:
     {
     }
     std::string Listed(const std::string& path) const { return server_.Url(path); }
+    // "http://127.0.0.1:PORT"
+    std::string Origin() const { return server_.Url(""); }
     std::string Unlisted(const std::string& path) const
     {
         std::string url = server_.Url(path);
@@ -178,16 +180,24 @@ public:
 };
 
 // The program folder: our web dialog's layout and a configuration that names
-// 127.0.0.1 for the game's pages.
+// the site's origin (127.0.0.1 and its port) for the game's pages.
 struct Program {
     TempDir dir;
-    Program()
+    explicit Program(const Site& site)
     {
         const char* root = std::getenv("TC_SOURCE_DIR");
         dir.Write("bin/Resources/wui/webBrowser.xml",
                   ReadFile(std::string(root ? root : ".") + "/assets/app/program/Resources/wui/webBrowser.xml"));
         dir.Write("bin/tableclient", "");
-        dir.Write("bin/config.ini", "[config]\ncount=1\nstr0=PageUrl|http://127.0.0.1/game\n");
+        Configure({site.Origin() + "/game"});
+    }
+    // The game's pages and API at these addresses.
+    void Configure(const std::vector<std::string>& addresses)
+    {
+        std::string ini = "[config]\ncount=" + std::to_string(addresses.size()) + "\n";
+        for (size_t i = 0; i < addresses.size(); ++i)
+            ini += "str" + std::to_string(i) + "=PageUrl" + std::to_string(i) + "|" + addresses[i] + "\n";
+        dir.Write("bin/config.ini", ini);
         GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
     }
 };
@@ -214,8 +224,8 @@ void Pump(int ms)
 // A child's case: the program folder, the site and the application with its
 // hooks, as the game has them.
 struct WebGuardChild : ::testing::Test {
-    Program program;
     Site site;
+    Program program{site};
     GuardApp app;
 
     void SetUp() override
@@ -231,57 +241,43 @@ struct WebGuardChild : ::testing::Test {
                 d->GetHostWindow()->SendClose();
         Pump(100);
     }
-};
 
-} // namespace
-
-TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
-TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
-TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
-
-// A page on a listed host opens its dialog with the key; an unlisted page, an
-// iframe of either kind and an unlisted target get nothing.
-TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
-{
-    const std::string pop = "vornix://PopWebDlg:";
-    struct Case {
+    // What a page asks for with "Vornix://PopWebDlg:" + target, and what of
+    // it reaches the server.
+    struct PopCase {
         std::string name;
-        std::string page;       // where the game's dialog opens
-        std::string frame;      // the page inside it that clicks; empty: the page itself
-        std::string target;     // the address the command asks for
-        std::string arrives;    // what reaches the server; empty: nothing
-    } cases[] = {
-        {"listed", site.Listed("/listed"), "", site.Listed("/got-listed?k=$SessionKey$&id=$UserId$"),
-         std::string("/got-listed?k=") + kSessionKey + "&id=" + std::to_string(kUserId)},
-        {"unlisted", site.Unlisted("/unlisted"), "", site.Listed("/got-unlisted?k=$SessionKey$"), ""},
-        {"listed-frame", site.Unlisted("/outer1"), site.Listed("/inner1"), site.Listed("/got-frame1?k=$SessionKey$"),
-         ""},
-        {"unlisted-frame", site.Listed("/outer2"), site.Unlisted("/inner2"),
-         site.Listed("/got-frame2?k=$SessionKey$"), ""},
-        {"unlisted-target", site.Listed("/asks"), "", site.Unlisted("/got-target?k=$SessionKey$&id=$UserId$"),
-         "/got-target?k=$SessionKey$&id=$UserId$"},
+        Site* pages;         // the server of the page (and of its frame)
+        std::string page;    // where the game's dialog opens
+        std::string frame;   // the page inside it that clicks; empty: the page itself
+        Site* targets;       // the server of the target
+        std::string target;  // the address the command asks for
+        std::string arrives; // what reaches the server; empty: nothing
     };
-    for (const Case& c : cases) {
+    // The dialog opens on the page, which clicks its command link; a command
+    // taken opens a second dialog on the target.
+    void ExpectPop(const PopCase& c)
+    {
         SCOPED_TRACE(c.name);
         const std::string done = "/done-" + c.name;
-        const std::string clicking = ClickingPage(pop + c.target, done);
+        const std::string clicking = ClickingPage("vornix://PopWebDlg:" + c.target, done);
+        auto pathOf = [](const std::string& url) { return url.substr(url.find('/', 8)); };
         if (c.frame.empty()) {
-            site.Page(c.page.substr(c.page.find('/', 8)), clicking);
+            c.pages->Page(pathOf(c.page), clicking);
         } else {
-            site.Page(c.page.substr(c.page.find('/', 8)),
-                      "<html><body><iframe src='" + c.frame + "' width=300 height=200></iframe></body></html>");
-            site.Page(c.frame.substr(c.frame.find('/', 8)), clicking);
+            c.pages->Page(pathOf(c.page),
+                          "<html><body><iframe src='" + c.frame + "' width=300 height=200></iframe></body></html>");
+            c.pages->Page(pathOf(c.frame), clicking);
         }
         testing::internal::CaptureStderr();
         app.OpenWebWindow(c.page, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(done).empty(); }, 20000)) << "the page did not click";
+        ASSERT_TRUE(PumpUntil([&] { return !c.pages->Requests(done).empty(); }, 20000)) << "the page did not click";
         const std::string got = c.target.substr(c.target.find('/', 8), c.target.find('?') - c.target.find('/', 8));
         if (!c.arrives.empty())
-            EXPECT_TRUE(PumpUntil([&] { return !site.Requests(got).empty(); }, 10000));
+            EXPECT_TRUE(PumpUntil([&] { return !c.targets->Requests(got).empty(); }, 10000));
         else
             Pump(2000);  // time enough for a dialog that should not open
         const std::string log = testing::internal::GetCapturedStderr();
-        const std::vector<std::string> arrived = site.Requests(got);
+        const std::vector<std::string> arrived = c.targets->Requests(got);
         if (c.arrives.empty()) {
             EXPECT_TRUE(arrived.empty()) << arrived.front();
             EXPECT_EQ(app.GetWebWindows().size(), 1u);
@@ -295,6 +291,36 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
         EXPECT_EQ(log.find("got-"), std::string::npos) << log;
         CloseAll();
     }
+};
+
+} // namespace
+
+TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
+TEST(WebGuardRun, TrustAndTheKeyByOrigin) { RunChild("TrustAndTheKeyByOrigin"); }
+TEST(WebGuardRun, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
+{
+    RunChild("OnlyTrustedPagesSizeTheirDialogInsideTheScreen");
+}
+TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
+TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
+
+// A page on a listed host opens its dialog with the key; an unlisted page, an
+// iframe of either kind and an unlisted target get nothing.
+TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
+{
+    const PopCase cases[] = {
+        {"listed", &site, site.Listed("/listed"), "", &site, site.Listed("/got-listed?k=$SessionKey$&id=$UserId$"),
+         std::string("/got-listed?k=") + kSessionKey + "&id=" + std::to_string(kUserId)},
+        {"unlisted", &site, site.Unlisted("/unlisted"), "", &site, site.Listed("/got-unlisted?k=$SessionKey$"), ""},
+        {"listed-frame", &site, site.Unlisted("/outer1"), site.Listed("/inner1"), &site,
+         site.Listed("/got-frame1?k=$SessionKey$"), ""},
+        {"unlisted-frame", &site, site.Listed("/outer2"), site.Unlisted("/inner2"), &site,
+         site.Listed("/got-frame2?k=$SessionKey$"), ""},
+        {"unlisted-target", &site, site.Listed("/asks"), "", &site,
+         site.Unlisted("/got-target?k=$SessionKey$&id=$UserId$"), "/got-target?k=$SessionKey$&id=$UserId$"},
+    };
+    for (const PopCase& c : cases)
+        ExpectPop(c);
 
     // A script's command (a valid address, so it loads as far as its answer):
     // the listed page's own closes its dialog, a frame's inside it does not.
@@ -404,5 +430,99 @@ TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
     // With room again, the page may open one more.
     app.OpenWebWindow(site.Listed("/beacon-page"), 0, 0);
     EXPECT_EQ(app.GetWebWindows().size(), 2u);
+    CloseAll();
+}
+
+// The game's host on three ports: the configured http origin, a port the
+// configuration names for https only (this server speaks plain http, as a
+// stranger on that port would), and a port it does not name. Only the
+// configured origin's pages command the game, and only its addresses get the
+// key.
+TEST_F(WebGuardChild, TrustAndTheKeyByOrigin)
+{
+    Site secure, other;
+    std::string https = secure.Origin();
+    https.replace(0, 4, "https");
+    program.Configure({site.Origin() + "/game", https + "/pay"});
+    const std::string key = std::string("k=") + kSessionKey + "&id=" + std::to_string(kUserId);
+    const PopCase cases[] = {
+        {"configured", &site, site.Listed("/origin"), "", &site, site.Listed("/got-origin?k=$SessionKey$&id=$UserId$"),
+         "/got-origin?" + key},
+        {"http-of-https", &secure, secure.Listed("/plain"), "", &site, site.Listed("/got-plain?k=$SessionKey$"), ""},
+        {"other-port", &other, other.Listed("/port"), "", &site, site.Listed("/got-port?k=$SessionKey$"), ""},
+        {"key-to-http-of-https", &site, site.Listed("/asks1"), "", &secure,
+         secure.Listed("/got-secure?k=$SessionKey$&id=$UserId$"), "/got-secure?k=$SessionKey$&id=$UserId$"},
+        {"key-to-other-port", &site, site.Listed("/asks2"), "", &other,
+         other.Listed("/got-other?k=$SessionKey$&id=$UserId$"), "/got-other?k=$SessionKey$&id=$UserId$"},
+    };
+    for (const PopCase& c : cases)
+        ExpectPop(c);
+}
+
+// A page's "window-custom" sizes its dialog only on the game's origin, and
+// the dialog stays on the screen whatever the page asks and wherever the
+// dialog was put. The screen here has no panel: its work area is all of it;
+// the program folder has no frame picture, so a dialog is its page's size.
+TEST_F(WebGuardChild, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
+{
+    Site other;
+    const std::string body = "<body style='margin:0;background:#2e8b57'><script>addEventListener('load',function(){"
+                             "setTimeout(function(){fetch('/loaded');},200);});</script></body>";
+    auto sized = [&](const std::string& custom) {
+        return "<html><head><meta name='window-custom' content='" + custom + "'></head>" + body + "</html>";
+    };
+    site.Page("/wide", sized("width=700&height=500"));
+    other.Page("/wide", sized("width=700&height=500"));
+    site.Page("/huge", sized("width=3000&height=2000"));
+    site.Page("/plain", "<html>" + body + "</html>");
+    // Opens the page and waits until it has loaded and any resize is done.
+    auto open = [&](Site& server, const std::string& path) -> wuiWebDlg& {
+        const size_t before = server.Requests("/loaded").size();
+        app.OpenWebWindow(server.Listed(path), 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return server.Requests("/loaded").size() > before; }, 20000)) << path;
+        Pump(500);
+        return *app.GetWebWindows().back();
+    };
+
+    wuiWebDlg& stranger = open(other, "/wide");
+    const wui::Rect work = stranger.GetHostWindow()->GetWorkArea();
+    auto inside = [&](const wui::Rect& r) {
+        return r.x >= work.x && r.y >= work.y && r.GetRight() <= work.GetRight() && r.GetBottom() <= work.GetBottom();
+    };
+    EXPECT_EQ(stranger.GetWindowGeometry().GetSize().width, 452);
+    EXPECT_EQ(stranger.GetWindowGeometry().GetSize().height, 324);
+    CloseAll();
+
+    wuiWebDlg& own = open(site, "/wide");
+    EXPECT_TRUE(PumpUntil([&] { return own.GetWindowGeometry().width == 700; }, 5000));
+    EXPECT_EQ(own.GetWindowGeometry().height, 500);
+    EXPECT_TRUE(inside(own.GetWindowGeometry())) << own.GetWindowGeometry().ToString();
+    CloseAll();
+
+    wuiWebDlg& huge = open(site, "/huge");
+    EXPECT_TRUE(PumpUntil([&] { return huge.GetWindowGeometry().width != 452; }, 5000));
+    EXPECT_EQ(huge.GetWindowGeometry(), work) << huge.GetWindowGeometry().ToString();
+    CloseAll();
+
+    // Put near the bottom-right corner, then sized by its next page: it moves
+    // back onto the screen, where the page shows.
+    wuiWebDlg& edge = open(site, "/plain");
+    edge.SetWindowGeometry(wui::Rect(work.GetRight() - 100, work.GetBottom() - 80, 452, 324));
+    edge.GetBrowser()->Navigate2(site.Listed("/wide"));
+    EXPECT_TRUE(PumpUntil([&] { return edge.GetWindowGeometry().width == 700; }, 20000));
+    const wui::Rect r = edge.GetWindowGeometry();
+    EXPECT_EQ(r, wui::Rect(work.GetRight() - 700, work.GetBottom() - 500, 700, 500)) << r.ToString();
+    // The page's colour at its top-left and bottom-right corners.
+    const xvfbrun::Rgb green{0x2e, 0x8b, 0x57};
+    const std::string shot = std::string(std::getenv("DIR")) + "/edge.png";
+    bool shown = false;
+    for (int tries = 0; tries < 50 && !shown; ++tries) {
+        Pump(200);
+        if (!xvfbrun::TakeScreenshot(shot))
+            continue;
+        const xvfbrun::Screenshot s(shot);
+        shown = s.Ok() && s.At(r.x + 4, r.y + 4) == green && s.At(r.GetRight() - 4, r.GetBottom() - 4) == green;
+    }
+    EXPECT_TRUE(shown) << "the page is not where its dialog is";
     CloseAll();
 }
