@@ -13,6 +13,7 @@
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
 #include "wui/WebBrowser.h"
+#include "wui/WebNavigate.h"
 #include "wui/wuiWebDlg.h"
 
 #include <gtest/gtest.h>
@@ -238,6 +239,7 @@ struct WebGuardChild : ::testing::Test {
 TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
 TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
 TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
+TEST(WebGuardRun, FramesCommandNothingAfterAClick) { RunChild("FramesCommandNothingAfterAClick"); }
 
 // A page on a listed host opens its dialog with the key; an unlisted page, an
 // iframe of either kind and an unlisted target get nothing.
@@ -404,5 +406,92 @@ TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
     // With room again, the page may open one more.
     app.OpenWebWindow(site.Listed("/beacon-page"), 0, 0);
     EXPECT_EQ(app.GetWebWindows().size(), 2u);
+    CloseAll();
+}
+
+// A frame from another origin inside a page of the game, once the player has
+// clicked in it (a real click, which lets a frame lead the top page away),
+// sends the top page to a command each way it can. None reaches the game and
+// the dialog stays open; the page's own command link still works.
+TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
+    std::vector<std::string> heard;
+    boost::signals2::scoped_connection hook =
+        GetWebNavigateSignal().connect([&heard](const std::string& url, wui::WebBrowser*) {
+            if (wui::IsCommandAddress(url))
+                heard.push_back(url);
+            return false;
+        });
+    // The page: its own command link along the top, the frame below it, as
+    // the page's markup has it, added by its script, or with a sandbox of the
+    // page's own that lets it lead the top page.
+    enum Embed { kMarkup, kScripted, kGranted };
+    const int kLinkH = 40, kFrameTop = 60, kFrameH = 150;
+    auto page = [&](const std::string& frame, Embed embed) {
+        const std::string style = "position:fixed;left:0;top:" + std::to_string(kFrameTop) +
+                                  "px;width:100%;height:" + std::to_string(kFrameH) + "px;border:0";
+        std::string html = "<html><body style='margin:0;background:#fff'><a href='vornix://OwnLink' "
+                           "style='display:block;position:fixed;left:0;top:0;width:100%;height:" +
+                           std::to_string(kLinkH) + "px;background:#0a0'>own</a>";
+        if (embed == kScripted)
+            return html + "<script>setTimeout(function(){var f=document.createElement('iframe');f.src='" + frame +
+                   "';f.style.cssText='" + style + "';document.body.appendChild(f);},100);</script></body></html>";
+        return html + "<iframe src='" + frame + "' style='" + style + "'" +
+               (embed == kGranted ? " sandbox='allow-scripts allow-forms allow-top-navigation "
+                                    "allow-top-navigation-by-user-activation'"
+                                  : "") +
+               "></iframe></body></html>";
+    };
+    struct Case {
+        std::string name;
+        std::string attempt;  // what the frame's click handler runs
+        Embed embed;
+    } cases[] = {
+        {"location", "top.location='vornix://BuyVip?months=12';", kMarkup},
+        {"form", "document.getElementById('f').submit();", kMarkup},
+        {"open", "window.open('vornix://BuyVip?months=12','_top');", kMarkup},
+        {"close", "top.location='vornix://CloseMyself';", kMarkup},
+        {"scripted", "top.location='vornix://BuyVip?months=12';", kScripted},
+        {"granted", "top.location='vornix://BuyVip?months=12';", kGranted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string frame = "/frame-" + c.name;
+        site.Page("/holds-" + c.name, page(site.Unlisted(frame), c.embed));
+        site.Page(frame, "<html><body style='margin:0;height:100%;background:#fed'>"
+                         "<form id='f' target='_top' action='vornix://BuyVip'><input name='months' value='12'>"
+                         "</form><script>fetch('/ready-" +
+                             c.name + "');document.addEventListener('click',function(){try{" + c.attempt +
+                             "}catch(e){}setTimeout(function(){fetch('/done-" + c.name + "');},500);});</script></body></html>");
+        app.OpenWebWindow(site.Listed("/holds-" + c.name), 0, 0);
+        wuiWebDlg* dialog = app.GetWebWindows().back().get();
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-" + c.name).empty(); }, 20000));
+        Pump(500);  // drawn and laid out
+        const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kFrameTop + kFrameH / 2));
+        ASSERT_EQ(xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                                 " click 1"),
+                  0);
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/done-" + c.name).empty(); }, 10000))
+            << "the click did not reach the frame";
+        Pump(1000);
+        EXPECT_TRUE(heard.empty()) << heard.front();
+        EXPECT_FALSE(dialog->IsClosed());
+        heard.clear();
+        CloseAll();
+    }
+
+    // The page's own link, clicked the same way, still commands.
+    site.Page("/holds-own", page(site.Unlisted("/frame-own"), kMarkup));
+    site.Page("/frame-own", "<html><body><script>fetch('/ready-own');</script></body></html>");
+    app.OpenWebWindow(site.Listed("/holds-own"), 0, 0);
+    wuiWebDlg* dialog = app.GetWebWindows().back().get();
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own").empty(); }, 20000));
+    Pump(500);
+    const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kLinkH / 2));
+    ASSERT_EQ(
+        xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return !heard.empty(); }, 10000));
+    EXPECT_EQ(heard, std::vector<std::string>{"vornix://OwnLink"});
     CloseAll();
 }
