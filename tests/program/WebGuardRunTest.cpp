@@ -17,6 +17,7 @@
 #include "wui/wuiWebDlg.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <dirent.h>
 #include <unistd.h>
@@ -103,6 +104,30 @@ int WebProcesses()
             }
     }
     return count;
+}
+
+// The titles of the pages the browsers on the screen show, read from their
+// views in the toolkit's windows.
+void CollectTitles(GtkWidget* widget, gpointer out)
+{
+    if (std::string(G_OBJECT_TYPE_NAME(widget)) == "WebKitWebView" && gtk_widget_get_mapped(widget)) {
+        gchar* title = nullptr;
+        g_object_get(G_OBJECT(widget), "title", &title, nullptr);
+        static_cast<std::vector<std::string>*>(out)->push_back(title ? title : "");
+        g_free(title);
+    } else if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(GTK_CONTAINER(widget), CollectTitles, out);
+    }
+}
+
+std::vector<std::string> ShownPageTitles()
+{
+    std::vector<std::string> titles;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        CollectTitles(GTK_WIDGET(w->data), &titles);
+    g_list_free(windows);
+    return titles;
 }
 
 // Records every request line; pages come from a table by path.
@@ -240,6 +265,7 @@ TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAnd
 TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
 TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
 TEST(WebGuardRun, FramesCommandNothingAfterAClick) { RunChild("FramesCommandNothingAfterAClick"); }
+TEST(WebGuardRun, APageThatCannotLoadShowsOurMessage) { RunChild("APageThatCannotLoadShowsOurMessage"); }
 
 // A page on a listed host opens its dialog with the key; an unlisted page, an
 // iframe of either kind and an unlisted target get nothing.
@@ -493,5 +519,28 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
         xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1"), 0);
     EXPECT_TRUE(PumpUntil([&] { return !heard.empty(); }, 10000));
     EXPECT_EQ(heard, std::vector<std::string>{"vornix://OwnLink"});
+    CloseAll();
+}
+
+// A page whose server does not answer shows our own short message in its
+// dialog, not the engine's English one with the address in it.
+TEST_F(WebGuardChild, APageThatCannotLoadShowsOurMessage)
+{
+    const std::string ours = "页面加载失败，请稍后再试。";
+    std::string dead;
+    {
+        LocalHttpServer gone([](const std::string&, const std::string&) { return std::string(); });
+        dead = gone.Url("/gone?k=$SessionKey$");
+    }
+    app.OpenWebWindow(dead, 0, 0);
+    std::vector<std::string> titles;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            titles = ShownPageTitles();
+            return titles.size() == 1 && titles[0] == ours;
+        },
+        20000))
+        << (titles.empty() ? std::string("no page shown") : titles[0]);
+    EXPECT_FALSE(app.GetWebWindows().back()->IsClosed());
     CloseAll();
 }

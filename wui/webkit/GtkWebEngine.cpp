@@ -59,6 +59,15 @@ const char kFrameScript[] =
     ".observe(document,{childList:true,subtree:true,attributes:true,attributeFilter:['sandbox']});"
     "})();";
 
+// What a page that cannot load shows instead of the engine's own English
+// page, which names the address (and with it the session key it may carry).
+#define TC_FAILED_TEXT "页面加载失败，请稍后再试。"
+const char kFailedPage[] =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><title>" TC_FAILED_TEXT "</title></head>"
+    "<body style='margin:0;height:100vh;display:flex;align-items:center;justify-content:center;"
+    "background:#fff;color:#333;font:16px sans-serif'>" TC_FAILED_TEXT "</body></html>";
+#undef TC_FAILED_TEXT
+
 // A clicked link's navigation follows its report at once; an older report
 // belongs to a click that went nowhere.
 const gint64 kClickLifeUs = 1000 * 1000;
@@ -224,13 +233,23 @@ private:
         }
     }
 
-    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data)
+    static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
     {
         auto* self = static_cast<GtkWebEngine*>(data);
         self->failed_ = true;
-        if (self->events_)
-            self->events_->EngineLoadFailed();
-        return FALSE;
+        if (!self->events_)
+            return FALSE;
+        // A load stopped on purpose (a newer one, an answer refused here)
+        // leaves the page as it is; any other failure shows our message in
+        // place of the page.
+        const bool stopped = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                             g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+                             g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
+        if (!stopped)
+            webkit_web_view_load_alternate_html(view, kFailedPage, uri, nullptr);
+        self->events_->EngineLoadFailed();
+        return stopped ? FALSE : TRUE;
     }
 
     static void OnMetaAnswer(GObject* source, GAsyncResult* result, gpointer data)
