@@ -14,6 +14,7 @@
 #include "wui/KeepAlive.h"
 #include "wui/WebBrowser.h"
 #include "wui/WebNavigate.h"
+#include "wui/WebSandbox.h"
 #include "wui/wuiWebDlg.h"
 
 #include <gtest/gtest.h>
@@ -27,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -43,7 +45,7 @@ bool InChild() { return std::getenv(kChildFlag) != nullptr; }
 
 // The parent runs one child test under its own X server, with a home folder
 // of its own so that whatever the browser writes can be found afterwards.
-void RunChild(const std::string& test)
+void RunChild(const std::string& test, const std::string& through = std::string())
 {
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
     TempDir dir;
@@ -52,7 +54,14 @@ void RunChild(const std::string& test)
     for (const char* var : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
         unsetenv(var);
     setenv("HOME", home.c_str(), 1);
-    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(kChildFlag, dir.path(), 1024, 768, "WebGuardChild." + test), 0);
+    xvfbrun::Child child;
+    child.flag = kChildFlag;
+    child.dir = dir.path();
+    child.width = 1024;
+    child.height = 768;
+    child.filter = "WebGuardChild." + test;
+    child.through = through;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(child), 0);
 }
 
 using xvfbrun::ReadFile;
@@ -74,13 +83,13 @@ std::vector<std::string> FilesHolding(const std::string& folder, const std::stri
 }
 
 // The browser's page processes among this process's descendants.
-int WebProcesses()
+std::vector<int> WebProcessIds()
 {
     std::map<int, int> parent;
     std::map<int, std::string> name;
     DIR* proc = opendir("/proc");
     if (!proc)
-        return -1;
+        return {};
     while (dirent* e = readdir(proc)) {
         const int pid = std::atoi(e->d_name);
         if (pid <= 0)
@@ -93,17 +102,27 @@ int WebProcesses()
         parent[pid] = std::atoi(stat.c_str() + close + 4);
     }
     closedir(proc);
-    int count = 0;
+    std::vector<int> ids;
     for (const auto& p : name) {
         if (p.second.rfind("WebKitWebProces", 0) != 0)
             continue;
         for (int up = parent[p.first], hops = 0; up > 1 && hops < 16; up = parent[up], ++hops)
             if (up == getpid()) {
-                ++count;
+                ids.push_back(p.first);
                 break;
             }
     }
-    return count;
+    return ids;
+}
+
+int WebProcesses() { return static_cast<int>(WebProcessIds().size()); }
+
+// The process namespace a process runs in.
+std::string PidNamespace(int pid)
+{
+    char link[256];
+    const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/ns/pid").c_str(), link, sizeof link - 1);
+    return n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string();
 }
 
 // The titles of the pages the browsers on the screen show, read from their
@@ -266,6 +285,21 @@ TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
 TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
 TEST(WebGuardRun, FramesCommandNothingAfterAClick) { RunChild("FramesCommandNothingAfterAClick"); }
 TEST(WebGuardRun, APageThatCannotLoadShowsOurMessage) { RunChild("APageThatCannotLoadShowsOurMessage"); }
+TEST(WebGuardRun, PagesRunInTheSandboxWhereItCanRun) { RunChild("PagesRunInTheSandboxWhereItCanRun"); }
+
+// The same where the sandbox cannot run: the child runs as a plain user
+// where no more user namespaces may be made, as in many containers.
+const char kNoSandboxFlag[] = "WEB_GUARD_NO_SANDBOX";
+TEST(WebGuardRun, PagesShowWhereTheSandboxCannotRun)
+{
+    if (xvfbrun::Shell("unshare --user --map-root-user true > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no user namespaces here: PagesRunInTheSandboxWhereItCanRun runs without the sandbox";
+    setenv(kNoSandboxFlag, "1", 1);
+    RunChild("PagesRunInTheSandboxWhereItCanRun",
+             std::string("unshare --user --map-root-user sh -c 'echo 1 > /proc/sys/user/max_user_namespaces && "
+                         "exec unshare --user --map-user=1000 --map-group=1000 \"$@\"' sh"));
+    unsetenv(kNoSandboxFlag);
+}
 
 // A page on a listed host opens its dialog with the key; an unlisted page, an
 // iframe of either kind and an unlisted target get nothing.
@@ -542,5 +576,30 @@ TEST_F(WebGuardChild, APageThatCannotLoadShowsOurMessage)
         20000))
         << (titles.empty() ? std::string("no page shown") : titles[0]);
     EXPECT_FALSE(app.GetWebWindows().back()->IsClosed());
+    CloseAll();
+}
+
+// Where WebKit's sandbox can run here, the page processes run in it (in a
+// process namespace of their own); where it cannot, pages still show and one
+// line says so.
+TEST_F(WebGuardChild, PagesRunInTheSandboxWhereItCanRun)
+{
+    testing::internal::CaptureStderr();
+    const bool can = wui::ChooseWebSandbox(wui::WebSandboxTrial());
+    const std::string trial = testing::internal::GetCapturedStderr();
+    if (std::getenv(kNoSandboxFlag))
+        ASSERT_FALSE(can) << "the sandbox runs where it should not";
+    site.Page("/shown", "<html><head><title>shown</title></head><body>shown</body></html>");
+    testing::internal::CaptureStderr();
+    app.OpenWebWindow(site.Listed("/shown"), 0, 0);
+    EXPECT_TRUE(PumpUntil([] { return ShownPageTitles() == std::vector<std::string>{"shown"}; }, 20000));
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::vector<int> pages = WebProcessIds();
+    ASSERT_FALSE(pages.empty());
+    for (int pid : pages)
+        EXPECT_EQ(PidNamespace(pid) != PidNamespace(getpid()), can) << PidNamespace(pid);
+    EXPECT_EQ(log.find("the sandbox cannot run") != std::string::npos, !can) << log;
+    EXPECT_EQ(log.find("the sandbox cannot run"), log.rfind("the sandbox cannot run"));
+    std::cout << "sandbox: " << (can ? "on" : "off, " + trial) << std::endl;
     CloseAll();
 }

@@ -103,6 +103,9 @@ struct Child {
     // no leak check there.
     bool sdl = false;
     bool alsoDisabled = false;  // the child's cases are disabled ones
+    // A command the run goes through (given the rest as its arguments), as
+    // one that changes what the child may do; empty for none.
+    std::string through;
 };
 
 // The child's exit status, or -1 when the executable cannot be named.
@@ -118,6 +121,8 @@ inline int RunSelfUnderXvfb(const Child& c)
     if (c.sdl)
         env += " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"";
     // Spread the display numbers so parallel runs rarely meet.
+    if (!c.through.empty())
+        env += " " + c.through;
     return Shell(env + " xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 " +
                  std::to_string(c.width) + "x" + std::to_string(c.height) + "x24' '" + self +
                  "' --gtest_filter=" + c.filter + (c.alsoDisabled ? " --gtest_also_run_disabled_tests" : ""));

@@ -11,6 +11,7 @@
 #include "base/DebugLog.h"
 #include "wui/NativeWindow.h"
 #include "wui/WebEngine.h"
+#include "wui/WebSandbox.h"
 
 namespace wui {
 
@@ -97,6 +98,10 @@ WebKitWebContext* SharedContext()
 {
     static WebKitWebContext* context = [] {
         WebKitWebContext* c = webkit_web_context_new_ephemeral();
+        // A page may lead anywhere: its process runs in WebKit's sandbox,
+        // which must be on before the first process starts.
+        if (ChooseWebSandbox(WebSandboxTrial()))
+            webkit_web_context_set_sandbox_enabled(c, TRUE);
         // No process cache: a closed page's process ends with it.
         webkit_web_context_set_cache_model(c, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         webkit_web_context_register_uri_scheme(c, kCommandScheme, OnCommandRequest, nullptr, nullptr);
