@@ -1,10 +1,10 @@
 // Web dialogs against hostile pages, with real WebKitGTK pages served from
 // 127.0.0.1 under Xvfb. The game's configuration names 127.0.0.1 for its
 // pages; "localhost" reaches the same server under a host it does not name.
-// Pages click their links themselves. Each case looks at what reached the
-// server (addresses with or without the session key), at the dialogs the
-// application holds, at the files under a temporary home folder and at the
-// browser processes left running.
+// Pages click their links themselves, or xdotool clicks as the player. Each
+// case looks at what reached the server (addresses with or without the
+// session key), at the dialogs the application holds, at the files under a
+// temporary home folder and at the browser processes left running.
 #include "app/LocalHttpServer.h"
 #include "program/GameApp.h"
 #include "base/AppSettings.h"

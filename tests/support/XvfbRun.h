@@ -120,9 +120,9 @@ inline int RunSelfUnderXvfb(const Child& c)
         env += " DIR='" + c.dir + "'";
     if (c.sdl)
         env += " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"";
-    // Spread the display numbers so parallel runs rarely meet.
     if (!c.through.empty())
         env += " " + c.through;
+    // Spread the display numbers so parallel runs rarely meet.
     return Shell(env + " xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 " +
                  std::to_string(c.width) + "x" + std::to_string(c.height) + "x24' '" + self +
                  "' --gtest_filter=" + c.filter + (c.alsoDisabled ? " --gtest_also_run_disabled_tests" : ""));
