@@ -137,4 +137,25 @@ TEST_F(LobbyStandinProgram, RunsTheGameLogsItsFramesAndSendsOnCommand)
     }
 }
 
+// The game the stand-in starts must not hold the stand-in's web port: it
+// would keep the port taken after the stand-in ends. The started program
+// names each socket it holds and whether TCP lists it as listening.
+TEST_F(LobbyStandinProgram, TheStartedGameHoldsNoListeningSocket)
+{
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
+    const char* const script =
+        "for f in /proc/$$/fd/*; do l=$(readlink \"$f\"); case \"$l\" in socket:*)"
+        " i=${l#socket:[}; i=${i%]}; echo \"socket ${f##*/}\";"
+        " awk -v i=\"$i\" '$4 == \"0A\" && $10 == i { print \"listening \" $2 }' /proc/net/tcp /proc/net/tcp6;;"
+        " esac; done; echo checked";
+    StandinProcess lobby({std::string(bin) + "/tools/lobby_standin", "--web", "0", "--run", "/bin/sh", "-c", script});
+    ASSERT_TRUE(lobby.Started());
+    ASSERT_NE(lobby.Expect("web port="), "");
+    ASSERT_EQ(lobby.Expect("checked"), "checked") << lobby.Seen();
+    EXPECT_EQ(lobby.Seen().find("listening"), std::string::npos) << lobby.Seen();
+    EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 0") << lobby.Seen();
+    EXPECT_EQ(lobby.Wait(), 0);
+}
+
 } // namespace
