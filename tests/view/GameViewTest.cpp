@@ -13,6 +13,7 @@
 #include "ui/ImageButton.h"
 #include "ui/TextComponent.h"
 #include "view/hud/GetThingsShowTip.h"
+#include "view/hud/RuneItem.h"
 
 #include <tinyxml2.h>
 
@@ -533,16 +534,18 @@ TEST_F(GameViewFixture, EveryShownTitleButtonIsWholeAndApart)
     EXPECT_LE(shown[0].second.left - shown[1].second.right, 4);
 }
 
-// The sizes of the built art's pictures and sprite frames, by name.
+// The sizes of the built art's pictures and sprite frames, by name, from every resource list.
 std::map<std::string, clan::Size> BuiltArtSizes()
 {
     std::map<std::string, clan::Size> out;
     std::filesystem::path at = std::filesystem::canonical("/proc/self/exe").parent_path();
     for (; at.has_relative_path() && !std::filesystem::is_directory(at / "game/bin/Resources"); at = at.parent_path()) {
     }
-    for (const char* list : {"gameview.xml", "hud.xml"}) {
+    std::error_code absent;
+    for (const auto& entry : std::filesystem::directory_iterator(at / "game/bin/Resources", absent)) {
         tinyxml2::XMLDocument doc;
-        if (doc.LoadFile((at / "game/bin/Resources" / list).c_str()) != tinyxml2::XML_SUCCESS)
+        if (entry.path().extension() != ".xml" || doc.LoadFile(entry.path().c_str()) != tinyxml2::XML_SUCCESS ||
+            std::string(doc.RootElement()->Name()) != "resources")
             continue;
         for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
             const tinyxml2::XMLElement* image = e->FirstChildElement("image");
@@ -559,6 +562,46 @@ std::map<std::string, clan::Size> BuiltArtSizes()
         }
     }
     return out;
+}
+
+TEST_F(GameViewFixture, NothingOnTheTableCoversASkillItemsKeyCapOrCount)
+{
+    sizes = BuiltArtSizes();
+    ASSERT_TRUE(sizes.count("rune_item_hot_key_q") && sizes.count("btn_fish_book_open")) << "no built art";
+    Play(0, 1);
+    // What shows over the table: every child of the view but the pop-ups, which
+    // cover the table while open, and the layers as wide as the table (the sea,
+    // the message strip, the lottery's animation), which draw nothing of their own there.
+    const std::vector<std::string> popups = {"fish_book", "btn_fish_book_close", "helplayer", "entergame",
+                                             "mall_result_back", "mall_result", "mall_result_yes", "lotterylayer",
+                                             "exchangelayer", "setuplayer", "exitwarnlayer", "buy_vip_dlg",
+                                             "firstrecharge_dlg", "Yhlb_dlg", "matchrewardlayer", "challengelayer",
+                                             "banklayer", "bankpswlayer", "promptlayer", "matchpromptlayer"};
+    std::vector<RuneItem*> items;
+    for (clan::GUIComponent* k : view->get_child_components())
+        if (auto* item = dynamic_cast<RuneItem*>(k))
+            items.push_back(item);
+    ASSERT_EQ(items.size(), 4u);
+    for (RuneItem* item : items) {
+        ASSERT_FALSE(item->GetKeyCap().is_null()) << item->get_id();
+        const clan::Point at = item->get_geometry().get_top_left();
+        const clan::Rect cap(at + clan::Point(item->get_width() / 2 - RuneItem::kKeyCapLeft, RuneItem::kKeyCapTop),
+                             item->GetKeyCap().get_size());
+        const clan::Rect count = item->GetCountDisplay()->get_geometry().translated(at);
+        for (const auto& whole : {std::make_pair("key cap", cap), std::make_pair("count", count)}) {
+            const clan::Rect r = whole.second;
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 1280 && r.bottom <= 734) << item->get_id();
+            for (clan::GUIComponent* k : view->get_child_components()) {
+                const clan::Rect g = k->get_geometry();
+                if (k == item || g.get_width() >= 1280 ||
+                    std::find(popups.begin(), popups.end(), k->get_id()) != popups.end())
+                    continue;
+                // Hidden ones too: the task button and the unlock hand show during play.
+                EXPECT_FALSE(g.is_overlapped(r)) << k->get_id() << " covers the " << whole.first << " of "
+                                                 << item->get_id();
+            }
+        }
+    }
 }
 
 // The own side's automatic-fire tip, allowance count-down and buy-VIP tip
