@@ -281,12 +281,15 @@ void FishBookAndHelp(ArtWriter& out)
 void Chat(ArtWriter& out)
 {
     // Bubbles: 0 points up (for the far seats, below them), 1 points down.
+    // The body holds three lines of the chat font; the table keeps the text
+    // off the 14-pixel tail.
+    const float bubbleW = 260, bubbleH = 114, tail = 14;
     for (int i = 0; i < 2; ++i) {
-        ArtCanvas c(260, 96);
-        const float top = i == 0 ? 14 : 0, bottom = i == 0 ? 96 : 82;
-        RoundBox(c, 0, top, 260, bottom, 18, Rgb(0xffffff, 0.92f), Rgb(0xdce8f4, 0.92f));
-        if (i == 0) c.Triangle(110, 14, 150, 14, 130, 0, Rgb(0xffffff, 0.92f));
-        else c.Triangle(110, 82, 150, 82, 130, 96, Rgb(0xdce8f4, 0.92f));
+        ArtCanvas c{int(bubbleW), int(bubbleH)};
+        const float top = i == 0 ? tail : 0, bottom = i == 0 ? bubbleH : bubbleH - tail;
+        RoundBox(c, 0, top, bubbleW, bottom, 18, Rgb(0xffffff, 0.92f), Rgb(0xdce8f4, 0.92f));
+        if (i == 0) c.Triangle(110, tail, 150, tail, 130, 0, Rgb(0xffffff, 0.92f));
+        else c.Triangle(110, bottom, 150, bottom, 130, bubbleH, Rgb(0xdce8f4, 0.92f));
         out.Image("chatlayer_showtext_back_" + std::to_string(i), c);
     }
     const ArtColor white = Rgb(0xffffff);
