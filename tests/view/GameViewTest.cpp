@@ -722,6 +722,27 @@ TEST_F(GameViewFixture, EveryShownTitleButtonIsWholeAndApart)
     EXPECT_LE(shown[0].second.left - shown[1].second.right, 4);
 }
 
+TEST_F(GameViewFixture, TheFishBookShowsTheCardOfTheBossTheTablesSceneNamesFirst)
+{
+    sizes = BuiltArtSizes();
+    ASSERT_TRUE(sizes.count("fish_book_boss_0")) << "no built art";
+    // The stand-in's scene, as the run plays it.
+    Play();
+    auto* open = ImageButton::get_named_item(view, "btn_fish_book_open");
+    ASSERT_TRUE(open->is_visible());
+    open->func_clicked.invoke();
+    clan::GUIComponent* book = view->get_named_item("fish_book");
+    ASSERT_TRUE(book->is_visible());
+    canvas.clear_records();
+    manager.render();
+    const std::vector<clan::DrawRecord> cards = canvas.records_of_texture("fish_book_boss_0");
+    ASSERT_EQ(cards.size(), 1u) << "the boss card in the book";
+    const clan::Point at = book->get_geometry().get_top_left() + clan::Point(42, 62);
+    EXPECT_EQ(cards[0].dest, clan::Rectf(clan::Rect(at, sizes["fish_book_boss_0"])));
+    for (const char* other : {"fish_book_boss_1", "fish_book_boss_2"})
+        EXPECT_TRUE(canvas.records_of_texture(other).empty()) << other;
+}
+
 // The own side's automatic-fire tip, allowance count-down and buy-VIP tip
 // share one place: nothing else drawn over it, and clear of their button.
 void ExpectAutomaticFireTipsWhole(GameViewFixture& f, int chair)
