@@ -61,6 +61,11 @@ const int kBubbleDown = 100;
 const int kBubbleShift = 145;
 const int kBubbleMargin = 25;
 const int kBubbleInset = 10;
+// The tail of our bubble pictures, at the edge that points to the seat.
+const int kBubbleTail = 14;
+// Ends a chat line cut at the bubble's last line.
+const char* const kMore = "…";
+const uint32_t kFirstCjk = 0x2E80;
 const char* const kRechargeDlg = "RechargeDlg";
 const int kRechargeWidth = 452;
 const int kRechargeHeight = 324;
@@ -90,6 +95,24 @@ size_t CharLength(const std::string& text, size_t i)
         if ((static_cast<unsigned char>(text[i + k]) & 0xC0) != 0x80)
             return 1;
     return n;
+}
+
+// Letters of scripts written in words (Latin and its neighbours, digits,
+// marks): a line breaks between them only at a space. Chinese, from the CJK
+// radicals up, breaks anywhere.
+bool InWord(const std::string& ch)
+{
+    const unsigned char c = static_cast<unsigned char>(ch[0]);
+    if (ch.size() == 1)
+        return c > 0x20 && c < 0x7F;
+    if (ch.size() == 2)
+        return true;
+    if (ch.size() == 3) {
+        const uint32_t code = uint32_t(c & 0x0F) << 12 | uint32_t(static_cast<unsigned char>(ch[1]) & 0x3F) << 6 |
+                              uint32_t(static_cast<unsigned char>(ch[2]) & 0x3F);
+        return code < kFirstCjk;
+    }
+    return false;
 }
 
 } // namespace
@@ -376,11 +399,25 @@ void GameView::RefreshMatchInfo()
 
 // --- Chat and table texts ---------------------------------------------------------------
 
-std::string GameView::WrapChatText(const std::string& text, const clan::Font& font, clan::Canvas& canvas, int width)
+std::string GameView::WrapChatText(const std::string& text, const clan::Font& font, clan::Canvas& canvas, int width,
+                                   int maxLines)
 {
-    std::string out;
+    auto fits = [&](const std::string& s) { return font.get_text_size(canvas, s).width <= width; };
+    std::vector<std::string> lines;
     std::string line;
+    // A line the wrap ended drops the spaces at the break.
+    bool wrapped = false;
+    auto wrap = [&] {
+        while (!line.empty() && line.back() == ' ')
+            line.pop_back();
+        lines.push_back(line);
+        line.clear();
+        wrapped = true;
+    };
+    // Up to here a word too long for any line is broken where the line is full.
+    size_t brokenUntil = 0;
     for (size_t i = 0; i < text.size();) {
+        const size_t at = i;
         const size_t n = CharLength(text, i);
         const std::string ch = text.substr(i, n);
         i += n;
@@ -389,21 +426,65 @@ std::string GameView::WrapChatText(const std::string& text, const clan::Font& fo
         if (ch == "\r" || ch == "\n") {
             if (ch == "\r" && i < text.size() && text[i] == '\n')
                 ++i;
-            out += line + "\n";
+            lines.push_back(line);
             line.clear();
+            wrapped = false;
             continue;
         }
         const unsigned char lead = static_cast<unsigned char>(ch[0]);
         if (lead < 0x20 || lead == 0x7F || (lead == 0xC2 && n == 2 && static_cast<unsigned char>(ch[1]) < 0xA0))
             continue;
-        // A character wider than the bubble still gets a line of its own.
-        if (!line.empty() && font.get_text_size(canvas, line + ch).width > width) {
-            out += line + "\n";
-            line.clear();
+        if (ch == " ") {
+            if (line.empty() && wrapped)
+                continue;
+            if (fits(line + ch))
+                line += ch;
+            else
+                wrap();
+            continue;
         }
+        // Latin words move to the next line whole when they fit one; Chinese
+        // breaks between any two characters.
+        if (InWord(ch) && at >= brokenUntil) {
+            size_t end = i;
+            while (end < text.size() && InWord(text.substr(end, CharLength(text, end))))
+                end += CharLength(text, end);
+            const std::string word = text.substr(at, end - at);
+            if (fits(line + word)) {
+                line += word;
+                i = end;
+                continue;
+            }
+            if (line.find_first_not_of(' ') != std::string::npos && fits(word)) {
+                wrap();
+                line = word;
+                i = end;
+                continue;
+            }
+            brokenUntil = end;
+        }
+        // A character wider than the bubble still gets a line of its own.
+        if (!line.empty() && !fits(line + ch))
+            wrap();
         line += ch;
     }
-    return out + line;
+    lines.push_back(line);
+    // What the bubble cannot hold is cut, and the last line it holds says so.
+    if (maxLines > 0 && lines.size() > size_t(maxLines)) {
+        lines.resize(size_t(maxLines));
+        std::string& last = lines.back();
+        while (!last.empty() && (last.back() == ' ' || !fits(last + kMore))) {
+            size_t k = last.size() - 1;
+            while (k > 0 && (static_cast<unsigned char>(last[k]) & 0xC0) == 0x80)
+                --k;
+            last.erase(k);
+        }
+        last += kMore;
+    }
+    std::string out;
+    for (size_t k = 0; k < lines.size(); ++k)
+        out += (k ? "\n" : "") + lines[k];
+    return out;
 }
 
 void GameView::OnChatMessage(UserChatMsg* message)
@@ -435,11 +516,16 @@ void GameView::OnChatMessage(UserChatMsg* message)
         face.height = 22;
         face.weight = 12000;
         const clan::Font font(get_canvas(), face);
-        text->set_text(WrapChatText(message->text, font, get_canvas(), std::max(1, w - kBubbleMargin)));
+        // The lines the bubble's body holds, the tail left out; the text never
+        // leaves the bubble, a longer line is cut.
+        const int bodyTop = near ? top.y : top.y + kBubbleTail;
+        const int bodyHeight = h - kBubbleTail;
+        const int lines = std::max(1, (bodyHeight - 2 * kBubbleInset) / std::max(1, text->get_font().get_height()));
+        text->set_text(WrapChatText(message->text, font, get_canvas(), std::max(1, w - kBubbleMargin), lines));
+        const clan::Rect body(top.x, bodyTop, top.x + w, bodyTop + bodyHeight);
         const clan::Size size = text->get_size();
-        const int x = top.x + (w - size.width) / 2;
-        const int y = near ? top.y + kBubbleInset : top.y + h - size.height - kBubbleInset;
-        text->set_geometry(clan::Rect(clan::Point(x, y), size));
+        const clan::Rect shown(clan::Point(top.x + (w - size.width) / 2, bodyTop + (bodyHeight - size.height) / 2), size);
+        text->set_geometry(shown.intersected(body));
         text->set_visible(true);
     } else {
         chatIsText_[seat] = false;

@@ -43,8 +43,9 @@ const int kPageLeft = 12, kPageTop = 40;
 const int kTaskPageW = 520, kTaskPageH = 300;
 const int kLinkTop = 200, kLinkW = 150, kLinkH = 70;
 const int kNoticeLink = 20, kCommandLink = 185, kCloseLink = 350;
-// The notice page opens in a 400 x 300 dialog; its close link is at 110, and
-// a violet frame with inline content lies at (250, 100).
+// The notice page opens in a 400 x 300 dialog and asks for room for its
+// close link; that link is at 110, and a violet frame with inline content
+// lies at (250, 100).
 const int kPopW = 400, kPopH = 300, kPopCloseLink = 110;
 const int kInlineFrameX = 250, kInlineFrameY = 100;
 
@@ -195,6 +196,17 @@ TEST(WebDialogRunChild, ClickThroughThePages)
         EXPECT_TRUE(s.Is(qx + kInlineFrameX + 50, qy + kInlineFrameY + 30, kViolet))
             << s.At(qx + kInlineFrameX + 50, qy + kInlineFrameY + 30);
     }
+
+    // Its page asks for the room its close link needs: the link shows whole, with the page below it.
+    const std::string whole = dir + "/notice-whole.png";
+    EXPECT_TRUE(ShotUntil(whole,
+                          [&](const Shot& s) {
+                              return s.Is(qx + kPopCloseLink + 15, qy + kLinkTop + kLinkH - 4, kRed) &&
+                                     s.Is(qx + kPopCloseLink + 15, qy + kLinkTop + kLinkH + 4, kNoticeBack);
+                          },
+                          10))
+        << "the notice's close link is cut: " << Shot(whole).At(qx + kPopCloseLink + 15, qy + kLinkTop + kLinkH - 4)
+        << " / " << Shot(whole).At(qx + kPopCloseLink + 15, qy + kLinkTop + kLinkH + 4);
 
     // Its close link hides it: the task page shows again where it was.
     Click(qx + kPopCloseLink + kLinkW / 2, qy + kLinkTop + 20);

@@ -1,15 +1,18 @@
 // The built resource lists: every name once over all of them (the resource
 // manager hands out the first it finds, so a second one would never be seen),
-// the table screen's skill buttons get four-state strips of square cells, and
-// the side panels' tabs carry words.
+// the table screen's skill buttons get four-state strips of square cells, the
+// side panels' tabs carry words, and the fish book shows each kind's own fish.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <tinyxml2.h>
 
 #include "clan/ImageFile.h"
+#include "tools/arttool/FishBookLayout.h"
 
 #include <filesystem>
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <string>
@@ -169,6 +172,172 @@ TEST(GameViewAssets, TheSidePanelsAtTheEdgeNameThemselves)
         ASSERT_GE(p.w, c.right) << c.name;
         ASSERT_GE(p.h, c.bottom) << c.name;
         EXPECT_GE(RowsOfWriting(p, c.left, c.top, c.right, c.bottom), 6) << c.name;
+    }
+}
+
+// A picture in floats, colours not premultiplied.
+struct Paint {
+    int w = 0, h = 0;
+    std::vector<float> rgba;
+    float* At(int x, int y) { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+    const float* At(int x, int y) const { return &rgba[(size_t(y) * size_t(w) + size_t(x)) * 4]; }
+};
+
+Paint ToPaint(const Picture& p, int left, int top, int w, int h)
+{
+    Paint out;
+    out.w = w;
+    out.h = h;
+    for (int y = top; y < top + h; ++y)
+        for (int x = left; x < left + w; ++x) {
+            const uint32_t c = p.At(x, y);
+            for (int shift : {24, 16, 8, 0})
+                out.rgba.push_back(float((c >> shift) & 0xff) / 255.f);
+        }
+    return out;
+}
+
+// The first swimming frame of every kind, each cut to its paint; none when the art is missing.
+std::vector<Paint> FishFrames(const std::string& dir)
+{
+    std::vector<Paint> frames;
+    tinyxml2::XMLDocument list;
+    if (list.LoadFile((dir + "fish.xml").c_str()) != tinyxml2::XML_SUCCESS)
+        return frames;
+    for (int kind = 0;; ++kind) {
+        const std::string name = "fish_normal_" + std::to_string(kind);
+        const tinyxml2::XMLElement* image = nullptr;
+        for (const tinyxml2::XMLElement* e = list.RootElement()->FirstChildElement(); e && !image;
+             e = e->NextSiblingElement())
+            if (e->Attribute("name", name.c_str()))
+                image = e->FirstChildElement("image");
+        const tinyxml2::XMLElement* grid = image ? image->FirstChildElement("grid") : nullptr;
+        int w = 0, h = 0;
+        if (!grid || std::sscanf(grid->Attribute("size") ? grid->Attribute("size") : "", "%d,%d", &w, &h) != 2)
+            return frames;
+        std::string error;
+        SDL_Surface* file = clan::load_image_surface(dir + image->Attribute("file"), error);
+        SDL_Surface* rgba = file ? SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_RGBA8888, 0) : nullptr;
+        SDL_FreeSurface(file);
+        if (!rgba)
+            return frames;
+        Picture strip;
+        strip.w = std::min(w, rgba->w);
+        strip.h = std::min(h, rgba->h);
+        for (int y = 0; y < strip.h; ++y)
+            for (int x = 0; x < strip.w; ++x)
+                strip.rgba.push_back(static_cast<const uint32_t*>(rgba->pixels)[size_t(y) * size_t(rgba->pitch / 4) + size_t(x)]);
+        SDL_FreeSurface(rgba);
+        int left = strip.w, top = strip.h, right = -1, bottom = -1;
+        for (int y = 0; y < strip.h; ++y)
+            for (int x = 0; x < strip.w; ++x)
+                if (strip.At(x, y) & 0xff) {
+                    left = std::min(left, x), right = std::max(right, x);
+                    top = std::min(top, y), bottom = std::max(bottom, y);
+                }
+        frames.push_back(right < 0 ? Paint() : ToPaint(strip, left, top, right - left + 1, bottom - top + 1));
+    }
+}
+
+// The fish fitted into a w x h place (proportions kept, centred, never
+// enlarged), premultiplied: each pixel the average of the fish's area under it.
+Paint Fitted(const Paint& fish, int w, int h)
+{
+    Paint out;
+    out.w = w;
+    out.h = h;
+    out.rgba.assign(size_t(w * h) * 4, 0.f);
+    const float scale = std::min({1.f, float(w) / float(fish.w), float(h) / float(fish.h)});
+    const float x0 = (float(w) - float(fish.w) * scale) / 2, y0 = (float(h) - float(fish.h) * scale) / 2;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const float sx0 = std::max(0.f, (float(x) - x0) / scale), sx1 = std::min(float(fish.w), (float(x) + 1 - x0) / scale);
+            const float sy0 = std::max(0.f, (float(y) - y0) / scale), sy1 = std::min(float(fish.h), (float(y) + 1 - y0) / scale);
+            float* o = out.At(x, y);
+            for (int sy = int(sy0); float(sy) < sy1; ++sy)
+                for (int sx = int(sx0); float(sx) < sx1; ++sx) {
+                    const float k = (std::min(sy1, sy + 1.f) - std::max(sy0, float(sy))) *
+                                    (std::min(sx1, sx + 1.f) - std::max(sx0, float(sx))) * scale * scale;
+                    const float* c = fish.At(sx, sy);
+                    for (int i = 0; i < 3; ++i)
+                        o[i] += c[i] * c[3] * k;
+                    o[3] += c[3] * k;
+                }
+        }
+    return out;
+}
+
+// Mean colour difference between a fitted fish laid over the background the
+// picture shows beside its place (row by row) and what the picture shows there.
+float Difference(const Paint& fitted, const std::vector<const float*>& rowBackground, const Paint& shown)
+{
+    float d = 0;
+    const float* o = fitted.rgba.data();
+    const float* p = shown.rgba.data();
+    for (int y = 0; y < fitted.h; ++y) {
+        const float* bg = rowBackground[size_t(y)];
+        for (int x = 0; x < fitted.w; ++x, o += 4, p += 4) {
+            const float a = std::min(1.f, o[3]), ba = bg[3] * (1 - a), outA = a + ba;
+            for (int i = 0; i < 3; ++i)
+                d += std::fabs((outA > 0 ? (o[i] + bg[i] * ba) / outA : 0) - p[i]);
+        }
+    }
+    return d / float(fitted.w * fitted.h * 3);
+}
+
+// The kind whose fish, fitted into the place, looks most like what the picture
+// shows there; fitted: each kind's fish fitted to the place's size.
+int KindShown(const std::vector<Paint>& fitted, const Picture& picture, int left, int top, int backgroundX)
+{
+    const int w = fitted[0].w, h = fitted[0].h;
+    const Paint shown = ToPaint(picture, left, top, w, h);
+    // The box behind the fish shades from top to bottom only: its colour
+    // beside the place stands for the background of each row.
+    const Paint beside = ToPaint(picture, backgroundX, top, 1, h);
+    std::vector<const float*> rows;
+    for (int y = 0; y < h; ++y)
+        rows.push_back(beside.At(0, y));
+    int best = -1;
+    float bestDifference = 1e9f;
+    for (size_t kind = 0; kind < fitted.size(); ++kind) {
+        const float d = Difference(fitted[kind], rows, shown);
+        if (d < bestDifference)
+            best = int(kind), bestDifference = d;
+    }
+    return best;
+}
+
+TEST(GameViewAssets, EveryFishBookEntryAndBossCardShowsItsKindsOwnFish)
+{
+    using namespace fishbook;
+    const std::string dir = BuiltResources();
+    if (!std::ifstream(dir + "gameview.xml") || !std::ifstream(dir + "fish.xml"))
+        FAIL() << "no built art in " << dir;
+    const std::vector<Paint> fishes = FishFrames(dir);
+    ASSERT_EQ(fishes.size(), 40u) << "a swimming strip for every kind";
+    std::vector<Paint> entries, cards;
+    for (const Paint& fish : fishes) {
+        ASSERT_GT(fish.w, 0);
+        entries.push_back(Fitted(fish, kPictureW, kPictureH));
+        cards.push_back(Fitted(fish, kBossPictureW, kBossPictureH));
+    }
+    const Picture book = BuiltPicture(dir, "fish_book");
+    ASSERT_GE(book.w, EntryLeft(kColumns - 1) + kBoxW);
+    ASSERT_GE(book.h, EntryTop(kRows - 1) + kBoxH);
+    for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < kColumns; ++col) {
+            const int left = EntryLeft(col) + kPictureX, top = EntryTop(row) + kPictureY;
+            EXPECT_EQ(KindShown(entries, book, left, top, EntryLeft(col) + kPictureX / 2),
+                      EntryKind(row, col))
+                << "box " << row << "," << col;
+        }
+    for (int i = 0; i < kBosses; ++i) {
+        const Picture card = BuiltPicture(dir, "fish_book_boss_" + std::to_string(i));
+        ASSERT_EQ(card.w, kBossW);
+        ASSERT_EQ(card.h, kBossH);
+        EXPECT_EQ(KindShown(cards, card, kBossPictureX, kBossPictureY, kBossPictureX + kBossPictureW + 1),
+                  kFirstBoss + i)
+            << "fish_book_boss_" << i;
     }
 }
 

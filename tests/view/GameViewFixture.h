@@ -100,8 +100,8 @@ struct GameViewFixture : ::testing::Test {
             return sprite;
         };
         SetSceneResources(r);
-        sizes["chatlayer_showtext_back_0"] = clan::Size(260, 96);
-        sizes["chatlayer_showtext_back_1"] = clan::Size(260, 96);
+        sizes["chatlayer_showtext_back_0"] = clan::Size(260, 114);
+        sizes["chatlayer_showtext_back_1"] = clan::Size(260, 114);
         FrameLayerMakers& makers = GetFrameLayerMakers();
         makers.bank = [this](clan::GUIComponent* p) { return std::make_unique<BankStandIn>(p, layers); };
         makers.bankPassword = [this](clan::GUIComponent* p) { return std::make_unique<BankPswStandIn>(p, layers); };

@@ -4,6 +4,7 @@
 
 #include "clan/ImageView.h"
 #include "clan/StringFormat.h"
+#include "clan/Utf8.h"
 #include "dialogs/Lottery_ani.h"
 #include "model/GameRoom.h"
 #include "model/GameUser.h"
@@ -13,6 +14,7 @@
 #include "ui/ImageButton.h"
 #include "ui/TextComponent.h"
 #include "view/hud/GetThingsShowTip.h"
+#include "view/hud/RuneItem.h"
 
 #include <tinyxml2.h>
 
@@ -38,6 +40,76 @@ ClientPacket RoomMessage(uint16_t sub, const std::string& body)
     ClientPacket p;
     p.SetPayload(body);
     return GameServer::RoomRelay(sub, p);
+}
+
+// The sizes of the built art's pictures and sprite frames, by name, from every resource list.
+std::map<std::string, clan::Size> BuiltArtSizes()
+{
+    std::map<std::string, clan::Size> out;
+    std::filesystem::path at = std::filesystem::canonical("/proc/self/exe").parent_path();
+    for (; at.has_relative_path() && !std::filesystem::is_directory(at / "game/bin/Resources"); at = at.parent_path()) {
+    }
+    std::error_code absent;
+    for (const auto& entry : std::filesystem::directory_iterator(at / "game/bin/Resources", absent)) {
+        tinyxml2::XMLDocument doc;
+        if (entry.path().extension() != ".xml" || doc.LoadFile(entry.path().c_str()) != tinyxml2::XML_SUCCESS ||
+            std::string(doc.RootElement()->Name()) != "resources")
+            continue;
+        for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const tinyxml2::XMLElement* image = e->FirstChildElement("image");
+            const char* name = e->Attribute("name");
+            if (!image || !name)
+                continue;
+            int w = 0, h = 0;
+            if (const tinyxml2::XMLElement* grid = image->FirstChildElement("grid"))
+                std::sscanf(grid->Attribute("size") ? grid->Attribute("size") : "", "%d,%d", &w, &h);
+            else
+                w = image->IntAttribute("width"), h = image->IntAttribute("height");
+            if (w > 0 && h > 0)
+                out[name] = clan::Size(w, h);
+        }
+    }
+    return out;
+}
+
+TEST_F(GameViewFixture, NothingOnTheTableCoversASkillItemsKeyCapOrCount)
+{
+    sizes = BuiltArtSizes();
+    ASSERT_TRUE(sizes.count("rune_item_hot_key_q") && sizes.count("btn_fish_book_open")) << "no built art";
+    Play(0, 1);
+    // What shows over the table: every child of the view but the pop-ups, which
+    // cover the table while open, and the layers as wide as the table (the sea,
+    // the message strip, the lottery's animation), which draw nothing of their own there.
+    const std::vector<std::string> popups = {"fish_book", "btn_fish_book_close", "helplayer", "entergame",
+                                             "mall_result_back", "mall_result", "mall_result_yes", "lotterylayer",
+                                             "exchangelayer", "setuplayer", "exitwarnlayer", "buy_vip_dlg",
+                                             "firstrecharge_dlg", "Yhlb_dlg", "matchrewardlayer", "challengelayer",
+                                             "banklayer", "bankpswlayer", "promptlayer", "matchpromptlayer"};
+    std::vector<RuneItem*> items;
+    for (clan::GUIComponent* k : view->get_child_components())
+        if (auto* item = dynamic_cast<RuneItem*>(k))
+            items.push_back(item);
+    ASSERT_EQ(items.size(), 4u);
+    for (RuneItem* item : items) {
+        ASSERT_FALSE(item->GetKeyCap().is_null()) << item->get_id();
+        const clan::Point at = item->get_geometry().get_top_left();
+        const clan::Rect cap(at + clan::Point(item->get_width() / 2 - RuneItem::kKeyCapLeft, RuneItem::kKeyCapTop),
+                             item->GetKeyCap().get_size());
+        const clan::Rect count = item->GetCountDisplay()->get_geometry().translated(at);
+        for (const auto& whole : {std::make_pair("key cap", cap), std::make_pair("count", count)}) {
+            const clan::Rect r = whole.second;
+            EXPECT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= 1280 && r.bottom <= 734) << item->get_id();
+            for (clan::GUIComponent* k : view->get_child_components()) {
+                const clan::Rect g = k->get_geometry();
+                if (k == item || g.get_width() >= 1280 ||
+                    std::find(popups.begin(), popups.end(), k->get_id()) != popups.end())
+                    continue;
+                // Hidden ones too: the task button and the unlock hand show during play.
+                EXPECT_FALSE(g.is_overlapped(r)) << k->get_id() << " covers the " << whole.first << " of "
+                                                 << item->get_id();
+            }
+        }
+    }
 }
 
 // The built program's layouts copied to a folder of their own, with the
@@ -445,6 +517,52 @@ TEST_F(GameViewFixture, ChatTextBreaksBetweenCharactersNeverIntoEmptyLines)
     EXPECT_EQ(GameView::WrapChatText(text, font, canvas, 3 * one + one / 2), "一二三\n四五六\n七八九\n十");
 }
 
+TEST_F(GameViewFixture, ChatTextWrapsLatinWordsAtSpacesAndCutsWhatTheBubbleCannotHold)
+{
+    clan::Font font(canvas, "黑体", 22);
+    auto width = [&](const std::string& s) { return font.get_text_size(canvas, s).width; };
+    auto lines = [](const std::string& wrapped) {
+        std::vector<std::string> out;
+        std::istringstream in(wrapped);
+        for (std::string line; std::getline(in, line);)
+            out.push_back(line);
+        return out;
+    };
+    const std::string said = "we caught a golden shark and two turtles near the reef tonight, come and join us";
+    for (int w : {width("golden shark"), width("we caught a golden"), width(said) / 3, width(said) - 1}) {
+        const std::vector<std::string> got = lines(GameView::WrapChatText(said, font, canvas, w));
+        EXPECT_GE(got.size(), 2u) << w;
+        std::string words;
+        for (const std::string& line : got) {
+            EXPECT_LE(width(line), w) << line;
+            EXPECT_FALSE(line.empty() || line.front() == ' ' || line.back() == ' ') << "[" << line << "]";
+            words += (words.empty() ? "" : " ") + line;
+        }
+        EXPECT_EQ(words, said) << "every word whole, one space between, at " << w;
+    }
+    // A word longer than the line is broken where the line is full.
+    const std::string longWord = "go " + std::string(40, 'x') + " now";
+    const std::vector<std::string> got = lines(GameView::WrapChatText(longWord, font, canvas, width("go xxxxxxxx")));
+    ASSERT_GE(got.size(), 3u);
+    EXPECT_EQ(got[0].substr(0, 4), "go x") << "the long word starts on the line it began";
+    // Chinese between the words breaks anywhere; the words stay whole.
+    const std::vector<std::string> mixed =
+        lines(GameView::WrapChatText("今天我们去reef钓鱼fishing好不好", font, canvas, width("今天我们去re")));
+    for (const std::string& line : mixed)
+        EXPECT_TRUE(line.find("ree") == std::string::npos || line.find("reef") != std::string::npos) << line;
+
+    // Three lines at most: the third one ends with "…" and still fits.
+    const int w = width("we caught a golden");
+    const std::vector<std::string> cut = lines(GameView::WrapChatText(said, font, canvas, w, 3));
+    ASSERT_EQ(cut.size(), 3u);
+    EXPECT_EQ(cut[0] + " " + cut[1], lines(GameView::WrapChatText(said, font, canvas, w))[0] + " " +
+                                          lines(GameView::WrapChatText(said, font, canvas, w))[1]);
+    EXPECT_EQ(cut[2].substr(cut[2].size() - 3), "…");
+    EXPECT_LE(width(cut[2]), w);
+    EXPECT_EQ(GameView::WrapChatText("short", font, canvas, w, 3), "short") << "what fits is not cut";
+    EXPECT_EQ(GameView::WrapChatText("a\rb\rc\rd", font, canvas, w, 3), "a\nb\nc…") << "typed breaks count too";
+}
+
 TEST_F(GameViewFixture, ALongChatLineWrapsInsideItsBubbleAndDrawsNoBreakAsAGlyph)
 {
     Play(0, 3);
@@ -482,6 +600,77 @@ TEST_F(GameViewFixture, ALongChatLineWrapsInsideItsBubbleAndDrawsNoBreakAsAGlyph
             if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
                 kept += c;
         EXPECT_EQ(drawn, kept) << "every character drawn once, in order";
+    }
+}
+
+// Words of a Latin line, as the bubble may show them.
+std::vector<std::string> Words(const std::string& text)
+{
+    std::vector<std::string> words;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        words.push_back(w);
+    return words;
+}
+
+TEST_F(GameViewFixture, LongChatLinesFromOtherSeatsDrawOnlyInsideTheirBubbles)
+{
+    sizes = BuiltArtSizes();
+    ASSERT_TRUE(sizes.count("chatlayer_showtext_back_0")) << "no built art";
+    Play(0, 1);
+    Seat(3003, 3, "far");
+    std::string latin;
+    for (int i = 0; latin.size() < 120; ++i)
+        latin += std::string(latin.empty() ? "" : " ") + (i % 3 == 0 ? "fish" : i % 3 == 1 ? "swimming" : "tonight");
+    latin.resize(120);
+    std::string chinese;
+    for (int i = 0; i < 60; ++i)
+        chinese += i % 2 ? "鱼" : "海";
+    ASSERT_EQ(clan::utf8_length(chinese), 60);
+    // Chair 1 sits on the near side (bubble above it), chair 3 on the far side (below it).
+    const struct {
+        uint32_t sender;
+        int seat;
+        std::string text;
+    } cases[] = {{2002, 1, latin}, {3003, 3, latin}, {2002, 1, chinese}, {3003, 3, chinese}};
+    for (const auto& c : cases) {
+        UserChatMsg line;
+        line.sender = session.GetRoom()->FindUser(c.sender);
+        line.text = c.text;
+        view->OnChatMessage(&line);
+        ASSERT_TRUE(view->GetChatView(c.seat)->is_visible());
+        const clan::Rect bubble = view->GetChatView(c.seat)->get_geometry();
+        const clan::Rect shown = view->GetChatText(c.seat)->get_geometry();
+
+        canvas.clear_records();
+        manager.render();
+        std::vector<std::string> drawn;
+        for (const clan::DrawRecord& r : canvas.records_of_kind(clan::DrawRecord::text_run)) {
+            if (!r.clipped || r.clip != shown)
+                continue;  // not the bubble's
+            drawn.push_back(r.text);
+            EXPECT_TRUE(r.dest.left >= float(bubble.left) && r.dest.top >= float(bubble.top) &&
+                        r.dest.right <= float(bubble.right) && r.dest.bottom <= float(bubble.bottom))
+                << c.seat << ": \"" << r.text << "\" at " << r.dest.left << "," << r.dest.top << " - " << r.dest.right
+                << "," << r.dest.bottom << " outside the bubble " << bubble.left << "," << bubble.top << " - "
+                << bubble.right << "," << bubble.bottom;
+        }
+        ASSERT_GE(drawn.size(), 2u) << c.seat;
+        const std::string& last = drawn.back();
+        EXPECT_TRUE(last.size() >= 3 && last.compare(last.size() - 3, 3, "…") == 0)
+            << "the cut line says so: " << last;
+        if (c.text != latin)
+            continue;
+        // Whole words on every line; only the cut end of the last may be part of one.
+        const std::vector<std::string> said = Words(c.text);
+        for (size_t k = 0; k < drawn.size(); ++k) {
+            std::vector<std::string> words = Words(k + 1 == drawn.size() ? last.substr(0, last.size() - 3) : drawn[k]);
+            for (size_t j = 0; j < words.size(); ++j) {
+                const bool cutEnd = k + 1 == drawn.size() && j + 1 == words.size();
+                const bool whole = std::find(said.begin(), said.end(), words[j]) != said.end();
+                EXPECT_TRUE(whole || cutEnd) << "a word broken in the middle: " << words[j] << " in " << drawn[k];
+            }
+        }
     }
 }
 
@@ -533,32 +722,25 @@ TEST_F(GameViewFixture, EveryShownTitleButtonIsWholeAndApart)
     EXPECT_LE(shown[0].second.left - shown[1].second.right, 4);
 }
 
-// The sizes of the built art's pictures and sprite frames, by name.
-std::map<std::string, clan::Size> BuiltArtSizes()
+TEST_F(GameViewFixture, TheFishBookShowsTheCardOfTheBossTheTablesSceneNamesFirst)
 {
-    std::map<std::string, clan::Size> out;
-    std::filesystem::path at = std::filesystem::canonical("/proc/self/exe").parent_path();
-    for (; at.has_relative_path() && !std::filesystem::is_directory(at / "game/bin/Resources"); at = at.parent_path()) {
-    }
-    for (const char* list : {"gameview.xml", "hud.xml"}) {
-        tinyxml2::XMLDocument doc;
-        if (doc.LoadFile((at / "game/bin/Resources" / list).c_str()) != tinyxml2::XML_SUCCESS)
-            continue;
-        for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
-            const tinyxml2::XMLElement* image = e->FirstChildElement("image");
-            const char* name = e->Attribute("name");
-            if (!image || !name)
-                continue;
-            int w = 0, h = 0;
-            if (const tinyxml2::XMLElement* grid = image->FirstChildElement("grid"))
-                std::sscanf(grid->Attribute("size") ? grid->Attribute("size") : "", "%d,%d", &w, &h);
-            else
-                w = image->IntAttribute("width"), h = image->IntAttribute("height");
-            if (w > 0 && h > 0)
-                out[name] = clan::Size(w, h);
-        }
-    }
-    return out;
+    sizes = BuiltArtSizes();
+    ASSERT_TRUE(sizes.count("fish_book_boss_0")) << "no built art";
+    // The stand-in's scene, as the run plays it.
+    Play();
+    auto* open = ImageButton::get_named_item(view, "btn_fish_book_open");
+    ASSERT_TRUE(open->is_visible());
+    open->func_clicked.invoke();
+    clan::GUIComponent* book = view->get_named_item("fish_book");
+    ASSERT_TRUE(book->is_visible());
+    canvas.clear_records();
+    manager.render();
+    const std::vector<clan::DrawRecord> cards = canvas.records_of_texture("fish_book_boss_0");
+    ASSERT_EQ(cards.size(), 1u) << "the boss card in the book";
+    const clan::Point at = book->get_geometry().get_top_left() + clan::Point(42, 62);
+    EXPECT_EQ(cards[0].dest, clan::Rectf(clan::Rect(at, sizes["fish_book_boss_0"])));
+    for (const char* other : {"fish_book_boss_1", "fish_book_boss_2"})
+        EXPECT_TRUE(canvas.records_of_texture(other).empty()) << other;
 }
 
 // The own side's automatic-fire tip, allowance count-down and buy-VIP tip

@@ -86,6 +86,52 @@ void ArtCanvas::Blit(const ArtCanvas& source, int x, int y)
         }
 }
 
+void ArtCanvas::BlitScaled(const ArtCanvas& source, float x, float y, float w, float h)
+{
+    if (w <= 0 || h <= 0 || source.width_ <= 0 || source.height_ <= 0) return;
+    const float kx = source.width_ / w, ky = source.height_ / h;
+    const int x0 = std::max(0, int(std::floor(x))), x1 = std::min(width_, int(std::ceil(x + w)));
+    const int y0 = std::max(0, int(std::floor(y))), y1 = std::min(height_, int(std::ceil(y + h)));
+    for (int dy = y0; dy < y1; ++dy) {
+        // The source rows under this pixel, clipped to the target rectangle.
+        const float sy0 = std::max(0.f, (dy - y) * ky), sy1 = std::min(float(source.height_), (dy + 1 - y) * ky);
+        for (int dx = x0; dx < x1; ++dx) {
+            const float sx0 = std::max(0.f, (dx - x) * kx), sx1 = std::min(float(source.width_), (dx + 1 - x) * kx);
+            float sum[4] = {0, 0, 0, 0};
+            for (int sy = int(sy0); sy < int(std::ceil(sy1)); ++sy) {
+                const float wy = std::min(sy1, sy + 1.f) - std::max(sy0, float(sy));
+                for (int sx = int(sx0); sx < int(std::ceil(sx1)); ++sx) {
+                    const float wxy = wy * (std::min(sx1, sx + 1.f) - std::max(sx0, float(sx)));
+                    const float* p = &source.rgba_[size_t(sy * source.width_ + sx) * 4];
+                    for (int i = 0; i < 4; ++i) sum[i] += p[i] * wxy;
+                }
+            }
+            // A pixel the rectangle's edge cuts gets the share it covers.
+            float* d = &rgba_[size_t(dy * width_ + dx) * 4];
+            const float area = kx * ky;
+            const float a = std::clamp(sum[3] / area, 0.f, 1.f);
+            for (int i = 0; i < 4; ++i) d[i] = sum[i] / area + d[i] * (1 - a);
+        }
+    }
+}
+
+ArtCanvas ArtCanvas::Trimmed() const
+{
+    int left = width_, top = height_, right = -1, bottom = -1;
+    for (int y = 0; y < height_; ++y)
+        for (int x = 0; x < width_; ++x)
+            if (rgba_[size_t(y * width_ + x) * 4 + 3] > 0) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return ArtCanvas(0, 0);
+    ArtCanvas out(right - left + 1, bottom - top + 1);
+    out.Blit(*this, -left, -top);
+    return out;
+}
+
 namespace {
 // The game's typeface; the font list has no family of that name, so
 // fontconfig answers with an installed font that covers the text (WenQuanYi).

@@ -44,6 +44,11 @@ public:
 
     // Copies another canvas in at (x, y).
     void Blit(const ArtCanvas& source, int x, int y);
+    // Lays another canvas over the rectangle (x, y, w, h), each pixel the
+    // average of the source area it covers.
+    void BlitScaled(const ArtCanvas& source, float x, float y, float w, float h);
+    // The smallest part of the picture that holds all of its paint.
+    ArtCanvas Trimmed() const;
     // Every pixel recoloured, keeping its coverage times alpha.
     ArtCanvas Silhouette(const ArtColor& color) const;
 

@@ -3,10 +3,13 @@
 // automatic-fire button with its effect and tips, chat bubbles and
 // emoticons, the mission and boss banners, the fish book, the help screen,
 // the broke and waiting markers and the mall result panel.
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "ArtShapes.h"
+#include "FishBookLayout.h"
+#include "FishDrawing.h"
 #include "scene/FishTables.h"
 
 namespace {
@@ -226,30 +229,47 @@ void Banners(ArtWriter& out)
     }
 }
 
+// The kind's first swimming frame, fitted into the box with its proportions kept, centred.
+void FishPicture(ArtCanvas& c, int kind, float left, float top, float w, float h)
+{
+    const ArtCanvas fish = fishart::FishFrame(kind, 0).Trimmed();
+    if (fish.Width() == 0) return;
+    const float scale = std::min({1.f, w / fish.Width(), h / fish.Height()});
+    const float fw = fish.Width() * scale, fh = fish.Height() * scale;
+    c.BlitScaled(fish, left + (w - fw) / 2, top + (h - fh) / 2, fw, fh);
+}
+
 void FishBookAndHelp(ArtWriter& out)
 {
+    using namespace fishbook;
     ArtCanvas book(640, 420);
     RoundBox(book, 0, 0, 640, 420, 20, Rgb(0x20486c, 0.96f), Rgb(0x0a1c2e, 0.96f));
     book.Text("鱼类图鉴", 320, 30, 24, Rgb(0xffe070));
     book.Text("本桌的首领鱼", 450, 110, 17, Rgb(0xffb0a0));
-    // The first fifteen kinds with their names and the multipliers the fish data pays.
-    static const char* const names[15] = {"小黄鱼", "小草鱼", "热带鱼", "小丑鱼", "河豚",   "灯笼鱼", "蓝鳍鱼", "斑马鱼",
-                                          "狮子鱼", "海龟",   "蝴蝶鱼", "神仙鱼", "魔鬼鱼", "银鲳鱼", "剑鱼"};
-    for (int row = 0; row < 3; ++row)
-        for (int col = 0; col < 5; ++col) {
-            const int kind = row * 5 + col;
-            const float x = 40.f + col * 116, y = 170.f + row * 78;
-            RoundBox(book, x, y, x + 100, y + 64, 10, Rgb(0x305a80), Rgb(0x183650));
-            book.Ellipse(x + 50, y + 22, 26, 11, Rgb(0x60c0e0).Mix(Rgb(0xffa040), kind / 14.f));
+    // The first fifteen kinds with their pictures, names and the multipliers the fish data pays.
+    static const char* const names[kRows * kColumns] = {"小黄鱼", "小草鱼", "热带鱼", "小丑鱼", "河豚",
+                                                        "灯笼鱼", "蓝鳍鱼", "斑马鱼", "狮子鱼", "海龟",
+                                                        "蝴蝶鱼", "神仙鱼", "魔鬼鱼", "银鲳鱼", "剑鱼"};
+    for (int row = 0; row < kRows; ++row)
+        for (int col = 0; col < kColumns; ++col) {
+            const int kind = EntryKind(row, col);
+            const float x = float(EntryLeft(col)), y = float(EntryTop(row));
+            RoundBox(book, x, y, x + kBoxW, y + kBoxH, 10, Rgb(0x305a80), Rgb(0x183650));
+            FishPicture(book, kind, x + kPictureX, y + kPictureY, kPictureW, kPictureH);
             book.Text(std::string(names[kind]) + " " + std::to_string(FishMultiplier[kind]) + "倍", x + 50, y + 50, 13,
                       Rgb(0xffffff), false);
         }
     out.Image("fish_book", book);
-    for (int i = 0; i < 3; ++i) {
-        ArtCanvas boss(240, 100);
-        boss.Ellipse(120, 50, 110, 40, Rgb(0xc03030).Mix(Rgb(0xe0a020), i / 2.f));
-        boss.Triangle(10, 50, 0, 20, 0, 80, Rgb(0x802020));
-        boss.Ellipse(190, 40, 8, 8, Rgb(0xffffff));
+    // The bosses a table can name: each card shows its fish, name and multiplier.
+    static const char* const bossNames[kBosses] = {"黄金鲸王", "碧海鲸王", "紫晶鲸王"};
+    for (int i = 0; i < kBosses; ++i) {
+        const int kind = kFirstBoss + i;
+        ArtCanvas boss(kBossW, kBossH);
+        RoundBox(boss, 0, 0, kBossW, kBossH, 14, Rgb(0x6a2828, 0.92f), Rgb(0x2c0e0e, 0.92f));
+        FishPicture(boss, kind, kBossPictureX, kBossPictureY, kBossPictureW, kBossPictureH);
+        const float textX = (kBossPictureX + kBossPictureW + kBossW) / 2.f;
+        boss.Text(bossNames[i], textX, 36, 16, Rgb(0xffe070));
+        boss.Text(std::to_string(FishMultiplier[kind]) + "倍", textX, 66, 16, Rgb(0xffffff), false);
         out.Image("fish_book_boss_" + std::to_string(i), boss);
     }
     const ArtColor white = Rgb(0xffffff);
@@ -281,12 +301,15 @@ void FishBookAndHelp(ArtWriter& out)
 void Chat(ArtWriter& out)
 {
     // Bubbles: 0 points up (for the far seats, below them), 1 points down.
+    // The body holds three lines of the chat font; the table keeps the text
+    // off the 14-pixel tail.
+    const float bubbleW = 260, bubbleH = 114, tail = 14;
     for (int i = 0; i < 2; ++i) {
-        ArtCanvas c(260, 96);
-        const float top = i == 0 ? 14 : 0, bottom = i == 0 ? 96 : 82;
-        RoundBox(c, 0, top, 260, bottom, 18, Rgb(0xffffff, 0.92f), Rgb(0xdce8f4, 0.92f));
-        if (i == 0) c.Triangle(110, 14, 150, 14, 130, 0, Rgb(0xffffff, 0.92f));
-        else c.Triangle(110, 82, 150, 82, 130, 96, Rgb(0xdce8f4, 0.92f));
+        ArtCanvas c{int(bubbleW), int(bubbleH)};
+        const float top = i == 0 ? tail : 0, bottom = i == 0 ? bubbleH : bubbleH - tail;
+        RoundBox(c, 0, top, bubbleW, bottom, 18, Rgb(0xffffff, 0.92f), Rgb(0xdce8f4, 0.92f));
+        if (i == 0) c.Triangle(110, tail, 150, tail, 130, 0, Rgb(0xffffff, 0.92f));
+        else c.Triangle(110, bottom, 150, bottom, 130, bubbleH, Rgb(0xdce8f4, 0.92f));
         out.Image("chatlayer_showtext_back_" + std::to_string(i), c);
     }
     const ArtColor white = Rgb(0xffffff);

@@ -213,7 +213,9 @@ ClientPacket GameServer::SceneRecord(uint16_t count)
     ar.WriteU32(1).WriteU32(1).WriteU32(1).WriteU32(1); // skill items
     ar.WriteU8(0).WriteU16(0xFFFF);                     // no mission running
     ar.WriteU32(0).WriteU32(0);                         // lottery fish count, points
-    ar.WriteU16(0);                                     // fish book
+    ar.WriteU16(static_cast<uint16_t>(options_.fishBookKinds.size()));
+    for (uint16_t kind : options_.fishBookKinds)
+        ar.WriteU16(kind);
     return RoomRelay(kRoomSceneSub, body);
 }
 

@@ -44,6 +44,8 @@ struct GameServerOptions {
     int64_t otherScore = 50000;
     // The page the table's task button opens (the scene record carries it).
     std::string taskUrl = "http://127.0.0.1/task";
+    // The fish-book kinds of the scene: a boss kind (26 to 28) first puts its card in the book.
+    std::vector<uint16_t> fishBookKinds{26};
 };
 
 // A small fish-game server behind the stand-in's relay: it sends the table's

@@ -194,9 +194,10 @@ bool WebApiStandin::Page(const std::string& path, std::string& html) const
         return true;
     }
     if (path == "/notice") {
-        // No size of its own: the dialog that opens it decides. A frame with
-        // inline content shows a violet block at (250, 100), 100 x 60.
-        html = PageHtml("公告", "", "#e0f0ff", "今晚八点，黄金鱼潮。", {{close[0], "110", close[2], close[3]}},
+        // The size its links need: the close link ends 270 down, the frame
+        // with inline content (a violet block at (250, 100), 100 x 60) 350 across.
+        html = PageHtml("公告", "width=380&height=290", "#e0f0ff", "今晚八点，黄金鱼潮。",
+                        {{close[0], "110", close[2], close[3]}},
                         "<iframe srcdoc=\"<body style='margin:0;background:#8a2be2'></body>\" "
                         "style=\"position:absolute;left:250px;top:100px;width:100px;height:60px;border:0\"></iframe>");
         return true;
