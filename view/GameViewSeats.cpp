@@ -403,6 +403,8 @@ void GameView::OnEnterTable()
 void GameView::OnUserStatusChanged(GameUser* user)
 {
     FrameView::OnUserStatusChanged(user);
+    if (user && user == GetOwnUser() && !user->InPlay())
+        DropQueuedPresses();
     GameIpcSession* session = GetSession();
     GameRoom* room = session ? session->GetRoom() : nullptr;
     if (!user || !room || room->GetRoomType() != GameRoom::kTypeMatch || !user->IsChanged(kChangedMatchFlags))
@@ -518,8 +520,7 @@ void GameView::ClearSeat(uint16_t seat)
     seatCountersB_[s] = 0;
     if (seat == GetOwnViewSeat()) {
         idleTimer_.stop();
-        pendingShots_ = 0;
-        lateShotCooling_ = false;
+        DropQueuedPresses();
         ownNickname_->clear_text();
         ownWealth_->clear_text();
         versionText_->clear_text();

@@ -87,6 +87,7 @@ void GameView::Update(int dt)
     SysmsgLayer* messages = GetSysmsgLayer();
     const bool messagesStepped = messages && messages->is_visible();
     pressesThisFrame_ = 0;
+    queueOfThisFrame_ = false;
     FrameView::Update(dt);
     for (auto& entry : updateList_)
         if (!entry.second.expired())
