@@ -463,8 +463,9 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     PlayRun run;
     Play(table,
          {
-             // Unlock: the panel's tab, then its click area; the reward's coins fly for about four seconds.
-             ClickAt(kUnlockTabX, kUnlockY), Wait(0.7), ClickAt(kUnlockAreaX, kUnlockY), Wait(5),
+             // Unlock: the panel's tab, then its click area; the reward's coins fly for about two seconds.
+             ClickAt(kUnlockTabX, kUnlockY), Wait(0.7), ClickAt(kUnlockAreaX, kUnlockY),
+             UntilLogged("request game sub=10 ", 10), Wait(3),
              Shot("unlocked.png"),
              // Automatic fire (A) for a second, aimed straight up, then off again.
              Point(kCannonX, 300), Key("a"), Wait(1), Shot("auto.png"), Key("a"), Wait(1), Shot("autooff.png"),
