@@ -276,7 +276,6 @@ private:
     void WarnVersion();
     bool TryFire();
     void FireQueuedPress();
-    void DropQueuedPresses();
     void ReturnAim();
     void CountDownAutoFire(int ms);
     void UpdateBroke(int ms);

@@ -403,8 +403,9 @@ void GameView::OnEnterTable()
 void GameView::OnUserStatusChanged(GameUser* user)
 {
     FrameView::OnUserStatusChanged(user);
+    // Shots pressed in play do not leave once the player is out of it.
     if (user && user == GetOwnUser() && !user->InPlay())
-        DropQueuedPresses();
+        queuedPresses_.clear();
     GameIpcSession* session = GetSession();
     GameRoom* room = session ? session->GetRoom() : nullptr;
     if (!user || !room || room->GetRoomType() != GameRoom::kTypeMatch || !user->IsChanged(kChangedMatchFlags))
@@ -520,7 +521,8 @@ void GameView::ClearSeat(uint16_t seat)
     seatCountersB_[s] = 0;
     if (seat == GetOwnViewSeat()) {
         idleTimer_.stop();
-        DropQueuedPresses();
+        queuedPresses_.clear();
+        queueTurnedBarrel_ = false;
         ownNickname_->clear_text();
         ownWealth_->clear_text();
         versionText_->clear_text();

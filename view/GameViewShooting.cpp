@@ -237,7 +237,7 @@ void GameView::SetCannonMultiple(uint16_t index)
     if (index == ownCannon_->GetLevel() && ownCannon_->GetType() < 6)
         return;
     // Waiting shots were pressed at the bet the player is leaving.
-    DropQueuedPresses();
+    queuedPresses_.clear();
     GetSceneResources().PlayEffect("click");
     if (exchangeLayer_)
         exchangeLayer_->RaiseExchangeAmount(uint32_t(gameClient_->GetShotPriceUnit() * CannonMultiple(index)));
@@ -477,27 +477,22 @@ void GameView::FireQueuedPress()
 {
     const float angle = queuedPresses_.front();
     queuedPresses_.erase(queuedPresses_.begin());
-    if (ownCannon_->GetLevel() != queuedLevel_) {
-        DropQueuedPresses();
-        return;
+    if (ownCannon_->GetLevel() == queuedLevel_) {
+        if (!queueTurnedBarrel_) {
+            aimBeforeQueue_ = ownCannon_->GetSpriteAngle();
+            queueTurnedBarrel_ = true;
+        }
+        ownCannon_->SetAngle(angle);
+        if (TryFire())
+            return;
     }
-    if (!queueTurnedBarrel_) {
-        aimBeforeQueue_ = ownCannon_->GetSpriteAngle();
-        queueTurnedBarrel_ = true;
-    }
-    ownCannon_->SetAngle(angle);
-    if (!TryFire())
-        DropQueuedPresses();
-}
-
-void GameView::DropQueuedPresses()
-{
+    // No cool-down follows: the barrel goes back now, and the rest is dropped.
     queuedPresses_.clear();
     ReturnAim();
 }
 
-// The barrel turned to the waiting shots goes back to where the player aims;
-// a locked target aims it itself.
+// The barrel turned to the waiting shots goes back to where the player aims
+// at the ready after the last of them; a locked target aims it itself.
 void GameView::ReturnAim()
 {
     if (!queueTurnedBarrel_)

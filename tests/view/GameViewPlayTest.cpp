@@ -13,6 +13,7 @@
 #include "ui/ImageButton.h"
 #include "view/hud/GetThingsShowTip.h"
 #include "view/hud/SysmsgLayer.h"
+#include "view/hud/UnlockCannonLayer.h"
 
 namespace viewtest {
 namespace {
@@ -194,6 +195,30 @@ TEST_F(QueueTest, FivePressesOfOneStalledFrameFlyAtTheAnglesOfTheirOwnPresses)
     }
     EXPECT_NEAR(view->GetOwnCannon()->GetSpriteAngle(), view->CannonAngleToward(0, last), 1e-3)
         << "the barrel is back where the pointer is";
+}
+
+// A waiting shot that finds the bet below the table's lowest asks for the
+// lowest and still fires at its own press; the bet changes, so it is the last.
+TEST_F(QueueTest, AWaitingShotThatRaisesTheBetFliesAtItsOwnPressAndIsTheLast)
+{
+    options.lowestMultiple = 10;
+    options.defaultMultiple = 10;
+    Play(0, -1);
+    Game(GameClient::kMsgOwnBalance, Balance(0, 5000));
+    // The cannon is left at a bet below the table's lowest; the unlock panel is past it.
+    Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(0));
+    ASSERT_EQ(view->GetOwnCannon()->GetLevel(), 0);
+    auto* panel = dynamic_cast<UnlockCannonLayer*>(view->get_named_item("unlockcannon_layer"));
+    ASSERT_TRUE(panel && panel->IsHigher());
+    CoolDown();
+    session.sent.clear();
+    FivePressesInOneFrame();
+    MoveTo(clan::Point(150, 500));
+    const ShotAngles shots = RunAndWatch(2000);
+    ASSERT_EQ(shots.sent.size(), 2u);
+    const float second = view->CannonAngleToward(0, clan::Point(450, 190));
+    EXPECT_EQ(shots.sent[1], int16_t(second));
+    EXPECT_NEAR(shots.flown[1], second, 1e-3);
 }
 
 TEST_F(QueueTest, AShotOfTheQueueThatIsRefusedDropsTheRest)
