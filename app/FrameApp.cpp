@@ -252,13 +252,15 @@ void FrameApp::ExpandGameFields(std::string& url) const
 
 bool FrameApp::IsGameAddress(const std::string& url) const
 {
-    const std::string host = WebAddressHost(url);
-    if (host.empty())
+    // The origin, not the host alone: the same host over plain http or on
+    // another port may be anyone's.
+    const std::string origin = WebAddressOrigin(url);
+    if (origin.empty())
         return false;
     for (const auto& entry : GetGlobalSettings().GetConfigStrings()) {
         std::string configured = entry.second;
         ExpandGameFields(configured);
-        if (WebAddressHost(configured) == host)
+        if (WebAddressOrigin(configured) == origin)
             return true;
     }
     return false;
@@ -270,7 +272,7 @@ void FrameApp::ExpandUrl(std::string& url)
     OwnUserFields user;
     if (!HasUserPlaceholder(url) || !GetOwnUserFields(user))
         return;
-    // The user's identity and session key go only to the game's own hosts.
+    // The user's identity and session key go only to the game's own origins.
     // The address is not logged: it is a stranger's.
     if (!IsGameAddress(url)) {
         DebugLog("web: the user's fields are not filled into an address outside the game's hosts");

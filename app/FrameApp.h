@@ -56,10 +56,11 @@ public:
     virtual void LoadOptions() = 0;
 
     // Fills the placeholders of an address; the user's fields only go into
-    // an address on the game's own hosts.
+    // an address on one of the game's own origins.
     virtual void ExpandUrl(std::string& url);
-    // Whether an address is an http or https one on a host that "config.ini"
-    // names for the game's pages and API.
+    // Whether an address is an http or https one whose origin (scheme, host
+    // and port) is that of an address "config.ini" names for the game's
+    // pages and API.
     bool IsGameAddress(const std::string& url) const;
     virtual void Quit();
     bool IsQuitting() const { return quit_; }

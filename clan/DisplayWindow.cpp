@@ -35,6 +35,10 @@ int find_driver(const char* name) {
 } // namespace
 
 DisplayWindow::DisplayWindow(const DisplayWindowDescription& desc) : impl_(std::make_unique<Impl>()) {
+    // The click that gives a window the keyboard back (from a toolkit window,
+    // under a window manager) is a click like any other. SDL drops a press
+    // that comes within a few milliseconds of the focus unless told not to.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     Uint32 flags = SDL_WINDOW_OPENGL;
     if (!desc.visible) flags |= SDL_WINDOW_HIDDEN;
     if (!desc.decorations) flags |= SDL_WINDOW_BORDERLESS;

@@ -356,8 +356,11 @@ void GameApp::OpenWebWindow(const std::string& url, int width, int height)
         browser->Navigate2(expanded);
     }
     wui::HostWindow* host = dlg->GetHostWindow();
+    wuiWebDlg* placed = dlg.get();
     webWindows_.push_back(std::move(dlg));
     CenterWindow(nullptr, host);
+    // A size asked for (a script's may be any) never takes it off the screen.
+    placed->KeepInWorkArea();
 }
 
 void GameApp::CenterWindow(void* parent, void* window)
@@ -418,6 +421,6 @@ void GameApp::InstallHooks()
     // Web pages reach the program through "Vornix://" addresses.
     webNavigateHook_ = GetWebNavigateSignal().connect(
         [this](const std::string& url, wui::WebBrowser* browser) { return OnWebNavigate(url, browser); });
-    // Only pages on the game's own hosts may give those commands.
+    // Only pages on the game's own origins may give those commands and size their dialogs.
     GetWebPageTrust() = [this](const std::string& page) { return IsGameAddress(page); };
 }

@@ -67,8 +67,9 @@ public:
 
     MainWindow* GetMainWindow() const { return window_.get(); }
 
-    // A web dialog on the expanded URL, centred on the screen; a zero width or
-    // height keeps the dialog's own size. The dialog lives as long as the app.
+    // A web dialog on the expanded URL, centred on the screen's work area and
+    // never beyond it; a zero width or height keeps the dialog's own size.
+    // The dialog lives as long as the app.
     void OpenWebWindow(const std::string& url, int width, int height) override;
     // Both are toolkit host windows (wui::HostWindow*); parent may be null.
     void CenterWindow(void* parent, void* window) override;

@@ -124,6 +124,12 @@ private:
     int expectedClass_ = -2;
 };
 
+// Compared, not taken as abs(): the lowest int has no positive value.
+bool InRange(int coordinate)
+{
+    return coordinate >= -PathArchive::kMaxCoordinate && coordinate <= PathArchive::kMaxCoordinate;
+}
+
 struct DepthGuard {
     explicit DepthGuard(int& d) : depth(d)
     {
@@ -274,7 +280,7 @@ PathArchive::Status PathArchive::Load(std::istream& in, std::vector<FishPath*>& 
             }
             for (const PathNode* node : path->nodes_) {
                 if (node->speed_ <= 0) reason = "node speed " + std::to_string(node->speed_) + " is not positive";
-                else if (std::abs(node->position_.x) > kMaxCoordinate || std::abs(node->position_.y) > kMaxCoordinate)
+                else if (!InRange(node->position_.x) || !InRange(node->position_.y))
                     reason = "node position out of range";
             }
             stack.insert(stack.end(), path->children_.begin(), path->children_.end());

@@ -23,3 +23,12 @@ tc_build() {
     cmake --build "$dir" -j "$JOBS"
   fi
 }
+
+# tc_web_config <config.ini> <port>: writes the program's config.ini with every
+# web API and page address, https ones too, at the stand-in on
+# 127.0.0.1:<port> (it speaks plain http). Written from the source each time:
+# a file rewritten in place would keep the port of its first run.
+tc_web_config() {
+  sed -E "s#https?://(api|pay)\.example\.com#http://127.0.0.1:$2#g" \
+    "$ROOT/assets/app/program/config.ini" > "$1"
+}

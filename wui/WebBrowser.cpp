@@ -142,6 +142,12 @@ void WebBrowser::Unload()
     ReleaseControl();
 }
 
+bool WebBrowser::PageIsTrusted() const
+{
+    const WebPageTrust& trust = GetWebPageTrust();
+    return !page_.empty() && trust && trust(page_);
+}
+
 void WebBrowser::EngineCommand(const std::string& url, bool topFrame)
 {
     // Commands can open pages with the user's session key: only the page the
@@ -150,8 +156,7 @@ void WebBrowser::EngineCommand(const std::string& url, bool topFrame)
         DebugLog("web: refused a game command that did not come from the top frame");
         return;
     }
-    const WebPageTrust& trust = GetWebPageTrust();
-    if (page_.empty() || !trust || !trust(page_)) {
+    if (!PageIsTrusted()) {
         DebugLog("web: refused a game command from a page outside the game's hosts");
         return;
     }
@@ -187,8 +192,12 @@ bool WebBrowser::EngineBeforeNavigate(const std::string& url)
 
 void WebBrowser::EngineLoadFinished()
 {
-    if (engine_ && !windowCustom_.empty())
+    // Only the game's own pages size their window; a stranger's could cover
+    // the table.
+    if (engine_ && !windowCustom_.empty() && PageIsTrusted()) {
+        metaPage_ = page_;
         engine_->QueryMeta(kWindowCustom);
+    }
     if (showLoading_)
         StopLoading();
 }
@@ -201,7 +210,8 @@ void WebBrowser::EngineLoadFailed()
 
 void WebBrowser::EngineMetaContent(const std::string& name, const std::string& content)
 {
-    if (name != kWindowCustom || content.empty())
+    // An answer that comes after the page changed may be the next page's.
+    if (name != kWindowCustom || content.empty() || metaPage_ != page_ || !PageIsTrusted())
         return;
     WindowCustom wc = ParseWindowCustom(content);
     windowCustom_(wc.size, wc.addStyle, wc.removeStyle, wc.hScroll, wc.vScroll);

@@ -21,7 +21,8 @@ class XGraphics;
 // process-wide navigation hook (GetWebNavigateSignal); only http and https
 // pages are ever loaded. An address of the game's own scheme is a command:
 // it reaches the hook only from the top frame of a page the application
-// trusts (GetWebPageTrust), and never loads.
+// trusts (GetWebPageTrust), and never loads. Only such a page sizes its
+// window too.
 class WebBrowser : public AxWidget, private WebEngineEvents {
 public:
     using WindowCustomSignal = boost::signals2::signal<void(const Size& size, uint32_t addStyle,
@@ -62,7 +63,8 @@ public:
     // Navigations waiting for the control.
     const std::vector<std::string>& GetPending() const { return pending_; }
 
-    // Raised after a page loads when it carries a "window-custom" meta element.
+    // Raised after a page the application trusts loads, when it carries a
+    // "window-custom" meta element.
     WindowCustomSignal& FuncWindowCustom() { return windowCustom_; }
 
 protected:
@@ -77,6 +79,8 @@ private:
     void EngineLoadFailed() override;
     void EngineMetaContent(const std::string& name, const std::string& content) override;
 
+    // Whether the page in the top frame may command the game and size its window.
+    bool PageIsTrusted() const;
     void OnRender(XGraphics& g, const Rect& clip);
     void StartLoading();
     void StopLoading();
@@ -87,6 +91,7 @@ private:
     std::vector<std::string> pending_;
     std::string address_;
     std::string page_;
+    std::string metaPage_;  // the page a meta query was made for
     bool unloaded_ = false;
     std::string homePage_;
     bool autoNavigation_ = false;

@@ -64,7 +64,13 @@ public:
 class NativeWindow;
 
 // The WebKitGTK browser in a GTK host window's control layer; null when the
-// window has none or the browser module does not load.
+// window has none or the browser module does not load. The module is
+// "wui-webkit.so" in the program's folder.
 std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host);
+
+// Where the module lies for a test or bench program, which does not sit in
+// the program folder; call it before the first page. The program itself
+// never does.
+void SetWebEngineModule(const std::string& path);
 
 } // namespace wui

@@ -17,6 +17,12 @@ const char kEntryPoint[] = "wui_new_web_engine";
 
 using NewEngine = WebEngine* (*)(NativeWindow*);
 
+std::string& ModuleOutsideTheProgram()
+{
+    static std::string path;
+    return path;
+}
+
 std::string ProgramFolder()
 {
     char path[PATH_MAX];
@@ -29,24 +35,33 @@ std::string ProgramFolder()
 
 NewEngine LoadModule()
 {
-    std::string tried;
-    for (const std::string& file : {ProgramFolder() + kModuleFile, std::string(TC_WEBKIT_MODULE)}) {
-        if (file == kModuleFile)
-            continue; // never a search of the library path
+    // Code that runs inside the client comes from the program's own folder
+    // only: any other place (a build folder, a shared temporary one) may be
+    // writable by others.
+    std::string file = ModuleOutsideTheProgram();
+    if (file.empty()) {
+        const std::string folder = ProgramFolder();
+        if (!folder.empty())
+            file = folder + kModuleFile;  // never a bare name: that would search the library path
+    }
+    std::string why = "no program folder";
+    if (!file.empty()) {
         if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             if (auto entry = reinterpret_cast<NewEngine>(dlsym(module, kEntryPoint)))
                 return entry;
-            tried += std::string("\n  ") + file + ": no " + kEntryPoint;
-            continue;
+            why = file + ": no " + kEntryPoint;
+        } else {
+            const char* error = dlerror();
+            why = error ? error : file;
         }
-        const char* why = dlerror();
-        tried += "\n  " + (why ? std::string(why) : file);
     }
-    DebugLog("web: the browser module did not load; pages are not shown:" + tried);
+    DebugLog("web: the browser module did not load; pages are not shown: " + why);
     return nullptr;
 }
 
 } // namespace
+
+void SetWebEngineModule(const std::string& path) { ModuleOutsideTheProgram() = path; }
 
 std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
 {

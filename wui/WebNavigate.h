@@ -29,7 +29,7 @@ using WebPageTrust = std::function<bool(const std::string& pageUrl)>;
 // the navigation. One for the whole process, made on first use.
 wui::WebNavigateSignal& GetWebNavigateSignal();
 
-// Whether the page at an address may command the game (it is on one of the
-// game's own hosts). The application installs the test; without one no page
-// may.
+// Whether the page at an address may command the game and size its window
+// (it is on one of the game's own origins). The application installs the
+// test; without one no page may.
 wui::WebPageTrust& GetWebPageTrust();

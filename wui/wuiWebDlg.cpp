@@ -124,15 +124,38 @@ void wuiWebDlg::OnWindowCustom(const wui::Size& size, uint32_t addStyle, uint32_
     }
     // A page cannot make its window larger than the work area nor smaller
     // than its own frame; sizes are summed in 64 bits so huge values cannot wrap.
-    wui::HostWindow* host = GetHostWindow();
-    wui::Rect work = host ? host->GetWorkArea() : wui::Rect(wui::Point(0, 0), GetScreenSize());
+    const wui::Rect work = GetWorkArea();
     auto clamp = [](long long want, int least, int most) {
         return static_cast<int>(std::max<long long>(least, std::min<long long>(want, std::max(least, most))));
     };
     r.width = clamp(static_cast<long long>(size.width) + frameW, frameW, work.width);
     r.height = clamp(static_cast<long long>(size.height) + frameH, frameH, work.height);
-    SetWindowGeometry(r);
+    // It keeps its place unless its new edges would leave the work area.
+    SetWindowGeometry(Inside(r, work));
     OnResized();
+}
+
+wui::Rect wuiWebDlg::GetWorkArea() const
+{
+    wui::HostWindow* host = GetHostWindow();
+    return host ? host->GetWorkArea() : wui::Rect(wui::Point(0, 0), GetScreenSize());
+}
+
+wui::Rect wuiWebDlg::Inside(wui::Rect r, const wui::Rect& area)
+{
+    r.width = std::max(0, std::min(r.width, area.width));
+    r.height = std::max(0, std::min(r.height, area.height));
+    r.x = std::max(area.x, std::min(r.x, area.GetRight() - r.width));
+    r.y = std::max(area.y, std::min(r.y, area.GetBottom() - r.height));
+    return r;
+}
+
+void wuiWebDlg::KeepInWorkArea()
+{
+    const wui::Rect r = GetWindowGeometry();
+    const wui::Rect inside = Inside(r, GetWorkArea());
+    if (inside != r)
+        SetWindowGeometry(inside);
 }
 
 wui::Rect wuiWebDlg::GetClientRect() const

@@ -30,8 +30,11 @@ public:
     // Null does nothing; otherwise the frame pieces and caption height come from it.
     void SetBackground(wui::Scale9Image* background);
     // A page asked for a size of its own area (frame not included); the
-    // window keeps its place and stays within the work area.
+    // window keeps its place as far as it can and stays within the work area.
     void OnWindowCustom(const wui::Size& size, uint32_t addStyle, uint32_t removeStyle, bool hScroll, bool vScroll);
+    // Moves the window, and shrinks it where it must, so that all of it lies
+    // in the screen's work area.
+    void KeepInWorkArea();
     void OnResized();
     // The area inside the frame.
     wui::Rect GetClientRect() const;
@@ -43,6 +46,9 @@ private:
     int PieceWidth(int piece) const;
     int PieceHeight(int piece) const;
     bool HasNativeCaption() const;
+    wui::Rect GetWorkArea() const;
+    // The rectangle moved, and shrunk where it must, to lie inside the area.
+    static wui::Rect Inside(wui::Rect r, const wui::Rect& area);
 
     wui::Scale9Image* background_ = nullptr;
     wui::WebBrowser* browser_ = nullptr;

@@ -87,7 +87,14 @@ void bench_draw() {
         }
         finish(renderer);
     };
+    // Textures reach the GPU at their first draw: the baseline takes its
+    // handle after an upload, or it would time untextured quads.
+    canvas.upload(texture);
     SDL_Texture* raw = static_cast<SDL_Texture*>(texture.impl()->gpu);
+    if (!raw) {
+        std::fprintf(stderr, "bench_clan_draw: the raw SDL baseline has no texture: %s\n", SDL_GetError());
+        std::exit(1);
+    }
     SDL_SetTextureBlendMode(raw, SDL_BLENDMODE_BLEND);
     auto raw_frame = [&](int frame) {
         SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);

@@ -29,6 +29,7 @@
 #include "base/AppSettings.h"
 #include "wui/KeepAlive.h"
 #include "wui/NativeWindow.h"
+#include "wui/WebEngine.h"
 #include "wui/WebNavigate.h"
 
 namespace {
@@ -226,6 +227,8 @@ int main()
     } else {
         setenv("DISPLAY", disp.c_str(), 1);
         GetGlobalSettings().ParseCommandLine({TC_PROGRAM_PATH}, TC_PROGRAM_PATH);
+        // The bench does not sit in the program folder: it names the module the build made.
+        wui::SetWebEngineModule(TC_WEBKIT_MODULE);
         wui::NativeBackend::Get();  // GTK on the display
         PageServer server;
         if (!server.Start()) {

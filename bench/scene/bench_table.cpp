@@ -266,7 +266,14 @@ int main()
     clan::SDLCanvas& canvas = window.get_sdl_canvas();
     SDL_Renderer* renderer = static_cast<SDL_Renderer*>(canvas.get_renderer());
     std::printf("renderer: %s, %zu quads per frame\n", window.get_renderer_name().c_str(), frame.size());
-    for (auto& t : Textures()) canvas.upload(t.second);
+    for (auto& t : Textures()) {
+        canvas.upload(t.second);
+        // A baseline that skipped a quad would draw less than our frame.
+        if (!t.second.impl()->gpu) {
+            std::fprintf(stderr, "bench_table: the raw SDL baseline has no texture for %s\n", t.first.c_str());
+            return 1;
+        }
+    }
 
     SDL_BlendMode additive = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_SRC_ALPHA, SDL_BLENDFACTOR_ONE,
                                                         SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_SRC_ALPHA,

@@ -59,6 +59,22 @@ std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std:
     return a;
 }
 
+// A program folder with this "config.ini" and an application whose own user
+// is known.
+struct KnownUser {
+    TempDir dir;
+    TestApp app;
+    explicit KnownUser(const std::string& config, const std::string& staticCfg = "")
+    {
+        if (!staticCfg.empty())
+            dir.Write("config/original/StaticCfg.ini", staticCfg);
+        dir.Write("bin/config.ini", config);
+        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
+        app.hasUser = true;
+        app.user = {12, "acc", "nick", 3, "sk"};
+    }
+};
+
 } // namespace
 
 TEST(FrameApp, StartUpLoopAndShutdownOrder)
@@ -132,23 +148,20 @@ TEST(FrameApp, ExpandsUrlPlaceholders)
 // fields go everywhere.
 TEST(FrameApp, UserFieldsOnlyForTheGamesHosts)
 {
-    TempDir dir;
-    dir.Write("config/original/StaticCfg.ini", "[Subsite]\nId=7\nDomain=d.example\n");
-    dir.Write("bin/config.ini", "[config]\ncount=4\n"
-                                "str0=ApiReliefUrl|https://api.example.com/api?k=$SessionKey$\n"
-                                "str1=PageUrl|http://$SubsiteDomain$/vip\n"
-                                "str2=PayPageHost|pay.example.com\n"
-                                "str3=Other|not an address\n");
-    GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
-    TestApp app;
-    app.hasUser = true;
-    app.user = {12, "acc", "nick", 3, "sk"};
+    KnownUser known("[config]\ncount=4\n"
+                    "str0=ApiReliefUrl|https://api.example.com/api?k=$SessionKey$\n"
+                    "str1=PageUrl|http://$SubsiteDomain$/vip\n"
+                    "str2=PayPageHost|pay.example.com\n"
+                    "str3=Other|not an address\n",
+                    "[Subsite]\nId=7\nDomain=d.example\n");
+    TestApp& app = known.app;
     struct Case {
         const char* url;
         const char* expanded;  // null: as it came
     } cases[] = {
         {"https://api.example.com/x?k=$SessionKey$&n=$UserName$", "https://api.example.com/x?k=sk&n=acc"},
-        {"http://API.Example.COM:81/x?id=$UserId$", "http://API.Example.COM:81/x?id=12"},
+        {"HTTPS://API.Example.COM:443/x?id=$UserId$", "HTTPS://API.Example.COM:443/x?id=12"},
+        {"http://API.Example.COM:81/x?id=$UserId$", nullptr},
         {"http://d.example/x?id=$UserId$", "http://d.example/x?id=12"},
         {"https://evil.example/?g=$GameId$&k=$SessionKey$", "https://evil.example/?g=408&k=$SessionKey$"},
         {"http://evil.example/?k=$SessionKey$&id=$UserId$&n=$Nickname$", nullptr},
@@ -172,6 +185,45 @@ TEST(FrameApp, UserFieldsOnlyForTheGamesHosts)
         if (!c.expanded)
             EXPECT_NE(log.find("outside the game's hosts"), std::string::npos) << c.url;
         EXPECT_EQ(log.find("evil"), std::string::npos) << "the address is not logged: " << log;
+    }
+}
+
+// Trust and the key go by origin: the scheme, the host and the port (the
+// scheme's own when none is given) must be those of a configured address.
+// A host configured for https lends nothing to http or to another port.
+TEST(FrameApp, TrustAndTheKeyByOrigin)
+{
+    KnownUser known("[config]\ncount=3\n"
+                    "str0=ApiReliefUrl|https://api.example.com/api?k=$SessionKey$\n"
+                    "str1=PageUrl|http://pages.example:8080/vip\n"
+                    "str2=TaskUrl|http://127.0.0.1:18765/task\n");
+    TestApp& app = known.app;
+    struct Case {
+        const char* url;
+        bool trusted;
+    } cases[] = {
+        {"https://api.example.com/x", true},        // the configured origin
+        {"HTTPS://Api.Example.com:443/x", true},     // its port named
+        {"http://api.example.com/x", false},         // the same host over http
+        {"http://api.example.com:443/x", false},     // http on the https port
+        {"https://api.example.com:8443/x", false},   // the same host on another port
+        {"http://pages.example:8080/x", true},
+        {"http://pages.example:08080/x", true},      // the same port
+        {"http://pages.example/x", false},           // http's own port, not the configured one
+        {"https://pages.example:8080/x", false},     // https on the configured http port
+        {"http://pages.example:99999/x", false},     // no port at all
+        {"http://127.0.0.1:18765/other", true},      // the run's stand-in
+        {"http://127.0.0.1:18766/task", false},
+        {"http://127.0.0.1/task", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        EXPECT_EQ(app.IsGameAddress(c.url), c.trusted);
+        std::string url = std::string(c.url) + "?k=$SessionKey$&id=$UserId$";
+        testing::internal::CaptureStderr();
+        app.ExpandUrl(url);
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(url, std::string(c.url) + (c.trusted ? "?k=sk&id=12" : "?k=$SessionKey$&id=$UserId$"));
     }
 }
 

@@ -137,4 +137,66 @@ TEST_F(LobbyStandinProgram, RunsTheGameLogsItsFramesAndSendsOnCommand)
     }
 }
 
+// "help" lists the lines a player of the run types, each an example that
+// runs as it is written; "quit" ends the run.
+TEST_F(LobbyStandinProgram, HelpListsControlLinesThatRun)
+{
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::string tools = std::string(bin) + "/tools/";
+    StandinProcess lobby({tools + "lobby_standin", "--web", "0", "--run", tools + "lobby_echo_client"});
+    ASSERT_TRUE(lobby.Started());
+    const std::string port = lobby.Expect("web port=").substr(9);
+    ASSERT_FALSE(port.empty());
+    ASSERT_EQ(lobby.Expect("connected"), "connected") << lobby.Seen();
+    lobby.Command("help");
+    std::vector<std::string> examples;
+    for (std::string line = lobby.Expect("help: "); !line.empty(); line = lobby.Expect("help: ")) {
+        const size_t gap = line.find("  ", 6);
+        ASSERT_NE(gap, std::string::npos) << line;
+        ASSERT_GT(line.find_first_not_of(' ', gap), gap) << "a meaning follows: " << line;
+        examples.push_back(line.substr(6, gap - 6));
+        if (examples.back() == "quit")
+            break;
+    }
+    for (const char* wanted : {"game score", "user 1001 14=", "game lottery", "game prize", "game mission",
+                               "chat", "game version", "openurl http://127.0.0.1:" , "quit"}) {
+        EXPECT_TRUE(std::any_of(examples.begin(), examples.end(),
+                                [&](const std::string& e) { return e.rfind(wanted, 0) == 0; }))
+            << wanted << "\n" << lobby.Seen();
+    }
+    ASSERT_FALSE(examples.empty()) << lobby.Seen();
+    ASSERT_EQ(examples.back(), "quit");
+    for (size_t i = 0; i + 1 < examples.size(); ++i) {
+        lobby.Command(examples[i]);
+        EXPECT_EQ(lobby.Expect("reply"), "reply ok") << examples[i];
+    }
+    EXPECT_NE(std::find(examples.begin(), examples.end(), "openurl http://127.0.0.1:" + port + "/task"),
+              examples.end())
+        << "the page of this run's web port";
+    lobby.Command("quit");
+    EXPECT_NE(lobby.Expect("client-exit"), "") << lobby.Seen();
+}
+
+// The game the stand-in starts must not hold the stand-in's web port: it
+// would keep the port taken after the stand-in ends. The started program
+// names each socket it holds and whether TCP lists it as listening.
+TEST_F(LobbyStandinProgram, TheStartedGameHoldsNoListeningSocket)
+{
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
+    const char* const script =
+        "for f in /proc/$$/fd/*; do l=$(readlink \"$f\"); case \"$l\" in socket:*)"
+        " i=${l#socket:[}; i=${i%]}; echo \"socket ${f##*/}\";"
+        " awk -v i=\"$i\" '$4 == \"0A\" && $10 == i { print \"listening \" $2 }' /proc/net/tcp /proc/net/tcp6;;"
+        " esac; done; echo checked";
+    StandinProcess lobby({std::string(bin) + "/tools/lobby_standin", "--web", "0", "--run", "/bin/sh", "-c", script});
+    ASSERT_TRUE(lobby.Started());
+    ASSERT_NE(lobby.Expect("web port="), "");
+    ASSERT_EQ(lobby.Expect("checked"), "checked") << lobby.Seen();
+    EXPECT_EQ(lobby.Seen().find("listening"), std::string::npos) << lobby.Seen();
+    EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 0") << lobby.Seen();
+    EXPECT_EQ(lobby.Wait(), 0);
+}
+
 } // namespace

@@ -3,6 +3,7 @@
 // is typed into it with xdotool and sent with Enter; the stand-in must log the
 // chat record, and screenshots must show the line in the window and the
 // window gone once it is sent.
+#include "support/ProgramFolder.h"
 #include "support/TempDir.h"
 #include "support/XvfbRun.h"
 
@@ -15,8 +16,11 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -109,21 +113,21 @@ struct Table {
     const std::string dir = std::getenv("DIR");
     const std::string log = dir + "/log";
     std::ofstream ctl;
+    std::string options;  // the stand-in's options
+    // The room, the own player (id 1001) at a table with others, "init finished".
+    std::vector<std::string> greeting{"welcome 1001 12 0 2 3"};
     // The centred main window and the chat window centred on the screen.
     const int left = (kScreenW - kWindowW) / 2, top = (kScreenH - kWindowH) / 2;
     const int chatX = (kScreenW - kChatW) / 2, chatY = (kScreenH - kChatH) / 2;
 
     void Start()
     {
-        ASSERT_EQ(Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" +
-                        std::string(TC_LOBBY_STANDIN) + "' --run '" + TC_CLIENT + "' < '" + dir + "/ctl' > '" +
-                        log + "' 2>&1 &)"),
-                  0);
+        ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, options, TC_CLIENT));
         ctl.open(dir + "/ctl");
         ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 900))
             << ReadFile(log);
-        // The room, the own player (id 1001) at a table with others, "init finished".
-        ctl << "welcome 1001 12 0 2 3" << std::endl;
+        for (const std::string& line : greeting)
+            ctl << line << std::endl;
         ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 100))
             << ReadFile(log);
         sleep(1);
@@ -148,6 +152,15 @@ struct Table {
             30);
     }
     void ClickEdit() { Click(chatX + kEditX + kEditW / 2, chatY + kEditY + kEditH / 2); }
+    // Openbox, and only once it manages the screen.
+    void StartWindowManager()
+    {
+        ASSERT_EQ(Shell("(openbox --sm-disable > '" + dir + "/wm.log' 2>&1 & echo $! > '" + dir + "/wm.pid')"), 0);
+        ASSERT_TRUE(WaitFor(
+            [] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; }, 100))
+            << "openbox did not start";
+    }
+    void StopWindowManager() { Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null"); }
     void Quit()
     {
         ctl << "quit" << std::endl;
@@ -259,11 +272,7 @@ TEST(OwnedChatChild, ClickTheTableThenTheChatButton)
     if (!InOwnedChild())
         GTEST_SKIP() << "runs only under the owned chat test";
     Table t;
-    // The window manager first, and only once it manages the screen.
-    ASSERT_EQ(Shell("(openbox --sm-disable > '" + t.dir + "/wm.log' 2>&1 & echo $! > '" + t.dir + "/wm.pid')"), 0);
-    ASSERT_TRUE(WaitFor([] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; },
-                        100))
-        << "openbox did not start";
+    ASSERT_NO_FATAL_FAILURE(t.StartWindowManager());
     ASSERT_NO_FATAL_FAILURE(t.Start());
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
     ASSERT_TRUE(t.ChatShows("opened")) << "the chat window did not open";
@@ -283,5 +292,113 @@ TEST(OwnedChatChild, ClickTheTableThenTheChatButton)
     EXPECT_TRUE(WaitFor([&] { return ReadFile(t.log).find("text=owned1") != std::string::npos; }, 100))
         << ReadFile(t.log);
     t.Quit();
-    Shell("kill $(cat '" + t.dir + "/wm.pid') 2>/dev/null");
+    t.StopWindowManager();
+}
+
+// Under a window manager the click that takes the keyboard back from the chat
+// window or a web page is a click on the table like any other: it fires one
+// shot, whether the pointer came just before it or with it.
+namespace {
+bool InFocusChild() { return std::getenv("FOCUS_CLICK_CHILD") != nullptr; }
+} // namespace
+
+TEST(ChatRun, TheClickThatTakesTheKeyboardBackFiresOnce)
+{
+    if (InChild() || InOwnedChild() || InFocusChild())
+        GTEST_SKIP() << "the child runs the display part";
+    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
+        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool") && HaveTool("openbox"),
+                     "xvfb-run, import, xdotool or openbox is missing");
+    TempDir dir;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("FOCUS_CLICK_CHILD", dir.path(), kScreenW, kScreenH, "FocusClickChild.*"), 0);
+}
+
+TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
+{
+    if (!InFocusChild())
+        GTEST_SKIP() << "runs only under the focus click test";
+    Table t;
+    t.options = "--web 0";  // the stand-in serves its pages on a free port
+    t.greeting = {"welcome 1001 12 0 2 3", "game scene 0", "game enter"};
+    ASSERT_NO_FATAL_FAILURE(t.StartWindowManager());
+    ASSERT_NO_FATAL_FAILURE(t.Start());
+    auto fires = [&] {
+        std::istringstream in(ReadFile(t.log));
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.rfind("frame main=1 sub=1 ", 0) == 0 && line.find(" body=64000300") != std::string::npos;
+        return n;
+    };
+    // Open sea on the table, left of where the chat window and the web dialog lie.
+    auto sea = [&](int i) { return std::make_pair(t.left + 250 + 25 * (i % 6), t.top + 180 + 10 * (i % 3)); };
+    ASSERT_EQ(Shell("xdotool search --onlyvisible --name ReefTable | head -1 > '" + t.dir + "/win'"), 0);
+    std::string win = ReadFile(t.dir + "/win");
+    win.erase(win.find_last_not_of(" \n") + 1);
+    ASSERT_FALSE(win.empty()) << "no table window";
+    auto elsewhere = [&] {
+        return WaitFor([&] { return Shell("test \"$(xdotool getwindowfocus)\" != '" + win + "'") == 0; }, 50);
+    };
+
+    // The table has the keyboard: a click fires once the own cannon is in play.
+    bool ready = false;
+    for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
+        ASSERT_NO_FATAL_FAILURE(t.Click(sea(attempt).first, sea(attempt).second));
+        ready = WaitFor([&] { return fires() > 0; }, 30);
+    }
+    ASSERT_TRUE(ready) << "no click fired\n" << ReadFile(t.log);
+    sleep(1);
+    const int base = fires();
+
+    // Each click on the table comes right after keys went elsewhere; the
+    // pointer arrives with the click or a moment before it.
+    int clicks = 0;
+    auto clickTable = [&](const std::string& after) {
+        const auto p = sea(clicks);
+        const std::string move = "xdotool mousemove " + std::to_string(p.first) + " " + std::to_string(p.second);
+        ASSERT_EQ(Shell(clicks % 2 ? move + " sleep 0.3 click 1" : move + " click 1"), 0);
+        ++clicks;
+        EXPECT_TRUE(WaitFor([&] { return fires() >= base + clicks; }, 100))
+            << "click " << clicks << " on the table after " << after << " fired nothing";
+    };
+
+    ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
+    ASSERT_TRUE(t.ChatShows("chat")) << "the chat window did not open";
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_NO_FATAL_FAILURE(t.ClickEdit());
+        ASSERT_TRUE(elsewhere()) << "the chat window did not take the keyboard";
+        ASSERT_EQ(Shell("xdotool type --delay 50 ab"), 0);
+        ASSERT_NO_FATAL_FAILURE(clickTable("typing in the chat"));
+    }
+
+    // The VIP page opens in a web dialog centred on the screen; its months
+    // field lies 132 x 178 into the dialog.
+    std::smatch port;
+    const std::string started = ReadFile(t.log);
+    ASSERT_TRUE(std::regex_search(started, port, std::regex("web port=([0-9]+)"))) << started;
+    t.ctl << "openurl http://127.0.0.1:" << port[1] << "/vip" << std::endl;
+    const int fieldX = (kScreenW - 452) / 2 + 132, fieldY = (kScreenH - 324) / 2 + 178;
+    const xvfbrun::Rgb vipBack{0xff, 0xf4, 0xd6};
+    const std::string page = t.dir + "/page.png";
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            if (!xvfbrun::TakeScreenshot(page))
+                return false;
+            xvfbrun::Screenshot s(page);
+            return s.Ok() && s.At(fieldX + 180, fieldY - 38) == vipBack;
+        },
+        300))
+        << "the VIP page did not show";
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NO_FATAL_FAILURE(t.Click(fieldX, fieldY));
+        ASSERT_TRUE(elsewhere()) << "the web dialog did not take the keyboard";
+        ASSERT_EQ(Shell("xdotool type --delay 50 12"), 0);
+        ASSERT_NO_FATAL_FAILURE(clickTable("typing in a web page"));
+    }
+
+    // Exactly one shot for each click, none late.
+    sleep(1);
+    EXPECT_EQ(fires(), base + clicks) << ReadFile(t.log);
+    t.Quit();
+    t.StopWindowManager();
 }

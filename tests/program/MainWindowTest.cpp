@@ -12,6 +12,7 @@
 #include "net/GameIpcSession.h"
 #include "platform/MessageBox.h"
 #include "script/ScriptHost.h"
+#include "script/ScriptServices.h"
 #include "script/ScriptTestSupport.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -331,6 +333,54 @@ TEST_F(MainWindowTest, ActivityScriptsStartAtEveryTable)
     }));
     EXPECT_TRUE(PumpUntil([&] { return host.GetConfig("ActivityLoads") == "2"; }))
         << host.GetConfig("ActivityLoads");
+    host.Close();
+}
+
+// Our own Activity package runs at every table entered, in one interpreter:
+// its hourly notice and its log line still come once per due time.
+TEST_F(MainWindowTest, OurActivityPackageNotifiesOncePerDueTimeAfterThreeTables)
+{
+    const char* build = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(build, nullptr);
+    std::filesystem::create_directories(dir_ / "bin/Scripts");
+    std::filesystem::copy(std::filesystem::path(build) / "game/bin/Scripts/Activity", dir_ / "bin/Scripts/Activity",
+                          std::filesystem::copy_options::recursive);
+    ScriptHost& host = ScriptHost::Instance();
+    int64_t now = Local(2025, 3, 14, 10, 59, 59);
+    host.SetClock([&now] { return now; });
+    std::vector<std::string> notices;
+    const ScriptServices services = GetScriptServices();
+    ScriptServices recording = services;
+    recording.view = [this]() -> clan::GUIComponent* { return window_ ? window_->GetView() : nullptr; };
+    recording.showMatchPrompt = [&](const std::string& text, int) { notices.push_back(text); };
+    SetScriptServices(recording);
+
+    Start(false);
+    ASSERT_TRUE(PumpUntil([&] { return lobby_->IsConnected(); }));
+    EXPECT_EQ(lobby_->Execute("welcome 7 3 0 0 0"), "ok");
+    ASSERT_TRUE(PumpUntil([&] { return host.GetCronTimerCount() > 0; }));
+    // The package starts inside the same signal, before this counter.
+    int entered = 1;
+    boost::signals2::scoped_connection counter =
+        window_->GetGameClient()->SigEnterTable().connect([&entered] { ++entered; });
+    for (int table = 1; table <= 2; ++table) {
+        EXPECT_EQ(lobby_->Execute("welcome 7 3 " + std::to_string(table) + " 0 0"), "ok");
+        ASSERT_TRUE(PumpUntil([&] { return entered == table + 1; })) << table;
+    }
+    EXPECT_EQ(host.GetCronTimerCount(), 2u) << "the hourly notice and the log line";
+
+    now = Local(2025, 3, 14, 11, 0, 0);
+    ::testing::internal::CaptureStderr();
+    window_->Update(1);
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(notices, std::vector<std::string>{"整点活动开始：十分钟内捕获奖励翻倍！"});
+    size_t lines = 0;
+    for (size_t at = log.find("activity: user"); at != std::string::npos; at = log.find("activity: user", at + 1))
+        ++lines;
+    EXPECT_EQ(lines, 1u) << log;
+
+    SetScriptServices(services);
+    host.SetClock([] { return static_cast<int64_t>(std::time(nullptr)); });
     host.Close();
 }
 

@@ -10,9 +10,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -42,21 +39,6 @@ using xvfbrun::ReadFile;
 
 using xvfbrun::WaitFor;
 
-int FreePort()
-{
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    int port = 0;
-    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
-        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
-        port = ntohs(a.sin_port);
-    close(fd);
-    return port;
-}
-
 // The gold number's lit pixels: the digits are drawn bright on a dark plate.
 int GoldInk(const std::string& png)
 {
@@ -83,7 +65,7 @@ TEST(ReliefRun, AReliefClaimRaisesTheShownGold)
         GTEST_SKIP() << "the lobby stand-in or the client is not built";
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool"),
                      "xvfb-run, import or xdotool is missing");
-    const int port = FreePort();
+    const int port = xvfbrun::FreePort();
     ASSERT_GT(port, 0);
     // The web API's addresses, https ones too, at the stand-in.
     TempDir dir;
@@ -100,10 +82,9 @@ TEST(ReliefRunChild, GoBrokeClaimAndLook)
         GTEST_SKIP() << "runs only under the relief run test";
     const std::string dir = std::getenv("DIR");
     const std::string log = dir + "/log";
-    ASSERT_EQ(Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" +
-                    std::string(TC_LOBBY_STANDIN) + "' --web " + std::getenv("RELIEF_PORT") + " --relief 2 --run '" +
-                    std::getenv("RELIEF_CLIENT") + "' < '" + dir + "/ctl' > '" + log + "' 2>&1 &)"),
-              0);
+    ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir,
+                                      std::string("--web ") + std::getenv("RELIEF_PORT") + " --relief 2",
+                                      std::getenv("RELIEF_CLIENT")));
     std::ofstream ctl(dir + "/ctl");
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("connected") != std::string::npos; }, 600)) << ReadFile(log);
     // The own player at chair 0 with two others, the table's scene; then broke:

@@ -101,11 +101,12 @@ bool ShotUntil(const std::string& path, const std::function<bool(const Shot&)>& 
 }
 
 // The client in a program folder of the test's own, whose configuration
-// names 127.0.0.1 (where the stand-in serves its pages) for the game's pages:
-// pages elsewhere may not command the game.
-std::string PlaceClient(const std::string& dir)
+// names the stand-in's origin (127.0.0.1 and the port it serves its pages
+// on) for the game's pages: pages elsewhere may not command the game.
+std::string PlaceClient(const std::string& dir, int port)
 {
-    return xvfbrun::PlaceClient(TC_CLIENT, dir, "https?://[a-z.]*example\\.com", "http://127.0.0.1");
+    return xvfbrun::PlaceClient(TC_CLIENT, dir, "https?://[a-z.]*example\\.com",
+                                "http://127.0.0.1:" + std::to_string(port));
 }
 
 void Click(int x, int y)
@@ -133,18 +134,18 @@ TEST(WebDialogRunChild, ClickThroughThePages)
         GTEST_SKIP() << "runs only under the web dialog run test";
     const std::string dir = std::getenv("DIR");
     const std::string log = dir + "/log";
-    // The stand-in serves its pages on a free port of 127.0.0.1 (--web 0).
-    const std::string client = PlaceClient(dir);
-    ASSERT_EQ(Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" +
-                    std::string(TC_LOBBY_STANDIN) + "' --web 0 --run '" + client + "' < '" + dir + "/ctl' > '" +
-                    log + "' 2>&1 &)"),
-              0);
+    // The stand-in serves its pages on a free port of 127.0.0.1.
+    const int webPort = xvfbrun::FreePort();
+    ASSERT_GT(webPort, 0);
+    const std::string client = PlaceClient(dir, webPort);
+    ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, "--web " + std::to_string(webPort), client));
     std::ofstream ctl(dir + "/ctl");
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 60))
         << ReadFile(log);
     std::smatch port;
     const std::string started = ReadFile(log);
     ASSERT_TRUE(std::regex_search(started, port, std::regex("web port=([0-9]+)"))) << started;
+    ASSERT_EQ(port[1], std::to_string(webPort));
     // The own player at a table with two others.
     ctl << "welcome 1001 3 0 0 2" << std::endl;
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 10)) << ReadFile(log);

@@ -1,10 +1,10 @@
 // Web dialogs against hostile pages, with real WebKitGTK pages served from
 // 127.0.0.1 under Xvfb. The game's configuration names 127.0.0.1 for its
 // pages; "localhost" reaches the same server under a host it does not name.
-// Pages click their links themselves. Each case looks at what reached the
-// server (addresses with or without the session key), at the dialogs the
-// application holds, at the files under a temporary home folder and at the
-// browser processes left running.
+// Pages click their links themselves, or xdotool clicks as the player. Each
+// case looks at what reached the server (addresses with or without the
+// session key), at the dialogs the application holds, at the files under a
+// temporary home folder and at the browser processes left running.
 #include "app/LocalHttpServer.h"
 #include "program/GameApp.h"
 #include "base/AppSettings.h"
@@ -13,9 +13,12 @@
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
 #include "wui/WebBrowser.h"
+#include "wui/WebNavigate.h"
+#include "wui/WebSandbox.h"
 #include "wui/wuiWebDlg.h"
 
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 
 #include <dirent.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <map>
 #include <mutex>
 #include <sstream>
@@ -41,7 +45,7 @@ bool InChild() { return std::getenv(kChildFlag) != nullptr; }
 
 // The parent runs one child test under its own X server, with a home folder
 // of its own so that whatever the browser writes can be found afterwards.
-void RunChild(const std::string& test)
+void RunChild(const std::string& test, const std::string& through = std::string())
 {
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
     TempDir dir;
@@ -50,7 +54,14 @@ void RunChild(const std::string& test)
     for (const char* var : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
         unsetenv(var);
     setenv("HOME", home.c_str(), 1);
-    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(kChildFlag, dir.path(), 1024, 768, "WebGuardChild." + test), 0);
+    xvfbrun::Child child;
+    child.flag = kChildFlag;
+    child.dir = dir.path();
+    child.width = 1024;
+    child.height = 768;
+    child.filter = "WebGuardChild." + test;
+    child.through = through;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(child), 0);
 }
 
 using xvfbrun::ReadFile;
@@ -72,13 +83,13 @@ std::vector<std::string> FilesHolding(const std::string& folder, const std::stri
 }
 
 // The browser's page processes among this process's descendants.
-int WebProcesses()
+std::vector<int> WebProcessIds()
 {
     std::map<int, int> parent;
     std::map<int, std::string> name;
     DIR* proc = opendir("/proc");
     if (!proc)
-        return -1;
+        return {};
     while (dirent* e = readdir(proc)) {
         const int pid = std::atoi(e->d_name);
         if (pid <= 0)
@@ -91,17 +102,51 @@ int WebProcesses()
         parent[pid] = std::atoi(stat.c_str() + close + 4);
     }
     closedir(proc);
-    int count = 0;
+    std::vector<int> ids;
     for (const auto& p : name) {
         if (p.second.rfind("WebKitWebProces", 0) != 0)
             continue;
         for (int up = parent[p.first], hops = 0; up > 1 && hops < 16; up = parent[up], ++hops)
             if (up == getpid()) {
-                ++count;
+                ids.push_back(p.first);
                 break;
             }
     }
-    return count;
+    return ids;
+}
+
+int WebProcesses() { return static_cast<int>(WebProcessIds().size()); }
+
+// The process namespace a process runs in.
+std::string PidNamespace(int pid)
+{
+    char link[256];
+    const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/ns/pid").c_str(), link, sizeof link - 1);
+    return n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string();
+}
+
+// The titles of the pages the browsers on the screen show, read from their
+// views in the toolkit's windows.
+void CollectTitles(GtkWidget* widget, gpointer out)
+{
+    if (std::string(G_OBJECT_TYPE_NAME(widget)) == "WebKitWebView" && gtk_widget_get_mapped(widget)) {
+        gchar* title = nullptr;
+        g_object_get(G_OBJECT(widget), "title", &title, nullptr);
+        static_cast<std::vector<std::string>*>(out)->push_back(title ? title : "");
+        g_free(title);
+    } else if (GTK_IS_CONTAINER(widget)) {
+        gtk_container_forall(GTK_CONTAINER(widget), CollectTitles, out);
+    }
+}
+
+std::vector<std::string> ShownPageTitles()
+{
+    std::vector<std::string> titles;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        CollectTitles(GTK_WIDGET(w->data), &titles);
+    g_list_free(windows);
+    return titles;
 }
 
 // Records every request line; pages come from a table by path.
@@ -121,6 +166,8 @@ public:
     {
     }
     std::string Listed(const std::string& path) const { return server_.Url(path); }
+    // "http://127.0.0.1:PORT"
+    std::string Origin() const { return server_.Url(""); }
     std::string Unlisted(const std::string& path) const
     {
         std::string url = server_.Url(path);
@@ -178,16 +225,24 @@ public:
 };
 
 // The program folder: our web dialog's layout and a configuration that names
-// 127.0.0.1 for the game's pages.
+// the site's origin (127.0.0.1 and its port) for the game's pages.
 struct Program {
     TempDir dir;
-    Program()
+    explicit Program(const Site& site)
     {
         const char* root = std::getenv("TC_SOURCE_DIR");
         dir.Write("bin/Resources/wui/webBrowser.xml",
                   ReadFile(std::string(root ? root : ".") + "/assets/app/program/Resources/wui/webBrowser.xml"));
         dir.Write("bin/tableclient", "");
-        dir.Write("bin/config.ini", "[config]\ncount=1\nstr0=PageUrl|http://127.0.0.1/game\n");
+        Configure({site.Origin() + "/game"});
+    }
+    // The game's pages and API at these addresses.
+    void Configure(const std::vector<std::string>& addresses)
+    {
+        std::string ini = "[config]\ncount=" + std::to_string(addresses.size()) + "\n";
+        for (size_t i = 0; i < addresses.size(); ++i)
+            ini += "str" + std::to_string(i) + "=PageUrl" + std::to_string(i) + "|" + addresses[i] + "\n";
+        dir.Write("bin/config.ini", ini);
         GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
     }
 };
@@ -214,8 +269,8 @@ void Pump(int ms)
 // A child's case: the program folder, the site and the application with its
 // hooks, as the game has them.
 struct WebGuardChild : ::testing::Test {
-    Program program;
     Site site;
+    Program program{site};
     GuardApp app;
 
     void SetUp() override
@@ -231,57 +286,43 @@ struct WebGuardChild : ::testing::Test {
                 d->GetHostWindow()->SendClose();
         Pump(100);
     }
-};
 
-} // namespace
-
-TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
-TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
-TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
-
-// A page on a listed host opens its dialog with the key; an unlisted page, an
-// iframe of either kind and an unlisted target get nothing.
-TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
-{
-    const std::string pop = "vornix://PopWebDlg:";
-    struct Case {
+    // What a page asks for with "Vornix://PopWebDlg:" + target, and what of
+    // it reaches the server.
+    struct PopCase {
         std::string name;
-        std::string page;       // where the game's dialog opens
-        std::string frame;      // the page inside it that clicks; empty: the page itself
-        std::string target;     // the address the command asks for
-        std::string arrives;    // what reaches the server; empty: nothing
-    } cases[] = {
-        {"listed", site.Listed("/listed"), "", site.Listed("/got-listed?k=$SessionKey$&id=$UserId$"),
-         std::string("/got-listed?k=") + kSessionKey + "&id=" + std::to_string(kUserId)},
-        {"unlisted", site.Unlisted("/unlisted"), "", site.Listed("/got-unlisted?k=$SessionKey$"), ""},
-        {"listed-frame", site.Unlisted("/outer1"), site.Listed("/inner1"), site.Listed("/got-frame1?k=$SessionKey$"),
-         ""},
-        {"unlisted-frame", site.Listed("/outer2"), site.Unlisted("/inner2"),
-         site.Listed("/got-frame2?k=$SessionKey$"), ""},
-        {"unlisted-target", site.Listed("/asks"), "", site.Unlisted("/got-target?k=$SessionKey$&id=$UserId$"),
-         "/got-target?k=$SessionKey$&id=$UserId$"},
+        Site* pages;         // the server of the page (and of its frame)
+        std::string page;    // where the game's dialog opens
+        std::string frame;   // the page inside it that clicks; empty: the page itself
+        Site* targets;       // the server of the target
+        std::string target;  // the address the command asks for
+        std::string arrives; // what reaches the server; empty: nothing
     };
-    for (const Case& c : cases) {
+    // The dialog opens on the page, which clicks its command link; a command
+    // taken opens a second dialog on the target.
+    void ExpectPop(const PopCase& c)
+    {
         SCOPED_TRACE(c.name);
         const std::string done = "/done-" + c.name;
-        const std::string clicking = ClickingPage(pop + c.target, done);
+        const std::string clicking = ClickingPage("vornix://PopWebDlg:" + c.target, done);
+        auto pathOf = [](const std::string& url) { return url.substr(url.find('/', 8)); };
         if (c.frame.empty()) {
-            site.Page(c.page.substr(c.page.find('/', 8)), clicking);
+            c.pages->Page(pathOf(c.page), clicking);
         } else {
-            site.Page(c.page.substr(c.page.find('/', 8)),
-                      "<html><body><iframe src='" + c.frame + "' width=300 height=200></iframe></body></html>");
-            site.Page(c.frame.substr(c.frame.find('/', 8)), clicking);
+            c.pages->Page(pathOf(c.page),
+                          "<html><body><iframe src='" + c.frame + "' width=300 height=200></iframe></body></html>");
+            c.pages->Page(pathOf(c.frame), clicking);
         }
         testing::internal::CaptureStderr();
         app.OpenWebWindow(c.page, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(done).empty(); }, 20000)) << "the page did not click";
+        ASSERT_TRUE(PumpUntil([&] { return !c.pages->Requests(done).empty(); }, 20000)) << "the page did not click";
         const std::string got = c.target.substr(c.target.find('/', 8), c.target.find('?') - c.target.find('/', 8));
         if (!c.arrives.empty())
-            EXPECT_TRUE(PumpUntil([&] { return !site.Requests(got).empty(); }, 10000));
+            EXPECT_TRUE(PumpUntil([&] { return !c.targets->Requests(got).empty(); }, 10000));
         else
             Pump(2000);  // time enough for a dialog that should not open
         const std::string log = testing::internal::GetCapturedStderr();
-        const std::vector<std::string> arrived = site.Requests(got);
+        const std::vector<std::string> arrived = c.targets->Requests(got);
         if (c.arrives.empty()) {
             EXPECT_TRUE(arrived.empty()) << arrived.front();
             EXPECT_EQ(app.GetWebWindows().size(), 1u);
@@ -295,6 +336,53 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
         EXPECT_EQ(log.find("got-"), std::string::npos) << log;
         CloseAll();
     }
+};
+
+} // namespace
+
+TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
+TEST(WebGuardRun, TrustAndTheKeyByOrigin) { RunChild("TrustAndTheKeyByOrigin"); }
+TEST(WebGuardRun, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
+{
+    RunChild("OnlyTrustedPagesSizeTheirDialogInsideTheScreen");
+}
+TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
+TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
+TEST(WebGuardRun, FramesCommandNothingAfterAClick) { RunChild("FramesCommandNothingAfterAClick"); }
+TEST(WebGuardRun, APageThatCannotLoadShowsOurMessage) { RunChild("APageThatCannotLoadShowsOurMessage"); }
+TEST(WebGuardRun, PagesRunInTheSandboxWhereItCanRun) { RunChild("PagesRunInTheSandboxWhereItCanRun"); }
+
+// The same where the sandbox cannot run: the child runs as a plain user
+// where no more user namespaces may be made, as in many containers.
+const char kNoSandboxFlag[] = "WEB_GUARD_NO_SANDBOX";
+TEST(WebGuardRun, PagesShowWhereTheSandboxCannotRun)
+{
+    if (xvfbrun::Shell("unshare --user --map-root-user true > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "no user namespaces here: PagesRunInTheSandboxWhereItCanRun runs without the sandbox";
+    setenv(kNoSandboxFlag, "1", 1);
+    RunChild("PagesRunInTheSandboxWhereItCanRun",
+             std::string("unshare --user --map-root-user sh -c 'echo 1 > /proc/sys/user/max_user_namespaces && "
+                         "exec unshare --user --map-user=1000 --map-group=1000 \"$@\"' sh"));
+    unsetenv(kNoSandboxFlag);
+}
+
+// A page on a listed host opens its dialog with the key; an unlisted page, an
+// iframe of either kind and an unlisted target get nothing.
+TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
+{
+    const PopCase cases[] = {
+        {"listed", &site, site.Listed("/listed"), "", &site, site.Listed("/got-listed?k=$SessionKey$&id=$UserId$"),
+         std::string("/got-listed?k=") + kSessionKey + "&id=" + std::to_string(kUserId)},
+        {"unlisted", &site, site.Unlisted("/unlisted"), "", &site, site.Listed("/got-unlisted?k=$SessionKey$"), ""},
+        {"listed-frame", &site, site.Unlisted("/outer1"), site.Listed("/inner1"), &site,
+         site.Listed("/got-frame1?k=$SessionKey$"), ""},
+        {"unlisted-frame", &site, site.Listed("/outer2"), site.Unlisted("/inner2"), &site,
+         site.Listed("/got-frame2?k=$SessionKey$"), ""},
+        {"unlisted-target", &site, site.Listed("/asks"), "", &site,
+         site.Unlisted("/got-target?k=$SessionKey$&id=$UserId$"), "/got-target?k=$SessionKey$&id=$UserId$"},
+    };
+    for (const PopCase& c : cases)
+        ExpectPop(c);
 
     // A script's command (a valid address, so it loads as far as its answer):
     // the listed page's own closes its dialog, a frame's inside it does not.
@@ -404,5 +492,234 @@ TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
     // With room again, the page may open one more.
     app.OpenWebWindow(site.Listed("/beacon-page"), 0, 0);
     EXPECT_EQ(app.GetWebWindows().size(), 2u);
+    CloseAll();
+}
+
+// The game's host on three ports: the configured http origin, a port the
+// configuration names for https only (this server speaks plain http, as a
+// stranger on that port would), and a port it does not name. Only the
+// configured origin's pages command the game, and only its addresses get the
+// key.
+TEST_F(WebGuardChild, TrustAndTheKeyByOrigin)
+{
+    Site secure, other;
+    std::string https = secure.Origin();
+    https.replace(0, 4, "https");
+    program.Configure({site.Origin() + "/game", https + "/pay"});
+    const std::string key = std::string("k=") + kSessionKey + "&id=" + std::to_string(kUserId);
+    const PopCase cases[] = {
+        {"configured", &site, site.Listed("/origin"), "", &site, site.Listed("/got-origin?k=$SessionKey$&id=$UserId$"),
+         "/got-origin?" + key},
+        {"http-of-https", &secure, secure.Listed("/plain"), "", &site, site.Listed("/got-plain?k=$SessionKey$"), ""},
+        {"other-port", &other, other.Listed("/port"), "", &site, site.Listed("/got-port?k=$SessionKey$"), ""},
+        {"key-to-http-of-https", &site, site.Listed("/asks1"), "", &secure,
+         secure.Listed("/got-secure?k=$SessionKey$&id=$UserId$"), "/got-secure?k=$SessionKey$&id=$UserId$"},
+        {"key-to-other-port", &site, site.Listed("/asks2"), "", &other,
+         other.Listed("/got-other?k=$SessionKey$&id=$UserId$"), "/got-other?k=$SessionKey$&id=$UserId$"},
+    };
+    for (const PopCase& c : cases)
+        ExpectPop(c);
+}
+
+// A page's "window-custom" sizes its dialog only on the game's origin, and
+// the dialog stays on the screen whatever the page asks and wherever the
+// dialog was put. The screen here has no panel: its work area is all of it;
+// the program folder has no frame picture, so a dialog is its page's size.
+TEST_F(WebGuardChild, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
+{
+    Site other;
+    const std::string body = "<body style='margin:0;background:#2e8b57'><script>addEventListener('load',function(){"
+                             "setTimeout(function(){fetch('/loaded');},200);});</script></body>";
+    auto sized = [&](const std::string& custom) {
+        return "<html><head><meta name='window-custom' content='" + custom + "'></head>" + body + "</html>";
+    };
+    site.Page("/wide", sized("width=700&height=500"));
+    other.Page("/wide", sized("width=700&height=500"));
+    site.Page("/huge", sized("width=3000&height=2000"));
+    site.Page("/plain", "<html>" + body + "</html>");
+    // Opens the page and waits until it has loaded and any resize is done.
+    auto open = [&](Site& server, const std::string& path) -> wuiWebDlg& {
+        const size_t before = server.Requests("/loaded").size();
+        app.OpenWebWindow(server.Listed(path), 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return server.Requests("/loaded").size() > before; }, 20000)) << path;
+        Pump(500);
+        return *app.GetWebWindows().back();
+    };
+
+    wuiWebDlg& stranger = open(other, "/wide");
+    const wui::Rect work = stranger.GetHostWindow()->GetWorkArea();
+    auto inside = [&](const wui::Rect& r) {
+        return r.x >= work.x && r.y >= work.y && r.GetRight() <= work.GetRight() && r.GetBottom() <= work.GetBottom();
+    };
+    EXPECT_EQ(stranger.GetWindowGeometry().GetSize().width, 452);
+    EXPECT_EQ(stranger.GetWindowGeometry().GetSize().height, 324);
+    CloseAll();
+
+    wuiWebDlg& own = open(site, "/wide");
+    EXPECT_TRUE(PumpUntil([&] { return own.GetWindowGeometry().width == 700; }, 5000));
+    EXPECT_EQ(own.GetWindowGeometry().height, 500);
+    EXPECT_TRUE(inside(own.GetWindowGeometry())) << own.GetWindowGeometry().ToString();
+    CloseAll();
+
+    wuiWebDlg& huge = open(site, "/huge");
+    EXPECT_TRUE(PumpUntil([&] { return huge.GetWindowGeometry().width != 452; }, 5000));
+    EXPECT_EQ(huge.GetWindowGeometry(), work) << huge.GetWindowGeometry().ToString();
+    CloseAll();
+
+    // Put near the bottom-right corner, then sized by its next page: it moves
+    // back onto the screen, where the page shows.
+    wuiWebDlg& edge = open(site, "/plain");
+    edge.SetWindowGeometry(wui::Rect(work.GetRight() - 100, work.GetBottom() - 80, 452, 324));
+    edge.GetBrowser()->Navigate2(site.Listed("/wide"));
+    EXPECT_TRUE(PumpUntil([&] { return edge.GetWindowGeometry().width == 700; }, 20000));
+    const wui::Rect r = edge.GetWindowGeometry();
+    EXPECT_EQ(r, wui::Rect(work.GetRight() - 700, work.GetBottom() - 500, 700, 500)) << r.ToString();
+    // The page's colour at its top-left and bottom-right corners.
+    const xvfbrun::Rgb green{0x2e, 0x8b, 0x57};
+    const std::string shot = std::string(std::getenv("DIR")) + "/edge.png";
+    bool shown = false;
+    for (int tries = 0; tries < 50 && !shown; ++tries) {
+        Pump(200);
+        if (!xvfbrun::TakeScreenshot(shot))
+            continue;
+        const xvfbrun::Screenshot s(shot);
+        shown = s.Ok() && s.At(r.x + 4, r.y + 4) == green && s.At(r.GetRight() - 4, r.GetBottom() - 4) == green;
+    }
+    EXPECT_TRUE(shown) << "the page is not where its dialog is";
+    CloseAll();
+}
+
+// A frame from another origin inside a page of the game, once the player has
+// clicked in it (a real click, which lets a frame lead the top page away),
+// sends the top page to a command each way it can. None reaches the game and
+// the dialog stays open; the page's own command link still works.
+TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
+    std::vector<std::string> heard;
+    boost::signals2::scoped_connection hook =
+        GetWebNavigateSignal().connect([&heard](const std::string& url, wui::WebBrowser*) {
+            if (wui::IsCommandAddress(url))
+                heard.push_back(url);
+            return false;
+        });
+    // The page: its own command link along the top, the frame below it, as
+    // the page's markup has it, added by its script, or with a sandbox of the
+    // page's own that lets it lead the top page.
+    enum Embed { kMarkup, kScripted, kGranted };
+    const int kLinkH = 40, kFrameTop = 60, kFrameH = 150;
+    auto page = [&](const std::string& frame, Embed embed) {
+        const std::string style = "position:fixed;left:0;top:" + std::to_string(kFrameTop) +
+                                  "px;width:100%;height:" + std::to_string(kFrameH) + "px;border:0";
+        std::string html = "<html><body style='margin:0;background:#fff'><a href='vornix://OwnLink' "
+                           "style='display:block;position:fixed;left:0;top:0;width:100%;height:" +
+                           std::to_string(kLinkH) + "px;background:#0a0'>own</a>";
+        if (embed == kScripted)
+            return html + "<script>setTimeout(function(){var f=document.createElement('iframe');f.src='" + frame +
+                   "';f.style.cssText='" + style + "';document.body.appendChild(f);},100);</script></body></html>";
+        return html + "<iframe src='" + frame + "' style='" + style + "'" +
+               (embed == kGranted ? " sandbox='allow-scripts allow-forms allow-top-navigation "
+                                    "allow-top-navigation-by-user-activation'"
+                                  : "") +
+               "></iframe></body></html>";
+    };
+    struct Case {
+        std::string name;
+        std::string attempt;  // what the frame's click handler runs
+        Embed embed;
+    } cases[] = {
+        {"location", "top.location='vornix://BuyVip?months=12';", kMarkup},
+        {"form", "document.getElementById('f').submit();", kMarkup},
+        {"open", "window.open('vornix://BuyVip?months=12','_top');", kMarkup},
+        {"close", "top.location='vornix://CloseMyself';", kMarkup},
+        {"scripted", "top.location='vornix://BuyVip?months=12';", kScripted},
+        {"granted", "top.location='vornix://BuyVip?months=12';", kGranted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string frame = "/frame-" + c.name;
+        site.Page("/holds-" + c.name, page(site.Unlisted(frame), c.embed));
+        site.Page(frame, "<html><body style='margin:0;height:100%;background:#fed'>"
+                         "<form id='f' target='_top' action='vornix://BuyVip'><input name='months' value='12'>"
+                         "</form><script>fetch('/ready-" +
+                             c.name + "');document.addEventListener('click',function(){try{" + c.attempt +
+                             "}catch(e){}setTimeout(function(){fetch('/done-" + c.name + "');},500);});</script></body></html>");
+        app.OpenWebWindow(site.Listed("/holds-" + c.name), 0, 0);
+        wuiWebDlg* dialog = app.GetWebWindows().back().get();
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-" + c.name).empty(); }, 20000));
+        Pump(500);  // drawn and laid out
+        const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kFrameTop + kFrameH / 2));
+        ASSERT_EQ(xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                                 " click 1"),
+                  0);
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/done-" + c.name).empty(); }, 10000))
+            << "the click did not reach the frame";
+        Pump(1000);
+        EXPECT_TRUE(heard.empty()) << heard.front();
+        EXPECT_FALSE(dialog->IsClosed());
+        heard.clear();
+        CloseAll();
+    }
+
+    // The page's own link, clicked the same way, still commands.
+    site.Page("/holds-own", page(site.Unlisted("/frame-own"), kMarkup));
+    site.Page("/frame-own", "<html><body><script>fetch('/ready-own');</script></body></html>");
+    app.OpenWebWindow(site.Listed("/holds-own"), 0, 0);
+    wuiWebDlg* dialog = app.GetWebWindows().back().get();
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own").empty(); }, 20000));
+    Pump(500);
+    const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kLinkH / 2));
+    ASSERT_EQ(
+        xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1"), 0);
+    EXPECT_TRUE(PumpUntil([&] { return !heard.empty(); }, 10000));
+    EXPECT_EQ(heard, std::vector<std::string>{"vornix://OwnLink"});
+    CloseAll();
+}
+
+// A page whose server does not answer shows our own short message in its
+// dialog, not the engine's English one with the address in it.
+TEST_F(WebGuardChild, APageThatCannotLoadShowsOurMessage)
+{
+    const std::string ours = "页面加载失败，请稍后再试。";
+    std::string dead;
+    {
+        LocalHttpServer gone([](const std::string&, const std::string&) { return std::string(); });
+        dead = gone.Url("/gone?k=$SessionKey$");
+    }
+    app.OpenWebWindow(dead, 0, 0);
+    std::vector<std::string> titles;
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            titles = ShownPageTitles();
+            return titles.size() == 1 && titles[0] == ours;
+        },
+        20000))
+        << (titles.empty() ? std::string("no page shown") : titles[0]);
+    EXPECT_FALSE(app.GetWebWindows().back()->IsClosed());
+    CloseAll();
+}
+
+// Where WebKit's sandbox can run here, the page processes run in it (in a
+// process namespace of their own); where it cannot, pages still show and one
+// line says so.
+TEST_F(WebGuardChild, PagesRunInTheSandboxWhereItCanRun)
+{
+    testing::internal::CaptureStderr();
+    const bool can = wui::ChooseWebSandbox(wui::WebSandboxTrial());
+    const std::string trial = testing::internal::GetCapturedStderr();
+    if (std::getenv(kNoSandboxFlag))
+        ASSERT_FALSE(can) << "the sandbox runs where it should not";
+    site.Page("/shown", "<html><head><title>shown</title></head><body>shown</body></html>");
+    testing::internal::CaptureStderr();
+    app.OpenWebWindow(site.Listed("/shown"), 0, 0);
+    EXPECT_TRUE(PumpUntil([] { return ShownPageTitles() == std::vector<std::string>{"shown"}; }, 20000));
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::vector<int> pages = WebProcessIds();
+    ASSERT_FALSE(pages.empty());
+    for (int pid : pages)
+        EXPECT_EQ(PidNamespace(pid) != PidNamespace(getpid()), can) << PidNamespace(pid);
+    EXPECT_EQ(log.find("the sandbox cannot run") != std::string::npos, !can) << log;
+    EXPECT_EQ(log.find("the sandbox cannot run"), log.rfind("the sandbox cannot run"));
+    std::cout << "sandbox: " << (can ? "on" : "off, " + trial) << std::endl;
     CloseAll();
 }

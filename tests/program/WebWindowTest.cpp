@@ -125,17 +125,29 @@ TEST(WebWindow, WithoutItsLayoutTheWindowStillOpens)
     EXPECT_TRUE(NativeOf(*app.GetWebWindows()[0])->shown);
 }
 
-TEST(WebWindow, CentredOnTheWorkArea)
+// Centred on the work area; a size larger than it (a script's OpenUrl may
+// ask any) still leaves the whole dialog on the screen.
+TEST(WebWindow, CentredOnTheWorkAreaAndNeverBeyondIt)
 {
     WebFiles files;
     wui::FakeNativeBackend& fake = *wui::FakeNativeBackend::Current();
     const wui::Rect before = fake.workArea;
     fake.workArea = wui::Rect(100, 40, 1200, 800);
     WebApp app;
-    app.OpenWebWindow("http://example.invalid/", 0, 0);
+    struct Case {
+        int width, height;
+        wui::Rect window;
+    } cases[] = {
+        {0, 0, wui::Rect(100 + (1200 - 452) / 2, 40 + (800 - 324) / 2, 452, 324)},
+        {3000, 2000, wui::Rect(100, 40, 1200, 800)},
+        {3000, 300, wui::Rect(100, 40 + (800 - 300) / 2, 1200, 300)},
+        {640, 5000, wui::Rect(100 + (1200 - 640) / 2, 40, 640, 800)},
+    };
+    for (const Case& c : cases) {
+        app.OpenWebWindow("http://example.invalid/", c.width, c.height);
+        EXPECT_EQ(NativeOf(*app.GetWebWindows().back())->GetWindowRect(), c.window) << c.width << "x" << c.height;
+    }
     fake.workArea = before;
-    EXPECT_EQ(NativeOf(*app.GetWebWindows()[0])->GetWindowRect(),
-              wui::Rect(100 + (1200 - 452) / 2, 40 + (800 - 324) / 2, 452, 324));
 }
 
 // A page that opens dialogs in a loop gets a few at once; the rest are

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <sstream>
 
 #include "ForgedPathFile.h"
@@ -172,6 +173,15 @@ TEST(PathArchive, RefusesSharedCyclicAndUnsafeFiles)
          }},
         {"far-off node",
          [](forged::File<1>& f) { f.roots = {f.MakePath(1, {f.MakeNode(0, 0), f.MakeNode(-2000000000, 0)})}; }},
+        // The lowest int has no positive counterpart: mirroring it overflows.
+        {"node at the lowest x",
+         [](forged::File<1>& f) { f.roots = {f.MakePath(1, {f.MakeNode(0, 0), f.MakeNode(INT_MIN, 0)})}; }},
+        {"node at the lowest y in a child",
+         [](forged::File<1>& f) {
+             auto* a = f.MakePath(1, {f.MakeNode(0, 0)});
+             a->children.push_back(f.MakePath(2, {f.MakeNode(5, INT_MIN)}));
+             f.roots = {a};
+         }},
         {"missing node",
          [](forged::File<1>& f) { f.roots = {f.MakePath(1, {f.MakeNode(0, 0), nullptr})}; }},
         {"missing top-level path",

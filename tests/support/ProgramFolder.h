@@ -1,6 +1,9 @@
 #pragma once
 // The built client started from a program folder of a test's own: everything
 // the build laid out is linked in, only config.ini is the test's.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,10 +15,40 @@
 
 namespace xvfbrun {
 
+// A port of 127.0.0.1 free a moment ago, for a server a program starts later.
+inline int FreePort()
+{
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    close(fd);
+    return port;
+}
+
+// Starts the lobby stand-in `lobby` in the background with `args`, running
+// `client` on the display: it reads its control lines from dir/ctl and logs,
+// with the client's output, to dir/log. False when it could not start.
+inline bool StartStandin(const std::string& lobby, const std::string& dir, const std::string& args,
+                         const std::string& client)
+{
+    return Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" + lobby + "' " +
+                 args + " --run '" + client + "' < '" + dir + "/ctl' > '" + dir + "/log' 2>&1 &)") == 0;
+}
+
+// The browser module the build lays out beside the client.
+const char kBrowserModule[] = "wui-webkit.so";
+
 // Places the client `built` under dir/game/bin, with the build's config.ini
 // whose addresses matching `hosts` are replaced by `with`; the client's path.
+// Without `browserModule` the folder lacks the browser module.
 inline std::string PlaceClient(const std::string& built, const std::string& dir, const std::string& hosts,
-                               const std::string& with)
+                               const std::string& with, bool browserModule = true)
 {
     namespace fs = std::filesystem;
     const fs::path client(built);
@@ -26,7 +59,7 @@ inline std::string PlaceClient(const std::string& built, const std::string& dir,
             fs::create_directory_symlink(e.path(), bin.parent_path() / e.path().filename());
     for (const auto& e : fs::directory_iterator(client.parent_path())) {
         const std::string name = e.path().filename().string();
-        if (name == "config.ini" || name == client.filename().string())
+        if (name == "config.ini" || name == client.filename().string() || (!browserModule && name == kBrowserModule))
             continue;
         fs::create_directory_symlink(e.path(), bin / name);
     }

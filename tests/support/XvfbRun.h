@@ -103,6 +103,9 @@ struct Child {
     // no leak check there.
     bool sdl = false;
     bool alsoDisabled = false;  // the child's cases are disabled ones
+    // A command the run goes through (given the rest as its arguments), as
+    // one that changes what the child may do; empty for none.
+    std::string through;
 };
 
 // The child's exit status, or -1 when the executable cannot be named.
@@ -117,6 +120,8 @@ inline int RunSelfUnderXvfb(const Child& c)
         env += " DIR='" + c.dir + "'";
     if (c.sdl)
         env += " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"";
+    if (!c.through.empty())
+        env += " " + c.through;
     // Spread the display numbers so parallel runs rarely meet.
     return Shell(env + " xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 " +
                  std::to_string(c.width) + "x" + std::to_string(c.height) + "x24' '" + self +

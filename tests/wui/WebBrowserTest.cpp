@@ -11,7 +11,6 @@
 #include "wui/WebNavigate.h"
 #include "wui/Window.h"
 
-#include <boost/algorithm/string/predicate.hpp>
 
 #include <algorithm>
 #include <memory>
@@ -97,21 +96,9 @@ TEST(WebEngine, OnlyWebAndGameSchemesLoad)
         EXPECT_EQ(IsLoadableAddress(c.url), c.loadable) << c.url;
 }
 
-// Pages on example.invalid may command the game, others not.
-struct TrustExampleInvalid {
-    TrustExampleInvalid()
-    {
-        GetWebPageTrust() = [](const std::string& page) {
-            return boost::algorithm::istarts_with(page, "http://example.invalid/") ||
-                   boost::algorithm::istarts_with(page, "https://example.invalid/");
-        };
-    }
-    ~TrustExampleInvalid() { GetWebPageTrust() = nullptr; }
-};
-
 TEST(WebBrowser, HookSchemeAndScriptRulesDecideEachNavigation)
 {
-    TrustExampleInvalid trust;
+    wuitest::TrustExampleInvalid trust;
     Browser f;
     WebBrowser* b = f.b;
     FakeWebEngine* engine = f.engine();
@@ -176,7 +163,7 @@ TEST(WebBrowser, CommandsOnlyFromTheTopFrameOfATrustedPage)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.page) + (c.topFrame ? " top" : " frame") + (c.trustInstalled ? "" : " untrusted"));
-        std::unique_ptr<TrustExampleInvalid> trust(c.trustInstalled ? new TrustExampleInvalid : nullptr);
+        std::unique_ptr<wuitest::TrustExampleInvalid> trust(c.trustInstalled ? new wuitest::TrustExampleInvalid : nullptr);
         Browser f;
         int heard = 0;
         boost::signals2::scoped_connection hook =
@@ -320,6 +307,7 @@ TEST(WebBrowser, LoadingPictureStepsThroughItsFramesUntilThePageIsIn)
 
 TEST(WebBrowser, MetaElementIsAskedForOnlyWithAListener)
 {
+    wuitest::TrustExampleInvalid trust;
     Browser f;
     FakeWebEngine* engine = f.engine();
     engine->metas = {{"other", "width=1&height=1"}, {"window-custom", ""}, {"window-custom", "600,400"},

@@ -127,33 +127,36 @@ TEST(WebDialog, PageAsksForItsSize)
 {
     DialogFiles files;
     const Rect screen(0, 0, 1920, 1040);  // the fake's work area: a panel below
+    // The dialog starts at (100, 50); it keeps its place unless the work
+    // area ends before its new edges.
     struct Case {
         int w, h;
         uint32_t add, remove;
         Size window;
         Rect work;
+        Point at;
     } cases[] = {
-        {600, 400, 0, 0, Size(624, 452), screen},
-        {600, 400, 0x00C00000, 0, Size(600, 400), screen},           // the native caption brings its own frame
-        {600, 400, 0x00400000, 0, Size(600, 400), screen},           // any caption bit
-        {600, 400, 0x00C00000, 0x00C00000, Size(624, 452), screen},  // removed again
-        {5000, 4000, 0, 0, Size(1920, 1040), screen},                // never beyond the work area
-        {600, 1000, 0, 0, Size(624, 900), Rect(0, 40, 1920, 900)},
-        {1, 1, 0, 0, Size(25, 53), screen},
-        {2147483647, 2147483647, 0, 0, Size(1920, 1040), screen},    // no overflow
-        {0, 400, 0, 0, Size(452, 324), screen},                      // not a size: only re-laid out
-        {-5, -5, 0, 0, Size(452, 324), screen},
+        {600, 400, 0, 0, Size(624, 452), screen, Point(100, 50)},
+        {600, 400, 0x00C00000, 0, Size(600, 400), screen, Point(100, 50)},  // the native caption brings its own frame
+        {600, 400, 0x00400000, 0, Size(600, 400), screen, Point(100, 50)},  // any caption bit
+        {600, 400, 0x00C00000, 0x00C00000, Size(624, 452), screen, Point(100, 50)},  // removed again
+        {5000, 4000, 0, 0, Size(1920, 1040), screen, Point(0, 0)},          // never beyond the work area
+        {600, 1000, 0, 0, Size(624, 900), Rect(0, 40, 1920, 900), Point(100, 40)},
+        {1, 1, 0, 0, Size(25, 53), screen, Point(100, 50)},
+        {2147483647, 2147483647, 0, 0, Size(1920, 1040), screen, Point(0, 0)},  // no overflow
+        {0, 400, 0, 0, Size(452, 324), screen, Point(100, 50)},             // not a size: only re-laid out
+        {-5, -5, 0, 0, Size(452, 324), screen, Point(100, 50)},
     };
     const Rect before = wuitest::Fake().workArea;
     for (const Case& c : cases) {
         wuitest::Fake().workArea = c.work;
         wuiWebDlg dlg(WebDescription());
         dlg.Init();
-        Rect start = dlg.GetWindowGeometry();
+        ASSERT_EQ(dlg.GetWindowGeometry().GetPosition(), Point(100, 50));
         dlg.OnWindowCustom(Size(c.w, c.h), c.add, c.remove, false, true);
         Rect after = dlg.GetWindowGeometry();
         EXPECT_EQ(Wh(after.GetSize()), Wh(c.window)) << c.w << "x" << c.h;
-        EXPECT_EQ(std::make_pair(after.x, after.y), std::make_pair(start.x, start.y)) << c.w;
+        EXPECT_EQ(std::make_pair(after.x, after.y), std::make_pair(c.at.x, c.at.y)) << c.w;
         EXPECT_EQ(dlg.GetBrowser()->GetGeometry(),
                   Rect(12, 40, std::max(0, c.window.width - 24), std::max(0, c.window.height - 52)))
             << c.w;
@@ -164,6 +167,7 @@ TEST(WebDialog, PageAsksForItsSize)
 TEST(WebDialog, MetaElementOfALoadedPageResizesIt)
 {
     DialogFiles files;
+    wuitest::TrustExampleInvalid trust;
     wuiWebDlg dlg(WebDescription());
     dlg.Init();
     FakeWebEngine* engine = EngineOf(dlg);
@@ -172,6 +176,65 @@ TEST(WebDialog, MetaElementOfALoadedPageResizesIt)
     engine->Finish();
     EXPECT_EQ(Wh(dlg.GetWindowGeometry().GetSize()), Wh(Size(524, 352)));
     EXPECT_EQ(engine->rect(), Rect(12, 40, 500, 300));
+}
+
+// Only a page the application trusts may size its dialog: any other page's
+// "window-custom" is not even read.
+TEST(WebDialog, OnlyTrustedPagesSizeTheirDialog)
+{
+    DialogFiles files;
+    struct Case {
+        const char* page;
+        bool trustInstalled;
+        Size window;
+    } cases[] = {
+        {"http://example.invalid/task", true, Size(724, 552)},
+        {"http://elsewhere.invalid/task", true, Size(452, 324)},
+        {"http://elsewhere.invalid/?http://example.invalid/", true, Size(452, 324)},
+        {"http://example.invalid/task", false, Size(452, 324)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + (c.trustInstalled ? "" : " (nothing trusted)"));
+        std::unique_ptr<wuitest::TrustExampleInvalid> trust(c.trustInstalled ? new wuitest::TrustExampleInvalid : nullptr);
+        wuiWebDlg dlg(WebDescription());
+        dlg.Init();
+        FakeWebEngine* engine = EngineOf(dlg);
+        engine->metas = {{"window-custom", "width=700&height=500"}};
+        dlg.GetBrowser()->Navigate2(c.page);
+        engine->Finish();
+        EXPECT_EQ(Wh(dlg.GetWindowGeometry().GetSize()), Wh(c.window));
+        EXPECT_EQ(engine->queries.empty(), Wh(c.window) == Wh(Size(452, 324)));
+    }
+}
+
+// Wherever a dialog was put, a page's size leaves it inside the work area:
+// it moves back in, and shrinks only when the work area is smaller.
+TEST(WebDialog, StaysInsideTheWorkArea)
+{
+    DialogFiles files;
+    const Rect before = wuitest::Fake().workArea;
+    wuitest::Fake().workArea = Rect(0, 40, 1920, 900);  // a panel above
+    struct Case {
+        Point placed;
+        Size page;
+        Rect window;
+    } cases[] = {
+        {Point(100, 100), Size(600, 400), Rect(100, 100, 624, 452)},     // it fits where it is
+        {Point(1800, 900), Size(600, 400), Rect(1296, 488, 624, 452)},   // near the corner: moved in
+        {Point(-300, 10), Size(300, 200), Rect(0, 40, 324, 252)},       // beyond the top-left
+        {Point(1000, 300), Size(5000, 800), Rect(0, 88, 1920, 852)},     // too wide: the work area's width
+        {Point(100, 100), Size(600, 3000), Rect(100, 40, 624, 900)},     // too high
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.placed.x << "," << c.placed.y);
+        wuiWebDlg dlg(WebDescription());
+        dlg.Init();
+        dlg.SetWindowGeometry(Rect(c.placed, Size(452, 324)));
+        dlg.OnWindowCustom(c.page, 0, 0, false, true);
+        EXPECT_EQ(dlg.GetWindowGeometry(), c.window);
+        EXPECT_EQ(dlg.GetBrowser()->GetGeometry(), Rect(12, 40, c.window.width - 24, c.window.height - 52));
+    }
+    wuitest::Fake().workArea = before;
 }
 
 TEST(WebDialog, ClosingHidesIt)

@@ -1,5 +1,6 @@
 #pragma once
 #include <algorithm>
+#include <boost/algorithm/string/predicate.hpp>
 #include <cairo.h>
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "wui/Image.h"
 #include "wui/KeepAlive.h"
 #include "wui/Manager.h"
+#include "wui/WebNavigate.h"
 #include "wui/ResourceManager.h"
 #include "wui/Widget.h"
 #include "wui/WindowDescription.h"
@@ -34,6 +36,19 @@ inline xvfbrun::Child DisplayChild(const std::string& filter)
     c.height = 600;
     return c;
 }
+
+// Pages on example.invalid may command the game and size their dialog,
+// others not.
+struct TrustExampleInvalid {
+    TrustExampleInvalid()
+    {
+        GetWebPageTrust() = [](const std::string& page) {
+            return boost::algorithm::istarts_with(page, "http://example.invalid/") ||
+                   boost::algorithm::istarts_with(page, "https://example.invalid/");
+        };
+    }
+    ~TrustExampleInvalid() { GetWebPageTrust() = nullptr; }
+};
 
 inline wui::FakeNativeBackend& Fake() { return *wui::FakeNativeBackend::Current(); }
 

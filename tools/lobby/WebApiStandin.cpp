@@ -63,7 +63,8 @@ std::string WebApiStandin::Md5Hex(const std::string& text)
 
 bool WebApiStandin::Start(std::string& error)
 {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    // Close-on-exec: the game the stand-in starts must not keep the port.
+    listener_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (listener_ < 0) {
         error = std::string("socket: ") + std::strerror(errno);
         return false;
@@ -104,7 +105,7 @@ void WebApiStandin::Serve()
         pollfd p{listener_, POLLIN, 0};
         if (poll(&p, 1, kPollMs) <= 0)
             continue;
-        const int fd = accept(listener_, nullptr, nullptr);
+        const int fd = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0)
             continue;
         Handle(fd);

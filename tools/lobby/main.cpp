@@ -11,7 +11,8 @@
 // Prints one line per event on stdout ("ready ...", "connected", "frame ...",
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
 // control lines on stdin (see LobbyStandin::Execute and, for the lobby's own
-// messages, LobbyProtocol.h; "quit" ends it). With --web it also serves the
+// messages, LobbyProtocol.h; "help" lists the ones a player of the run uses,
+// "quit" ends it). With --web it also serves the
 // platform's web API and a few web pages (the table's task page among them)
 // on 127.0.0.1:PORT (0: any free port; "web port=N"); its relief count-down
 // lasts --relief SECONDS (10 by default), and its relief and treasure box
@@ -43,6 +44,31 @@ void Print(const std::string& line)
     std::fputs(line.c_str(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
+}
+
+// The control lines a player of the run reaches for, each as an example that
+// runs as it stands, with what it does.
+void PrintHelp(uint32_t self, const std::string& taskUrl)
+{
+    const std::string wealth = "user " + std::to_string(self) + " 14=0";
+    const std::pair<std::string, std::string> lines[] = {
+        {"game score 0", "sets the player's table score (0: no coins left)"},
+        {wealth, "sets the player's lobby wealth; relief comes only when it and the score are both 0"},
+        {"game lottery 1500 120", "lottery points and fish caught (without numbers: random ones)"},
+        {"game prize 2", "the slot (0 to 5) the next lottery draw wins"},
+        {"game mission", "a timed mission begins"},
+        {"game progress", "the player's mission counts one more catch"},
+        {"game missionend", "the player's mission ends"},
+        {"chat 2002 hello", "a chat line from another player (user 2002) to the table"},
+        {"game version 1", "the server finds the game too old: a warning, and no more shots (0: up to date)"},
+        {"openurl " + taskUrl, "opens a page in a web dialog (a further 2: in the desktop's browser)"},
+        {"quit", "ends the stand-in and the game"},
+    };
+    size_t width = 0;
+    for (const auto& l : lines)
+        width = std::max(width, l.first.size());
+    for (const auto& l : lines)
+        Print("help: " + l.first + std::string(width + 2 - l.first.size(), ' ') + l.second);
 }
 
 int Usage()
@@ -223,6 +249,10 @@ int main(int argc, char** argv)
         if (line == "quit") {
             quit = true;
             break;
+        }
+        if (line == "help") {
+            PrintHelp(gameOptions.playerUserId, gameOptions.taskUrl);
+            continue;
         }
         std::string reply = lobby.Execute(line);
         if (!reply.empty())

@@ -11,6 +11,7 @@
 #include "base/DebugLog.h"
 #include "wui/NativeWindow.h"
 #include "wui/WebEngine.h"
+#include "wui/WebSandbox.h"
 
 namespace wui {
 
@@ -19,17 +20,54 @@ namespace {
 // The page draws no scroll bars of its own; the dialog is sized to it.
 const char kHostStyle[] = "::-webkit-scrollbar { display: none; }";
 
-// Link clicks of the top frame, told from a script world of our own that
-// the pages' scripts cannot reach and that no frame inside the page has: a
-// command link often is no valid address ("PopWebDlg:http://..." reads as a
-// bad port), so it never loads and its navigation is all WebKit shows of it,
-// with no word of its frame.
-const char kClickWorld[] = "game-links";
+// Our scripts run in the top frame only, in a script world of our own that
+// the pages' scripts cannot reach.
+const char kOwnWorld[] = "game-host";
+
+// Link clicks of the top frame, told from our own world: a command link
+// often is no valid address ("PopWebDlg:http://..." reads as a bad port), so
+// it never loads and its navigation is all WebKit shows of it, with no word
+// of its frame.
 const char kClickHandler[] = "gameLink";
 const char kClickScript[] =
     "addEventListener('click',function(e){"
     "var a=e.target&&e.target.closest?e.target.closest('a[href],area[href]'):null;"
     "if(a&&/^\\s*vornix:/i.test(a.href))webkit.messageHandlers.gameLink.postMessage(String(a.href));},true);";
+
+// Frames inside a page never lead the top page away: a frame from elsewhere
+// that the player has clicked in could otherwise send the top page to a
+// command, and the top page's loads are taken as its own. Every frame of the
+// top page is sandboxed before its document loads (the flags are read when it
+// does) and again whenever the page adds one or touches the attribute. What
+// frames may do otherwise stays: scripts, forms, dialogs and pop-ups (which
+// never open here). Same-origin stays allowed: a frame of the page's own
+// origin could lift its sandbox with it, but such a frame can script the top
+// page directly anyway; frames from elsewhere keep their own origin and
+// cannot reach the attribute. A page's own sandbox only loses the tokens
+// that lead the top page or let a pop-up out of it.
+const char kFrameScript[] =
+    "(function(){"
+    "var ours='allow-forms allow-modals allow-popups allow-same-origin allow-scripts';"
+    "var leads=/^allow-(top-navigation.*|popups-to-escape-sandbox)$/i;"
+    "function fix(f){var v=f.getAttribute('sandbox');"
+    "var want=v===null?ours:v.split(/\\s+/).filter(function(t){return t&&!leads.test(t);}).join(' ');"
+    "if(v!==want)f.setAttribute('sandbox',want);}"
+    "function scan(n){if(n.nodeType!==1)return;if(n.localName==='iframe'){fix(n);return;}"
+    "var l=n.getElementsByTagName('iframe');for(var i=0;i<l.length;i++)fix(l[i]);}"
+    "new MutationObserver(function(ms){for(var i=0;i<ms.length;i++){var m=ms[i];"
+    "if(m.type==='attributes'){if(m.target.localName==='iframe')fix(m.target);}"
+    "else for(var j=0;j<m.addedNodes.length;j++)scan(m.addedNodes[j]);}})"
+    ".observe(document,{childList:true,subtree:true,attributes:true,attributeFilter:['sandbox']});"
+    "})();";
+
+// What a page that cannot load shows instead of the engine's own English
+// page, which names the address (and with it the session key it may carry).
+#define TC_FAILED_TEXT "页面加载失败，请稍后再试。"
+const char kFailedPage[] =
+    "<!DOCTYPE html><html><head><meta charset='utf-8'><title>" TC_FAILED_TEXT "</title></head>"
+    "<body style='margin:0;height:100vh;display:flex;align-items:center;justify-content:center;"
+    "background:#fff;color:#333;font:16px sans-serif'>" TC_FAILED_TEXT "</body></html>";
+#undef TC_FAILED_TEXT
 
 // A clicked link's navigation follows its report at once; an older report
 // belongs to a click that went nowhere.
@@ -60,6 +98,10 @@ WebKitWebContext* SharedContext()
 {
     static WebKitWebContext* context = [] {
         WebKitWebContext* c = webkit_web_context_new_ephemeral();
+        // A page may lead anywhere: its process runs in WebKit's sandbox,
+        // which must be on before the first process starts.
+        if (ChooseWebSandbox(WebSandboxTrial()))
+            webkit_web_context_set_sandbox_enabled(c, TRUE);
         // No process cache: a closed page's process ends with it.
         webkit_web_context_set_cache_model(c, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         webkit_web_context_register_uri_scheme(c, kCommandScheme, OnCommandRequest, nullptr, nullptr);
@@ -196,13 +238,23 @@ private:
         }
     }
 
-    static gboolean OnLoadFailed(WebKitWebView*, WebKitLoadEvent, gchar*, GError*, gpointer data)
+    static gboolean OnLoadFailed(WebKitWebView* view, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
     {
         auto* self = static_cast<GtkWebEngine*>(data);
         self->failed_ = true;
-        if (self->events_)
-            self->events_->EngineLoadFailed();
-        return FALSE;
+        if (!self->events_)
+            return FALSE;
+        // A load stopped on purpose (a newer one, an answer refused here)
+        // leaves the page as it is; any other failure shows our message in
+        // place of the page.
+        const bool stopped = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
+                             g_error_matches(error, WEBKIT_POLICY_ERROR,
+                                             WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
+                             g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
+        if (!stopped)
+            webkit_web_view_load_alternate_html(view, kFailedPage, uri, nullptr);
+        self->events_->EngineLoadFailed();
+        return stopped ? FALSE : TRUE;
     }
 
     static void OnMetaAnswer(GObject* source, GAsyncResult* result, gpointer data)
@@ -300,13 +352,15 @@ static std::unique_ptr<WebEngine> NewGtkWebEngine(NativeWindow& host)
                                     nullptr, nullptr);
     webkit_user_content_manager_add_style_sheet(content, style);
     webkit_user_style_sheet_unref(style);
-    // Only the top frame gets the link script, in a world of its own.
-    webkit_user_content_manager_register_script_message_handler_in_world(content, kClickHandler, kClickWorld);
-    WebKitUserScript* links = webkit_user_script_new_for_world(kClickScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START,
-                                                               kClickWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, links);
-    webkit_user_script_unref(links);
+    // Only the top frame gets our scripts, in a world of their own.
+    webkit_user_content_manager_register_script_message_handler_in_world(content, kClickHandler, kOwnWorld);
+    for (const char* source : {kClickScript, kFrameScript}) {
+        WebKitUserScript* script =
+            webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnWorld, nullptr, nullptr);
+        webkit_user_content_manager_add_script(content, script);
+        webkit_user_script_unref(script);
+    }
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), "settings",
                                               settings, "user-content-manager", content, nullptr));
     g_object_unref(settings);

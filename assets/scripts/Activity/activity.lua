@@ -26,15 +26,22 @@ RegisterCmdFunc(GAME_KEY, "LackBullet", function(score, bullets, price, balance,
     end
 end)
 
--- On the hour: the hourly bonus begins.
-RegisterCronTimerFunc("0 0 * * * ?", function()
-    ShowMatchMsg("整点活动开始：十分钟内捕获奖励翻倍！", 5)
-end)
+-- The client runs this package again at every table it enters, in the same
+-- interpreter; timers are never taken back, so only the first run adds them
+-- (otherwise each notice would come once per table entered).
+if not ActivityTimersAdded then
+    ActivityTimersAdded = true
 
--- Every thirty seconds, a line in the log shows the scripts are alive.
-RegisterCronTimerFunc("*/30 * * * * ?", function()
-    local me = GetMyself()
-    ReleasePrint(string.format("activity: user %d in room %d\n", me and me:GetId() or 0, GetRoomId()))
-end)
+    -- On the hour: the hourly bonus begins.
+    RegisterCronTimerFunc("0 0 * * * ?", function()
+        ShowMatchMsg("整点活动开始：十分钟内捕获奖励翻倍！", 5)
+    end)
+
+    -- Every thirty seconds, a line in the log shows the scripts are alive.
+    RegisterCronTimerFunc("*/30 * * * * ?", function()
+        local me = GetMyself()
+        ReleasePrint(string.format("activity: user %d in room %d\n", me and me:GetId() or 0, GetRoomId()))
+    end)
+end
 
 ReleasePrint("activity: loaded, API " .. GetVersion() .. "\n")
