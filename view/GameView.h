@@ -168,7 +168,7 @@ public:
     // --- Widget callbacks -----------------------------------------------------------
     void OnCannonReady(uint16_t seat);
     void FireOnPress();
-    int GetPendingShots() const { return pendingShots_; }
+    int GetPendingShots() const { return int(queuedPresses_.size()); }
     void OnCannonMoved(uint16_t seat);
     void OnMountMoved(uint16_t seat);
     void OnCaptionMoved();
@@ -276,6 +276,9 @@ private:
     void FlyReward(uint32_t amount, int32_t arrivalKind);
     void ApplyCannonType(int seat, int32_t type, bool locked);
     void WarnVersion();
+    bool TryFire();
+    void FireQueuedPress();
+    void ReturnAim();
     void CountDownAutoFire(int ms);
     void UpdateBroke(int ms);
     void StartIdleTimer();
@@ -413,11 +416,16 @@ private:
     bool firstRechargeShown_ = false;
     bool leftButtonDown_ = false;
     bool spaceDown_ = false;
-    // Presses the view has had since the last frame, and those of them that
-    // found the cannon cooling: they are served as it becomes ready.
+    // Presses the view has had since the last frame, and the barrel angles of
+    // those of one frame that found the cannon cooling: they are fired in turn
+    // as it becomes ready, at the bet they were pressed with.
     int pressesThisFrame_ = 0;
-    int pendingShots_ = 0;
-    bool lateShotCooling_ = false;
+    std::vector<float> queuedPresses_;
+    bool queueOfThisFrame_ = false;
+    int32_t queuedLevel_ = -1;
+    // Where the player aimed before the waiting shots turned the barrel.
+    bool queueTurnedBarrel_ = false;
+    float aimBeforeQueue_ = 0;
     int versionWarnings_ = 0;
     GameViewServices services_;
     bool pointerFilterOn_ = false;

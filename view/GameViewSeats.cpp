@@ -403,6 +403,9 @@ void GameView::OnEnterTable()
 void GameView::OnUserStatusChanged(GameUser* user)
 {
     FrameView::OnUserStatusChanged(user);
+    // Shots pressed in play do not leave once the player is out of it.
+    if (user && user == GetOwnUser() && !user->InPlay())
+        queuedPresses_.clear();
     GameIpcSession* session = GetSession();
     GameRoom* room = session ? session->GetRoom() : nullptr;
     if (!user || !room || room->GetRoomType() != GameRoom::kTypeMatch || !user->IsChanged(kChangedMatchFlags))
@@ -518,8 +521,8 @@ void GameView::ClearSeat(uint16_t seat)
     seatCountersB_[s] = 0;
     if (seat == GetOwnViewSeat()) {
         idleTimer_.stop();
-        pendingShots_ = 0;
-        lateShotCooling_ = false;
+        queuedPresses_.clear();
+        queueTurnedBarrel_ = false;
         ownNickname_->clear_text();
         ownWealth_->clear_text();
         versionText_->clear_text();

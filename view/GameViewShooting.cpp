@@ -94,12 +94,15 @@ void GameView::WarnVersion()
         app->AskYesNo(kVersionTooLow);
 }
 
-void GameView::Fire()
+void GameView::Fire() { TryFire(); }
+
+// One shot; true when it left.
+bool GameView::TryFire()
 {
     GameUser* own = GetOwnUser();
     const uint16_t seat = GetOwnViewSeat();
     if (!ownCannon_ || !own || !own->InPlay() || seat >= kSeats || !gameClient_)
-        return;
+        return false;
     if (versionTooLow_) {
         // A machine that keeps firing is switched off once; a press asks again.
         if (autoFire_ || (fishLayer_ && fishLayer_->GetLockMode())) {
@@ -109,14 +112,14 @@ void GameView::Fire()
             if (fishLayer_)
                 fishLayer_->SetLockMode(false);
             lockRemaining_ = 0;
-            return;
+            return false;
         }
         WarnVersion();
-        return;
+        return false;
     }
     if (fishLayer_ && fishLayer_->CountSeatBullets(OwnChair()) >= kMaxOwnBullets) {
         tooManyBullets_ = true;
-        return;
+        return false;
     }
     uint16_t level = uint16_t(std::max(0, ownCannon_->GetLevel()));
     const uint16_t usable = gameClient_->GetUsableMultipleIndex();
@@ -126,7 +129,7 @@ void GameView::Fire()
     const bool special = fixedCannon_[seat];
     const int32_t specialKind = special ? ownCannon_->GetType() : -1;
     if (level >= kCannonLevelCount || (special && specialKind == -1))
-        return;
+        return false;
 
     const int64_t unit = gameClient_->GetShotPriceUnit();
     int64_t price = unit * CannonMultiple(level);
@@ -135,7 +138,7 @@ void GameView::Fire()
     const int payMode = gameClient_->GetPayMode();
     const int64_t balance = payMode == kPayBullets ? bullets : payMode == kPayGold ? gold : bullets + gold;
     if (!GetSession() || !GetSession()->GetRoom())
-        return;
+        return false;
 
     const uint16_t minimum = gameClient_->GetMinMultipleIndex();
     if (balance < price) {
@@ -148,7 +151,7 @@ void GameView::Fire()
                                                 {double(int32_t(gameClient_->GetMyScore())), double(bullets),
                                                  double(price), double(balance), double(lowestPrice)});
         if (balance <= 0)
-            return;
+            return false;
         while (CannonMultiple(level) >= CannonMultiple(minimum)) {
             price = unit * CannonMultiple(level);
             if (balance >= price) {
@@ -174,7 +177,7 @@ void GameView::Fire()
                 break;
             level = lower;
         }
-        return;
+        return false;
     }
     if (balance > unit * CannonMultiple(minimum) &&
         CannonMultiple(uint32_t(std::max(0, ownCannon_->GetLevel()))) < CannonMultiple(minimum) && unlockPanel_ &&
@@ -186,7 +189,7 @@ void GameView::Fire()
     loweredMultiple_ = false;
 
     if (!ownCannon_->Fire())
-        return;
+        return false;
     loginInfoReceived_ = false;
     GetSceneResources().PlayEffect("fire");
     clan::Point muzzle = LayerPoint(ownCannon_->GetMuzzlePoint());
@@ -218,6 +221,7 @@ void GameView::Fire()
     StartIdleTimer();
     if (exitWarnLayer_)
         exitWarnLayer_->set_visible(false);
+    return true;
 }
 
 void GameView::SetCannonMultiple(uint16_t index)
@@ -232,6 +236,8 @@ void GameView::SetCannonMultiple(uint16_t index)
         index = minimum;
     if (index == ownCannon_->GetLevel() && ownCannon_->GetType() < 6)
         return;
+    // Waiting shots were pressed at the bet the player is leaving.
+    queuedPresses_.clear();
     GetSceneResources().PlayEffect("click");
     if (exchangeLayer_)
         exchangeLayer_->RaiseExchangeAmount(uint32_t(gameClient_->GetShotPriceUnit() * CannonMultiple(index)));
@@ -274,8 +280,10 @@ bool GameView::OnPointerMoved(const clan::InputEvent& e)
     FrameView::OnPointerMoved(e);
     const uint16_t seat = GetOwnViewSeat();
     GameUser* own = GetOwnUser();
-    if (ownCannon_ && seat < kSeats && (!fishLayer_ || !fishLayer_->HasSeatTarget(seat)) && own && !own->InLookon())
+    if (ownCannon_ && seat < kSeats && (!fishLayer_ || !fishLayer_->HasSeatTarget(seat)) && own && !own->InLookon()) {
         ownCannon_->SetAngle(CannonAngleToward(seat, e.mouse_pos));
+        queueTurnedBarrel_ = false;
+    }
     return true;
 }
 
@@ -444,33 +452,65 @@ void GameView::OnExitConfirmed() { OnCloseClicked(); }
 // loop fetches them). Presses seconds apart that a slow or stalled frame
 // brings together would all meet the cool-down the first of them started, and
 // be lost. A press is not lost: the first of a frame fires as it always does;
-// a later one of the same frame that finds the cannon cooling fires as soon
-// as the cannon is ready, one per ready, in order. So does a press that finds
-// the cannon cooling from such a late shot: that cool-down is not its own.
-// A press of its own frame that meets the cool-down of a shot fired at its
-// press is refused, as the cannon's rate wants.
+// a later one of the same frame that finds the cannon cooling waits, with the
+// barrel angle it was pressed at, and the waiting presses fire one per ready,
+// in order. They are the presses of that frame only: a press of a later frame
+// that meets the cool-down is refused, as the cannon's rate wants. They leave
+// at the bet they were pressed with or not at all: a refused shot, a new bet
+// or the player leaving play drops them.
 void GameView::FireOnPress()
 {
     const bool sameFrame = pressesThisFrame_++ > 0;
-    if ((sameFrame || lateShotCooling_) && ownCannon_ && ownCannon_->GetCoolDownRemaining() > 0) {
-        pendingShots_ = std::min(pendingShots_ + 1, kMaxOwnBullets);
+    const bool joins = queuedPresses_.empty() || queueOfThisFrame_;
+    if (sameFrame && joins && ownCannon_ && ownCannon_->GetCoolDownRemaining() > 0) {
+        if (queuedPresses_.empty())
+            queuedLevel_ = ownCannon_->GetLevel();
+        if (queuedPresses_.size() < size_t(kMaxOwnBullets))
+            queuedPresses_.push_back(ownCannon_->GetSpriteAngle());
+        queueOfThisFrame_ = true;
         return;
     }
-    lateShotCooling_ = false;
     Fire();
+}
+
+void GameView::FireQueuedPress()
+{
+    const float angle = queuedPresses_.front();
+    queuedPresses_.erase(queuedPresses_.begin());
+    if (ownCannon_->GetLevel() == queuedLevel_) {
+        if (!queueTurnedBarrel_) {
+            aimBeforeQueue_ = ownCannon_->GetSpriteAngle();
+            queueTurnedBarrel_ = true;
+        }
+        ownCannon_->SetAngle(angle);
+        if (TryFire())
+            return;
+    }
+    // No cool-down follows: the barrel goes back now, and the rest is dropped.
+    queuedPresses_.clear();
+    ReturnAim();
+}
+
+// The barrel turned to the waiting shots goes back to where the player aims
+// at the ready after the last of them; a locked target aims it itself.
+void GameView::ReturnAim()
+{
+    if (!queueTurnedBarrel_)
+        return;
+    queueTurnedBarrel_ = false;
+    if (ownCannon_ && !(fishLayer_ && fishLayer_->HasSeatTarget(GetOwnViewSeat())))
+        ownCannon_->SetAngle(aimBeforeQueue_);
 }
 
 void GameView::OnCannonReady(uint16_t seat)
 {
-    if (seat >= kSeats || !cannons_[seat] || seat != GetOwnViewSeat())
+    if (seat >= kSeats || !cannons_[seat] || seat != GetOwnViewSeat() || !ownCannon_)
         return;
-    if (pendingShots_ > 0) {
-        --pendingShots_;
-        lateShotCooling_ = true;
-        Fire();
+    if (!queuedPresses_.empty()) {
+        FireQueuedPress();
         return;
     }
-    lateShotCooling_ = false;
+    ReturnAim();
     if (autoFire_ || leftButtonDown_ || spaceDown_)
         Fire();
 }

@@ -15,6 +15,7 @@
 #include "scene/CannonLayer.h"
 #include "scene/FishLayer.h"
 #include "scene/SceneResources.h"
+#include "ui/ActionManager.h"
 #include "ui/AniFrame.h"
 #include "ui/NumberComponent.h"
 #include "ui/TextComponent.h"
@@ -82,11 +83,11 @@ void GameView::AddToUpdateList(RuneItem* item)
 
 void GameView::Update(int dt)
 {
-    // The frame view steps the actions, and the message strip while it shows:
-    // everything here moves once per frame, at the times it is given.
-    SysmsgLayer* messages = GetSysmsgLayer();
-    const bool messagesStepped = messages && messages->is_visible();
     pressesThisFrame_ = 0;
+    queueOfThisFrame_ = false;
+    // The frame view steps the actions, and the message strip while it shows;
+    // both are stepped here again, so on the table screen they run at twice
+    // the frame time: the pace their times are set for.
     FrameView::Update(dt);
     for (auto& entry : updateList_)
         if (!entry.second.expired())
@@ -96,7 +97,7 @@ void GameView::Update(int dt)
                       updateList_.end());
     if (fishLayer_)
         fishLayer_->Update(dt);
-    if (messages && !messagesStepped)
+    if (SysmsgLayer* messages = GetSysmsgLayer())
         messages->Update(dt);
 
     // A refused shot's cool-down starts again once the own bullets thin out.
@@ -292,6 +293,7 @@ void GameView::Update(int dt)
         tips_->Update(dt);
     if (missionPanel_ && missionPanel_->is_visible())
         missionPanel_->Update(dt);
+    ActionManager::update(dt);
 }
 
 void GameView::UpdateBroke(int dt)

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
@@ -74,6 +75,15 @@ Step KeyAfterFocusChange(const std::string& key)
             "\"$WIN\" key " + key};
 }
 Step Shot(const std::string& name) { return {"import -window root \"$DIR/" + name + "\""}; }
+// The client stops (a stall), the steps' events wait in its queue, and it goes
+// on: its next frame hands them all over at once.
+std::vector<Step> Stalled(const std::vector<Step>& steps)
+{
+    std::vector<Step> out{{"CLIENT_PID=$(xdotool getwindowpid \"$WIN\") && kill -STOP \"$CLIENT_PID\""}};
+    out.insert(out.end(), steps.begin(), steps.end());
+    out.push_back({"sleep 0.3; kill -CONT \"$CLIENT_PID\""});
+    return out;
+}
 // Until the stand-in's log has a line with the text, for at most the given seconds:
 // a slow frame rate under load then moves the steps after it, not their results.
 Step UntilLogged(const std::string& text, int seconds)
@@ -337,6 +347,39 @@ TEST_F(TableScenario, EveryClickAfterAMoveAndEverySpaceAfterAFocusChangeFires)
     EXPECT_EQ(bullets, expected) << run.log;
 }
 
+// Clicks at five places while the client stalls: when it goes on, each is a
+// shot at the barrel angle of its own click, one per cool-down, and the pointer
+// that moved on after them aims nothing of theirs.
+TEST_F(TableScenario, FiveClicksOfAStalledFrameFlyAtTheirOwnAngles)
+{
+    Table table;
+    PlayRun run;
+    const int places[5][2] = {{300, 200}, {450, 120}, {600, 300}, {800, 180}, {1000, 330}};
+    std::vector<Step> clicks;
+    for (const auto& p : places)
+        clicks.push_back(ClickAt(p[0], p[1]));
+    clicks.push_back(Point(640, 450));
+    std::vector<Step> steps{Point(640, 450), Wait(0.5)};
+    for (const Step& s : Stalled(clicks))
+        steps.push_back(s);
+    // The fifth shot, and a while for any that should not come.
+    steps.push_back(UntilLogged("request game sub=3 body=05000000", 10));
+    steps.push_back(Wait(1));
+    Play(table, steps, run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    const std::vector<std::string> shots = run.GameRequests("0300");
+    ASSERT_EQ(shots.size(), 5u) << run.log;
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shots[i].substr(0, 12), Fire(uint32_t(i + 1)).substr(0, 12));
+        // The barrel angle toward the click, truncated as the request carries it.
+        const double degrees =
+            std::atan2(double(kCannonY - places[i][1]), double(kCannonX - places[i][0])) * 180 / M_PI - 90;
+        const int sent = int16_t(std::stoi(shots[i].substr(14, 2) + shots[i].substr(12, 2), nullptr, 16));
+        EXPECT_NEAR(sent, int(degrees), 1) << shots[i];
+    }
+}
+
 TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlayerLeaves)
 {
     Table table;
@@ -420,8 +463,9 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     PlayRun run;
     Play(table,
          {
-             // Unlock: the panel's tab, then its click area; the reward's coins fly for about four seconds.
-             ClickAt(kUnlockTabX, kUnlockY), Wait(0.7), ClickAt(kUnlockAreaX, kUnlockY), Wait(5),
+             // Unlock: the panel's tab, then its click area; the reward's coins fly for about two seconds.
+             ClickAt(kUnlockTabX, kUnlockY), Wait(0.7), ClickAt(kUnlockAreaX, kUnlockY),
+             UntilLogged("request game sub=10 ", 10), Wait(3),
              Shot("unlocked.png"),
              // Automatic fire (A) for a second, aimed straight up, then off again.
              Point(kCannonX, 300), Key("a"), Wait(1), Shot("auto.png"), Key("a"), Wait(1), Shot("autooff.png"),

@@ -1,10 +1,11 @@
 // The table as a player meets it: presses that a frame brings together,
 // sitting down again, tips that have a size, freezes, a draw without a
 // prize, texts GBK lacks, the lack of gold told by our own package, and
-// times that hold when the frame view and the game view run a whole frame.
+// the pace of the table's actions and message strip.
 #include "GameViewFixture.h"
 
 #include "dialogs/Lottery_ani.h"
+#include "scene/Bullet.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptServices.h"
 #include "ui/ActionInterval.h"
@@ -12,6 +13,7 @@
 #include "ui/ImageButton.h"
 #include "view/hud/GetThingsShowTip.h"
 #include "view/hud/SysmsgLayer.h"
+#include "view/hud/UnlockCannonLayer.h"
 
 namespace viewtest {
 namespace {
@@ -36,15 +38,20 @@ std::vector<uint32_t> ShotIds(const std::vector<Request>& sent)
 struct PlayTest : GameViewFixture {
     const clan::Point sea{640, 300};
 
-    // What the GUI manager delivers in one frame: a move, then press and release.
-    void ClickInThisFrame()
+    void MoveTo(const clan::Point& at)
     {
         clan::InputEvent e;
         e.device = clan::InputEvent::pointer;
         e.type = clan::InputEvent::pointer_moved;
-        e.mouse_pos = sea;
+        e.mouse_pos = at;
         view->OnPointerMoved(e);
-        Click(sea);
+    }
+    // What the GUI manager delivers in one frame: a move, then press and release.
+    void ClickInThisFrame() { ClickInThisFrame(sea); }
+    void ClickInThisFrame(const clan::Point& at)
+    {
+        MoveTo(at);
+        Click(at);
     }
     void SpaceInThisFrame()
     {
@@ -100,15 +107,21 @@ TEST_F(PlayTest, EveryPressThatAFrameBringsTogetherIsAShotInItsTurn)
         EXPECT_EQ(ids[i], ids[0] + i);
     EXPECT_EQ(view->GetPendingShots(), 0);
 
-    // A press in a frame of its own right after a shot that fired late waits as well.
+    // The waiting presses are those of one frame: a press of a later frame
+    // meets the cool-down of a waiting shot and is refused, as is every
+    // press of a later slow frame; nothing fires once the first frame's are out.
     Run(200);
     session.sent.clear();
     ClickInThisFrame();
     ClickInThisFrame();
-    Run(200);
-    ASSERT_EQ(ShotIds(Requests()).size(), 2u) << "the waiting press has just fired";
     ClickInThisFrame();
-    Run(1000);
+    view->Update(20);
+    ClickInThisFrame();
+    view->Update(20);
+    ClickInThisFrame();
+    ClickInThisFrame();
+    EXPECT_EQ(view->GetPendingShots(), 2);
+    Run(2000);
     EXPECT_EQ(ShotIds(Requests()).size(), 3u);
 
     // Presses in frames of their own keep the cannon's rate: one that finds
@@ -119,6 +132,171 @@ TEST_F(PlayTest, EveryPressThatAFrameBringsTogetherIsAShotInItsTurn)
     ClickInThisFrame();
     Run(1000);
     EXPECT_EQ(ShotIds(Requests()).size(), 1u);
+}
+
+// Runs frames and keeps, for each shot sent meanwhile, the angle its request
+// carries and the angle its bullet flies at as it leaves.
+struct ShotAngles {
+    std::vector<int16_t> sent;
+    std::vector<float> flown;
+};
+
+struct QueueTest : PlayTest {
+    // Five clicks at five places that one stalled frame hands over at once.
+    void FivePressesInOneFrame()
+    {
+        for (int i = 0; i < 5; ++i)
+            ClickInThisFrame(clan::Point(300 + 150 * i, 150 + 40 * i));
+    }
+    size_t Shots() const { return ShotIds(Requests()).size(); }
+    ShotAngles RunAndWatch(int ms)
+    {
+        ShotAngles out;
+        auto take = [&] {
+            size_t n = 0;
+            for (const Request& r : Requests()) {
+                if (r.id != GameClient::kReqFire || n++ < out.sent.size())
+                    continue;
+                out.sent.push_back(int16_t(U16At(r.body, 4)));
+                float angle = 1000;  // no such bullet
+                for (const auto& b : view->GetFishLayer()->GetFreeBullets())
+                    if (b->GetId() == U32At(r.body, 0))
+                        angle = b->GetAngle();
+                out.flown.push_back(angle);
+            }
+        };
+        take();
+        for (int t = 0; t < ms; t += 20) {
+            view->Update(20);
+            take();
+        }
+        return out;
+    }
+};
+
+TEST_F(QueueTest, FivePressesOfOneStalledFrameFlyAtTheAnglesOfTheirOwnPresses)
+{
+    Play(0, -1);
+    CoolDown();
+    std::vector<float> expected;
+    for (int i = 0; i < 5; ++i)
+        expected.push_back(view->CannonAngleToward(0, clan::Point(300 + 150 * i, 150 + 40 * i)));
+    // The pointer moves on after the last click, in the same frame.
+    const clan::Point last(150, 500);
+    session.sent.clear();
+    FivePressesInOneFrame();
+    MoveTo(last);
+    const ShotAngles shots = RunAndWatch(2000);
+    ASSERT_EQ(shots.sent.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shots.sent[i], int16_t(expected[i]));
+        EXPECT_NEAR(shots.flown[i], expected[i], 1e-3);
+    }
+    EXPECT_NEAR(view->GetOwnCannon()->GetSpriteAngle(), view->CannonAngleToward(0, last), 1e-3)
+        << "the barrel is back where the pointer is";
+}
+
+// A waiting shot that finds the bet below the table's lowest asks for the
+// lowest and still fires at its own press; the bet changes, so it is the last.
+TEST_F(QueueTest, AWaitingShotThatRaisesTheBetFliesAtItsOwnPressAndIsTheLast)
+{
+    options.lowestMultiple = 10;
+    options.defaultMultiple = 10;
+    Play(0, -1);
+    Game(GameClient::kMsgOwnBalance, Balance(0, 5000));
+    // The cannon is left at a bet below the table's lowest; the unlock panel is past it.
+    Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(0));
+    ASSERT_EQ(view->GetOwnCannon()->GetLevel(), 0);
+    auto* panel = dynamic_cast<UnlockCannonLayer*>(view->get_named_item("unlockcannon_layer"));
+    ASSERT_TRUE(panel && panel->IsHigher());
+    CoolDown();
+    session.sent.clear();
+    FivePressesInOneFrame();
+    MoveTo(clan::Point(150, 500));
+    const ShotAngles shots = RunAndWatch(2000);
+    ASSERT_EQ(shots.sent.size(), 2u);
+    const float second = view->CannonAngleToward(0, clan::Point(450, 190));
+    EXPECT_EQ(shots.sent[1], int16_t(second));
+    EXPECT_NEAR(shots.flown[1], second, 1e-3);
+}
+
+TEST_F(QueueTest, AShotOfTheQueueThatIsRefusedDropsTheRest)
+{
+    Play(0, -1);
+    Game(GameClient::kMsgOwnBalance, Balance(0, 5000));
+    FishLayer* fish = view->GetFishLayer();
+    struct Refusal {
+        const char* why;
+        std::function<void()> refuse, allow;
+    } refusals[] = {
+        {"no gold", [&] { Game(GameClient::kMsgOwnBalance, Balance(0, 0)); },
+         [&] { Game(GameClient::kMsgOwnBalance, Balance(0, 5000)); }},
+        {"the version flag", [&] { Game(GameClient::kMsgVersionCheck, lobbywire::Bytes().U8(1)); },
+         [&] { Game(GameClient::kMsgVersionCheck, lobbywire::Bytes().U8(0)); }},
+        {"the bullet limit",
+         [&] {
+             for (uint32_t i = 0; i < 20; ++i)
+                 fish->AddBullet(0x00F00000 + i, 1, 1, 0, 1000, 0, clan::Pointf(640, 300), -1, true);
+         },
+         [&] { fish->Clear(); }},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.why);
+        fish->Clear();
+        CoolDown();
+        session.sent.clear();
+        FivePressesInOneFrame();
+        ASSERT_EQ(Shots(), 1u);
+        r.refuse();
+        Run(300);
+        EXPECT_EQ(Shots(), 1u);
+        EXPECT_EQ(view->GetPendingShots(), 0);
+        r.allow();
+        CoolDown();
+        // The player's next shot is the only one.
+        ClickInThisFrame(sea);
+        Run(2000);
+        EXPECT_EQ(Shots(), 2u);
+    }
+}
+
+TEST_F(QueueTest, NoWaitingShotLeavesAfterABetChangeLeavingPlayOrStandingUp)
+{
+    options.highestMultiple = 500;
+    options.defaultMultiple = 10;
+    Play(0, -1);
+    auto status = [&](uint32_t s) {
+        FeedUser(kSelf, {{100, "0"}, {101, "0"}, {103, std::to_string(lobbywire::StatusCode(s))}});
+    };
+    struct Leave {
+        const char* what;
+        std::function<void()> happen, after;
+    } leaves[] = {
+        {"the wheel asks for another bet", [&] { Key(clan::mouse_wheel_up, clan::InputEvent::pressed); }, [] {}},
+        {"the server changes the bet",
+         [&] {
+             const int other = view->GetOwnCannon()->GetLevel() == 1 ? 2 : 1;
+             Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(uint16_t(other)));
+         },
+         [] {}},
+        {"the player leaves play", [&] { status(GameUser::kSit); }, [&] { status(GameUser::kPlay); }},
+        {"the player stands up", [&] { Feed(3, 2, lobbywire::Bytes().U32(kSelf).U16(0).U8(0).U8(0).Str()); },
+         [] {}},
+    };
+    for (const Leave& l : leaves) {
+        SCOPED_TRACE(l.what);
+        ASSERT_NE(view->GetOwnCannon(), nullptr);
+        CoolDown();
+        session.sent.clear();
+        FivePressesInOneFrame();
+        ASSERT_EQ(Shots(), 1u);
+        l.happen();
+        l.after();
+        Run(2000);
+        EXPECT_EQ(Shots(), 1u);
+        EXPECT_EQ(view->GetPendingShots(), 0);
+    }
 }
 
 // --- Sitting again ------------------------------------------------------------------------
@@ -233,7 +411,7 @@ TEST_F(PlayTest, ASystemMessageKeepsCharactersGbkLacks)
 
 // --- Times -----------------------------------------------------------------------------------
 
-TEST_F(PlayTest, AWholeFrameRunsActionsAndTheMessageStripAtTheirOwnTimes)
+TEST_F(PlayTest, OnTheTableActionsAndTheMessageStripRunAtTwiceTheFrameTime)
 {
     Play(0, -1);
     // A 1000 ms action.
@@ -242,26 +420,32 @@ TEST_F(PlayTest, AWholeFrameRunsActionsAndTheMessageStripAtTheirOwnTimes)
     int endedAt = -1, elapsed = 0;
     wait->func_done.set([&] { endedAt = elapsed; });
     ActionManager::add_action(view->GetOwnCannon(), wait);
-    // The lottery box at the far end glides for 1000 ms before the draw is asked for.
+    // The lottery box at the far end glides for 1000 ms of its own before the draw is asked for.
     auto* animation = dynamic_cast<Lottery_ani*>(view->get_named_item("ani_lottery"));
     ASSERT_NE(animation, nullptr);
     animation->Open(0);
     animation->OnBoxClicked(0);
     int drawAt = -1;
-    // The message strip rises 10 pixels a second once its line has been held for a second.
+    // The message strip holds a new line for a second of its own, then lifts it at its speed.
     view->OnSystemMessageEvent(0, 0, "hello");
     SysmsgLayer* strip = view->GetSysmsgLayer();
     const float startY = strip->GetMessages().back().y;
+    const float speed = float(strip->GetMessages().back().speed);
+    float heldY = 0;
     while (elapsed < 1500) {
         view->Update(20);
         elapsed += 20;
         if (drawAt < 0 && !RequestIds().empty())
             drawAt = elapsed;
+        if (elapsed == 480)
+            heldY = strip->GetMessages().back().y;
     }
-    EXPECT_EQ(endedAt, 1000);
-    EXPECT_NEAR(drawAt, 1000, 20) << "the request goes on the frame after the glide";
+    EXPECT_EQ(endedAt, 500);
+    EXPECT_NEAR(drawAt, 500, 20) << "the request goes on the frame after the glide";
+    EXPECT_EQ(heldY, startY) << "held for half a second of frames";
     ASSERT_FALSE(strip->GetMessages().empty());
-    EXPECT_NEAR(startY - strip->GetMessages().back().y, 5.0f, 0.5f) << "half a second of rising";
+    ASSERT_GT(speed, 0);
+    EXPECT_NEAR(startY - strip->GetMessages().back().y, 2 * speed, 0.5f) << "a second of frames, two of rising";
 }
 
 // --- The lack of gold, told by our own package -------------------------------------------
