@@ -132,11 +132,11 @@ void GameView::Update(int dt)
     }
     if (captionMover_ && captionMover_->IsMoving())
         captionMover_->Update(dt);
-    // The unlock panel advances its click hint while it is updated itself.
-    const bool panelSteps = unlockPanel_ && unlockPanel_->is_visible();
-    if (clickUnlock_ && clickUnlock_->is_visible() && !panelSteps)
+    // The click hint moves here and again in the panel's own update: on the
+    // table it runs at the same doubled pace as the actions.
+    if (clickUnlock_ && clickUnlock_->is_visible())
         Advance(clickUnlock_, dt);
-    if (panelSteps)
+    if (unlockPanel_ && unlockPanel_->is_visible())
         unlockPanel_->Update(dt);
     for (RuneItem* rune : runes_)
         if (rune)

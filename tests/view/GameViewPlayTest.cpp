@@ -446,6 +446,21 @@ TEST_F(PlayTest, OnTheTableActionsAndTheMessageStripRunAtTwiceTheFrameTime)
     ASSERT_FALSE(strip->GetMessages().empty());
     ASSERT_GT(speed, 0);
     EXPECT_NEAR(startY - strip->GetMessages().back().y, 2 * speed, 0.5f) << "a second of frames, two of rising";
+
+    // The click-to-unlock hand beside the open unlock panel: stepped by the
+    // view and by the panel, 100 ms of frames move it 200 ms.
+    auto* hand = clan::ImageView::get_named_item(view, "clickunlock");
+    auto* panel = view->get_named_item("unlockcannon_layer");
+    hand->set_visible(true);
+    panel->set_visible(true);
+    clan::Sprite sprite = hand->get_sprite();
+    ASSERT_FALSE(sprite.is_null());
+    ASSERT_GT(sprite.get_frame_count(), 2);
+    const int firstFrame = sprite.get_current_frame();
+    const int frameMs = sprite.get_frame_delay(firstFrame);
+    for (int ms = 0; ms < frameMs; ms += 20)
+        view->Update(20);
+    EXPECT_EQ(hand->get_sprite().get_current_frame(), (firstFrame + 2) % sprite.get_frame_count());
 }
 
 // --- The lack of gold, told by our own package -------------------------------------------
