@@ -102,9 +102,11 @@ std::string WebAddressOrigin(const std::string& url)
     if (!parts.port.empty()) {
         const size_t digits = parts.port.find_first_not_of('0');
         const std::string value = digits == std::string::npos ? "0" : parts.port.substr(digits);
-        if (value.size() > 5 || std::stol(value) > kMaxPort)
+        if (value.size() > 5)
             return std::string();
         port = std::stol(value);
+        if (port > kMaxPort)
+            return std::string();
     }
     std::string scheme(parts.scheme->prefix);
     return scheme + parts.host + ":" + std::to_string(port);
