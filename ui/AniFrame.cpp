@@ -5,6 +5,8 @@
 AniFrame::AniFrame(clan::GUIComponent* parent) : clan::GUIComponent(parent, "AniFrame") {
     func_render().set([this](clan::Canvas& canvas, const clan::Rect& clip) { on_render(canvas, clip); });
     set_accept_input_msg(false);
+    // A sprite aligned other than by its top-left corner reaches beyond the box.
+    set_clip_to_size(false);
 }
 
 AniFrame::~AniFrame() {
@@ -42,7 +44,15 @@ void AniFrame::update(int elapsed_ms) {
 
 void AniFrame::on_render(clan::Canvas& canvas, const clan::Rect&) {
     if (sprite_.is_null() || !is_visible()) return;
-    sprite_.draw(canvas, clan::Rectf(0, 0, float(get_width()), float(get_height())));
+    // As for a sprite drawn at a point: its alignment names the point of the
+    // stretched frame that lies on the frame's position.
+    clan::Origin origin = clan::origin_top_left;
+    int dx = 0, dy = 0;
+    sprite_.get_alignment(origin, dx, dy);
+    const int w = get_width(), h = get_height();
+    const clan::Pointf at = clan::origin_point(origin, clan::Sizef(float(w), float(h)));
+    const float left = -float(int(at.x) + dx), top = -float(int(at.y) + dy);
+    sprite_.draw(canvas, clan::Rectf(left, top, left + float(w), top + float(h)));
 }
 
 void AniFrame::on_finished() {

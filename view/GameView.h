@@ -207,8 +207,9 @@ public:
     void OnMallResultClosed();
     bool FilterPointerMessage(clan::GUIMessage& msg);
     // Breaks a chat line into lines no wider than width pixels in the font,
-    // Latin words at spaces; with maxLines above 0, the lines past it are cut
-    // and the last one kept ends with "…".
+    // Latin words at spaces, control characters other than breaks dropped;
+    // with maxLines above 0, the lines past it are cut and the last one kept
+    // ends with "…".
     static std::string WrapChatText(const std::string& text, const clan::Font& font, clan::Canvas& canvas,
                                     int width, int maxLines = 0);
     // Removes every "<...>" span.

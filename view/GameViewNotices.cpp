@@ -115,6 +115,16 @@ bool InWord(const std::string& ch)
     return false;
 }
 
+// Control characters other than line breaks: C0, DEL and the C1 range
+// (U+0080 to U+009F, two bytes in UTF-8).
+bool HasNoGlyph(const std::string& text, size_t i, size_t n)
+{
+    const unsigned char lead = static_cast<unsigned char>(text[i]);
+    if (n == 1)
+        return (lead < 0x20 && lead != '\r' && lead != '\n') || lead == 0x7F;
+    return n == 2 && lead == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+}
+
 } // namespace
 
 // --- Missions ------------------------------------------------------------------------
@@ -399,20 +409,41 @@ void GameView::RefreshMatchInfo()
 
 // --- Chat and table texts ---------------------------------------------------------------
 
-std::string GameView::WrapChatText(const std::string& text, const clan::Font& font, clan::Canvas& canvas, int width,
+std::string GameView::WrapChatText(const std::string& said, const clan::Font& font, clan::Canvas& canvas, int width,
                                    int maxLines)
 {
+    // The chat edit ends its lines with "\r": any break the player typed
+    // ("\r", "\n" or both) starts a line. Other control characters have no
+    // glyph and go before anything is measured, so a word with one inside is
+    // still the word the bubble shows.
+    std::string text;
+    for (size_t i = 0; i < said.size();) {
+        const size_t n = CharLength(said, i);
+        if (!HasNoGlyph(said, i, n))
+            text.append(said, i, n);
+        i += n;
+    }
     auto fits = [&](const std::string& s) { return font.get_text_size(canvas, s).width <= width; };
+    auto blank = [](const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; };
     std::vector<std::string> lines;
     std::string line;
-    // A line the wrap ended drops the spaces at the break.
+    // The line after a wrap drops the spaces at the break.
     bool wrapped = false;
     auto wrap = [&] {
-        while (!line.empty() && line.back() == ' ')
-            line.pop_back();
         lines.push_back(line);
         line.clear();
         wrapped = true;
+    };
+    // Room for what comes next: a line with words on it ends; leading spaces
+    // alone give way, so they never push a word off a line it fits or leave a
+    // line with nothing on it.
+    auto makeRoom = [&](const std::string& next) {
+        if (fits(line + next))
+            return;
+        if (blank(line))
+            line.clear();
+        else
+            wrap();
     };
     // Up to here a word too long for any line is broken where the line is full.
     size_t brokenUntil = 0;
@@ -421,8 +452,6 @@ std::string GameView::WrapChatText(const std::string& text, const clan::Font& fo
         const size_t n = CharLength(text, i);
         const std::string ch = text.substr(i, n);
         i += n;
-        // The chat edit ends its lines with "\r": any break the player typed
-        // ("\r", "\n" or both) starts a line; other control characters have no glyph.
         if (ch == "\r" || ch == "\n") {
             if (ch == "\r" && i < text.size() && text[i] == '\n')
                 ++i;
@@ -431,15 +460,12 @@ std::string GameView::WrapChatText(const std::string& text, const clan::Font& fo
             wrapped = false;
             continue;
         }
-        const unsigned char lead = static_cast<unsigned char>(ch[0]);
-        if (lead < 0x20 || lead == 0x7F || (lead == 0xC2 && n == 2 && static_cast<unsigned char>(ch[1]) < 0xA0))
-            continue;
         if (ch == " ") {
             if (line.empty() && wrapped)
                 continue;
             if (fits(line + ch))
                 line += ch;
-            else
+            else if (!blank(line))
                 wrap();
             continue;
         }
@@ -450,25 +476,26 @@ std::string GameView::WrapChatText(const std::string& text, const clan::Font& fo
             while (end < text.size() && InWord(text.substr(end, CharLength(text, end))))
                 end += CharLength(text, end);
             const std::string word = text.substr(at, end - at);
-            if (fits(line + word)) {
+            if (fits(line + word) || fits(word)) {
+                makeRoom(word);
                 line += word;
-                i = end;
-                continue;
-            }
-            if (line.find_first_not_of(' ') != std::string::npos && fits(word)) {
-                wrap();
-                line = word;
                 i = end;
                 continue;
             }
             brokenUntil = end;
         }
         // A character wider than the bubble still gets a line of its own.
-        if (!line.empty() && !fits(line + ch))
-            wrap();
+        makeRoom(ch);
         line += ch;
     }
     lines.push_back(line);
+    // Spaces at a line's end and blank lines at the text's end show nothing:
+    // they are dropped, and cutting them is cutting nothing.
+    for (std::string& kept : lines)
+        while (!kept.empty() && kept.back() == ' ')
+            kept.pop_back();
+    while (!lines.empty() && lines.back().empty())
+        lines.pop_back();
     // What the bubble cannot hold is cut, and the last line it holds says so.
     if (maxLines > 0 && lines.size() > size_t(maxLines)) {
         lines.resize(size_t(maxLines));

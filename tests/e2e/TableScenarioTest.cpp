@@ -539,13 +539,21 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
         flying = std::max(flying, shot.Count(300, 462, 600, 610, Screenshot::Coin));
     }
     EXPECT_GT(flying, landed + 1000) << "the prize's coins fly";
-    // The mission notices, hung from (640, 365): a blue banner when it starts, a green one when it is done.
+    // The mission notices, centred on (640, 365): a blue banner when it starts, a green one when it is done.
     auto blue = [](uint32_t c) { return Screenshot::B(c) > 150 && Screenshot::B(c) > Screenshot::G(c) + 50; };
     auto green = [](uint32_t c) { return Screenshot::G(c) > 110 && Screenshot::G(c) > Screenshot::B(c) + 50; };
     // The banner carries its words, so part of it is not blue.
-    EXPECT_GT(mission.Count(700, 395, 1000, 445, blue), 4500) << "the start banner";
-    EXPECT_LT(mission.Count(700, 395, 1000, 445, green), 100);
-    EXPECT_GT(missionEnd.Count(700, 395, 1000, 445, green), 6000) << "the done banner";
+    EXPECT_GT(mission.Count(490, 340, 790, 390, blue), 4500) << "the start banner";
+    EXPECT_LT(mission.Count(490, 340, 790, 390, green), 100);
+    EXPECT_GT(missionEnd.Count(490, 340, 790, 390, green), 6000) << "the done banner";
+    // As much of each banner left of the centre as right of it, and none of it out where its corner hangs.
+    for (const auto& shown : {std::make_pair(&mission, +blue), std::make_pair(&missionEnd, +green)}) {
+        const int left = shown.first->Count(400, 300, 640, 430, shown.second);
+        const int right = shown.first->Count(640, 300, 880, 430, shown.second);
+        EXPECT_GT(left, 8000);
+        EXPECT_NEAR(left, right, (left + right) / 20) << "centred on the table";
+        EXPECT_LT(shown.first->Count(880, 365, 1060, 475, shown.second), 100);
+    }
     // The other player's line in a bubble above seat 1.
     EXPECT_GT(chatShot.Count(830, 530, 930, 590, Screenshot::White), 1500) << "the chat bubble";
 }

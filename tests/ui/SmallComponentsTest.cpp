@@ -87,6 +87,34 @@ TEST_F(UiFixture, AniFrameLetsPressesThroughToWhatLiesBeneath) {
     EXPECT_EQ(canvas.records()[0].dest, Rectf(0, 0, 40, 40));
 }
 
+TEST_F(UiFixture, AniFramePutsItsSpritesAlignmentPointOnItsPosition) {
+    struct Case {
+        Origin origin;
+        Point offset;
+        Rectf drawn;  // in the parent, the frame at (100, 50)
+    } cases[] = {
+        {origin_top_left, {0, 0}, Rectf(100, 50, 140, 80)},
+        {origin_center, {0, 0}, Rectf(80, 35, 120, 65)},
+        {origin_bottom_right, {3, 4}, Rectf(57, 16, 97, 46)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.origin));
+        auto* frame = new AniFrame(root);
+        clan::Sprite s = sprite(1, 40, 30, 100, show_last_frame);
+        s.set_alignment(c.origin, c.offset.x, c.offset.y);
+        frame->set_sprite(s);
+        frame->move_to(Point(100, 50), 0);
+        canvas.clear_records();
+        manager.render();
+        const auto drawn = canvas.records_of_texture("anim");
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].dest, c.drawn);
+        EXPECT_TRUE(!drawn[0].clipped || drawn[0].clip.intersected(Rect(c.drawn)) == Rect(c.drawn))
+            << "all of it shows";
+        delete frame;
+    }
+}
+
 TEST_F(UiFixture, ImageFlagShowsOneGridCell) {
     auto* flag = new ImageFlag(root);
     flag->set_geometry(Rect(3, 4, 5, 6));

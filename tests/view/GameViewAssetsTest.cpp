@@ -1,13 +1,17 @@
 // The built resource lists: every name once over all of them (the resource
 // manager hands out the first it finds, so a second one would never be seen),
 // the table screen's skill buttons get four-state strips of square cells, the
-// side panels' tabs carry words, and the fish book shows each kind's own fish.
+// side panels' tabs carry words, the fish book shows each kind's own fish, and
+// the mission banners show centred where the table puts them.
+#include "GameViewFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 #include <tinyxml2.h>
 
 #include "clan/ImageFile.h"
+#include "clan/ResourceManager.h"
 #include "tools/arttool/FishBookLayout.h"
 
 #include <filesystem>
@@ -338,6 +342,81 @@ TEST(GameViewAssets, EveryFishBookEntryAndBossCardShowsItsKindsOwnFish)
         EXPECT_EQ(KindShown(cards, card, kBossPictureX, kBossPictureY, kBossPictureX + kBossPictureW + 1),
                   kFirstBoss + i)
             << "fish_book_boss_" << i;
+    }
+}
+
+// The table with the built art's banner sprites and pictures; anything else is
+// the fixture's blank of a size.
+struct BuiltBanners : viewtest::GameViewFixture {
+    clan::ResourceManager resources{clan::XMLResourceDocument(BuiltResources() + "gameview.xml")};
+
+    BuiltBanners()
+    {
+        const SceneResources blanks = GetSceneResources();
+        SceneResources r = blanks;
+        r.sprite = [this, blanks](const std::string& name) {
+            return resources.find_resource(name) ? clan::Sprite::resource(canvas, name, resources) : blanks.GetSprite(name);
+        };
+        r.image = [this, blanks](const std::string& name) {
+            return resources.find_resource(name) ? clan::Image::resource(canvas, name, resources) : blanks.GetImage(name);
+        };
+        SetSceneResources(r);
+    }
+    // What shows of the quads drawn from the texture (those of a source size
+    // when one is given): their boxes cut by their clips.
+    std::vector<clan::Rectf> Shown(const std::string& texture, clan::Size source = clan::Size()) const
+    {
+        std::vector<clan::Rectf> out;
+        for (const clan::DrawRecord& d : canvas.records_of_texture(texture)) {
+            if (source.width && clan::Sizef(source) != d.src.get_size())
+                continue;
+            clan::Rectf r = d.dest;
+            if (d.clipped)
+                r = r.intersected(clan::Rectf(d.clip));
+            out.push_back(r);
+        }
+        return out;
+    }
+};
+
+TEST_F(BuiltBanners, MissionBannersShowCentredOnTheTable)
+{
+    if (!std::ifstream(BuiltResources() + "gameview.xml"))
+        FAIL() << "no built art in " << BuiltResources();
+    Play(0, 1);
+    const uint16_t kNoChair = 0xFFFF;
+    auto end = [this](uint16_t chair) { Game(GameClient::kMsgMissionEnd, lobbywire::Bytes().U16(chair)); };
+    const struct {
+        const char* banner;
+        std::function<void()> play;
+    } cases[] = {
+        {"mission_start", [&] { Feed(server->MissionStart()); }},
+        {"mission_completed", [&] { end(0); }},
+        {"mission_someone_complete", [&] { Feed(server->MissionStart()), end(2); }},
+        {"mission_end", [&] { Feed(server->MissionStart()), end(kNoChair); }},
+    };
+    const clan::Size frame = clan::Sprite::resource(canvas, "mission_start", resources).get_size();
+    ASSERT_GT(frame.width, 0);
+    // The plate is packed into a page of pictures.
+    const clan::Image back = clan::Image::resource(canvas, "mission_prompt_back", resources);
+    ASSERT_FALSE(back.is_null());
+    for (const auto& c : cases) {
+        c.play();
+        canvas.clear_records();
+        manager.render();
+        const std::vector<clan::Rectf> shown = Shown(c.banner);
+        ASSERT_EQ(shown.size(), 1u) << c.banner;
+        const clan::Rectf& r = shown[0];
+        EXPECT_EQ(r.get_width(), float(frame.width)) << c.banner << ": all of it shows";
+        EXPECT_EQ(r.get_height(), float(frame.height)) << c.banner;
+        EXPECT_NEAR((r.left + r.right) / 2, 640, 2) << c.banner;
+        EXPECT_NEAR((r.top + r.bottom) / 2, 365, 2) << c.banner;
+        // The dim plate behind it frames it evenly.
+        const std::vector<clan::Rectf> plate = Shown(back.get_texture().get_name(), back.get_size());
+        ASSERT_EQ(plate.size(), 1u) << c.banner;
+        EXPECT_NEAR((plate[0].left + plate[0].right) / 2, 640, 2) << c.banner;
+        EXPECT_NEAR((plate[0].top + plate[0].bottom) / 2, 365, 2) << c.banner;
+        EXPECT_EQ(plate[0].intersected(r), r) << c.banner << ": inside the plate";
     }
 }
 

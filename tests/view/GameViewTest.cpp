@@ -561,6 +561,39 @@ TEST_F(GameViewFixture, ChatTextWrapsLatinWordsAtSpacesAndCutsWhatTheBubbleCanno
     EXPECT_LE(width(cut[2]), w);
     EXPECT_EQ(GameView::WrapChatText("short", font, canvas, w, 3), "short") << "what fits is not cut";
     EXPECT_EQ(GameView::WrapChatText("a\rb\rc\rd", font, canvas, w, 3), "a\nb\nc…") << "typed breaks count too";
+
+    // The line is as wide as `measure` in the font; maxLines 0 cuts nothing.
+    const std::string wide = "a line far wider than any of these";
+    const struct {
+        const char* why;
+        std::string said;
+        std::string measure;
+        int maxLines;
+        std::string shown;
+    } cases[] = {
+        {"a C1 control inside a word", "fi\xC2\x85sh", wide, 0, "fish"},
+        {"C1 controls at a word's ends", "\xC2\x80go\xC2\x9F fish", wide, 0, "go fish"},
+        {"a C1 control between Chinese", "你\xC2\x90好", wide, 0, "你好"},
+        {"a word with a C1 control wraps whole", "go fi\xC2\x9Fshing", "fishing", 0, "go\nfishing"},
+        {"a word with a C0 control is one word", "mm ii\x01ii", "mm ii", 0, "mm\niiii"},
+        {"a word with DEL is one word", "mm ii\x7Fii", "mm ii", 0, "mm\niiii"},
+        {"leading spaces give way to a word that fits", "   fishing", "fishing", 0, "fishing"},
+        {"so do spaces after a typed break", "go\r   fishing", "fishing", 0, "go\nfishing"},
+        {"spaces that fit stay", "  go", wide, 0, "  go"},
+        {"spaces wider than the line leave no blank line", "        一", "一", 0, "一"},
+        {"a typed break at the end cuts nothing", "a\rb\rc\r", wide, 3, "a\nb\nc"},
+        {"nor do blank lines at the end", "a\rb\rc\r\n  \r", wide, 3, "a\nb\nc"},
+        {"a blank line before more text is cut", "a\rb\rc\r\rd", wide, 3, "a\nb\nc…"},
+        {"a space that falls at a wrap cuts nothing", "aaa bbb ", "aaa bbb", 1, "aaa bbb"},
+        {"nor makes an empty line", "aaa bbb ", "aaa bbb", 0, "aaa bbb"},
+        {"spaces before a typed break are dropped like those at a wrap", "ab  \rcd", wide, 0, "ab\ncd"},
+    };
+    // What the rows rely on in any font.
+    ASSERT_LT(width("go "), width("fishing"));
+    ASSERT_LT(width("iiii"), width("mm ii"));
+    ASSERT_GT(width("        "), width("一"));
+    for (const auto& c : cases)
+        EXPECT_EQ(GameView::WrapChatText(c.said, font, canvas, width(c.measure), c.maxLines), c.shown) << c.why;
 }
 
 TEST_F(GameViewFixture, ALongChatLineWrapsInsideItsBubbleAndDrawsNoBreakAsAGlyph)
@@ -570,7 +603,8 @@ TEST_F(GameViewFixture, ALongChatLineWrapsInsideItsBubbleAndDrawsNoBreakAsAGlyph
     line.sender = session.GetRoom()->FindUser(2002);
     // Wider than the bubble (260 pixels) in one line, with the chat edit's "\r" breaks and stray controls.
     const std::string said[] = {"你好abc今天的鱼很多hello我们一起打大鲨鱼吧123",
-                                "第一行first\r第二行second很长很长很长很长\r\n\t第三行\x7f"};
+                                "第一行first\r第二行second很长很长很长很长\r\n\t第三行\x7f",
+                                "我们去fi\xC2\x85shing钓鱼\xC2\x9F好不好tonight很长很长很长很长"};
     for (const std::string& text : said) {
         line.text = text;
         view->OnChatMessage(&line);
@@ -589,6 +623,9 @@ TEST_F(GameViewFixture, ALongChatLineWrapsInsideItsBubbleAndDrawsNoBreakAsAGlyph
             ++runs;
             for (unsigned char c : r.text)
                 EXPECT_TRUE(c >= 0x20 && c != 0x7F) << "a control character drawn as a glyph in: " << r.text;
+            for (size_t k = 0; k + 1 < r.text.size(); ++k)
+                EXPECT_FALSE(r.text[k] == '\xC2' && static_cast<unsigned char>(r.text[k + 1]) < 0xA0)
+                    << "a C1 control drawn as a glyph in: " << r.text;
             drawn += r.text;
         }
         EXPECT_GE(runs, 3) << "longer than the bubble: wrapped into lines";
@@ -596,9 +633,13 @@ TEST_F(GameViewFixture, ALongChatLineWrapsInsideItsBubbleAndDrawsNoBreakAsAGlyph
             if (r.clipped && r.clip == shown)
                 EXPECT_LE(r.dest.right, float(bubble.right)) << r.text;
         std::string kept;
-        for (char c : text)
-            if (static_cast<unsigned char>(c) >= 0x20 && c != 0x7F)
-                kept += c;
+        for (size_t k = 0; k < text.size(); ++k) {
+            const unsigned char c = static_cast<unsigned char>(text[k]);
+            if (c == 0xC2 && k + 1 < text.size() && static_cast<unsigned char>(text[k + 1]) < 0xA0)
+                ++k;
+            else if (c >= 0x20 && c != 0x7F)
+                kept += text[k];
+        }
         EXPECT_EQ(drawn, kept) << "every character drawn once, in order";
     }
 }

@@ -192,7 +192,9 @@ void Markers(ArtWriter& out)
 void Banners(ArtWriter& out)
 {
     // The banner grows in; its words come at their full size once it has.
-    auto banner = [&](const std::string& name, int hex, int frames, const char* words) {
+    // The table puts a mission banner's origin on the screen's centre and the
+    // boss banner's top-left corner where its layout says.
+    auto banner = [&](const std::string& name, int hex, int frames, const char* words, const char* origin) {
         ArtCanvas s = Strip(420, 110, frames, [&](ArtCanvas& c, int f) {
             const float grow = std::min(1.f, 0.4f + f * 0.15f);
             const float w = 200 * grow, h = 46 * grow;
@@ -201,13 +203,13 @@ void Banners(ArtWriter& out)
             Star(c, 210 + 170 * grow, 55, 6 * grow, 16 * grow, 5, f * 0.3f, Rgb(0xffffff));
             c.Text(words, 210, 55, 40 * grow, Rgb(0xffffff), true, 2 * grow, Rgb(hex).Scaled(0.3f));
         });
-        out.Sprite(name, s, 420, 110, frames, 120, false, "top_left");
+        out.Sprite(name, s, 420, 110, frames, 120, false, origin);
     };
-    banner("mission_start", 0x3080d0, 8, "任务开始");
-    banner("mission_completed", 0x40a040, 8, "任务完成");
-    banner("mission_someone_complete", 0xa07030, 8, "有人完成了任务");
-    banner("mission_end", 0x707080, 8, "任务结束");
-    banner("boss_comed", 0xc02020, 10, "BOSS 来袭");
+    banner("mission_start", 0x3080d0, 8, "任务开始", "center");
+    banner("mission_completed", 0x40a040, 8, "任务完成", "center");
+    banner("mission_someone_complete", 0xa07030, 8, "有人完成了任务", "center");
+    banner("mission_end", 0x707080, 8, "任务结束", "center");
+    banner("boss_comed", 0xc02020, 10, "BOSS 来袭", "top_left");
     ArtCanvas promptBack(520, 140);
     RoundBox(promptBack, 0, 0, 520, 140, 24, Rgb(0x000000, 0.55f));
     out.Image("mission_prompt_back", promptBack);
