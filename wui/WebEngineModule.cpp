@@ -42,11 +42,14 @@ Module LoadModule()
     // only: any other place (a build folder, a shared temporary one) may be
     // writable by others.
     std::string file = ModuleOutsideTheProgram();
+    // A path cut short would name a folder above the program's: it is empty
+    // then, and nothing loads.
     std::string why = "the program's own path cannot be read whole";
     if (file.empty()) {
         const std::string exe = platform::ExecutablePath();
+        // Never a bare name: that would search the library path.
         if (!exe.empty())
-            file = exe.substr(0, exe.find_last_of('/') + 1) + kModuleFile;  // never a bare name: that would search the library path
+            file = exe.substr(0, exe.find_last_of('/') + 1) + kModuleFile;
     }
     if (!file.empty()) {
         if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {

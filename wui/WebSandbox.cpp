@@ -191,12 +191,13 @@ std::vector<std::string> WebSandboxTrial()
     // The system's programs and libraries, read-only, where they exist.
     for (const char* dir : {"/usr", "/etc", "/bin", "/sbin", "/lib", "/lib32", "/lib64"})
         argv.insert(argv.end(), {"--ro-bind-try", dir, dir});
-    argv.insert(argv.end(), {"--proc", "/proc", "--dev", "/dev",
-                             // The GPU where there is one, the X server's sockets where they are.
-                             "--dev-bind-try", "/dev/dri", "/dev/dri", "--tmpfs", "/tmp", "--bind-try", "/tmp/.X11-unix",
-                             "/tmp/.X11-unix", "--ro-bind-data", std::to_string(kTrialDataFd), kTrialDataPath,
-                             "--seccomp", std::to_string(kTrialFilterFd), "--info-fd", std::to_string(kTrialInfoFd),
-                             "--", "/usr/bin/true"});
+    argv.insert(argv.end(), {"--proc", "/proc", "--dev", "/dev", "--tmpfs", "/tmp"});
+    // The GPU where there is one, the X server's sockets where they are.
+    argv.insert(argv.end(), {"--dev-bind-try", "/dev/dri", "/dev/dri", "--bind-try", "/tmp/.X11-unix", "/tmp/.X11-unix"});
+    // A file of ours inside, the filter and the report, on the trial's descriptors.
+    argv.insert(argv.end(), {"--ro-bind-data", std::to_string(kTrialDataFd), kTrialDataPath, "--seccomp",
+                             std::to_string(kTrialFilterFd), "--info-fd", std::to_string(kTrialInfoFd)});
+    argv.insert(argv.end(), {"--", "/usr/bin/true"});
     return argv;
 }
 
