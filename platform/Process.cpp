@@ -13,14 +13,18 @@ std::atomic<bool> g_stop{false};
 extern "C" void OnStopSignal(int) { g_stop = true; }
 } // namespace
 
-std::string ExecutablePath()
+std::string ReadLinkWhole(const std::string& link, size_t room)
 {
-    char buf[PATH_MAX];
-    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0)
+    std::string target(room, '\0');
+    const ssize_t n = readlink(link.c_str(), &target[0], room);
+    // A target that fills the room may have been cut short.
+    if (n <= 0 || static_cast<size_t>(n) >= room)
         return std::string();
-    return std::string(buf, static_cast<size_t>(n));
+    target.resize(static_cast<size_t>(n));
+    return target;
 }
+
+std::string ExecutablePath() { return ReadLinkWhole("/proc/self/exe", PATH_MAX); }
 
 void InstallStopHandler()
 {

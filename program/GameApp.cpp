@@ -24,6 +24,7 @@
 #include "wui/NativeWindow.h"
 #include "wui/WebBrowser.h"
 #include "wui/WebNavigate.h"
+#include "wui/WebSandbox.h"
 #include "wui/WindowDescription.h"
 #include "wui/wuiWebDlg.h"
 
@@ -248,6 +249,9 @@ void GameApp::CenterMainWindow(MainWindow& window)
 
 void GameApp::StartDecoding()
 {
+    // The web sandbox's trial runs meanwhile, so the first page need not
+    // wait for it.
+    wui::WebSandbox::ForProgram().Start();
     ResManager2* res = ResManager2::Instance();
     res->Load(GetGlobalSettings().GetResourcesXmlPath());
     // The table's pictures follow once the splash is up (DecodeTablePictures).
@@ -389,6 +393,7 @@ void GameApp::Shutdown()
         textureThread_.join();
     if (imageThread_.joinable())
         imageThread_.join();
+    wui::WebSandbox::ForProgram().Stop();
     ResManager2::Release();
     FrameApp::Shutdown();
     if (window_)

@@ -359,7 +359,7 @@ TEST(WebGuardRun, PagesShowWhereTheSandboxCannotRun)
 {
     if (xvfbrun::Shell("unshare --user --map-root-user true > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "no user namespaces here: PagesRunInTheSandboxWhereItCanRun runs without the sandbox";
-    setenv(kNoSandboxFlag, "1", 1);
+    setenv(kNoSandboxFlag, "bubblewrap", 1);
     RunChild("PagesRunInTheSandboxWhereItCanRun",
              std::string("unshare --user --map-root-user sh -c 'echo 1 > /proc/sys/user/max_user_namespaces && "
                          "exec unshare --user --map-user=1000 --map-group=1000 \"$@\"' sh"));
@@ -699,16 +699,20 @@ TEST_F(WebGuardChild, APageThatCannotLoadShowsOurMessage)
     CloseAll();
 }
 
-// Where WebKit's sandbox can run here, the page processes run in it (in a
-// process namespace of their own); where it cannot, pages still show and one
-// line says so.
+// Whether bubblewrap runs here at all, with the smallest argv of namespaces
+// and mounts a sandbox needs: the test's own view, not the client's trial.
+static bool BubblewrapRunsHere()
+{
+    return std::system("/usr/bin/bwrap --unshare-pid --unshare-net --ro-bind / / --proc /proc --dev /dev -- "
+                       "/bin/true > /dev/null 2>&1") == 0;
+}
+
+// Where bubblewrap runs here (and the run does not ask for the sandbox to be
+// off), the page processes run in WebKit's sandbox (in a process namespace
+// of their own); where not, pages still show and one line says why.
 TEST_F(WebGuardChild, PagesRunInTheSandboxWhereItCanRun)
 {
-    testing::internal::CaptureStderr();
-    const bool can = wui::ChooseWebSandbox(wui::WebSandboxTrial());
-    const std::string trial = testing::internal::GetCapturedStderr();
-    if (std::getenv(kNoSandboxFlag))
-        ASSERT_FALSE(can) << "the sandbox runs where it should not";
+    const bool can = !std::getenv(kNoSandboxFlag) && BubblewrapRunsHere();
     site.Page("/shown", "<html><head><title>shown</title></head><body>shown</body></html>");
     testing::internal::CaptureStderr();
     app.OpenWebWindow(site.Listed("/shown"), 0, 0);
@@ -720,6 +724,53 @@ TEST_F(WebGuardChild, PagesRunInTheSandboxWhereItCanRun)
         EXPECT_EQ(PidNamespace(pid) != PidNamespace(getpid()), can) << PidNamespace(pid);
     EXPECT_EQ(log.find("the sandbox cannot run") != std::string::npos, !can) << log;
     EXPECT_EQ(log.find("the sandbox cannot run"), log.rfind("the sandbox cannot run"));
-    std::cout << "sandbox: " << (can ? "on" : "off, " + trial) << std::endl;
+    if (const char* why = std::getenv(kNoSandboxFlag))
+        EXPECT_NE(log.find(why), std::string::npos) << log;
+    std::cout << "sandbox: " << (can ? "on" : "off") << std::endl;
     CloseAll();
+}
+
+// The variable that makes WebKit leave its sandbox off is told like a trial
+// that fails, and pages show outside the sandbox.
+const char kSandboxOffVariable[] = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS";
+TEST(WebGuardRun, PagesShowWhereTheSandboxIsTurnedOff)
+{
+    setenv(kNoSandboxFlag, kSandboxOffVariable, 1);
+    setenv(kSandboxOffVariable, "1", 1);
+    RunChild("PagesRunInTheSandboxWhereItCanRun");
+    unsetenv(kSandboxOffVariable);
+    unsetenv(kNoSandboxFlag);
+}
+
+// The first page comes before the trial's answer: the table's loop goes on
+// turning and no page process starts until the answer is in; then the page
+// shows, in the sandbox where bubblewrap runs.
+TEST_F(WebGuardChild, APageWaitsForTheSandboxWithoutHoldingUpTheTable)
+{
+    std::vector<std::string> late = {"/bin/sh", "-c", "sleep 1; exec \"$0\" \"$@\""};
+    const std::vector<std::string> trial = wui::WebSandboxTrial();
+    late.insert(late.end(), trial.begin(), trial.end());
+    wui::WebSandbox::SetProgramTrial(late, wui::WebSandbox::kTrialTimeoutMs);
+    const bool can = BubblewrapRunsHere();
+    site.Page("/late", "<html><head><title>late</title></head><body>late</body></html>");
+    app.OpenWebWindow(site.Listed("/late"), 0, 0);
+    int turns = 0;
+    while (wui::WebSandbox::ForProgram().Ask() == wui::WebSandbox::Answer::Pending) {
+        wui::KeepAlive::Process();
+        ++turns;
+        ASSERT_EQ(WebProcesses(), 0);
+        ASSERT_TRUE(ShownPageTitles().empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_GT(turns, 1);
+    EXPECT_TRUE(PumpUntil([] { return ShownPageTitles() == std::vector<std::string>{"late"}; }, 20000));
+    const std::vector<int> pages = WebProcessIds();
+    ASSERT_FALSE(pages.empty());
+    for (int pid : pages)
+        EXPECT_EQ(PidNamespace(pid) != PidNamespace(getpid()), can) << PidNamespace(pid);
+    CloseAll();
+}
+TEST(WebGuardRun, APageWaitsForTheSandboxWithoutHoldingUpTheTable)
+{
+    RunChild("APageWaitsForTheSandboxWithoutHoldingUpTheTable");
 }

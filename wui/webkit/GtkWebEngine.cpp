@@ -11,7 +11,6 @@
 #include "base/DebugLog.h"
 #include "wui/NativeWindow.h"
 #include "wui/WebEngine.h"
-#include "wui/WebSandbox.h"
 
 namespace wui {
 
@@ -91,6 +90,10 @@ void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer)
     webkit_download_cancel(download);
 }
 
+// Whether page processes run in WebKit's sandbox: the program's trial
+// decides before the first engine is made (wui_web_sandbox).
+bool sandboxOn = false;
+
 // All browsers share one context that keeps cache, cookies and storage in
 // memory for the program's run: addresses carry the session key and must
 // not reach the disk.
@@ -100,7 +103,7 @@ WebKitWebContext* SharedContext()
         WebKitWebContext* c = webkit_web_context_new_ephemeral();
         // A page may lead anywhere: its process runs in WebKit's sandbox,
         // which must be on before the first process starts.
-        if (ChooseWebSandbox(WebSandboxTrial()))
+        if (sandboxOn)
             webkit_web_context_set_sandbox_enabled(c, TRUE);
         // No process cache: a closed page's process ends with it.
         webkit_web_context_set_cache_model(c, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
@@ -383,3 +386,6 @@ extern "C" __attribute__((visibility("default"))) wui::WebEngine* wui_new_web_en
 {
     return host ? wui::NewGtkWebEngine(*host).release() : nullptr;
 }
+
+// Before the first engine: whether page processes run in WebKit's sandbox.
+extern "C" __attribute__((visibility("default"))) void wui_web_sandbox(int on) { wui::sandboxOn = on != 0; }
