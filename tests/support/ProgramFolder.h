@@ -38,8 +38,8 @@ inline int FreePort()
 inline bool StartStandin(const std::string& lobby, const std::string& dir, const std::string& args,
                          const std::string& client)
 {
-    return Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" + lobby + "' --verbose " +
-                 args + " --run '" + client + "' < '" + dir + "/ctl' > '" + dir + "/log' 2>&1 &)") == 0;
+    return Shell("unset SDL_VIDEODRIVER; export SDL_AUDIODRIVER=dummy; mkfifo '" + dir + "/ctl' && ('" + lobby +
+                 "' --verbose " + args + " --run '" + client + "' < '" + dir + "/ctl' > '" + dir + "/log' 2>&1 &)") == 0;
 }
 
 // The browser module the build lays out beside the client.

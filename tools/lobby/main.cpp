@@ -16,13 +16,13 @@
 // "table entered", bad frames, disconnected, client-exit. --verbose (or
 // TC_LOBBY_VERBOSE=1) prints the stand-in's whole log on stdout too; a file is
 // then written only when --log names one, and without one the game's output
-// comes to stdout as well. Takes control lines on stdin (see LobbyStandin::Execute and, for the lobby's own
-// messages, LobbyProtocol.h; "help" lists the ones a player of the run uses,
-// "quit" ends it). With --web it also serves the
-// platform's web API and a few web pages (the table's task page among them)
-// on 127.0.0.1:PORT (0: any free port; "web port=N"); its relief count-down
-// lasts --relief SECONDS (10 by default), and its relief and treasure box
-// awards go into the served player's score.
+// comes to stdout as well. Takes control lines on stdin (see
+// LobbyStandin::Execute and, for the lobby's own messages, LobbyProtocol.h;
+// "help" lists the ones a player of the run uses, "quit" ends it). With --web
+// it also serves the platform's web API and a few web pages (the table's task
+// page among them) on 127.0.0.1:PORT (0: any free port; "web port=N"); its
+// relief count-down lasts --relief SECONDS (10 by default), and its relief and
+// treasure box awards go into the served player's score.
 #include "tools/lobby/GameServer.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
