@@ -10,6 +10,7 @@
 #include <tinyxml2.h>
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -52,6 +53,17 @@ void SoundManager::Init(uint32_t, const std::string& listPath)
         return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         DebugLog(std::string("sound: no audio: ") + SDL_GetError());
+        return;
+    }
+    // Left to choose, SDL settles on ALSA even where ALSA knows no output
+    // device at all; opening it then fails, and alsa-lib prints a screenful
+    // about the missing card on the way. A driver or device named in the
+    // environment is still tried as asked.
+    const char* driver = SDL_GetCurrentAudioDriver();
+    if (!SDL_getenv("SDL_AUDIODRIVER") && !SDL_getenv("AUDIODEV") && driver && std::strcmp(driver, "alsa") == 0 &&
+        SDL_GetNumAudioDevices(0) == 0) {
+        DebugLog("sound: ALSA lists no output device; no sound");
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {

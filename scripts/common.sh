@@ -24,11 +24,14 @@ tc_build() {
   fi
 }
 
-# tc_web_config <config.ini> <port>: writes the program's config.ini with every
-# web API and page address, https ones too, at the stand-in on
-# 127.0.0.1:<port> (it speaks plain http). Written from the source each time:
-# a file rewritten in place would keep the port of its first run.
+# tc_web_config <config.ini> <port>: writes the program's config.ini with
+# every web address in it, http and https, whatever its host, and the payment
+# page's host at the stand-in on 127.0.0.1:<port> (it speaks plain http): the
+# program fills the player's session key into addresses of any host its
+# config.ini names. Written from the source each time: a file rewritten in
+# place would keep the port of its first run.
 tc_web_config() {
-  sed -E "s#https?://(api|pay)\.example\.com#http://127.0.0.1:$2#g" \
+  sed -E -e "s#https?://[^/?\#\"' ]+#http://127.0.0.1:$2#gI" \
+    -e "s#^(str[0-9]+=PayPageHost\|).*#\1127.0.0.1:$2#" \
     "$ROOT/assets/app/program/config.ini" > "$1"
 }

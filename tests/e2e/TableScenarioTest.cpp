@@ -164,7 +164,7 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run)
         "unset SDL_VIDEODRIVER\n"
         "export SDL_AUDIODRIVER=dummy\n"
         "mkfifo \"$DIR/ctl\"\n"
-        "\"$LOBBY\" " + table.options + " --run \"$CLIENT\" < \"$DIR/ctl\" > \"$DIR/log\" 2>&1 &\n"
+        "\"$LOBBY\" --verbose " + table.options + " --run \"$CLIENT\" < \"$DIR/ctl\" > \"$DIR/log\" 2>&1 &\n"
         "LOBBY_PID=$!\n"
         "exec 3> \"$DIR/ctl\"\n"
         "for i in $(seq 1 600); do grep -q '^connected' \"$DIR/log\" && break; sleep 0.1; done\n";

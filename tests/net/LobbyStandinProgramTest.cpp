@@ -1,12 +1,17 @@
 #include "LinkTestSupport.h"
 
 #include <poll.h>
+#include <fstream>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <algorithm>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 
 extern char** environ;
@@ -80,6 +85,14 @@ public:
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
     const std::string& Seen() const { return seen_; }
+    // Everything it printed, read to its end.
+    const std::string& All()
+    {
+        std::string line;
+        while (NextLine(line)) {
+        }
+        return seen_;
+    }
 
 private:
     bool NextLine(std::string& line)
@@ -110,6 +123,37 @@ private:
 
 using LobbyStandinProgram = LinkFolderTest;
 
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        out.push_back(line);
+    return out;
+}
+
+bool HasLine(const std::string& text, const std::string& line)
+{
+    const auto lines = Lines(text);
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool HasLineStarting(const std::string& text, const std::string& prefix)
+{
+    for (const auto& l : Lines(text))
+        if (l.rfind(prefix, 0) == 0)
+            return true;
+    return false;
+}
+
+std::string ReadWhole(const std::string& path)
+{
+    std::ifstream in(path);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
 TEST_F(LobbyStandinProgram, RunsTheGameLogsItsFramesAndSendsOnCommand)
 {
     const char* bin = std::getenv("TC_BINARY_DIR");
@@ -117,7 +161,7 @@ TEST_F(LobbyStandinProgram, RunsTheGameLogsItsFramesAndSendsOnCommand)
     const std::string tools = std::string(bin) + "/tools/";
     for (bool windowLink : {false, true}) {
         SCOPED_TRACE(windowLink ? "window link" : "pipe");
-        std::vector<std::string> args = {tools + "lobby_standin"};
+        std::vector<std::string> args = {tools + "lobby_standin", "--verbose"};
         if (windowLink)
             args.push_back("--wnd");
         args.insert(args.end(), {"--run", tools + "lobby_echo_client"});
@@ -144,7 +188,7 @@ TEST_F(LobbyStandinProgram, HelpListsControlLinesThatRun)
     const char* bin = std::getenv("TC_BINARY_DIR");
     ASSERT_NE(bin, nullptr);
     const std::string tools = std::string(bin) + "/tools/";
-    StandinProcess lobby({tools + "lobby_standin", "--web", "0", "--run", tools + "lobby_echo_client"});
+    StandinProcess lobby({tools + "lobby_standin", "--verbose", "--web", "0", "--run", tools + "lobby_echo_client"});
     ASSERT_TRUE(lobby.Started());
     const std::string port = lobby.Expect("web port=").substr(9);
     ASSERT_FALSE(port.empty());
@@ -190,7 +234,7 @@ TEST_F(LobbyStandinProgram, TheStartedGameHoldsNoListeningSocket)
         " i=${l#socket:[}; i=${i%]}; echo \"socket ${f##*/}\";"
         " awk -v i=\"$i\" '$4 == \"0A\" && $10 == i { print \"listening \" $2 }' /proc/net/tcp /proc/net/tcp6;;"
         " esac; done; echo checked";
-    StandinProcess lobby({std::string(bin) + "/tools/lobby_standin", "--web", "0", "--run", "/bin/sh", "-c", script});
+    StandinProcess lobby({std::string(bin) + "/tools/lobby_standin", "--verbose", "--web", "0", "--run", "/bin/sh", "-c", script});
     ASSERT_TRUE(lobby.Started());
     ASSERT_NE(lobby.Expect("web port="), "");
     ASSERT_EQ(lobby.Expect("checked"), "checked") << lobby.Seen();
@@ -200,3 +244,134 @@ TEST_F(LobbyStandinProgram, TheStartedGameHoldsNoListeningSocket)
 }
 
 } // namespace
+
+namespace {
+
+// A game that says something on stdout and stderr first, then is the echo
+// client: its requests are the frames the stand-in is told to send.
+std::vector<std::string> ChattyEchoGame(const std::string& tools)
+{
+    return {"--run", "/bin/sh", "-c", "echo out-of-the-game; echo err-of-the-game >&2; exec \"$0\" \"$@\"",
+            tools + "lobby_echo_client"};
+}
+
+} // namespace
+
+// The terminal of a run shows the answers to the typed lines and the events a
+// player follows; every frame, request and line of the game's own output goes
+// to the log file. --verbose or TC_LOBBY_VERBOSE=1 puts the full log on the
+// terminal as well.
+TEST_F(LobbyStandinProgram, TheTerminalShowsAnswersAndEventsTheLogKeepsEverything)
+{
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::string tools = std::string(bin) + "/tools/";
+    const std::string log = dir_ / "lobby.log";
+    const struct {
+        const char* name;
+        std::vector<std::string> flags;
+        const char* env;   // TC_LOBBY_VERBOSE, or none
+        bool file;         // the log file is written
+        bool fullTerminal; // the terminal shows frames and requests
+    } cases[] = {
+        {"a log file", {"--log", log}, nullptr, true, false},
+        {"--verbose", {"--verbose"}, nullptr, false, true},
+        {"TC_LOBBY_VERBOSE=1", {}, "1", false, true},
+        {"TC_LOBBY_VERBOSE=0 and a log file", {"--log", log}, "0", true, false},
+        {"--verbose and a log file", {"--verbose", "--log", log}, nullptr, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        unlink(log.c_str());
+        if (c.env)
+            setenv("TC_LOBBY_VERBOSE", c.env, 1);
+        else
+            unsetenv("TC_LOBBY_VERBOSE");
+        std::vector<std::string> args = {tools + "lobby_standin"};
+        args.insert(args.end(), c.flags.begin(), c.flags.end());
+        const auto game = ChattyEchoGame(tools);
+        args.insert(args.end(), game.begin(), game.end());
+        StandinProcess lobby(args);
+        unsetenv("TC_LOBBY_VERBOSE");
+        ASSERT_TRUE(lobby.Started());
+        ASSERT_EQ(lobby.Expect("connected"), "connected") << lobby.Seen();
+        // Echoed back as the game's requests: its options (it sits at its
+        // table) and a shot.
+        lobby.Command("send 1 1 6500010000");
+        ASSERT_EQ(lobby.Expect("table entered"), "table entered") << lobby.Seen();
+        lobby.Command("send 1 1 64000300010000001700");
+        lobby.Command("status");
+        EXPECT_EQ(lobby.Expect("reply connected"), "reply connected") << lobby.Seen();
+        lobby.Command("send 4 2");
+        EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 0") << lobby.Seen();
+        EXPECT_EQ(lobby.Wait(), 0);
+        const std::string terminal = lobby.All();
+
+        for (const char* line : {"connected", "table entered", "reply ok", "reply connected", "client-exit 0"})
+            EXPECT_TRUE(HasLine(terminal, line)) << line << "\n" << terminal;
+        // Its stderr stays the stand-in's stderr, which this terminal does not hold.
+        EXPECT_EQ(HasLine(terminal, "out-of-the-game"), !c.file) << terminal;
+        for (const char* prefix : {"frame main=1 sub=1 tag=0 size=5 body=6500010000", "request game-option flag=0",
+                                   "request game sub=3 body=010000001700", "ready token="})
+            EXPECT_EQ(HasLineStarting(terminal, prefix), c.fullTerminal) << prefix << "\n" << terminal;
+        EXPECT_EQ(HasLineStarting(terminal, "log: " + log + " "), c.file && !c.fullTerminal) << terminal;
+
+        struct stat st{};
+        ASSERT_EQ(stat(log.c_str(), &st) == 0, c.file);
+        if (!c.file)
+            continue;
+        const std::string written = ReadWhole(log);
+        for (const char* line : {"connected", "table entered", "reply ok", "reply connected", "client-exit 0",
+                                 "request game-option flag=0 payload=", "request game sub=3 body=010000001700",
+                                 "out-of-the-game", "err-of-the-game"})
+            EXPECT_TRUE(HasLine(written, line)) << line << "\n" << written;
+        for (const char* prefix : {"ready token=", "frame main=1 sub=1 tag=0 size=5 body=6500010000",
+                                   "frame main=4 sub=14 tag=0 size=5 body=68656c6c6f"})
+            EXPECT_TRUE(HasLineStarting(written, prefix)) << prefix << "\n" << written;
+    }
+}
+
+// The log file's name may sit in a folder others write to: the stand-in
+// writes only to a regular file of its own, never through a link, and
+// starts it afresh each run.
+TEST_F(LobbyStandinProgram, TheLogFileIsARegularFileOfItsOwnWrittenAfresh)
+{
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::string standin = std::string(bin) + "/tools/lobby_standin";
+    const std::string log = dir_ / "lobby.log";
+    const std::string victim = dir_.Write("victim", "precious\n");
+    const struct {
+        const char* name;
+        std::string setUp;
+        const char* why; // the refusal's reason; none: it runs
+    } cases[] = {
+        {"a link to another file", "ln -s '" + victim + "' '" + log + "'", "it is a symbolic link"},
+        {"a dangling link", "ln -s '" + (dir_ / "nothing") + "' '" + log + "'", "it is a symbolic link"},
+        {"a fifo", "mkfifo '" + log + "'", "not a regular file"},
+        {"a folder", "mkdir '" + log + "'", "Is a directory"},
+        {"an earlier run's log", "echo 'a line of an earlier run' > '" + log + "'", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(std::system(("rm -rf '" + log + "' && " + c.setUp).c_str()), 0);
+        const std::string out = dir_ / "out", err = dir_ / "err";
+        const int status = std::system(("'" + standin + "' --log '" + log + "' --run /bin/sh -c 'echo game' < /dev/null > '" +
+                                        out + "' 2> '" + err + "'")
+                                           .c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        if (c.why) {
+            EXPECT_EQ(WEXITSTATUS(status), 1);
+            EXPECT_EQ(ReadWhole(err), "lobby_standin: cannot open the log " + log + ": " + c.why + "\n");
+            EXPECT_EQ(ReadWhole(out), "");
+        } else {
+            EXPECT_EQ(WEXITSTATUS(status), 0) << ReadWhole(err);
+            const std::string written = ReadWhole(log);
+            EXPECT_EQ(written.find("earlier run"), std::string::npos) << written;
+            EXPECT_TRUE(HasLine(written, "game")) << written;
+            EXPECT_TRUE(HasLine(written, "client-exit 0")) << written;
+        }
+        EXPECT_EQ(ReadWhole(victim), "precious\n");
+        EXPECT_FALSE(std::filesystem::exists(dir_ / "nothing"));
+    }
+}

@@ -38,7 +38,7 @@ TEST(RunScreenshot, MainWindowIsThereAndDrawn)
         "unset SDL_VIDEODRIVER\n"
         "export SDL_AUDIODRIVER=dummy\n"
         "mkfifo \"$DIR/ctl\"\n"
-        "\"$LOBBY\" --run \"$CLIENT\" < \"$DIR/ctl\" > \"$DIR/log\" 2>&1 &\n"
+        "\"$LOBBY\" --verbose --run \"$CLIENT\" < \"$DIR/ctl\" > \"$DIR/log\" 2>&1 &\n"
         "exec 3> \"$DIR/ctl\"\n"
         "for i in $(seq 1 300); do grep -q first_frame: \"$DIR/log\" && break; sleep 0.1; done\n"
         "sleep 1\n"

@@ -131,7 +131,14 @@ bool LobbyStandin::StartClient(std::string& error)
         argv.push_back(a.data());
     argv.push_back(nullptr);
     pid_t pid = 0;
-    int rc = posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (options_.clientOutput >= 0) {
+        posix_spawn_file_actions_adddup2(&actions, options_.clientOutput, 1);
+        posix_spawn_file_actions_adddup2(&actions, options_.clientOutput, 2);
+    }
+    int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     if (rc != 0) {
         error = "cannot start " + args[0] + ": " + std::strerror(rc);
         return false;

@@ -24,6 +24,8 @@ struct LobbyOptions {
     size_t blockSize = 536;
     // The game to start (program and arguments); "/RoomToken:<token>" is appended.
     std::vector<std::string> client;
+    // Where the game's stdout and stderr go; -1: the stand-in's own.
+    int clientOutput = -1;
 };
 
 // The lobby stand-in: creates the block, offers the link, starts the game,

@@ -2,48 +2,77 @@
 //
 //   lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N] [--self ID]
 //                 [--paths FIRST:COUNT] [--catch PERCENT] [--patches N] [--multiples LOW:HIGH[:DEFAULT]]
-//                 [--web PORT] [--relief SECONDS] [--run PROGRAM ARGS...]
+//                 [--web PORT] [--relief SECONDS] [--log FILE] [--verbose] [--run PROGRAM ARGS...]
 //
 // --chair and --self: the served player's chair and user id (0 and 1001);
 // --catch: the chance that a hit fish is caught; --patches: the player's cannon
 // patches in the scene; --multiples: the table's bet limits (multiple values).
 //
-// Prints one line per event on stdout ("ready ...", "connected", "frame ...",
-// "bad-frame ...", "disconnected", "client-exit N", "reply ...") and takes
-// control lines on stdin (see LobbyStandin::Execute and, for the lobby's own
-// messages, LobbyProtocol.h; "help" lists the ones a player of the run uses,
-// "quit" ends it). With --web it also serves the
-// platform's web API and a few web pages (the table's task page among them)
-// on 127.0.0.1:PORT (0: any free port; "web port=N"); its relief count-down
-// lasts --relief SECONDS (10 by default), and its relief and treasure box
-// awards go into the served player's score.
+// Logs one line per event ("ready ...", "connected", "frame ...", "request ...",
+// "bad-frame ...", "disconnected", "client-exit N", "reply ...") to the --log
+// FILE (lobby_standin.log beside the program by default, written afresh each
+// run), and the game's own output with them. The terminal (stdout) shows the
+// answers to control lines and the events a player cares about: connected,
+// "table entered", bad frames, disconnected, client-exit. --verbose (or
+// TC_LOBBY_VERBOSE=1) prints the stand-in's whole log on stdout too; a file is
+// then written only when --log names one, and without one the game's output
+// comes to stdout as well. Takes control lines on stdin (see
+// LobbyStandin::Execute and, for the lobby's own messages, LobbyProtocol.h;
+// "help" lists the ones a player of the run uses, "quit" ends it). With --web
+// it also serves the platform's web API and a few web pages (the table's task
+// page among them) on 127.0.0.1:PORT (0: any free port; "web port=N"); its
+// relief count-down lasts --relief SECONDS (10 by default), and its relief and
+// treasure box awards go into the served player's score.
 #include "tools/lobby/GameServer.h"
 #include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
+#include "tools/lobby/RunOutput.h"
 #include "tools/lobby/WebApiStandin.h"
 
 #include "platform/LinkPaths.h"
 
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <iostream>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
-std::mutex outMutex;
+RunOutput out;
 
-void Print(const std::string& line)
+// A line for the terminal (and the log).
+void Print(const std::string& line) { out.Player(line); }
+
+// A line of the stand-in's own log: the terminal sees the few a player
+// follows the game by.
+void Event(const std::string& line)
 {
-    std::lock_guard<std::mutex> lock(outMutex);
-    std::fputs(line.c_str(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
+    if (line == "connected" || line == "disconnected" || line.rfind("bad-frame ", 0) == 0) {
+        out.Player(line);
+        return;
+    }
+    out.Log(line);
+    // The game names its options to the room once it is seated at its table.
+    if (line.rfind("request game-option ", 0) == 0)
+        out.Player("table entered");
+}
+
+// Beside the program: the build folder of a checkout.
+std::string DefaultLogPath()
+{
+    char self[4096];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0)
+        return "lobby_standin.log";
+    const std::string exe(self, size_t(n));
+    return exe.substr(0, exe.rfind('/') + 1) + "lobby_standin.log";
 }
 
 // The control lines a player of the run reaches for, each as an example that
@@ -75,7 +104,7 @@ int Usage()
 {
     std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N] [--self ID]"
                  " [--paths FIRST:COUNT] [--catch PERCENT] [--patches N] [--multiples LOW:HIGH[:DEFAULT]]"
-                 " [--web PORT] [--relief SECONDS] [--run PROGRAM ARGS...]\n";
+                 " [--web PORT] [--relief SECONDS] [--log FILE] [--verbose] [--run PROGRAM ARGS...]\n";
     return 2;
 }
 } // namespace
@@ -87,6 +116,9 @@ int main(int argc, char** argv)
     GameServerOptions gameOptions;
     WebApiStandin::Options webOptions;
     bool web = false;
+    std::string logPath;
+    const char* verboseEnv = std::getenv("TC_LOBBY_VERBOSE");
+    bool verbose = verboseEnv && *verboseEnv && std::strcmp(verboseEnv, "0") != 0;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         auto value = [&](std::string& out) {
@@ -184,6 +216,10 @@ int main(int argc, char** argv)
             } catch (const std::exception&) {
                 return Usage();
             }
+        } else if (a == "--log" && value(v) && !v.empty()) {
+            logPath = v;
+        } else if (a == "--verbose") {
+            verbose = true;
         } else if (a == "--run" && i + 1 < argc) {
             options.client.assign(argv + i + 1, argv + argc);
             break;
@@ -193,8 +229,19 @@ int main(int argc, char** argv)
     }
 
     std::string error;
+    out.SetVerbose(verbose);
+    if (logPath.empty() && !verbose)
+        logPath = DefaultLogPath();
+    if (!logPath.empty() && !out.OpenLog(logPath, error)) {
+        std::cerr << "lobby_standin: " << error << '\n';
+        return 1;
+    }
+    // The game's debug output belongs with the frames it explains.
+    options.clientOutput = out.LogFd();
+    if (!verbose)
+        Print("log: " + logPath + " (frames, requests and the game's output; --verbose shows them here)");
     WebApiStandin webApi(webOptions);
-    webApi.SetLogSink(Print);
+    webApi.SetLogSink(Event);
     if (web) {
         if (!webApi.Start(error)) {
             std::cerr << "lobby_standin: " << error << '\n';
@@ -205,7 +252,7 @@ int main(int argc, char** argv)
         gameOptions.taskUrl = webApi.PageUrl("/task");
     }
     LobbyStandin lobby(options);
-    lobby.SetLogSink(Print);
+    lobby.SetLogSink(Event);
     LobbyProtocol::Install(lobby);
     // The small game server behind the relay ("game ..." control lines).
     GameServer game(gameOptions);
@@ -218,9 +265,9 @@ int main(int argc, char** argv)
     if (options.windowLink) {
         char id[16];
         std::snprintf(id, sizeof id, "%08x", lobby.LobbyWindow());
-        Print("ready token=" + lobby.Token() + " window=" + id);
+        out.Log("ready token=" + lobby.Token() + " window=" + id);
     } else {
-        Print("ready token=" + lobby.Token() + " pipe=" + platform::PipeSocketPath(lobby.PipeName()));
+        out.Log("ready token=" + lobby.Token() + " pipe=" + platform::PipeSocketPath(lobby.PipeName()));
     }
 
     if (!options.client.empty()) {
