@@ -435,15 +435,19 @@ TEST(ChatKeysChild, ChatButtonThenTypeAndEnter)
     win.erase(win.find_last_not_of(" \n") + 1);
     ASSERT_FALSE(win.empty()) << "no table window";
 
-    // The stand-in's record of one chat line to everyone, in white, from us.
-    auto sentLine = [&](const std::string& line) {
-        const std::regex record("chat length=" + std::to_string(line.size()) +
-                                " colour=ffffff from=1001 to=0 text=" + line + "$");
+    // The chat requests the stand-in logged, one a line.
+    auto chats = [&] {
         std::istringstream in(ReadFile(t.log));
+        std::string out;
         for (std::string l; std::getline(in, l);)
-            if (std::regex_search(l, record))
-                return true;
-        return false;
+            if (l.rfind("request chat ", 0) == 0)
+                out += l + "\n";
+        return out;
+    };
+    // The record of one chat line to everyone, in white, from us.
+    auto sentLine = [&](const std::string& line) {
+        return chats().find("request chat length=" + std::to_string(line.size()) +
+                            " colour=ffffff from=1001 to=0 text=" + line + "\n") != std::string::npos;
     };
     auto chatGone = [&](const std::string& name) {
         const std::string path = t.dir + "/" + name + ".png";
@@ -465,8 +469,8 @@ TEST(ChatKeysChild, ChatButtonThenTypeAndEnter)
             WaitFor([&] { return Shell("test \"$(xdotool getwindowfocus)\" != '" + win + "'") == 0; }, 30))
             << line << ": the chat window did not become the active window";
         ASSERT_EQ(Shell("xdotool type --delay 80 '" + line + "' && xdotool key Return"), 0);
-        EXPECT_TRUE(WaitFor([&] { return sentLine(line); }, 100)) << line << " never reached the lobby\n"
-                                                                  << ReadFile(t.log);
+        EXPECT_TRUE(WaitFor([&] { return sentLine(line); }, 100)) << line << " never reached the lobby; it got:\n"
+                                                                  << chats();
         EXPECT_TRUE(chatGone(line + "-sent")) << line << ": the chat window stayed after sending";
     };
     const int closeX = t.chatX + kChatW - 10 - 12, closeY = t.chatY + 10 + 12;
@@ -486,13 +490,19 @@ TEST(ChatKeysChild, ChatButtonThenTypeAndEnter)
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
     ASSERT_TRUE(t.ChatShows("emoticon-open"));
     ASSERT_NO_FATAL_FAILURE(t.Click(emoticonX, emoticonY));
-    ASSERT_TRUE(WaitFor([&] { return sentLine("emoticon_0"); }, 100)) << ReadFile(t.log);
+    ASSERT_TRUE(WaitFor([&] { return sentLine("emoticon_0"); }, 100)) << chats();
     ASSERT_TRUE(chatGone("emoticon-sent"));
     ASSERT_NO_FATAL_FAILURE(openTypeSend("round4"));
     // After the table had the keyboard and took a click.
     ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
     sleep(1);
     ASSERT_NO_FATAL_FAILURE(openTypeSend("round5"));
+    // Enter went to the edit each time, never to the button pressed before it.
+    const std::string all = chats();
+    size_t emoticons = 0;
+    for (size_t at = all.find("text=emoticon_"); at != std::string::npos; at = all.find("text=emoticon_", at + 1))
+        ++emoticons;
+    EXPECT_EQ(emoticons, 1u) << all;
     t.Quit();
     t.StopWindowManager();
 }
