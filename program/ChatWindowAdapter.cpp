@@ -24,7 +24,13 @@ void ChatWindowAdapter::SetDraggable(bool draggable) { chat_->SetDraggable(dragg
 void ChatWindowAdapter::SetCaptionHeight(int height) { chat_->SetCaptionHeight(height); }
 int ChatWindowAdapter::GetHeight() const { return chat_->GetHeight(); }
 void ChatWindowAdapter::SetGameClient(GameIpcSession* session) { chat_->SetGameClient(session); }
-void ChatWindowAdapter::SetVisible(bool visible, bool activate) { chat_->SetVisible(visible, activate); }
+void ChatWindowAdapter::SetVisible(bool visible, bool activate)
+{
+    if (visible && activate)
+        chat_->Present();
+    else
+        chat_->SetVisible(visible, activate);
+}
 bool ChatWindowAdapter::IsVisible() const { return chat_->IsVisible(); }
 
 void ChatWindowAdapter::Center()

@@ -192,6 +192,16 @@ void ChatLayer::SendEmoticon(int index)
     HideIfShown();
 }
 
+void ChatLayer::Present()
+{
+    // Set first: a window not yet active keeps it for its activation, so the
+    // first key after the desktop hands over already lands in the edit, not
+    // in whatever button took the last press.
+    if (edit_)
+        edit_->SetFocus(true);
+    SetVisible(true, true);
+}
+
 void ChatLayer::Update(int)
 {
     if (!edit_)

@@ -44,6 +44,9 @@ public:
     // Sends the edit's line; false only when there is a line but no sender.
     bool OnSend();
     void SendEmoticon(int index);
+    // Shows the window as the active one, its edit holding the keyboard: the
+    // player opens it to type.
+    void Present();
     void OnKeyMessage(wui::Message& message);
     int GetEmoticonCount() const { return emoticonCount_; }
 

@@ -200,6 +200,8 @@ private:
     bool ControlHasKeyboard() const;
     // A timestamp for activation requests made on the user's behalf.
     guint32 UserTime() const;
+    // The user time the owner window outside GTK carries; 0 when none.
+    guint32 OwnerUserTime() const;
     void StopHover();
     void ApplySize();
 
@@ -412,28 +414,81 @@ void GtkNativeWindow::Show(bool visible, bool activate)
         gtk_widget_hide(window_);
         return;
     }
+    GdkWindow* w = gtk_widget_get_window(window_);
+    const guint32 time = activate ? UserTime() : GDK_CURRENT_TIME;
+#ifdef GDK_WINDOWING_X11
+    // A window manager that guards against focus stealing weighs a window
+    // being mapped by its user time: stamp it with the action that asked for
+    // it, or it carries the last key GTK saw and may be left inactive.
+    if (activate && time != GDK_CURRENT_TIME && w && GDK_IS_X11_WINDOW(w))
+        gdk_x11_window_set_user_time(w, time);
+#endif
     gtk_window_set_focus_on_map(GTK_WINDOW(window_), activate);
     gtk_window_move(GTK_WINDOW(window_), pos_.x, pos_.y);
     gtk_widget_show(window_);
     // A window hidden before its first placement finished keeps that place
     // on GTK's books and ignores moves made while hidden: place it ourselves.
-    GdkWindow* w = gtk_widget_get_window(window_);
+    w = gtk_widget_get_window(window_);
     if (w)
         gdk_window_move(w, pos_.x, pos_.y);
     // Shown again, a window comes to the top of its owner's stack, as a
     // window brought back should; activation also gives it the keyboard.
     if (activate)
-        gtk_window_present_with_time(GTK_WINDOW(window_), UserTime());
+        gtk_window_present_with_time(GTK_WINDOW(window_), time);
     else if (w)
         gdk_window_raise(w);
+}
+
+namespace {
+#ifdef GDK_WINDOWING_X11
+// X server times wrap; the later of two is the one less than half a turn ahead.
+bool TimeIsLater(guint32 a, guint32 b) { return static_cast<gint32>(a - b) > 0; }
+#endif
+} // namespace
+
+guint32 GtkNativeWindow::OwnerUserTime() const
+{
+    guint32 time = 0;
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    if (!ownerHandle_ || !GDK_IS_X11_DISPLAY(display))
+        return 0;
+    // The owner may be gone by now: its errors are ours to ignore.
+    gdk_x11_display_error_trap_push(display);
+    if (GdkWindow* owner = gdk_x11_window_foreign_new_for_display(display, ownerHandle_)) {
+        GdkAtom type = GDK_NONE;
+        gint format = 0, length = 0;
+        guchar* data = nullptr;
+        if (gdk_property_get(owner, gdk_atom_intern_static_string("_NET_WM_USER_TIME"),
+                             gdk_atom_intern_static_string("CARDINAL"), 0, 1, FALSE, &type, &format, &length,
+                             &data) &&
+            data && format == 32 && length >= static_cast<gint>(sizeof(gulong)))
+            time = static_cast<guint32>(*reinterpret_cast<gulong*>(data));
+        g_free(data);
+        g_object_unref(owner);
+    }
+    gdk_x11_display_error_trap_pop_ignored(display);
+#endif
+    return time;
 }
 
 guint32 GtkNativeWindow::UserTime() const
 {
 #ifdef GDK_WINDOWING_X11
-    // The click that asks for this window landed on the game's own window,
-    // which GTK never sees: its last user time is older than that click, and
-    // a window manager would refuse the focus. The server's time is now.
+    GdkDisplay* display = gtk_widget_get_display(window_);
+    if (!GDK_IS_X11_DISPLAY(display))
+        return GDK_CURRENT_TIME;
+    // The player's latest press: one GTK saw, or one on the game's own window,
+    // which GTK never sees but which stamps its user time on that window. A
+    // request made on the player's behalf carries that time, as the window
+    // manager expects; "now" would tell it the player acted later than he did.
+    guint32 time = gdk_x11_display_get_user_time(display);
+    const guint32 owner = OwnerUserTime();
+    if (owner && (!time || TimeIsLater(owner, time)))
+        time = owner;
+    if (time)
+        return time;
+    // Nothing pressed yet: the server's time is now.
     GdkWindow* w = gtk_widget_get_window(window_);
     if (w && GDK_IS_X11_WINDOW(w))
         return gdk_x11_get_server_time(w);

@@ -402,3 +402,107 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
     t.Quit();
     t.StopWindowManager();
 }
+
+// The chat button hands the keyboard to the chat window's edit under a window
+// manager that guards against focus stealing: a line typed right after it,
+// with no click in the field, reaches the lobby. Each round shows the window
+// again after it went away another way.
+namespace {
+bool InKeysChild() { return std::getenv("CHAT_KEYS_CHILD") != nullptr; }
+} // namespace
+
+TEST(ChatRun, TheChatButtonGivesTheEditTheKeyboard)
+{
+    if (InChild() || InOwnedChild() || InFocusChild() || InKeysChild())
+        GTEST_SKIP() << "the child runs the display part";
+    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
+        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool") && HaveTool("openbox"),
+                     "xvfb-run, import, xdotool or openbox is missing");
+    TempDir dir;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("CHAT_KEYS_CHILD", dir.path(), kScreenW, kScreenH, "ChatKeysChild.*"), 0);
+}
+
+TEST(ChatKeysChild, ChatButtonThenTypeAndEnter)
+{
+    if (!InKeysChild())
+        GTEST_SKIP() << "runs only under the chat keys test";
+    Table t;
+    ASSERT_NO_FATAL_FAILURE(t.StartWindowManager());
+    ASSERT_NO_FATAL_FAILURE(t.Start());
+    ASSERT_EQ(Shell("xdotool search --onlyvisible --name ReefTable | head -1 > '" + t.dir + "/win'"), 0);
+    std::string win = ReadFile(t.dir + "/win");
+    win.erase(win.find_last_not_of(" \n") + 1);
+    ASSERT_FALSE(win.empty()) << "no table window";
+
+    // The chat requests the stand-in logged, one a line.
+    auto chats = [&] {
+        std::istringstream in(ReadFile(t.log));
+        std::string out;
+        for (std::string l; std::getline(in, l);)
+            if (l.rfind("request chat ", 0) == 0)
+                out += l + "\n";
+        return out;
+    };
+    // The record of one chat line to everyone, in white, from us.
+    auto sentLine = [&](const std::string& line) {
+        return chats().find("request chat length=" + std::to_string(line.size()) +
+                            " colour=ffffff from=1001 to=0 text=" + line + "\n") != std::string::npos;
+    };
+    auto chatGone = [&](const std::string& name) {
+        const std::string path = t.dir + "/" + name + ".png";
+        return WaitFor(
+            [&] {
+                if (!xvfbrun::TakeScreenshot(path))
+                    return false;
+                Shot shot(path);
+                return shot.Ok() && !shot.IsChatBack(t.chatX + 200, t.chatY + 140);
+            },
+            30);
+    };
+    // Opens the chat window with its button, waits for the desktop to give it
+    // the keyboard (a player looks before typing), then types and sends a line.
+    auto openTypeSend = [&](const std::string& line) {
+        ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
+        ASSERT_TRUE(t.ChatShows(line + "-open")) << line << ": the chat window did not open";
+        EXPECT_TRUE(
+            WaitFor([&] { return Shell("test \"$(xdotool getwindowfocus)\" != '" + win + "'") == 0; }, 30))
+            << line << ": the chat window did not become the active window";
+        ASSERT_EQ(Shell("xdotool type --delay 80 '" + line + "' && xdotool key Return"), 0);
+        EXPECT_TRUE(WaitFor([&] { return sentLine(line); }, 100)) << line << " never reached the lobby; it got:\n"
+                                                                  << chats();
+        EXPECT_TRUE(chatGone(line + "-sent")) << line << ": the chat window stayed after sending";
+    };
+    const int closeX = t.chatX + kChatW - 10 - 12, closeY = t.chatY + 10 + 12;
+    const int emoticonX = t.chatX + 20 + 15, emoticonY = t.chatY + 20 + 15;
+
+    // First showing: nothing in the window ever had the keyboard.
+    ASSERT_NO_FATAL_FAILURE(openTypeSend("round1"));
+    // Again right after a line went out.
+    ASSERT_NO_FATAL_FAILURE(openTypeSend("round2"));
+    // After the close button took the press and hid the window.
+    ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
+    ASSERT_TRUE(t.ChatShows("close-open"));
+    ASSERT_NO_FATAL_FAILURE(t.Click(closeX, closeY));
+    ASSERT_TRUE(chatGone("closed")) << "the close button did not hide the chat window";
+    ASSERT_NO_FATAL_FAILURE(openTypeSend("round3"));
+    // After an emoticon button sent its picture and hid the window.
+    ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
+    ASSERT_TRUE(t.ChatShows("emoticon-open"));
+    ASSERT_NO_FATAL_FAILURE(t.Click(emoticonX, emoticonY));
+    ASSERT_TRUE(WaitFor([&] { return sentLine("emoticon_0"); }, 100)) << chats();
+    ASSERT_TRUE(chatGone("emoticon-sent"));
+    ASSERT_NO_FATAL_FAILURE(openTypeSend("round4"));
+    // After the table had the keyboard and took a click.
+    ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
+    sleep(1);
+    ASSERT_NO_FATAL_FAILURE(openTypeSend("round5"));
+    // Enter went to the edit each time, never to the button pressed before it.
+    const std::string all = chats();
+    size_t emoticons = 0;
+    for (size_t at = all.find("text=emoticon_"); at != std::string::npos; at = all.find("text=emoticon_", at + 1))
+        ++emoticons;
+    EXPECT_EQ(emoticons, 1u) << all;
+    t.Quit();
+    t.StopWindowManager();
+}

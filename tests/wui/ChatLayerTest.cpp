@@ -1,5 +1,6 @@
 // The table chat window: built from its resource folder, sending lines and
 // emoticons through the lobby session, hiding instead of closing.
+#include <functional>
 #include <glib.h>
 
 #include "WuiTestSupport.h"
@@ -279,4 +280,52 @@ TEST(ChatLayer, UpdateSelectsTheLineEachTimeTheEditRegainsTheFocus)
     c.window.Update(16);
     c.window.GetEdit()->GetTextServices()->GetSel(a, b);
     EXPECT_EQ(std::make_pair(a, b), std::make_pair(0, 3));
+}
+
+// The chat button presents the window: shown, activated, and once the desktop
+// hands it the keyboard, what the player types goes into the edit and Enter
+// sends it, whatever took the last press in the window before.
+TEST(ChatLayer, PresentingGivesTheEditTheKeyboard)
+{
+    struct Case {
+        const char* name;
+        std::function<void(Chat&)> before;
+    };
+    const Case cases[] = {
+        {"first showing, nothing pressed yet", [](Chat&) {}},
+        {"after the close button", [](Chat& c) { c.ClickAt(c.Centre(c.window.GetCloseButton())); }},
+        {"after an emoticon button", [](Chat& c) { c.ClickAt(c.Centre(c.window.FindChild("btn_emoticon_1"))); }},
+        {"after the send button with no line, still open",
+         [](Chat& c) { c.ClickAt(c.Centre(c.window.GetSendButton())); }},
+        {"after a line went out",
+         [](Chat& c) {
+             c.ClickAt(c.Centre(c.window.GetEdit()));
+             c.Type(U"one");
+             c.Key(KeyReturn);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        Chat c;
+        k.before(c);
+        // The table takes the keyboard back before the chat button is pressed.
+        FakeNativeWindow* native = wuitest::NativeOf(&c.window);
+        native->SetFocused(false);
+        native->activated = false;
+        KeepAlive::Process();
+        const size_t sent = c.session.chats.size();
+
+        c.window.Present();
+        EXPECT_TRUE(c.window.IsVisible());
+        EXPECT_TRUE(native->shown);
+        EXPECT_TRUE(native->activated);
+        native->SetFocused(true);
+        KeepAlive::Process();
+        EXPECT_TRUE(c.window.GetEdit()->HasFocus());
+        c.Type(U"hi 你");
+        c.Key(KeyReturn);
+        EXPECT_EQ(c.session.chats.size(), sent + 1);
+        EXPECT_EQ(c.session.chats.empty() ? "" : c.session.chats.back().text, "hi 你");
+        EXPECT_FALSE(c.window.IsVisible());
+    }
 }
