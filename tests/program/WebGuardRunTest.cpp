@@ -750,8 +750,14 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
         std::string script;  // the foreign document's
         bool clickLink;      // the player clicks the page's own link, not the frame
     } cases[] = {
-        {"object", [&](const std::string& d) { return body("<object type='text/html' data='" + d + "' style='" + place + "'></object>"); }, buy, false},
-        {"embed", [&](const std::string& d) { return body("<embed type='text/html' src='" + d + "' style='" + place + "'>"); }, close, false},
+        {"object",
+         [&](const std::string& d) {
+             return body("<object type='text/html' data='" + d + "' style='" + place + "'></object>");
+         },
+         buy, false},
+        {"embed",
+         [&](const std::string& d) { return body("<embed type='text/html' src='" + d + "' style='" + place + "'>"); },
+         close, false},
         {"frameset",
          [&](const std::string& d) {
              return "<html><frameset rows='" + std::to_string(kFrameTop) + "," + std::to_string(kFrameH) +
@@ -762,7 +768,9 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
         {"open-shadow", [&](const std::string& d) { return shadow("open", d); }, buy, false},
         {"closed-shadow", [&](const std::string& d) { return shadow("closed", d); }, close, false},
         {"declarative-shadow",
-         [&](const std::string& d) { return body("<div><template shadowrootmode='closed'>" + iframe(d) + "</template></div>"); },
+         [&](const std::string& d) {
+             return body("<div><template shadowrootmode='closed'>" + iframe(d) + "</template></div>");
+         },
          buy, false},
         {"srcdoc",
          [&](const std::string& d) {
@@ -793,7 +801,8 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         // The game's own document in the same holder shows.
-        site.Page("/own-doc-" + c.name, "<html><body><script>fetch('/ready-own-" + c.name + "');</script></body></html>");
+        site.Page("/own-doc-" + c.name,
+                  "<html><body><script>fetch('/ready-own-" + c.name + "');</script></body></html>");
         site.Page("/own-" + c.name, c.page(site.Listed("/own-doc-" + c.name)));
         app.OpenWebWindow(site.Listed("/own-" + c.name), 0, 0);
         EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own-" + c.name).empty(); }, 20000))
