@@ -853,6 +853,8 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
     struct Watch {
         int deepest = 0;
         int printDialogs = 0;
+        const guint source = g_timeout_add(20, &Watch::Tick, this);
+        ~Watch() { g_source_remove(source); }
         static gboolean Tick(gpointer data)
         {
             auto* self = static_cast<Watch*>(data);
@@ -871,7 +873,6 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
             return G_SOURCE_CONTINUE;
         }
     } watch;
-    const guint ticking = g_timeout_add(20, &Watch::Tick, &watch);
     // Where the dialog's window is on the screen, and whether it is full-screen.
     auto windowState = [&](wuiWebDlg& dialog) {
         const std::string id = std::to_string(dialog.GetHostWindow()->GetNative()->GetHandle());
@@ -940,10 +941,9 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
             EXPECT_EQ(Count(log, "web: a page's print request was refused"), 1u) << log;
         else
             EXPECT_EQ(site.Requests(c.done + "?off").size(), 1u);
-        watch = Watch();
+        watch.deepest = watch.printDialogs = 0;
         CloseAll();
     }
-    g_source_remove(ticking);
     xvfbrun::Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null");
 }
 
