@@ -14,6 +14,8 @@ namespace {
 const char kWindowCustom[] = "window-custom";
 // What a frame with inline content (an iframe's srcdoc) navigates to.
 const char kInlineFrameDocument[] = "about:srcdoc";
+// A frame with nothing loaded in it yet, often written into by its page.
+const char kBlankFrameDocument[] = "about:blank";
 // Frame time of a loading picture that names none.
 const int kDefaultLoadingFrameMs = 150;
 } // namespace
@@ -161,6 +163,32 @@ void WebBrowser::EngineCommand(const std::string& url, bool topFrame)
         return;
     }
     GetWebNavigateSignal()(url, this);
+}
+
+bool WebBrowser::FrameIsTheGames(const std::string& url)
+{
+    // Blank and inline frames are of their page's origin. Data and blob
+    // addresses never get this far (no frame loads them), and are of no
+    // origin of the game's here either.
+    if (boost::algorithm::iequals(url, kBlankFrameDocument) || boost::algorithm::iequals(url, kInlineFrameDocument))
+        return true;
+    const WebPageTrust& trust = GetWebPageTrust();
+    return trust && trust(url);
+}
+
+bool WebBrowser::EngineFrameMayLoad(const std::string& url)
+{
+    // A page of elsewhere commands nothing, so its frames may be anything.
+    // Inside a page of the game, a document from elsewhere could take the
+    // player's click and send the page to a command, wherever it sits.
+    if (!PageIsTrusted() || FrameIsTheGames(url))
+        return true;
+    // Once per dialog: a page may hold many. The address is not logged.
+    if (!frameRefusalLogged_) {
+        frameRefusalLogged_ = true;
+        DebugLog("web: a frame from outside the game's hosts was not loaded");
+    }
+    return false;
 }
 
 void WebBrowser::EnginePageCommitted(const std::string& url) { page_ = url; }

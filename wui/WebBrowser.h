@@ -22,7 +22,7 @@ class XGraphics;
 // pages are ever loaded. An address of the game's own scheme is a command:
 // it reaches the hook only from the top frame of a page the application
 // trusts (GetWebPageTrust), and never loads. Only such a page sizes its
-// window too.
+// window too, and inside it no frame shows a document from elsewhere.
 class WebBrowser : public AxWidget, private WebEngineEvents {
 public:
     using WindowCustomSignal = boost::signals2::signal<void(const Size& size, uint32_t addStyle,
@@ -74,6 +74,7 @@ protected:
 private:
     bool EngineBeforeNavigate(const std::string& url) override;
     void EngineCommand(const std::string& url, bool topFrame) override;
+    bool EngineFrameMayLoad(const std::string& url) override;
     void EnginePageCommitted(const std::string& url) override;
     void EngineLoadFinished() override;
     void EngineLoadFailed() override;
@@ -81,6 +82,8 @@ private:
 
     // Whether the page in the top frame may command the game and size its window.
     bool PageIsTrusted() const;
+    // Whether a frame's document at this address is of the game's origins.
+    static bool FrameIsTheGames(const std::string& url);
     void OnRender(XGraphics& g, const Rect& clip);
     void StartLoading();
     void StopLoading();
@@ -93,6 +96,7 @@ private:
     std::string page_;
     std::string metaPage_;  // the page a meta query was made for
     bool unloaded_ = false;
+    bool frameRefusalLogged_ = false;
     std::string homePage_;
     bool autoNavigation_ = false;
     bool showLoading_ = false;

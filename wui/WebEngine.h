@@ -42,6 +42,11 @@ public:
     // it: topFrame is false for a frame inside the page, a new window or a
     // redirect. Such an address never loads.
     virtual void EngineCommand(const std::string& url, bool topFrame) = 0;
+    // A frame inside the page is about to show the document from this
+    // address (where its answer came from, after redirects); false keeps it
+    // out. Asked once the answer is in, after EngineBeforeNavigate let the
+    // frame's navigation go; never for the top frame.
+    virtual bool EngineFrameMayLoad(const std::string& url) = 0;
     // The top frame now shows the page at this address.
     virtual void EnginePageCommitted(const std::string& url) = 0;
     virtual void EngineLoadFinished() = 0;

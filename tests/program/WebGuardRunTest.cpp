@@ -23,6 +23,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -349,6 +350,11 @@ TEST(WebGuardRun, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
 TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
 TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
 TEST(WebGuardRun, FramesCommandNothingAfterAClick) { RunChild("FramesCommandNothingAfterAClick"); }
+TEST(WebGuardRun, DocumentsFromElsewhereNeverLoadInTheGamesPages)
+{
+    RunChild("DocumentsFromElsewhereNeverLoadInTheGamesPages");
+}
+TEST(WebGuardRun, PagesOpenNoWindowOverTheTable) { RunChild("PagesOpenNoWindowOverTheTable"); }
 TEST(WebGuardRun, APageThatCannotLoadShowsOurMessage) { RunChild("APageThatCannotLoadShowsOurMessage"); }
 TEST(WebGuardRun, PagesRunInTheSandboxWhereItCanRun) { RunChild("PagesRunInTheSandboxWhereItCanRun"); }
 
@@ -376,7 +382,7 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
         {"unlisted", &site, site.Unlisted("/unlisted"), "", &site, site.Listed("/got-unlisted?k=$SessionKey$"), ""},
         {"listed-frame", &site, site.Unlisted("/outer1"), site.Listed("/inner1"), &site,
          site.Listed("/got-frame1?k=$SessionKey$"), ""},
-        {"unlisted-frame", &site, site.Listed("/outer2"), site.Unlisted("/inner2"), &site,
+        {"own-frame", &site, site.Listed("/outer2"), site.Listed("/inner2"), &site,
          site.Listed("/got-frame2?k=$SessionKey$"), ""},
         {"unlisted-target", &site, site.Listed("/asks"), "", &site,
          site.Unlisted("/got-target?k=$SessionKey$&id=$UserId$"), "/got-target?k=$SessionKey$&id=$UserId$"},
@@ -393,7 +399,7 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
     };
     site.Page("/closes", closing("/done-page"));
     site.Page("/frame-closes", closing("/done-frame"));
-    site.Page("/holds-frame", "<html><body><iframe src='" + site.Unlisted("/frame-closes") + "'></iframe></body></html>");
+    site.Page("/holds-frame", "<html><body><iframe src='" + site.Listed("/frame-closes") + "'></iframe></body></html>");
     for (bool framed : {false, true}) {
         SCOPED_TRACE(framed ? "script in a frame" : "script in the page");
         testing::internal::CaptureStderr();
@@ -589,10 +595,11 @@ TEST_F(WebGuardChild, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
     CloseAll();
 }
 
-// A frame from another origin inside a page of the game, once the player has
-// clicked in it (a real click, which lets a frame lead the top page away),
-// sends the top page to a command each way it can. None reaches the game and
-// the dialog stays open; the page's own command link still works.
+// A frame inside a page of the game (of the game's origin: one from
+// elsewhere does not even load there), once the player has clicked in it (a
+// real click, which lets a frame lead the top page away), sends the top page
+// to a command each way it can. None reaches the game and the dialog stays
+// open; the page's own command link still works.
 TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
 {
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
@@ -638,7 +645,7 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string frame = "/frame-" + c.name;
-        site.Page("/holds-" + c.name, page(site.Unlisted(frame), c.embed));
+        site.Page("/holds-" + c.name, page(site.Listed(frame), c.embed));
         site.Page(frame, "<html><body style='margin:0;height:100%;background:#fed'>"
                          "<form id='f' target='_top' action='vornix://BuyVip'><input name='months' value='12'>"
                          "</form><script>fetch('/ready-" +
@@ -662,7 +669,7 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
     }
 
     // The page's own link, clicked the same way, still commands.
-    site.Page("/holds-own", page(site.Unlisted("/frame-own"), kMarkup));
+    site.Page("/holds-own", page(site.Listed("/frame-own"), kMarkup));
     site.Page("/frame-own", "<html><body><script>fetch('/ready-own');</script></body></html>");
     app.OpenWebWindow(site.Listed("/holds-own"), 0, 0);
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
@@ -674,6 +681,270 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
     EXPECT_TRUE(PumpUntil([&] { return !heard.empty(); }, 10000));
     EXPECT_EQ(heard, std::vector<std::string>{"vornix://OwnLink"});
     CloseAll();
+}
+
+namespace {
+
+// The player's click at a point of a dialog's page.
+void ClickPage(wuiWebDlg& dialog, int x, int y)
+{
+    const wui::Point at = dialog.GetBrowser()->LocalToScreen(wui::Point(x, y));
+    ASSERT_EQ(xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1"),
+              0);
+}
+
+// The game's commands that reach the application, in order.
+struct HeardCommands {
+    std::vector<std::string> urls;
+    boost::signals2::scoped_connection hook =
+        GetWebNavigateSignal().connect([this](const std::string& url, wui::WebBrowser*) {
+            if (wui::IsCommandAddress(url))
+                urls.push_back(url);
+            return false;
+        });
+};
+
+size_t Count(const std::string& text, const std::string& part)
+{
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++n;
+    return n;
+}
+
+} // namespace
+
+// A document from elsewhere inside a page of the game, however the page
+// holds it, never loads: it is asked for, but its script never runs and the
+// player's click on its place commands nothing. The same holders with a
+// document of the game's own show it, so each really makes a frame here;
+// so does a frame sent on to it by an address of the game's.
+// Last, a frame that keeps sending itself to the command of the page's own
+// link, whose going the page prevents, is never there when the player
+// clicks that link.
+TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
+    HeardCommands heard;
+    const int kLinkH = 40, kFrameTop = 60, kFrameH = 150;
+    const std::string place = "position:fixed;left:0;top:" + std::to_string(kFrameTop) +
+                              "px;width:100%;height:" + std::to_string(kFrameH) + "px;border:0";
+    const std::string fill = "border:0;width:100%;height:" + std::to_string(kFrameH) + "px";
+    // The page's own command link along the top, which the page keeps from going.
+    auto body = [&](const std::string& holder) {
+        return "<html><body style='margin:0;background:#fff'><a href='vornix://BuyVip?months=12' "
+               "onclick='event.preventDefault()' style='display:block;position:fixed;left:0;top:0;width:100%;"
+               "height:" +
+               std::to_string(kLinkH) + "px;background:#0a0'>own</a>" + holder + "</body></html>";
+    };
+    auto iframe = [&](const std::string& doc) { return "<iframe src='" + doc + "' style='" + place + "'></iframe>"; };
+    auto shadow = [&](const std::string& mode, const std::string& doc) {
+        return body("<div id='h'></div><script>document.getElementById('h').attachShadow({mode:'" + mode +
+                    "'}).innerHTML=\"" + iframe(doc) + "\";</script>");
+    };
+    const std::string buy = "document.addEventListener('click',function(){top.location='vornix://BuyVip?months=12';});";
+    const std::string close = "document.addEventListener('click',function(){top.location='vornix://CloseMyself';});";
+    struct Case {
+        std::string name;
+        std::function<std::string(const std::string& doc)> page;
+        std::string script;  // the foreign document's
+        bool clickLink;      // the player clicks the page's own link, not the frame
+    } cases[] = {
+        {"object",
+         [&](const std::string& d) {
+             return body("<object type='text/html' data='" + d + "' style='" + place + "'></object>");
+         },
+         buy, false},
+        {"embed",
+         [&](const std::string& d) { return body("<embed type='text/html' src='" + d + "' style='" + place + "'>"); },
+         close, false},
+        {"frameset",
+         [&](const std::string& d) {
+             return "<html><frameset rows='" + std::to_string(kFrameTop) + "," + std::to_string(kFrameH) +
+                    ",*' frameborder='0' border='0'><frame src='about:blank'><frame src='" + d +
+                    "'><frame src='about:blank'></frameset></html>";
+         },
+         buy, false},
+        {"open-shadow", [&](const std::string& d) { return shadow("open", d); }, buy, false},
+        {"closed-shadow", [&](const std::string& d) { return shadow("closed", d); }, close, false},
+        {"declarative-shadow",
+         [&](const std::string& d) {
+             return body("<div><template shadowrootmode='closed'>" + iframe(d) + "</template></div>");
+         },
+         buy, false},
+        {"srcdoc",
+         [&](const std::string& d) {
+             return body("<iframe style='" + place + "' srcdoc=\"<body style='margin:0'><iframe src='" + d +
+                         "' style='" + fill + "'></iframe></body>\"></iframe>");
+         },
+         buy, false},
+        {"written-in",
+         [&](const std::string& d) {
+             return body("<script>var f=document.createElement('iframe');f.style.cssText='" + place +
+                         "';document.body.appendChild(f);var w=f.contentDocument;w.open();w.write(\"<body "
+                         "style='margin:0'><iframe src='" +
+                         d + "' style='" + fill + "'></iframe></body>\");w.close();</script>");
+         },
+         buy, false},
+        // Where the frame's document comes from is where its answer came
+        // from, after any redirect.
+        {"redirect",
+         [&](const std::string& d) {
+             site.Reply("/via-game", "HTTP/1.1 302 Found\r\nLocation: " + d +
+                                         "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+             return body(iframe(site.Listed("/via-game")));
+         },
+         buy, false},
+        {"click-reuse", [&](const std::string& d) { return body(iframe(d)); },
+         "setInterval(function(){location.href='vornix://BuyVip?months=12';},100);", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The game's own document in the same holder shows.
+        site.Page("/own-doc-" + c.name,
+                  "<html><body><script>fetch('/ready-own-" + c.name + "');</script></body></html>");
+        site.Page("/own-" + c.name, c.page(site.Listed("/own-doc-" + c.name)));
+        app.OpenWebWindow(site.Listed("/own-" + c.name), 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own-" + c.name).empty(); }, 20000))
+            << "the holder shows no document of the game's own";
+        CloseAll();
+
+        site.Page("/doc-" + c.name, "<html><body style='margin:0;height:100%;background:#fed'><script>fetch('/ready-" +
+                                        c.name + "');" + c.script + "</script></body></html>");
+        site.Page("/holds-" + c.name, c.page(site.Unlisted("/doc-" + c.name)));
+        testing::internal::CaptureStderr();
+        app.OpenWebWindow(site.Listed("/holds-" + c.name), 0, 0);
+        wuiWebDlg* dialog = app.GetWebWindows().back().get();
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/doc-" + c.name).empty(); }, 20000))
+            << "the page did not ask for the document";
+        Pump(1000);  // loaded, drawn and laid out, were it let in
+        ClickPage(*dialog, 100, c.clickLink ? kLinkH / 2 : kFrameTop + kFrameH / 2);
+        Pump(1500);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(site.Requests("/ready-" + c.name).empty()) << "the document from elsewhere ran";
+        EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
+        EXPECT_FALSE(dialog->IsClosed());
+        EXPECT_EQ(Count(log, "web: a frame from outside the game's hosts was not loaded"), 1u) << log;
+        heard.urls.clear();
+        CloseAll();
+    }
+}
+
+// Pages ask for the print dialog with no click, from the page and from a
+// frame, again each time they are let, and for full screen on the player's
+// click. No window of the browser's own opens over the table, the dialog
+// stays where and as it is, the toolkit's loop never runs inside another
+// one (the table would stand still meanwhile) and nothing reaches the game.
+TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool") && xvfbrun::HaveTool("openbox") && xvfbrun::HaveTool("xprop"),
+                     "xdotool, openbox or xprop is missing");
+    const std::string dir = std::getenv("DIR");
+    // A window manager, which would carry out a full-screen request.
+    ASSERT_EQ(xvfbrun::Shell("(openbox --sm-disable > '" + dir + "/wm.log' 2>&1 & echo $! > '" + dir + "/wm.pid')"),
+              0);
+    ASSERT_TRUE(xvfbrun::WaitFor(
+        [] { return xvfbrun::Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; },
+        100))
+        << "openbox did not start";
+    HeardCommands heard;
+    // Every 20 ms: how deep the loop runs, and whether a print dialog is up
+    // (it is cancelled, so that a failing run ends).
+    struct Watch {
+        int deepest = 0;
+        int printDialogs = 0;
+        const guint source = g_timeout_add(20, &Watch::Tick, this);
+        ~Watch() { g_source_remove(source); }
+        static gboolean Tick(gpointer data)
+        {
+            auto* self = static_cast<Watch*>(data);
+            self->deepest = std::max(self->deepest, static_cast<int>(g_main_depth()));
+            GList* windows = gtk_window_list_toplevels();
+            for (GList* w = windows; w; w = w->next) {
+                GtkWidget* window = GTK_WIDGET(w->data);
+                if (gtk_widget_get_visible(window) &&
+                    std::string(G_OBJECT_TYPE_NAME(window)).find("Print") != std::string::npos) {
+                    ++self->printDialogs;
+                    if (GTK_IS_DIALOG(window))
+                        gtk_dialog_response(GTK_DIALOG(window), GTK_RESPONSE_CANCEL);
+                }
+            }
+            g_list_free(windows);
+            return G_SOURCE_CONTINUE;
+        }
+    } watch;
+    // Where the dialog's window is on the screen, and whether it is full-screen.
+    auto windowState = [&](wuiWebDlg& dialog) {
+        const std::string id = std::to_string(dialog.GetHostWindow()->GetNative()->GetHandle());
+        xvfbrun::Shell("xdotool getwindowgeometry --shell " + id + " > '" + dir + "/geometry' 2>&1; xprop -id " + id +
+                       " _NET_WM_STATE >> '" + dir + "/geometry' 2>&1");
+        return ReadFile(dir + "/geometry");
+    };
+    const std::string printing = "var n=0;(function p(){print();if(++n<5)setTimeout(p,200);else "
+                                 "fetch('/done-'+location.pathname.slice(1));})();";
+    auto page = [](const std::string& script) {
+        return "<html><body style='margin:0;height:100%;background:#2e8b57'><script>" + script +
+               "</script></body></html>";
+    };
+    auto holder = [](const std::string& frame) {
+        return "<html><body style='margin:0'><iframe src='" + frame +
+               "' style='border:0;width:100%;height:200px'></iframe></body></html>";
+    };
+    site.Page("/print-page", page(printing));
+    site.Page("/print-frame", page(printing));
+    site.Page("/holds-own", holder(site.Listed("/print-frame")));
+    site.Page("/holds-elsewhere", holder(site.Unlisted("/print-frame")));
+    site.Page("/fullscreen",
+              page("document.addEventListener('click',function(){var e=document.documentElement;"
+                   "var r=e.requestFullscreen||e.webkitRequestFullscreen||e.webkitRequestFullScreen;"
+                   "try{var p=r&&r.call(e);if(p&&p.catch)p.catch(function(){});}catch(x){}"
+                   "setTimeout(function(){fetch('/done-fullscreen?'+((document.fullscreenElement||"
+                   "document.webkitFullscreenElement)?'on':'off'));},700);});fetch('/ready-fullscreen');"));
+    const struct {
+        std::string name;
+        std::string page;     // where the dialog opens
+        std::string ready;    // what the server hears once the page may be clicked; empty: no click
+        std::string done;     // what it hears once the page is through
+        bool printed;
+    } cases[] = {
+        {"page", site.Listed("/print-page"), "", "/done-print-page", true},
+        {"frame", site.Listed("/holds-own"), "", "/done-print-frame", true},
+        {"frame-elsewhere", site.Unlisted("/holds-elsewhere"), "", "/done-print-frame", true},
+        {"fullscreen", site.Listed("/fullscreen"), "/ready-fullscreen", "/done-fullscreen", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t doneBefore = site.Requests(c.done).size();
+        testing::internal::CaptureStderr();
+        app.OpenWebWindow(c.page, 0, 0);
+        wuiWebDlg* dialog = app.GetWebWindows().back().get();
+        std::string before;
+        if (!c.ready.empty()) {
+            EXPECT_TRUE(PumpUntil([&] { return !site.Requests(c.ready).empty(); }, 20000));
+            Pump(500);  // drawn and placed
+            before = windowState(*dialog);
+            ClickPage(*dialog, 100, 100);
+        }
+        EXPECT_TRUE(PumpUntil([&] { return site.Requests(c.done).size() > doneBefore; }, 20000))
+            << "the page did not get through";
+        Pump(500);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(watch.printDialogs, 0);
+        EXPECT_EQ(watch.deepest, 1) << "the toolkit's loop ran inside another";
+        const std::string after = windowState(*dialog);
+        EXPECT_EQ(after.find("FULLSCREEN"), std::string::npos) << after;
+        if (!before.empty())
+            EXPECT_EQ(after, before);
+        EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
+        EXPECT_FALSE(dialog->IsClosed());
+        if (c.printed)
+            EXPECT_EQ(Count(log, "web: a page's print request was refused"), 1u) << log;
+        else
+            EXPECT_EQ(site.Requests(c.done + "?off").size(), 1u);
+        watch.deepest = watch.printDialogs = 0;
+        CloseAll();
+    }
+    xvfbrun::Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null");
 }
 
 // A page whose server does not answer shows our own short message in its

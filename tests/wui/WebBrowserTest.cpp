@@ -180,6 +180,55 @@ TEST(WebBrowser, CommandsOnlyFromTheTopFrameOfATrustedPage)
     }
 }
 
+// Inside a page the application trusts, a frame shows only documents of
+// the trusted origins (blank and inline ones are their page's; data and blob
+// addresses are of none); a page elsewhere keeps its frames. One
+// line says so, once for the browser however many are refused.
+TEST(WebBrowser, FramesOfATrustedPageShowOnlyItsOrigins)
+{
+    wuitest::TrustExampleInvalid trust;
+    const char* trusted = "http://example.invalid/task";
+    struct Case {
+        const char* page;  // what the top frame shows; empty: nothing yet
+        const char* frame;
+        bool loads;
+    } cases[] = {
+        {trusted, "http://example.invalid/frame", true},
+        {trusted, "https://example.invalid/frame", true},
+        {trusted, "http://elsewhere.invalid/frame", false},
+        {trusted, "http://elsewhere.invalid/?http://example.invalid/", false},
+        {trusted, "about:blank", true},
+        {trusted, "about:srcdoc", true},
+        {trusted, "about:blank?http://example.invalid/", false},
+        {trusted, "blob:http://example.invalid/0c9e", false},
+        {trusted, "blob:http://elsewhere.invalid/0c9e", false},
+        {trusted, "blob:null/0c9e", false},
+        {trusted, "data:text/html,<p>x</p>", false},
+        {trusted, "", false},
+        {"http://elsewhere.invalid/task", "http://elsewhere.invalid/frame", true},
+        {"http://elsewhere.invalid/task", "data:text/html,<p>x</p>", true},
+        {"", "http://elsewhere.invalid/frame", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " holds " + c.frame);
+        Browser f;
+        if (*c.page)
+            f.engine()->Events()->EnginePageCommitted(c.page);
+        EXPECT_EQ(f.engine()->Events()->EngineFrameMayLoad(c.frame), c.loads);
+    }
+
+    Browser f;
+    f.engine()->Events()->EnginePageCommitted(trusted);
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(f.engine()->Events()->EngineFrameMayLoad("http://elsewhere.invalid/ad"));
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::string line = "a frame from outside the game's hosts was not loaded";
+    EXPECT_NE(log.find(line), std::string::npos) << log;
+    EXPECT_EQ(log.find(line), log.rfind(line)) << log;
+    EXPECT_EQ(log.find("elsewhere"), std::string::npos) << log;
+}
+
 TEST(WebBrowser, UnloadEndsThePageForGood)
 {
     Browser f;

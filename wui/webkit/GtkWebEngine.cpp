@@ -122,6 +122,7 @@ public:
         g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
         g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+        g_signal_connect(view_, "print", G_CALLBACK(OnPrint), this);
         g_signal_connect(Content(), (std::string("script-message-received::") + kClickHandler).c_str(),
                          G_CALLBACK(OnLinkClicked), this);
     }
@@ -185,9 +186,16 @@ private:
         if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
             auto* response = WEBKIT_RESPONSE_POLICY_DECISION(decision);
             const char* uri = webkit_uri_request_get_uri(webkit_response_policy_decision_get_request(response));
-            if (uri && IsCommandAddress(uri)) {
-                const bool top = webkit_response_policy_decision_is_main_frame_main_resource(response);
+            const bool top = webkit_response_policy_decision_is_main_frame_main_resource(response);
+            if (uri && IsCommandAddress(uri))
                 return self->TakeCommand(decision, uri, top);
+            // Every frame's document passes here, however the page holds it
+            // (an object or embed element, a frameset, a shadow root, a
+            // frame its script wrote into another): where it came from is
+            // known only now, after any redirects.
+            if (!top && !self->FrameMayLoad(response)) {
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
             }
             // What the view cannot show would be saved to the disk unasked:
             // such answers are dropped instead.
@@ -287,6 +295,25 @@ private:
 
     WebKitWebView* WebView() const { return WEBKIT_WEB_VIEW(view_); }
 
+    bool FrameMayLoad(WebKitResponsePolicyDecision* decision) const
+    {
+        const char* uri = webkit_uri_response_get_uri(webkit_response_policy_decision_get_response(decision));
+        return events_ && uri && events_->EngineFrameMayLoad(uri);
+    }
+
+    // Printing would run the print dialog in a loop of its own, over the
+    // table and with the table's loop standing still until the player
+    // answers; a page could ask again at once. Pages print nothing here.
+    static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer data)
+    {
+        auto* self = static_cast<GtkWebEngine*>(data);
+        if (!self->printRefusalLogged_) {
+            self->printRefusalLogged_ = true;
+            DebugLog("web: a page's print request was refused");
+        }
+        return TRUE;
+    }
+
     // A command address never loads: the decision is ignored, then the
     // listener hears of it (the address belongs to the decision, kept alive).
     gboolean TakeCommand(WebKitPolicyDecision* decision, const char* uri, bool topFrame)
@@ -339,6 +366,7 @@ private:
     GCancellable* cancel_;
     WebEngineEvents* events_ = nullptr;
     bool failed_ = false;
+    bool printRefusalLogged_ = false;
     std::deque<Click> clicks_;
 };
 
@@ -349,6 +377,9 @@ static std::unique_ptr<WebEngine> NewGtkWebEngine(NativeWindow& host)
     WebKitSettings* settings = webkit_settings_new();
     // Drawn in software: these dialogs are small and GL may be missing.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    // A page's full screen would be its dialog's window over the whole
+    // table: pages get no full screen at all.
+    webkit_settings_set_enable_fullscreen(settings, FALSE);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     WebKitUserStyleSheet* style =
         webkit_user_style_sheet_new(kHostStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER,
