@@ -87,6 +87,18 @@ void set_modifiers(InputEvent& e) {
 
 bool inside(const GUIComponent* c, const GUIComponent* root) { return c && (c == root || c->is_descendant_of(root)); }
 
+bool takes_server_time(Uint32 type) {
+    switch (type) {
+    case SDL_MOUSEMOTION:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+    case SDL_MOUSEWHEEL:
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: return true;
+    default: return false;
+    }
+}
+
 // The X server's time of a window system event; `input` when it is one whose
 // SDL event is input (the time it keeps), not only a reading of the clock.
 bool server_time(const SDL_Event& ev, uint32_t& time, bool& input) {
@@ -213,9 +225,10 @@ void GUIManager::process_messages(int timeout_ms) {
             InputEvent e;
             set_modifiers(e);
             // SDL's stamp is when it took the event in; the server's time,
-            // when there is one, is when it happened.
+            // when there is one, is when it happened. A window event SDL
+            // raises on the way (the pointer entering) does not take it.
             e.time = ev.common.timestamp;
-            if (ev.type != SDL_SYSWMEVENT) {
+            if (takes_server_time(ev.type)) {
                 if (impl_->next_timed) e.time = impl_->next_time;
                 impl_->next_timed = false;
             }

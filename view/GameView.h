@@ -121,8 +121,6 @@ public:
     // The bet shots are priced at: the one asked for last while the server has
     // not answered every request, else the cannon's.
     uint16_t GetBetLevel() const;
-    // A shot whose bet had to be lowered waits for the server to confirm it.
-    bool HasLoweredShot() const { return lowered_.waiting && lowered_.play == play_; }
     void RaiseMultiple();
     void LowerMultiple();
     uint32_t NextBulletId() const;
