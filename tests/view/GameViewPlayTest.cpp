@@ -159,6 +159,8 @@ struct PressRow {
     PressStep check;                                 // more to look at afterwards
 };
 
+void PrintTo(const PressRow& row, std::ostream* os) { *os << row.name; }
+
 // A shot the view sent: the angle its request carries, the bet the server
 // applies to it (the last bet asked for before it), and its bullet as it left.
 struct SentShot {
@@ -281,6 +283,24 @@ PressStep Press(uint32_t at, int degrees)
         t.Press(at, p);
     };
 }
+// The button goes down there and stays down; then it is let go.
+PressStep Hold(uint32_t at, int degrees)
+{
+    return [at, degrees](PressTest& t) {
+        const clan::Point p = t.Aim(degrees);
+        t.pointer = p;
+        t.view->OnPointerMoved(t.Pointer(clan::InputEvent::pointer_moved, p, t.At(at)));
+        t.view->OnInputPressed(t.Pointer(clan::InputEvent::pressed, p, t.At(at)));
+    };
+}
+PressStep LetGo()
+{
+    return [](PressTest& t) { t.view->OnInputReleased(t.Pointer(clan::InputEvent::released, t.pointer, t.clock)); };
+}
+PressStep ShotsSoFar(size_t n)
+{
+    return [n](PressTest& t) { EXPECT_EQ(t.sent.size(), n) << "shots so far"; };
+}
 // A press where the pointer already is.
 PressStep PressHere(uint32_t at)
 {
@@ -370,6 +390,12 @@ const std::vector<PressRow> kPressRows = {
     {"APressWithoutAMoveAimsAtThePointerNotWhereAnEarlierShotTurnedTheBarrel", {}, {},
      {Frame(600), Press(100, 0), Press(400, 45), Move(-45), Frame(220), PressHere(700), PressHere(810), Frame(1000)},
      {{0, k10}, {45, k10}, {-45, k10}}, {}},
+    {"HeldFireGoesOnACoolDownAfterThePressNotAfterTheFrameThatHandledIt", {}, {},
+     {Frame(100), Hold(20, 0), Frame(100), ShotsSoFar(1), Frame(20), ShotsSoFar(2), LetGo(), Frame(1000)},
+     {{0, k10}, {0, k10}}, {}},
+    {"HeldFireGoesOnAfterAPressWhoseCoolDownRanOutInTheStall", {}, {},
+     {Frame(600), Hold(100, 0), ShotsSoFar(1), Frame(20), ShotsSoFar(2), LetGo(), Frame(1000)},
+     {{0, k10}, {0, k10}}, {}},
     {"SpaceAimsWhereThePointerLastWas", {}, {},
      {Frame(20), Move(30), Space(20), Frame(300), Move(-60), Space(320), Frame(1000)},
      {{30, k10}, {-60, k10}}, {}},
