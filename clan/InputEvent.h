@@ -1,5 +1,6 @@
 #pragma once
 #include "clan/Point.h"
+#include <cstdint>
 #include <string>
 
 namespace clan {
@@ -54,8 +55,14 @@ struct InputEvent {
     bool shift = false;
     bool ctrl = false;
     int repeat_count = 0;
+    // When it happened, in ms on SDL's tick clock (SDL_GetTicks); 0 when not
+    // known (an event made by the program itself).
+    uint32_t time = 0;
 
     bool is_pointer() const { return device == pointer || device == tablet; }
 };
+
+// Now, on the clock of InputEvent::time.
+uint32_t input_clock_now();
 
 } // namespace clan

@@ -1,5 +1,6 @@
 #include "scene/CannonLayer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "clan/Canvas.h"
@@ -95,7 +96,54 @@ bool CannonLayer::Fire()
     sprite_.restart();
     firing_ = true;
     coolDownRemaining_ = coolDown_;
+    coolDownStartKnown_ = false;
+    readyOwed_ = false;
     return true;
+}
+
+bool CannonLayer::Fire(uint32_t now)
+{
+    if (!Fire()) return false;
+    coolDownStart_ = now;
+    coolDownStartKnown_ = true;
+    return true;
+}
+
+bool CannonLayer::IsReadyAt(uint32_t time) const
+{
+    if (sprite_.is_null()) return false;
+    // Without a known start only the frames' count can tell.
+    if (!coolDownStartKnown_) return coolDownRemaining_ <= 0;
+    // Differences, not values: the tick clock wraps.
+    return int32_t(time - coolDownStart_) >= coolDown_;
+}
+
+bool CannonLayer::FireAt(uint32_t time, uint32_t now)
+{
+    if (!IsReadyAt(time)) return false;
+    const int32_t late = std::max(0, int32_t(now - time));
+    sprite_.restart();
+    firing_ = true;
+    coolDownRemaining_ = std::max(0, coolDown_ - late);
+    coolDownStart_ = time;
+    coolDownStartKnown_ = true;
+    // Ran out already: held fire goes on from the next frame.
+    readyOwed_ = coolDownRemaining_ == 0;
+    return true;
+}
+
+void CannonLayer::ResetCoolDown()
+{
+    coolDownRemaining_ = coolDown_;
+    coolDownStartKnown_ = false;
+    readyOwed_ = false;
+}
+
+void CannonLayer::ResetCoolDown(uint32_t now)
+{
+    ResetCoolDown();
+    coolDownStart_ = now;
+    coolDownStartKnown_ = true;
 }
 
 void CannonLayer::Update(int dt)
@@ -104,8 +152,12 @@ void CannonLayer::Update(int dt)
         coolDownRemaining_ -= dt;
         if (coolDownRemaining_ <= 0) {
             coolDownRemaining_ = 0;
-            funcReady.invoke();
+            readyOwed_ = true;
         }
+    }
+    if (readyOwed_) {
+        readyOwed_ = false;
+        funcReady.invoke();
     }
     if (firing_ && !sprite_.is_null()) sprite_.update(dt);
 }

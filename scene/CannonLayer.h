@@ -30,7 +30,16 @@ public:
     float GetAngle() const;
     clan::Point GetMuzzlePoint() const;
     bool Fire();
-    void ResetCoolDown() { coolDownRemaining_ = coolDown_; }
+    // The same shot, fired at `now` on the input clock: the cool-down it
+    // starts begins then.
+    bool Fire(uint32_t now);
+    // A shot asked for at `time` and handled at `now` (input clock): it is
+    // ready when `time` is a cool-down past the start of the last one (when
+    // that is known), and what is left of its own cool-down at `now` remains.
+    bool FireAt(uint32_t time, uint32_t now);
+    bool IsReadyAt(uint32_t time) const;
+    void ResetCoolDown();
+    void ResetCoolDown(uint32_t now);
     // The time between two shots (the rapid-fire skill shortens it).
     void SetCoolDown(int32_t ms) { coolDown_ = ms; }
     int32_t GetCoolDown() const { return coolDown_; }
@@ -51,6 +60,11 @@ private:
     bool firing_ = false;
     int32_t coolDown_ = kCoolDown;
     int32_t coolDownRemaining_ = kCoolDown;
+    // When the running cool-down began on the input clock, if known.
+    uint32_t coolDownStart_ = 0;
+    bool coolDownStartKnown_ = false;
+    // A cool-down that ran out before the frame learnt of it: the ready call is owed.
+    bool readyOwed_ = false;
     int16_t seat_ = -1;
     bool typeLocked_ = false;
     clan::Image digits_;

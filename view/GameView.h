@@ -112,8 +112,15 @@ public:
     static int32_t RewardTipIcon(int32_t type);
 
     // --- Shooting and bets ------------------------------------------------------
+    // A shot now: held, automatic and lock fire.
     void Fire();
+    // A press of the button or of Space made at `time` on the input clock (0:
+    // now), aimed at `at` (view coordinates; null: the barrel as it is).
+    void FirePress(uint32_t time, const clan::Point* at);
     void SetCannonMultiple(uint16_t index);
+    // The bet shots are priced at: the one asked for last while the server has
+    // not answered every request, else the cannon's.
+    uint16_t GetBetLevel() const;
     void RaiseMultiple();
     void LowerMultiple();
     uint32_t NextBulletId() const;
@@ -167,8 +174,6 @@ public:
 
     // --- Widget callbacks -----------------------------------------------------------
     void OnCannonReady(uint16_t seat);
-    void FireOnPress();
-    int GetPendingShots() const { return int(queuedPresses_.size()); }
     void OnCannonMoved(uint16_t seat);
     void OnMountMoved(uint16_t seat);
     void OnCaptionMoved();
@@ -277,9 +282,25 @@ private:
     void FlyReward(uint32_t amount, int32_t arrivalKind);
     void ApplyCannonType(int seat, int32_t type, bool locked);
     void WarnVersion();
-    bool TryFire();
-    void FireQueuedPress();
-    void ReturnAim();
+    // What a shot is fired with. A press is judged by its own time against
+    // the cool-down; an aimed shot leaves at its angle; a level of -1 is the
+    // bet the player chose last.
+    struct Shot {
+        bool press = false;
+        uint32_t time = 0;
+        bool aimed = false;
+        float angle = 0;
+        int32_t level = -1;
+    };
+    bool Shoot(const Shot& shot);
+    // Sends a bet request; the level asked for, or -1 when nothing was sent.
+    int32_t RequestBet(uint16_t index);
+    void OnOwnBetConfirmed(uint16_t level);
+    uint32_t Now() const;
+    // Everything that ends the own player's play comes through here.
+    void LeavePlay();
+    void OnOwnStatus(GameUser* user);
+    void AimAtPointer();
     void CountDownAutoFire(int ms);
     void UpdateBroke(int ms);
     void StartIdleTimer();
@@ -405,8 +426,6 @@ private:
     MissionExpandLayer* missionPanel_ = nullptr;
     clan::Point rewardStart_;
     int32_t autoFireTime_ = 0;
-    bool raisedMultiple_ = false;
-    bool loweredMultiple_ = false;
     TimeCountDown* autoFireCountDown_ = nullptr;
     std::array<bool, kSeats> seatFired_{};
     std::map<std::string, std::unique_ptr<wuiWebDlg>> webWindows_;
@@ -417,16 +436,26 @@ private:
     bool firstRechargeShown_ = false;
     bool leftButtonDown_ = false;
     bool spaceDown_ = false;
-    // Presses the view has had since the last frame, and the barrel angles of
-    // those of one frame that found the cannon cooling: they are fired in turn
-    // as it becomes ready, at the bet they were pressed with.
-    int pressesThisFrame_ = 0;
-    std::vector<float> queuedPresses_;
-    bool queueOfThisFrame_ = false;
-    int32_t queuedLevel_ = -1;
-    // Where the player aimed before the waiting shots turned the barrel.
-    bool queueTurnedBarrel_ = false;
-    float aimBeforeQueue_ = 0;
+    // Where the player aims: the pointer's last place.
+    bool aimKnown_ = false;
+    clan::Point aim_;
+    // Counts the ends of play: what waits for a later moment keeps the count
+    // it was made under and is void under another, so nothing outlives a
+    // leave and a return.
+    uint32_t play_ = 0;
+    // The bet asked for last and how many requests the server has not answered.
+    int32_t askedBet_ = -1;
+    int askedBetsOpen_ = 0;
+    uint32_t askedBetPlay_ = 0;
+    // The shot of a press whose bet had to be lowered: its aim and the bet it
+    // waits for.
+    struct LoweredShot {
+        bool waiting = false;
+        uint32_t play = 0;
+        uint16_t level = 0;
+        float angle = 0;
+    } lowered_;
+    boost::signals2::scoped_connection ownStatusConnection_;
     int versionWarnings_ = 0;
     GameViewServices services_;
     bool pointerFilterOn_ = false;

@@ -453,8 +453,9 @@ void GameView::OnCannonChanged(uint16_t chair, uint16_t level)
     cannons_[seat]->SetLevel(level);
     if (!fixedCannon_[seat])
         ApplyCannonType(seat, CannonTypeForLevel(level), false);
-    if (loweredMultiple_ || raisedMultiple_)
-        Fire();
+    // Only the own seat's answer can be the lowered bet a shot waits for.
+    if (seat == GetOwnViewSeat())
+        OnOwnBetConfirmed(level);
 }
 
 void GameView::OnSeatCannonState(uint16_t chair, uint16_t state)

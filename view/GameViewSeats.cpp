@@ -138,6 +138,9 @@ void GameView::AttachSession(GameIpcSession* session)
     if (!session || GetSession())
         return;
     FrameView::AttachSession(session);
+    // Status messages move the own user as user records do, but only records
+    // reach OnUserStatusChanged.
+    ownStatusConnection_ = session->SigUserStatusChanged.connect([this](GameUser* user) { OnOwnStatus(user); });
     // The scene's sprites come where every picture of the table comes from.
     GetSpriteCache().Preload([](const std::string& name) { return GetSceneResources().GetSprite(name); });
     GetOutlineCache().LoadPack(GetGlobalSettings().GetResourcesDir() + "outline.out");
@@ -233,6 +236,8 @@ void GameView::AttachGameFrame(GameFrame* frame)
     FrameView::AttachGameFrame(frame);
     attached_ = true;
     autoFire_ = false;
+    // Play starts afresh: nothing waits from before.
+    LeavePlay();
 
     GameClient* client = dynamic_cast<GameClient*>(frame);
     // The client's signals are connected once for the client: a repeated
@@ -395,17 +400,17 @@ void GameView::OnEnterTable()
     if (GameUser* own = GetOwnUser()) {
         ownNickname_->set_text(own->GetNickName());
         ownWealth_->set_text(clan::string_format("%1", own->GetWealth()));
-        if (own->InLookon())
+        if (own->InLookon()) {
             idleTimer_.stop();
+            LeavePlay();
+        }
     }
 }
 
 void GameView::OnUserStatusChanged(GameUser* user)
 {
     FrameView::OnUserStatusChanged(user);
-    // Shots pressed in play do not leave once the player is out of it.
-    if (user && user == GetOwnUser() && !user->InPlay())
-        queuedPresses_.clear();
+    OnOwnStatus(user);
     GameIpcSession* session = GetSession();
     GameRoom* room = session ? session->GetRoom() : nullptr;
     if (!user || !room || room->GetRoomType() != GameRoom::kTypeMatch || !user->IsChanged(kChangedMatchFlags))
@@ -521,8 +526,7 @@ void GameView::ClearSeat(uint16_t seat)
     seatCountersB_[s] = 0;
     if (seat == GetOwnViewSeat()) {
         idleTimer_.stop();
-        queuedPresses_.clear();
-        queueTurnedBarrel_ = false;
+        LeavePlay();
         ownNickname_->clear_text();
         ownWealth_->clear_text();
         versionText_->clear_text();
@@ -545,6 +549,7 @@ void GameView::OnUserStandUp(GameUser* user)
     const uint16_t previousSeat = MapSeat(user->GetLastChairId());
     FrameView::OnUserStandUp(user);
     if (own) {
+        LeavePlay();
         if (fishLayer_)
             fishLayer_->Clear();
         attached_ = false;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 
 // What the table screen asks of the program above it: the player's sound and
@@ -13,4 +14,6 @@ struct GameViewServices {
     std::function<void()> hideHelpForGood;
     // 0 the arrow, 1 the aim.
     std::function<void(int kind)> setCursor;
+    // Now, in ms on the clock input events are stamped with; empty: SDL's ticks.
+    std::function<uint32_t()> now;
 };

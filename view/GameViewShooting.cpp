@@ -94,10 +94,35 @@ void GameView::WarnVersion()
         app->AskYesNo(kVersionTooLow);
 }
 
-void GameView::Fire() { TryFire(); }
+uint32_t GameView::Now() const { return services_.now ? services_.now() : clan::input_clock_now(); }
+
+void GameView::Fire() { Shoot(Shot()); }
+
+// A press fires now or never: judged by its own time against the cool-down of
+// the shot before it, so the presses a slow frame hands over together each
+// meet only that, and none waits for a later frame.
+void GameView::FirePress(uint32_t time, const clan::Point* at)
+{
+    Shot shot;
+    shot.press = true;
+    shot.time = time ? time : Now();
+    const uint16_t seat = GetOwnViewSeat();
+    if (at && seat < kSeats && cannons_[seat]) {
+        shot.aimed = true;
+        shot.angle = CannonAngleToward(seat, *at);
+    }
+    Shoot(shot);
+}
+
+uint16_t GameView::GetBetLevel() const
+{
+    if (askedBet_ >= 0 && askedBetsOpen_ > 0 && askedBetPlay_ == play_)
+        return uint16_t(askedBet_);
+    return ownCannon_ ? uint16_t(std::max(0, ownCannon_->GetLevel())) : 0;
+}
 
 // One shot; true when it left.
-bool GameView::TryFire()
+bool GameView::Shoot(const Shot& shot)
 {
     GameUser* own = GetOwnUser();
     const uint16_t seat = GetOwnViewSeat();
@@ -121,7 +146,9 @@ bool GameView::TryFire()
         tooManyBullets_ = true;
         return false;
     }
-    uint16_t level = uint16_t(std::max(0, ownCannon_->GetLevel()));
+    // The bet asked for counts before the server answers: the server takes
+    // the requests in order, so it charges this shot at that bet too.
+    uint16_t level = shot.level >= 0 ? uint16_t(shot.level) : GetBetLevel();
     const uint16_t usable = gameClient_->GetUsableMultipleIndex();
     if (CannonMultiple(level) > CannonMultiple(usable))
         level = usable;
@@ -155,8 +182,13 @@ bool GameView::TryFire()
         while (CannonMultiple(level) >= CannonMultiple(minimum)) {
             price = unit * CannonMultiple(level);
             if (balance >= price) {
-                loweredMultiple_ = true;
-                SetCannonMultiple(level);
+                // The shot is this press's: it waits for the lower bet with
+                // the press's aim, and a newer lowering takes its place.
+                const int32_t asked = RequestBet(level);
+                lowered_.waiting = asked >= 0;
+                lowered_.play = play_;
+                lowered_.level = uint16_t(std::max(0, asked));
+                lowered_.angle = shot.aimed ? shot.angle : ownCannon_->GetSpriteAngle();
                 if (tips_) {
                     if (GetThingsShowTip::Thing* tip = tips_->FindThing(kLackTipId)) {
                         tip->ExtendPulse(kLackTipMs);
@@ -179,33 +211,39 @@ bool GameView::TryFire()
         }
         return false;
     }
-    if (balance > unit * CannonMultiple(minimum) &&
-        CannonMultiple(uint32_t(std::max(0, ownCannon_->GetLevel()))) < CannonMultiple(minimum) && unlockPanel_ &&
-        unlockPanel_->IsHigher()) {
-        raisedMultiple_ = true;
-        SetCannonMultiple(minimum);
-    }
-    raisedMultiple_ = false;
-    loweredMultiple_ = false;
+    // Back up to the room's lowest bet. This shot still leaves at its own, so
+    // the request follows its fire request: the server applies them in order.
+    const bool raise = balance > unit * CannonMultiple(minimum) &&
+                       CannonMultiple(GetBetLevel()) < CannonMultiple(minimum) && unlockPanel_ &&
+                       unlockPanel_->IsHigher();
 
-    if (!ownCannon_->Fire())
+    const uint32_t now = Now();
+    if (!(shot.press ? ownCannon_->FireAt(shot.time, now) : ownCannon_->Fire(now))) {
+        if (raise)
+            RequestBet(minimum);
         return false;
+    }
     loginInfoReceived_ = false;
     GetSceneResources().PlayEffect("fire");
-    clan::Point muzzle = LayerPoint(ownCannon_->GetMuzzlePoint());
     const uint32_t id = NextBulletId();
     if (!fishLayer_ || !fishLayer_->HasSeatTarget(seat)) {
+        if (shot.aimed)
+            ownCannon_->SetAngle(shot.angle);
+        const clan::Point muzzle = LayerPoint(ownCannon_->GetMuzzlePoint());
         if (fishLayer_)
             fishLayer_->AddBullet(id, 1, level, kind, kBulletSpeed, ownCannon_->GetAngle(), clan::Pointf(muzzle),
                                   specialKind, true);
     } else {
+        // A locked target aims the barrel itself.
         const clan::Point target = fishLayer_->GetSeatTargetPosition(seat) + fishLayer_->get_geometry().get_top_left();
         ownCannon_->SetAngle(CannonAngleToward(seat, target));
-        muzzle = LayerPoint(ownCannon_->GetMuzzlePoint());
+        const clan::Point muzzle = LayerPoint(ownCannon_->GetMuzzlePoint());
         fishLayer_->AddLockedBullet(id, 1, level, kind, kBulletSpeed, ownCannon_->GetAngle(), clan::Pointf(muzzle),
                                     true, fishLayer_->GetSeatTargetId(seat), specialKind, true);
     }
     gameClient_->SendFire(id, uint16_t(int16_t(ownCannon_->GetSpriteAngle())));
+    if (raise)
+        RequestBet(minimum);
 
     if (payMode != kPayGold && bullets > 0) {
         if (bullets >= price) {
@@ -224,31 +262,82 @@ bool GameView::TryFire()
     return true;
 }
 
-void GameView::SetCannonMultiple(uint16_t index)
+void GameView::SetCannonMultiple(uint16_t index) { RequestBet(index); }
+
+int32_t GameView::RequestBet(uint16_t index)
 {
     if (index >= kCannonLevelCount || !ownCannon_ || !GetOwnUser() || GetOwnViewSeat() >= kSeats || !gameClient_)
-        return;
+        return -1;
     const uint16_t usable = gameClient_->GetUsableMultipleIndex();
     const uint16_t minimum = gameClient_->GetMinMultipleIndex();
     if (CannonMultiple(index) > CannonMultiple(usable))
         index = usable;
     if (CannonMultiple(index) < CannonMultiple(minimum))
         index = minimum;
-    if (index == ownCannon_->GetLevel() && ownCannon_->GetType() < 6)
-        return;
-    // Waiting shots were pressed at the bet the player is leaving.
-    queuedPresses_.clear();
+    if (index == GetBetLevel() && ownCannon_->GetType() < 6)
+        return -1;
     GetSceneResources().PlayEffect("click");
     if (exchangeLayer_)
         exchangeLayer_->RaiseExchangeAmount(uint32_t(gameClient_->GetShotPriceUnit() * CannonMultiple(index)));
     gameClient_->SendCannonMultiple(index);
+    if (askedBetPlay_ != play_) {
+        askedBetPlay_ = play_;
+        askedBetsOpen_ = 0;
+    }
+    askedBet_ = index;
+    ++askedBetsOpen_;
+    return index;
+}
+
+// The server set the own cannon's bet: the answer to a request, in order.
+void GameView::OnOwnBetConfirmed(uint16_t level)
+{
+    if (askedBetPlay_ == play_ && askedBetsOpen_ > 0 && --askedBetsOpen_ == 0)
+        askedBet_ = -1;
+    if (!lowered_.waiting)
+        return;
+    if (lowered_.play != play_ || (lowered_.level != level && askedBetsOpen_ == 0)) {
+        lowered_.waiting = false;  // not this play's, or its bet never came
+        return;
+    }
+    if (lowered_.level != level)
+        return;
+    lowered_.waiting = false;
+    Shot shot;
+    shot.aimed = true;
+    shot.angle = lowered_.angle;
+    shot.level = level;
+    Shoot(shot);
+    AimAtPointer();
+}
+
+void GameView::LeavePlay()
+{
+    ++play_;
+    askedBet_ = -1;
+    askedBetsOpen_ = 0;
+    lowered_.waiting = false;
+    AimAtPointer();
+}
+
+void GameView::OnOwnStatus(GameUser* user)
+{
+    if (user && user == GetOwnUser() && !user->InPlay())
+        LeavePlay();
+}
+
+void GameView::AimAtPointer()
+{
+    const uint16_t seat = GetOwnViewSeat();
+    if (ownCannon_ && aimKnown_ && seat < kSeats && !(fishLayer_ && fishLayer_->HasSeatTarget(seat)))
+        ownCannon_->SetAngle(CannonAngleToward(seat, aim_));
 }
 
 void GameView::RaiseMultiple()
 {
     if (!ownCannon_ || !gameClient_)
         return;
-    const uint16_t current = uint16_t(std::max(0, ownCannon_->GetLevel()));
+    const uint16_t current = GetBetLevel();
     const uint16_t usable = gameClient_->GetUsableMultipleIndex();
     if (CannonMultiple(current) >= CannonMultiple(usable))
         return;
@@ -263,7 +352,7 @@ void GameView::LowerMultiple()
 {
     if (!ownCannon_ || !gameClient_)
         return;
-    const uint16_t current = uint16_t(std::max(0, ownCannon_->GetLevel()));
+    const uint16_t current = GetBetLevel();
     const uint16_t minimum = gameClient_->GetMinMultipleIndex();
     if (CannonMultiple(current) <= CannonMultiple(minimum))
         return;
@@ -280,10 +369,10 @@ bool GameView::OnPointerMoved(const clan::InputEvent& e)
     FrameView::OnPointerMoved(e);
     const uint16_t seat = GetOwnViewSeat();
     GameUser* own = GetOwnUser();
-    if (ownCannon_ && seat < kSeats && (!fishLayer_ || !fishLayer_->HasSeatTarget(seat)) && own && !own->InLookon()) {
+    aim_ = e.mouse_pos;
+    aimKnown_ = true;
+    if (ownCannon_ && seat < kSeats && (!fishLayer_ || !fishLayer_->HasSeatTarget(seat)) && own && !own->InLookon())
         ownCannon_->SetAngle(CannonAngleToward(seat, e.mouse_pos));
-        queueTurnedBarrel_ = false;
-    }
     return true;
 }
 
@@ -294,8 +383,10 @@ bool GameView::OnInputPressed(const clan::InputEvent& e)
         leftButtonDown_ = true;
         if (hereFlag_ && hereFlag_->is_visible())
             hereFlag_->set_visible(false);
+        aim_ = e.mouse_pos;
+        aimKnown_ = true;
         if (fishLayer_->get_geometry().contains(e.mouse_pos) && !IsDragging())
-            FireOnPress();
+            FirePress(e.time, &e.mouse_pos);
         if (hereFlag_ && hereFlag_->is_visible())
             hereFlag_->set_visible(false);
         capture_mouse(true);
@@ -328,7 +419,7 @@ bool GameView::OnKeyInput(clan::GUIMessage& msg)
             if (e.repeat_count > 0)
                 Fire();
             else
-                FireOnPress();
+                FirePress(e.time, aimKnown_ ? &aim_ : nullptr);
         }
         // The wheel only ever reports presses.
         if (e.id == clan::mouse_wheel_up)
@@ -447,70 +538,10 @@ void GameView::OnIdleTimer()
 
 void GameView::OnExitConfirmed() { OnCloseClicked(); }
 
-// The frame loop hands the view every event that came since the last frame
-// at once, and the events carry no time of their own (they are stamped as the
-// loop fetches them). Presses seconds apart that a slow or stalled frame
-// brings together would all meet the cool-down the first of them started, and
-// be lost. A press is not lost: the first of a frame fires as it always does;
-// a later one of the same frame that finds the cannon cooling waits, with the
-// barrel angle it was pressed at, and the waiting presses fire one per ready,
-// in order. They are the presses of that frame only: a press of a later frame
-// that meets the cool-down is refused, as the cannon's rate wants. They leave
-// at the bet they were pressed with or not at all: a refused shot, a new bet
-// or the player leaving play drops them.
-void GameView::FireOnPress()
-{
-    const bool sameFrame = pressesThisFrame_++ > 0;
-    const bool joins = queuedPresses_.empty() || queueOfThisFrame_;
-    if (sameFrame && joins && ownCannon_ && ownCannon_->GetCoolDownRemaining() > 0) {
-        if (queuedPresses_.empty())
-            queuedLevel_ = ownCannon_->GetLevel();
-        if (queuedPresses_.size() < size_t(kMaxOwnBullets))
-            queuedPresses_.push_back(ownCannon_->GetSpriteAngle());
-        queueOfThisFrame_ = true;
-        return;
-    }
-    Fire();
-}
-
-void GameView::FireQueuedPress()
-{
-    const float angle = queuedPresses_.front();
-    queuedPresses_.erase(queuedPresses_.begin());
-    if (ownCannon_->GetLevel() == queuedLevel_) {
-        if (!queueTurnedBarrel_) {
-            aimBeforeQueue_ = ownCannon_->GetSpriteAngle();
-            queueTurnedBarrel_ = true;
-        }
-        ownCannon_->SetAngle(angle);
-        if (TryFire())
-            return;
-    }
-    // No cool-down follows: the barrel goes back now, and the rest is dropped.
-    queuedPresses_.clear();
-    ReturnAim();
-}
-
-// The barrel turned to the waiting shots goes back to where the player aims
-// at the ready after the last of them; a locked target aims it itself.
-void GameView::ReturnAim()
-{
-    if (!queueTurnedBarrel_)
-        return;
-    queueTurnedBarrel_ = false;
-    if (ownCannon_ && !(fishLayer_ && fishLayer_->HasSeatTarget(GetOwnViewSeat())))
-        ownCannon_->SetAngle(aimBeforeQueue_);
-}
-
 void GameView::OnCannonReady(uint16_t seat)
 {
     if (seat >= kSeats || !cannons_[seat] || seat != GetOwnViewSeat() || !ownCannon_)
         return;
-    if (!queuedPresses_.empty()) {
-        FireQueuedPress();
-        return;
-    }
-    ReturnAim();
     if (autoFire_ || leftButtonDown_ || spaceDown_)
         Fire();
 }

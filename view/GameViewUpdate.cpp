@@ -83,8 +83,6 @@ void GameView::AddToUpdateList(RuneItem* item)
 
 void GameView::Update(int dt)
 {
-    pressesThisFrame_ = 0;
-    queueOfThisFrame_ = false;
     // The frame view steps the actions, and the message strip while it shows;
     // both are stepped here again, so on the table screen they run at twice
     // the frame time: the pace their times are set for.
@@ -104,7 +102,8 @@ void GameView::Update(int dt)
     if (GetOwnUser() && ownCannon_ && tooManyBullets_ && fishLayer_ &&
         fishLayer_->CountSeatBullets(OwnChair()) <= kMaxOwnBullets) {
         tooManyBullets_ = false;
-        ownCannon_->ResetCoolDown();
+        // Counted down by this frame's step below: it began with the frame.
+        ownCannon_->ResetCoolDown(Now() - uint32_t(std::max(0, dt)));
     }
     for (CannonLayer* cannon : cannons_)
         if (cannon)

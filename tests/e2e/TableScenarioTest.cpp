@@ -347,17 +347,30 @@ TEST_F(TableScenario, EveryClickAfterAMoveAndEverySpaceAfterAFocusChangeFires)
     EXPECT_EQ(bullets, expected) << run.log;
 }
 
-// Clicks at five places while the client stalls: when it goes on, each is a
-// shot at the barrel angle of its own click, one per cool-down, and the pointer
-// that moved on after them aims nothing of theirs.
+// The barrel angle toward a place, truncated as a shot's request carries it.
+int AngleToward(int x, int y)
+{
+    return int(std::atan2(double(kCannonY - y), double(kCannonX - x)) * 180 / M_PI - 90);
+}
+int SentAngle(const std::string& shot)
+{
+    return int16_t(std::stoi(shot.substr(14, 2) + shot.substr(12, 2), nullptr, 16));
+}
+
+// Clicks at five places 0.3 s apart while the client stalls: when it goes on,
+// each is a shot at the barrel angle of its own click, at once, for each came a
+// cool-down after the one before; the pointer that moved on after them aims
+// nothing of theirs.
 TEST_F(TableScenario, FiveClicksOfAStalledFrameFlyAtTheirOwnAngles)
 {
     Table table;
     PlayRun run;
     const int places[5][2] = {{300, 200}, {450, 120}, {600, 300}, {800, 180}, {1000, 330}};
     std::vector<Step> clicks;
-    for (const auto& p : places)
+    for (const auto& p : places) {
         clicks.push_back(ClickAt(p[0], p[1]));
+        clicks.push_back(Wait(0.3));
+    }
     clicks.push_back(Point(640, 450));
     std::vector<Step> steps{Point(640, 450), Wait(0.5)};
     for (const Step& s : Stalled(clicks))
@@ -372,12 +385,31 @@ TEST_F(TableScenario, FiveClicksOfAStalledFrameFlyAtTheirOwnAngles)
     for (size_t i = 0; i < 5; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(shots[i].substr(0, 12), Fire(uint32_t(i + 1)).substr(0, 12));
-        // The barrel angle toward the click, truncated as the request carries it.
-        const double degrees =
-            std::atan2(double(kCannonY - places[i][1]), double(kCannonX - places[i][0])) * 180 / M_PI - 90;
-        const int sent = int16_t(std::stoi(shots[i].substr(14, 2) + shots[i].substr(12, 2), nullptr, 16));
-        EXPECT_NEAR(sent, int(degrees), 1) << shots[i];
+        EXPECT_NEAR(SentAngle(shots[i]), AngleToward(places[i][0], places[i][1]), 1) << shots[i];
     }
+}
+
+// Two clicks 50 ms apart in a stall: the second comes within the cool-down of
+// the first and is refused, then and later.
+TEST_F(TableScenario, ASecondClickWithinTheCoolDownOfAStalledFrameIsRefused)
+{
+    Table table;
+    PlayRun run;
+    // One xdotool run: its start would stretch the gap.
+    const std::vector<Step> clicks{{ClickAt(300, 200).line + " sleep 0.05 mousemove " + std::to_string(kLeft + 900) +
+                                    " " + std::to_string(kTop + 250) + " click 1"},
+                                   Wait(0.3)};
+    std::vector<Step> steps{Point(640, 450), Wait(0.5)};
+    for (const Step& s : Stalled(clicks))
+        steps.push_back(s);
+    steps.push_back(UntilLogged("request game sub=3 body=01000000", 10));
+    steps.push_back(Wait(1.5));
+    Play(table, steps, run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    const std::vector<std::string> shots = run.GameRequests("0300");
+    ASSERT_EQ(shots.size(), 1u) << run.log;
+    EXPECT_EQ(shots[0].substr(0, 12), Fire(1).substr(0, 12));
+    EXPECT_NEAR(SentAngle(shots[0]), AngleToward(300, 200), 1) << shots[0];
 }
 
 TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlayerLeaves)

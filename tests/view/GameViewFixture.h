@@ -59,6 +59,24 @@ protected:
     }
 };
 
+// The view on the fixture's input clock, which moves with the frames as the
+// program's clock moves between them.
+class ClockedGameView : public GameView {
+public:
+    ClockedGameView(clan::GUIManager* manager, const clan::Rect& rect, uint32_t& clock)
+        : GameView(manager, rect), clock_(clock)
+    {
+    }
+    void Update(int ms) override
+    {
+        clock_ += uint32_t(ms);
+        GameView::Update(ms);
+    }
+
+private:
+    uint32_t& clock_;
+};
+
 // One request the client sent: its id and payload.
 struct Request {
     uint16_t id;
@@ -72,6 +90,8 @@ struct GameViewFixture : ::testing::Test {
     clan::GUIManager manager{canvas};
     RecordingSession session;
     std::unique_ptr<GameClient> client;
+    // The input clock, in ms: events without a time of their own happen now.
+    uint32_t clock = 100000;
     GameView* view = nullptr;
     WindowStandIn window;
     CallLog layers;
@@ -111,10 +131,11 @@ struct GameViewFixture : ::testing::Test {
         makers.prompt = [this](clan::GUIComponent* p) { return std::make_unique<PromptStandIn>(p, layers); };
         clan::GUIXMLLoaderVersion_1_0::install();
         GetGlobalSettings().ParseCommandLine({BuiltProgram() + "tableclient"}, BuiltProgram() + "tableclient");
-        view = new GameView(&manager, clan::Rect(0, 0, 1280, 734));
+        view = new ClockedGameView(&manager, clan::Rect(0, 0, 1280, 734), clock);
         view->SetWindowLink(&window);
         GameViewServices services;
         services.setCursor = [this](int kind) { cursors.push_back(kind); };
+        services.now = [this] { return clock; };
         view->SetServices(services);
     }
     ~GameViewFixture() override

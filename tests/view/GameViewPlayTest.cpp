@@ -1,4 +1,4 @@
-// The table as a player meets it: presses that a frame brings together,
+// The table as a player meets it: presses judged by their own times,
 // sitting down again, tips that have a size, freezes, a draw without a
 // prize, texts GBK lacks, the lack of gold told by our own package, and
 // the pace of the table's actions and message strip.
@@ -87,217 +87,400 @@ struct PlayTest : GameViewFixture {
 
 // --- Presses ----------------------------------------------------------------------------
 
-TEST_F(PlayTest, EveryPressThatAFrameBringsTogetherIsAShotInItsTurn)
+// Presses that carry no time of their own happen as the view gets them; those
+// with times are judged by them, so a slow frame changes nothing: its presses
+// leave at once, in order, and none waits for a later frame.
+TEST_F(PlayTest, PressesAreJudgedByTheirOwnTimesWhateverTheFramesBringTogether)
 {
     Play(0, -1);
     CoolDown();
-    // A slow frame hands over three clicks and two Space taps at once: the
-    // first fires, the others as the cannon gets ready, each once.
-    ClickInThisFrame();
-    ClickInThisFrame();
-    SpaceInThisFrame();
-    ClickInThisFrame();
-    SpaceInThisFrame();
-    EXPECT_EQ(ShotIds(Requests()).size(), 1u);
-    EXPECT_EQ(view->GetPendingShots(), 4);
-    Run(2000);
-    const std::vector<uint32_t> ids = ShotIds(Requests());
-    ASSERT_EQ(ids.size(), 5u);
+    // A frame after a stall hands over three clicks and two Space taps made 300 ms apart.
+    view->Update(1600);
+    const uint32_t stalled = clock - 1600;
+    for (int i = 0; i < 5; ++i) {
+        clan::InputEvent e;
+        e.time = stalled + 100 + 300 * uint32_t(i);
+        if (i == 2 || i == 4) {
+            clan::GUIMessage msg;
+            msg.type = clan::GUIMessage::input;
+            msg.target = view;
+            e.device = clan::InputEvent::keyboard;
+            e.id = clan::keycode_space;
+            for (auto type : {clan::InputEvent::pressed, clan::InputEvent::released}) {
+                e.type = type;
+                msg.input_event = e;
+                view->OnKeyInput(msg);
+            }
+            continue;
+        }
+        e.device = clan::InputEvent::pointer;
+        e.id = clan::mouse_left;
+        e.mouse_pos = sea;
+        e.type = clan::InputEvent::pressed;
+        view->OnInputPressed(e);
+        e.type = clan::InputEvent::released;
+        view->OnInputReleased(e);
+    }
+    std::vector<uint32_t> ids = ShotIds(Requests());
+    ASSERT_EQ(ids.size(), 5u) << "all of them at once";
     for (size_t i = 1; i < ids.size(); ++i)
         EXPECT_EQ(ids[i], ids[0] + i);
-    EXPECT_EQ(view->GetPendingShots(), 0);
-
-    // The waiting presses are those of one frame: a press of a later frame
-    // meets the cool-down of a waiting shot and is refused, as is every
-    // press of a later slow frame; nothing fires once the first frame's are out.
-    Run(200);
-    session.sent.clear();
-    ClickInThisFrame();
-    ClickInThisFrame();
-    ClickInThisFrame();
-    view->Update(20);
-    ClickInThisFrame();
-    view->Update(20);
-    ClickInThisFrame();
-    ClickInThisFrame();
-    EXPECT_EQ(view->GetPendingShots(), 2);
     Run(2000);
-    EXPECT_EQ(ShotIds(Requests()).size(), 3u);
+    EXPECT_EQ(ShotIds(Requests()).size(), 5u) << "and nothing later";
 
-    // Presses in frames of their own keep the cannon's rate: one that finds
-    // it cooling is refused, as it always was, and nothing fires later.
+    // Presses in frames of their own keep the cannon's rate: one that comes
+    // within the cool-down is refused, and nothing of it fires later.
     session.sent.clear();
     ClickInThisFrame();
-    view->Update(20);
+    Run(100);
+    ClickInThisFrame();
+    Run(120);
+    EXPECT_EQ(ShotIds(Requests()).size(), 1u);
     ClickInThisFrame();
     Run(1000);
-    EXPECT_EQ(ShotIds(Requests()).size(), 1u);
+    EXPECT_EQ(ShotIds(Requests()).size(), 2u);
 }
 
-// Runs frames and keeps, for each shot sent meanwhile, the angle its request
-// carries and the angle its bullet flies at as it leaves.
-struct ShotAngles {
-    std::vector<int16_t> sent;
-    std::vector<float> flown;
+// One shot the row expects: the angle its press aimed at and its bet (level).
+struct ExpectedShot {
+    int degrees;
+    uint16_t level;
 };
 
-struct QueueTest : PlayTest {
-    // Five clicks at five places that one stalled frame hands over at once.
-    void FivePressesInOneFrame()
+struct PressTest;
+using PressStep = std::function<void(PressTest&)>;
+
+struct PressRow {
+    const char* name;
+    std::function<void(GameServerOptions&)> table;  // the table's limits
+    PressStep setup;                                 // after the table is played, before the clock starts
+    std::vector<PressStep> steps;
+    std::vector<ExpectedShot> shots;
+    PressStep check;                                 // more to look at afterwards
+};
+
+void PrintTo(const PressRow& row, std::ostream* os) { *os << row.name; }
+
+// A shot the view sent: the angle its request carries, the bet the server
+// applies to it (the last bet asked for before it), and its bullet as it left.
+struct SentShot {
+    int16_t angle;
+    uint16_t level;
+    bool bullet;
+    int32_t bulletLevel;
+    float bulletAngle;
+};
+
+// Runs a row: the table played with the own player at chair 0, the cannon
+// ready, then the steps; times are ms from the row's start.
+struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
+    uint32_t start = 0;
+    uint16_t startLevel = 0;
+    std::vector<SentShot> sent;
+    clan::Point pointer;
+
+    // Places around the own cannon at plain angles.
+    clan::Point Aim(int degrees) const
     {
-        for (int i = 0; i < 5; ++i)
-            ClickInThisFrame(clan::Point(300 + 150 * i, 150 + 40 * i));
-    }
-    size_t Shots() const { return ShotIds(Requests()).size(); }
-    ShotAngles RunAndWatch(int ms)
-    {
-        ShotAngles out;
-        auto take = [&] {
-            size_t n = 0;
-            for (const Request& r : Requests()) {
-                if (r.id != GameClient::kReqFire || n++ < out.sent.size())
-                    continue;
-                out.sent.push_back(int16_t(U16At(r.body, 4)));
-                float angle = 1000;  // no such bullet
-                for (const auto& b : view->GetFishLayer()->GetFreeBullets())
-                    if (b->GetId() == U32At(r.body, 0))
-                        angle = b->GetAngle();
-                out.flown.push_back(angle);
-            }
-        };
-        take();
-        for (int t = 0; t < ms; t += 20) {
-            view->Update(20);
-            take();
+        const clan::Point c = view->GetCannon(0)->get_geometry().get_center();
+        switch (degrees) {
+        case 0: return c + clan::Point(0, -250);
+        case 45: return c + clan::Point(250, -250);
+        case -45: return c + clan::Point(-250, -250);
+        case 30: return c + clan::Point(150, -260);     // 29.98 degrees
+        case -60: return c + clan::Point(-260, -150);   // -60.02 degrees
+        default: ADD_FAILURE() << degrees; return c;
         }
-        return out;
+    }
+    uint32_t At(uint32_t t)
+    {
+        EXPECT_LE(start + t, clock) << "a press cannot come before its frame has begun";
+        return start + t;
+    }
+    clan::InputEvent Pointer(clan::InputEvent::Type type, const clan::Point& at, uint32_t time)
+    {
+        clan::InputEvent e;
+        e.device = clan::InputEvent::pointer;
+        e.type = type;
+        e.id = type == clan::InputEvent::pointer_moved ? clan::keycode_unknown : clan::mouse_left;
+        e.mouse_pos = at;
+        e.time = time;
+        return e;
+    }
+    void Move(const clan::Point& at)
+    {
+        pointer = at;
+        view->OnPointerMoved(Pointer(clan::InputEvent::pointer_moved, at, clock));
+    }
+    void Press(uint32_t t, const clan::Point& at)
+    {
+        const uint32_t time = At(t);
+        view->OnInputPressed(Pointer(clan::InputEvent::pressed, at, time));
+        view->OnInputReleased(Pointer(clan::InputEvent::released, at, time));
+    }
+    void KeyAt(uint32_t t, int id, bool release)
+    {
+        clan::GUIMessage msg;
+        msg.type = clan::GUIMessage::input;
+        msg.target = view;
+        msg.input_event.device = clan::InputEvent::keyboard;
+        msg.input_event.id = id;
+        msg.input_event.time = At(t);
+        msg.input_event.type = clan::InputEvent::pressed;
+        view->OnKeyInput(msg);
+        if (release) {
+            msg.input_event.type = clan::InputEvent::released;
+            view->OnKeyInput(msg);
+        }
+    }
+    // The own user's status by a status message, or by its user record.
+    void Status(uint32_t status)
+    {
+        Feed(3, 2, lobbywire::Bytes().U32(kSelf).U16(0).U8(lobbywire::StatusCode(status)).U8(0).Str());
+    }
+    void Record(uint32_t status)
+    {
+        FeedUser(kSelf, {{100, "0"}, {101, "0"}, {103, std::to_string(lobbywire::StatusCode(status))}});
+    }
+    // Keeps each new shot with its bullet as it leaves.
+    void TakeShots()
+    {
+        uint16_t level = startLevel;
+        size_t n = 0;
+        for (const Request& r : Requests()) {
+            if (r.id == GameClient::kReqCannonMultiple)
+                level = U16At(r.body, 0);
+            if (r.id != GameClient::kReqFire || n++ < sent.size())
+                continue;
+            SentShot shot{int16_t(U16At(r.body, 4)), level, false, -1, 0};
+            for (const auto* list : {&view->GetFishLayer()->GetFreeBullets(), &view->GetFishLayer()->GetLockedBullets()})
+                for (const auto& b : *list)
+                    if (b->GetId() == U32At(r.body, 0)) {
+                        shot.bullet = true;
+                        shot.bulletLevel = b->GetLevel();
+                        shot.bulletAngle = b->GetAngle();
+                    }
+            sent.push_back(shot);
+        }
     }
 };
 
-TEST_F(QueueTest, FivePressesOfOneStalledFrameFlyAtTheAnglesOfTheirOwnPresses)
+PressStep Frame(int ms)
 {
+    return [ms](PressTest& t) { t.view->Update(ms); };
+}
+PressStep Move(int degrees)
+{
+    return [degrees](PressTest& t) { t.Move(t.Aim(degrees)); };
+}
+// The pointer moves to the place and presses there, both at the time.
+PressStep Press(uint32_t at, int degrees)
+{
+    return [at, degrees](PressTest& t) {
+        const clan::Point p = t.Aim(degrees);
+        t.pointer = p;
+        t.view->OnPointerMoved(t.Pointer(clan::InputEvent::pointer_moved, p, t.At(at)));
+        t.Press(at, p);
+    };
+}
+// The button goes down there and stays down; then it is let go.
+PressStep Hold(uint32_t at, int degrees)
+{
+    return [at, degrees](PressTest& t) {
+        const clan::Point p = t.Aim(degrees);
+        t.pointer = p;
+        t.view->OnPointerMoved(t.Pointer(clan::InputEvent::pointer_moved, p, t.At(at)));
+        t.view->OnInputPressed(t.Pointer(clan::InputEvent::pressed, p, t.At(at)));
+    };
+}
+PressStep LetGo()
+{
+    return [](PressTest& t) { t.view->OnInputReleased(t.Pointer(clan::InputEvent::released, t.pointer, t.clock)); };
+}
+PressStep ShotsSoFar(size_t n)
+{
+    return [n](PressTest& t) { EXPECT_EQ(t.sent.size(), n) << "shots so far"; };
+}
+// A press where the pointer already is.
+PressStep PressHere(uint32_t at)
+{
+    return [at](PressTest& t) { t.Press(at, t.pointer); };
+}
+PressStep Space(uint32_t at)
+{
+    return [at](PressTest& t) { t.KeyAt(at, clan::keycode_space, true); };
+}
+PressStep WheelUp(uint32_t at)
+{
+    return [at](PressTest& t) { t.KeyAt(at, clan::mouse_wheel_up, false); };
+}
+PressStep Confirm(uint16_t level)
+{
+    return [level](PressTest& t) {
+        t.Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(level));
+    };
+}
+PressStep Gold(int64_t gold)
+{
+    return [gold](PressTest& t) { t.Game(GameClient::kMsgOwnBalance, Balance(0, gold)); };
+}
+PressStep Status(uint32_t status)
+{
+    return [status](PressTest& t) { t.Status(status); };
+}
+PressStep Record(uint32_t status)
+{
+    return [status](PressTest& t) { t.Record(status); };
+}
+PressStep Version(bool tooOld)
+{
+    return [tooOld](PressTest& t) {
+        t.Game(GameClient::kMsgVersionCheck, lobbywire::Bytes().U8(tooOld ? 1 : 0));
+    };
+}
+PressStep OwnBulletsInFlight(uint32_t n)
+{
+    return [n](PressTest& t) {
+        for (uint32_t i = 0; i < n; ++i)
+            t.view->GetFishLayer()->AddBullet(0x00F00000 + i, 1, 1, 0, 1000, 0, clan::Pointf(640, 300), -1, true);
+    };
+}
+PressStep NoBulletsInFlight()
+{
+    return [](PressTest& t) { t.view->GetFishLayer()->Clear(); };
+}
+
+auto Bets(uint16_t highest, uint16_t start, uint16_t lowest = 1)
+{
+    return [=](GameServerOptions& o) {
+        o.highestMultiple = highest;
+        o.defaultMultiple = start;
+        o.lowestMultiple = lowest;
+    };
+}
+
+// A player at the bet of 1000 with gold for one shot at it.
+const auto kThousand = Bets(1000, 1000);
+// The level of 10, the table's default, and of the bets the rows use.
+const uint16_t k10 = 1, k20 = 2, k30 = 3, k200 = 11, k1000 = 13;
+
+// A shot that cannot be paid asks for a lower bet; the server's answer comes
+// after the player left play and came back: nothing of that press fires.
+PressRow LeaveBeforeTheLowering(const char* name, PressStep leave, PressStep back)
+{
+    return {name, kThousand, Gold(1200),
+            {Press(0, 0), Frame(300), Press(300, 45), leave, back, Confirm(k200), Frame(1000)},
+            {{0, k1000}}, {}};
+}
+
+const std::vector<PressRow> kPressRows = {
+    {"FivePressesOfAStalledFrame300msApartEachFlyAtTheirOwnPlace", {}, {},
+     {Frame(1600), Press(100, 0), Press(400, 45), Press(700, -45), Press(1000, 30), Press(1300, -60), Move(45),
+      Frame(1000)},
+     {{0, k10}, {45, k10}, {-45, k10}, {30, k10}, {-60, k10}},
+     [](PressTest& t) {
+         EXPECT_NEAR(t.view->GetOwnCannon()->GetSpriteAngle(), 45, 1) << "the barrel follows the pointer on";
+     }},
+    {"TwoPressesOfALaterFrameWithinTheCoolDownAreBothRefused", {}, {},
+     {Press(0, 0), Frame(100), Press(50, 45), Press(90, -45), Frame(1000)},
+     {{0, k10}}, {}},
+    {"PressesOfOneFrameMeetTheCoolDownByTheirOwnTimesNotTheirOrder", {}, {},
+     {Press(0, 0), Frame(300), Press(150, 45), Press(250, -45), Frame(1000)},
+     {{0, k10}, {-45, k10}}, {}},
+    {"APressWithoutAMoveAimsAtThePointerNotWhereAnEarlierShotTurnedTheBarrel", {}, {},
+     {Frame(600), Press(100, 0), Press(400, 45), Move(-45), Frame(220), PressHere(700), PressHere(810), Frame(1000)},
+     {{0, k10}, {45, k10}, {-45, k10}}, {}},
+    {"HeldFireGoesOnACoolDownAfterThePressNotAfterTheFrameThatHandledIt", {}, {},
+     {Frame(100), Hold(20, 0), Frame(100), ShotsSoFar(1), Frame(20), ShotsSoFar(2), LetGo(), Frame(1000)},
+     {{0, k10}, {0, k10}}, {}},
+    {"HeldFireGoesOnAfterAPressWhoseCoolDownRanOutInTheStall", {}, {},
+     {Frame(600), Hold(100, 0), ShotsSoFar(1), Frame(20), ShotsSoFar(2), LetGo(), Frame(1000)},
+     {{0, k10}, {0, k10}}, {}},
+    {"SpaceAimsWhereThePointerLastWas", {}, {},
+     {Frame(20), Move(30), Space(20), Frame(300), Move(-60), Space(320), Frame(1000)},
+     {{30, k10}, {-60, k10}}, {}},
+    {"AShotThatCannotBePaidFliesAtItsOwnPressWhenTheLowerBetIsConfirmed", kThousand, Gold(1200),
+     {Frame(700), Press(100, 0), Press(400, 45), Move(-45), Frame(220), Confirm(k200), Frame(1000)},
+     {{0, k1000}, {45, k200}},
+     [](PressTest& t) {
+         EXPECT_NEAR(t.view->GetOwnCannon()->GetSpriteAngle(), -45, 1) << "the barrel is back at the pointer";
+     }},
+    {"RefusedPressesDoNotFireAfterTheStatusMessageTookThePlayerOutOfPlayAndBack", {}, {},
+     {Frame(400), Press(100, 0), Press(150, 45), Press(200, -45), Status(GameUser::kSit), Status(GameUser::kPlay),
+      Frame(1000)},
+     {{0, k10}}, {}},
+    LeaveBeforeTheLowering("ALoweredShotIsDroppedByAStatusMessageToSit", Status(GameUser::kSit),
+                           Status(GameUser::kPlay)),
+    LeaveBeforeTheLowering("ALoweredShotIsDroppedByAStatusMessageToReady", Status(GameUser::kReady),
+                           Status(GameUser::kPlay)),
+    LeaveBeforeTheLowering("ALoweredShotIsDroppedByLookingOn", Status(GameUser::kLookon), Status(GameUser::kPlay)),
+    LeaveBeforeTheLowering("ALoweredShotIsDroppedByTheUserRecord", Record(GameUser::kSit), Record(GameUser::kPlay)),
+    LeaveBeforeTheLowering("ALoweredShotIsDroppedByStandingUp", Status(GameUser::kFree), [](PressTest&) {}),
+    {"APressRightAfterAWheelStepFliesAtTheAskedForBet", Bets(500, 10), {},
+     {Frame(600), WheelUp(100), Press(200, 0), Press(500, 45), Frame(220), Confirm(k20), Frame(1000)},
+     {{0, k20}, {45, k20}}, {}},
+    {"PressesBetweenTwoQuickWheelStepsAndTheirAnswersFlyAtTheLastBetAskedFor", Bets(500, 10), {},
+     {Frame(600), WheelUp(100), WheelUp(150), Press(200, 0), Confirm(k20), Frame(300), Press(850, 45), Confirm(k30),
+      Frame(1000)},
+     {{0, k30}, {45, k30}}, {}},
+    {"APressThatRaisesTheBetFiresAtItsOwnAndTheNextAtTheRaisedOne", Bets(1000, 10, 10),
+     [](PressTest& t) {
+         t.Game(GameClient::kMsgOwnBalance, Balance(0, 5000));
+         // The cannon is left below the table's lowest; the unlock panel is past it.
+         t.Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(0));
+         auto* panel = dynamic_cast<UnlockCannonLayer*>(t.view->get_named_item("unlockcannon_layer"));
+         ASSERT_TRUE(panel && panel->IsHigher());
+     },
+     {Frame(600), Press(100, 0), Press(400, 45), Frame(220), Confirm(k10), Frame(1000)},
+     {{0, 0}, {45, k10}}, {}},
+    {"APressWithoutGoldIsRefusedAndNothingFiresWhenGoldComes", Bets(1000, 1), Gold(1),
+     {Frame(800), Press(100, 0), Press(400, 45), Press(700, -45), Gold(100), Frame(1000), Press(1800, 30),
+      Frame(1000)},
+     {{0, 0}, {30, 0}}, {}},
+    {"PressesOfAnOutdatedClientAreRefusedAndNothingFiresOnceItIsNot", {}, Version(true),
+     {Frame(800), Press(100, 0), Press(400, 45), Version(false), Frame(1000), Press(1800, 30), Frame(1000)},
+     {{30, k10}},
+     [](PressTest& t) {
+         EXPECT_EQ(t.view->GetVersionWarnings(), 3) << "the message's own, then each refused press says why";
+     }},
+    {"PressesAtTheBulletLimitAreRefusedAndNothingFiresOnceBulletsEnd", {}, OwnBulletsInFlight(19),
+     {Frame(800), Press(100, 0), Press(400, 45), Press(700, -45), Frame(1000), NoBulletsInFlight(), Press(1800, 30),
+      Frame(1000)},
+     {{0, k10}, {30, k10}}, {}},
+};
+
+TEST_P(PressTest, FiresOnceAtItsOwnAimAndBetOrIsRefused)
+{
+    const PressRow& row = GetParam();
+    if (row.table)
+        row.table(options);
     Play(0, -1);
+    if (row.setup)
+        row.setup(*this);
     CoolDown();
-    std::vector<float> expected;
-    for (int i = 0; i < 5; ++i)
-        expected.push_back(view->CannonAngleToward(0, clan::Point(300 + 150 * i, 150 + 40 * i)));
-    // The pointer moves on after the last click, in the same frame.
-    const clan::Point last(150, 500);
+    view->Update(20);
+    startLevel = uint16_t(view->GetOwnCannon()->GetLevel());
     session.sent.clear();
-    FivePressesInOneFrame();
-    MoveTo(last);
-    const ShotAngles shots = RunAndWatch(2000);
-    ASSERT_EQ(shots.sent.size(), 5u);
-    for (size_t i = 0; i < 5; ++i) {
+    start = clock;
+    for (size_t i = 0; i < row.steps.size(); ++i) {
+        row.steps[i](*this);
+        TakeShots();
+    }
+    ASSERT_EQ(sent.size(), row.shots.size());
+    for (size_t i = 0; i < sent.size(); ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(shots.sent[i], int16_t(expected[i]));
-        EXPECT_NEAR(shots.flown[i], expected[i], 1e-3);
+        EXPECT_NEAR(sent[i].angle, row.shots[i].degrees, 1);
+        EXPECT_EQ(sent[i].level, row.shots[i].level) << "the bet the server charges";
+        ASSERT_TRUE(sent[i].bullet);
+        EXPECT_EQ(sent[i].bulletLevel, row.shots[i].level) << "the bullet's bet";
+        EXPECT_NEAR(sent[i].bulletAngle, row.shots[i].degrees, 1);
     }
-    EXPECT_NEAR(view->GetOwnCannon()->GetSpriteAngle(), view->CannonAngleToward(0, last), 1e-3)
-        << "the barrel is back where the pointer is";
+    if (row.check)
+        row.check(*this);
 }
 
-// A waiting shot that finds the bet below the table's lowest asks for the
-// lowest and still fires at its own press; the bet changes, so it is the last.
-TEST_F(QueueTest, AWaitingShotThatRaisesTheBetFliesAtItsOwnPressAndIsTheLast)
-{
-    options.lowestMultiple = 10;
-    options.defaultMultiple = 10;
-    Play(0, -1);
-    Game(GameClient::kMsgOwnBalance, Balance(0, 5000));
-    // The cannon is left at a bet below the table's lowest; the unlock panel is past it.
-    Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(0));
-    ASSERT_EQ(view->GetOwnCannon()->GetLevel(), 0);
-    auto* panel = dynamic_cast<UnlockCannonLayer*>(view->get_named_item("unlockcannon_layer"));
-    ASSERT_TRUE(panel && panel->IsHigher());
-    CoolDown();
-    session.sent.clear();
-    FivePressesInOneFrame();
-    MoveTo(clan::Point(150, 500));
-    const ShotAngles shots = RunAndWatch(2000);
-    ASSERT_EQ(shots.sent.size(), 2u);
-    const float second = view->CannonAngleToward(0, clan::Point(450, 190));
-    EXPECT_EQ(shots.sent[1], int16_t(second));
-    EXPECT_NEAR(shots.flown[1], second, 1e-3);
-}
-
-TEST_F(QueueTest, AShotOfTheQueueThatIsRefusedDropsTheRest)
-{
-    Play(0, -1);
-    Game(GameClient::kMsgOwnBalance, Balance(0, 5000));
-    FishLayer* fish = view->GetFishLayer();
-    struct Refusal {
-        const char* why;
-        std::function<void()> refuse, allow;
-    } refusals[] = {
-        {"no gold", [&] { Game(GameClient::kMsgOwnBalance, Balance(0, 0)); },
-         [&] { Game(GameClient::kMsgOwnBalance, Balance(0, 5000)); }},
-        {"the version flag", [&] { Game(GameClient::kMsgVersionCheck, lobbywire::Bytes().U8(1)); },
-         [&] { Game(GameClient::kMsgVersionCheck, lobbywire::Bytes().U8(0)); }},
-        {"the bullet limit",
-         [&] {
-             for (uint32_t i = 0; i < 20; ++i)
-                 fish->AddBullet(0x00F00000 + i, 1, 1, 0, 1000, 0, clan::Pointf(640, 300), -1, true);
-         },
-         [&] { fish->Clear(); }},
-    };
-    for (const Refusal& r : refusals) {
-        SCOPED_TRACE(r.why);
-        fish->Clear();
-        CoolDown();
-        session.sent.clear();
-        FivePressesInOneFrame();
-        ASSERT_EQ(Shots(), 1u);
-        r.refuse();
-        Run(300);
-        EXPECT_EQ(Shots(), 1u);
-        EXPECT_EQ(view->GetPendingShots(), 0);
-        r.allow();
-        CoolDown();
-        // The player's next shot is the only one.
-        ClickInThisFrame(sea);
-        Run(2000);
-        EXPECT_EQ(Shots(), 2u);
-    }
-}
-
-TEST_F(QueueTest, NoWaitingShotLeavesAfterABetChangeLeavingPlayOrStandingUp)
-{
-    options.highestMultiple = 500;
-    options.defaultMultiple = 10;
-    Play(0, -1);
-    auto status = [&](uint32_t s) {
-        FeedUser(kSelf, {{100, "0"}, {101, "0"}, {103, std::to_string(lobbywire::StatusCode(s))}});
-    };
-    struct Leave {
-        const char* what;
-        std::function<void()> happen, after;
-    } leaves[] = {
-        {"the wheel asks for another bet", [&] { Key(clan::mouse_wheel_up, clan::InputEvent::pressed); }, [] {}},
-        {"the server changes the bet",
-         [&] {
-             const int other = view->GetOwnCannon()->GetLevel() == 1 ? 2 : 1;
-             Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(uint16_t(other)));
-         },
-         [] {}},
-        {"the player leaves play", [&] { status(GameUser::kSit); }, [&] { status(GameUser::kPlay); }},
-        {"the player stands up", [&] { Feed(3, 2, lobbywire::Bytes().U32(kSelf).U16(0).U8(0).U8(0).Str()); },
-         [] {}},
-    };
-    for (const Leave& l : leaves) {
-        SCOPED_TRACE(l.what);
-        ASSERT_NE(view->GetOwnCannon(), nullptr);
-        CoolDown();
-        session.sent.clear();
-        FivePressesInOneFrame();
-        ASSERT_EQ(Shots(), 1u);
-        l.happen();
-        l.after();
-        Run(2000);
-        EXPECT_EQ(Shots(), 1u);
-        EXPECT_EQ(view->GetPendingShots(), 0);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(Presses, PressTest, ::testing::ValuesIn(kPressRows),
+                         [](const ::testing::TestParamInfo<PressRow>& info) { return std::string(info.param.name); });
 
 // --- Sitting again ------------------------------------------------------------------------
 
