@@ -1026,8 +1026,12 @@ TEST_F(WebGuardChild, APageWaitsForTheSandboxWithoutHoldingUpTheTable)
     site.Page("/late", "<html><head><title>late</title></head><body>late</body></html>");
     app.OpenWebWindow(site.Listed("/late"), 0, 0);
     int turns = 0;
-    while (wui::WebSandbox::ForProgram().Ask() == wui::WebSandbox::Answer::Pending) {
+    for (;;) {
         wui::KeepAlive::Process();
+        // Still pending after the turn: the turn saw no answer, so it made no
+        // engine. Asked before the turn, the answer could come within it.
+        if (wui::WebSandbox::ForProgram().Ask() != wui::WebSandbox::Answer::Pending)
+            break;
         ++turns;
         ASSERT_EQ(WebProcesses(), 0);
         ASSERT_TRUE(ShownPageTitles().empty());
