@@ -111,17 +111,7 @@ bool WriteRegularFile(const std::string& path, const std::string& data, std::str
         return false;
     }
     bool ok = !existed || !S_ISREG(old.st_mode) || fchmod(fd, old.st_mode & 07777) == 0;
-    size_t done = 0;
-    while (ok && done < data.size()) {
-        ssize_t n = write(fd, data.data() + done, data.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            ok = false;
-        else
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
+    ok = ok && WriteAll(fd, data) && fsync(fd) == 0;
     if (!ok)
         error = std::strerror(errno);
     if (close(fd) != 0 && ok) {
@@ -135,6 +125,20 @@ bool WriteRegularFile(const std::string& path, const std::string& data, std::str
     if (!ok)
         unlink(temp.c_str());
     return ok;
+}
+
+bool WriteAll(int fd, const std::string& data)
+{
+    size_t done = 0;
+    while (done < data.size()) {
+        const ssize_t n = write(fd, data.data() + done, data.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
 }
 
 } // namespace platform

@@ -18,4 +18,8 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out,
 // something other than a regular file or a link is in its place.
 bool WriteRegularFile(const std::string& path, const std::string& data, std::string& error);
 
+// Writes every byte to the descriptor, going on after interruptions and short
+// writes; false (errno telling why) when it cannot.
+bool WriteAll(int fd, const std::string& data);
+
 } // namespace platform

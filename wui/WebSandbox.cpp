@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "base/DebugLog.h"
+#include "platform/RegularFile.h"
 
 extern char** environ;
 
@@ -121,18 +122,7 @@ struct Fd {
 bool MemoryFile(Fd& out, const std::string& bytes)
 {
     out.fd = static_cast<int>(syscall(SYS_memfd_create, "web-sandbox-trial", MFD_CLOEXEC));
-    if (out.fd < 0)
-        return false;
-    size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = write(out.fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        done += static_cast<size_t>(n);
-    }
-    return lseek(out.fd, 0, SEEK_SET) == 0 && out.Lift();
+    return out.fd >= 0 && platform::WriteAll(out.fd, bytes) && lseek(out.fd, 0, SEEK_SET) == 0 && out.Lift();
 }
 
 // What lies in the pipe now, up to the limit; never waits.

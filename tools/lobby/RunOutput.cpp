@@ -1,5 +1,7 @@
 #include "tools/lobby/RunOutput.h"
 
+#include "platform/RegularFile.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,16 +75,7 @@ void RunOutput::WriteFile(const std::string& line)
     if (fd_ < 0)
         return;
     // One write per line: the game writes its own lines into the same file.
-    const std::string text = line + '\n';
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = write(fd_, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return;
-        done += size_t(n);
-    }
+    platform::WriteAll(fd_, line + '\n');
 }
 
 void RunOutput::WriteTerminal(const std::string& line)
