@@ -19,7 +19,6 @@ public:
     // Close-on-exec, appending; -1 when no file is open.
     int LogFd() const { return fd_; }
     void SetVerbose(bool verbose) { verbose_ = verbose; }
-    bool Verbose() const { return verbose_; }
 
     // A line of the full log only (any thread).
     void Log(const std::string& line);

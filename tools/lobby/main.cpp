@@ -30,9 +30,9 @@
 #include "tools/lobby/WebApiStandin.h"
 
 #include "platform/LinkPaths.h"
+#include "platform/Process.h"
 
 #include <signal.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <csignal>
@@ -67,11 +67,7 @@ void Event(const std::string& line)
 // Beside the program: the build folder of a checkout.
 std::string DefaultLogPath()
 {
-    char self[4096];
-    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    if (n <= 0)
-        return "lobby_standin.log";
-    const std::string exe(self, size_t(n));
+    const std::string exe = platform::ExecutablePath();
     return exe.substr(0, exe.rfind('/') + 1) + "lobby_standin.log";
 }
 
