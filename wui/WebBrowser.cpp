@@ -18,6 +18,13 @@ const char kInlineFrameDocument[] = "about:srcdoc";
 const char kBlankFrameDocument[] = "about:blank";
 // Frame time of a loading picture that names none.
 const int kDefaultLoadingFrameMs = 150;
+
+// Whether the application counts the address as one of the game's.
+bool IsGamesAddress(const std::string& url)
+{
+    const WebPageTrust& trust = GetWebPageTrust();
+    return !url.empty() && trust && trust(url);
+}
 } // namespace
 
 WebBrowser::WebBrowser(Widget* parent) : AxWidget(parent), loadingTimer_(std::make_unique<Timer>())
@@ -144,11 +151,7 @@ void WebBrowser::Unload()
     ReleaseControl();
 }
 
-bool WebBrowser::PageIsTrusted() const
-{
-    const WebPageTrust& trust = GetWebPageTrust();
-    return !page_.empty() && trust && trust(page_);
-}
+bool WebBrowser::PageIsTrusted() const { return IsGamesAddress(page_); }
 
 void WebBrowser::EngineCommand(const std::string& url, bool topFrame)
 {
@@ -170,10 +173,8 @@ bool WebBrowser::FrameIsTheGames(const std::string& url)
     // Blank and inline frames are of their page's origin. Data and blob
     // addresses never get this far (no frame loads them), and are of no
     // origin of the game's here either.
-    if (boost::algorithm::iequals(url, kBlankFrameDocument) || boost::algorithm::iequals(url, kInlineFrameDocument))
-        return true;
-    const WebPageTrust& trust = GetWebPageTrust();
-    return trust && trust(url);
+    return boost::algorithm::iequals(url, kBlankFrameDocument) ||
+           boost::algorithm::iequals(url, kInlineFrameDocument) || IsGamesAddress(url);
 }
 
 bool WebBrowser::EngineFrameMayLoad(const std::string& url)
