@@ -1,4 +1,5 @@
 #include "LinkTestSupport.h"
+#include "support/TextLines.h"
 
 #include <poll.h>
 #include <fstream>
@@ -123,14 +124,7 @@ private:
 
 using LobbyStandinProgram = LinkFolderTest;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using testsupport::Lines;
 
 bool HasLine(const std::string& text, const std::string& line)
 {

@@ -3,6 +3,7 @@
 // while frames, requests and the client's own output go to the log file.
 #include "support/ProgramFolder.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 #include "support/XvfbRun.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <sys/stat.h>
 
 #include <cstdlib>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,14 +20,7 @@ using xvfbrun::Executable;
 using xvfbrun::HaveTool;
 using xvfbrun::ReadFile;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        out.push_back(line);
-    return out;
-}
+using testsupport::Lines;
 
 int CountStarting(const std::string& text, const std::string& prefix)
 {
