@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -33,7 +35,16 @@ struct OurPackages : ScriptApiFixture {
             }
         }
         PinTimeZone();
-        t.now = Local(2025, 3, 14, 10, 15, 30);
+        LoadAt(Local(2025, 3, 14, 10, 15, 30));
+    }
+
+    // A fresh interpreter that loads the packages at `now`, as the client
+    // does on entering room 3 with match 1.
+    void LoadAt(std::int64_t now)
+    {
+        t.host.Close();
+        t.host.Init();
+        t.now = now;
         t.host.SetRootPath(root.string());
         ::testing::internal::CaptureStderr(); // their load lines
         for (const char* key : {"Activity", "Room3", "Match1"}) {
@@ -123,23 +134,63 @@ TEST_F(OurPackages, MatchSignUpAndStages)
     EXPECT_TRUE(t.log.empty());
 }
 
-TEST_F(OurPackages, CronTimers)
+// Timed notices cover the middle of the table for 5 s and take the clicks
+// there. Frames every 10 s over a few days from a Friday's load: the room's
+// reminder comes at weekends only, never within an hour of the last one; the
+// activity's comes on the hour; no two come at once (the later one would
+// replace the earlier). Every notice falls in the first minute of an hour or
+// half hour, which tests/support/XvfbRun.h's QuietLocalClock relies on.
+TEST_F(OurPackages, TimedNoticesComeAtWeekendsAndOnTheHour)
 {
-    ASSERT_EQ(t.host.GetCronTimerCount(), 3u);
-    // 10:15:30 loaded; at 10:20:00 the room's reminder, on the hour the activity's bonus.
-    t.now = Local(2025, 3, 14, 10, 20, 0);
-    ::testing::internal::CaptureStderr();
-    t.host.UpdateCronTimers();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "activity: user 1001 in room 7\n");
-    EXPECT_EQ(calls.prompts, std::vector<std::string>{"本房间周末活动：宝箱掉落翻倍/5"});
-    calls.prompts.clear();
-    t.now = Local(2025, 3, 14, 11, 0, 0);
-    ::testing::internal::CaptureStderr();
-    t.host.UpdateCronTimers();
-    ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(calls.prompts,
-              (std::vector<std::string>{"整点活动开始：十分钟内捕获奖励翻倍！/5", "本房间周末活动：宝箱掉落翻倍/5"}));
-    EXPECT_TRUE(t.log.empty());
+    const std::string roomTip = "本房间周末活动：宝箱掉落翻倍/5";
+    const std::string hourTip = "整点活动开始：十分钟内捕获奖励翻倍！/5";
+    const struct {
+        const char* name;
+        int year, month, friday; // the load day
+        int reminders;           // the room's, Saturday's and Sunday's together
+        int hourNotices;         // the activity's, in the four days to Tuesday
+    } stretches[] = {
+        {"a plain weekend", 2025, 3, 14, 48, 96},
+        {"the clocks go forward on Sunday", 2025, 3, 28, 47, 95},
+        {"the clocks go back on Sunday", 2025, 10, 24, 48, 96},
+    };
+    for (const auto& s : stretches) {
+        SCOPED_TRACE(s.name);
+        LoadAt(Local(s.year, s.month, s.friday, 10, 15, 30));
+        ASSERT_EQ(t.host.GetCronTimerCount(), 3u);
+        const std::int64_t end = Local(s.year, s.month, s.friday + 4, 10, 15, 30); // Tuesday
+        std::int64_t lastReminder = 0;
+        int reminders = 0, hourNotices = 0;
+        ::testing::internal::CaptureStderr(); // the activity's log lines
+        for (t.now += 10; t.now < end; t.now += 10) {
+            calls.prompts.clear();
+            t.host.UpdateCronTimers();
+            if (calls.prompts.empty()) {
+                continue;
+            }
+            std::tm local{};
+            const std::time_t now = static_cast<std::time_t>(t.now);
+            localtime_r(&now, &local);
+            char when[32];
+            std::strftime(when, sizeof when, "%a %F %T", &local);
+            ASSERT_EQ(calls.prompts.size(), 1u) << when;
+            EXPECT_EQ(local.tm_min % 30, 0) << when;
+            if (calls.prompts[0] == hourTip) {
+                EXPECT_EQ(local.tm_min, 0) << when;
+                ++hourNotices;
+                continue;
+            }
+            ASSERT_EQ(calls.prompts[0], roomTip) << when;
+            EXPECT_TRUE(local.tm_wday == 0 || local.tm_wday == 6) << when;
+            EXPECT_GE(t.now - lastReminder, 3600) << when;
+            lastReminder = t.now;
+            ++reminders;
+        }
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(reminders, s.reminders);
+        EXPECT_EQ(hourNotices, s.hourNotices);
+        EXPECT_TRUE(t.log.empty());
+    }
 }
 
 } // namespace

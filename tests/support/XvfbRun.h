@@ -55,15 +55,15 @@ inline bool UnderCi()
     return ci && *ci && std::string(ci) != "0" && std::string(ci) != "false";
 }
 
-// The scripts' timers announce things on the table at every fifth minute of
-// the local clock (a prompt in the middle of the screen that takes the
-// pointer). A run that started just before such a minute would meet one; the
-// programs started after this call see a clock 30 s past such a minute, so a
-// run of up to four minutes meets none.
+// Our script packages announce things on the table (a notice in the middle
+// of the screen that takes the pointer) only on the hour and at half past,
+// by the local clock. A run that started just before such a time would meet
+// one; the programs started after this call see a clock 30 s past one, so a
+// run of up to 29 minutes meets none.
 inline void QuietLocalClock()
 {
-    const long past = long(std::time(nullptr) % 300);
-    const long ahead = (330 - past) % 300;
+    const long past = long(std::time(nullptr) % 1800);
+    const long ahead = (1830 - past) % 1800;
     char zone[32];
     // POSIX zones count westwards: "-" puts the local clock ahead of UTC.
     std::snprintf(zone, sizeof zone, "TCQ-0:%02ld:%02ld", ahead / 60, ahead % 60);

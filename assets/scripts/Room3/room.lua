@@ -8,8 +8,10 @@ RegisterCmdFunc("ClickBtn", "btn_package", function()
     return false
 end)
 
--- The room's reminder every five minutes.
-RegisterCronTimerFunc("0 */5 * * * ?", function()
+-- The event runs at weekends only: the reminder comes then, at half past
+-- each hour. It covers the middle of the table while it shows, and the
+-- activity's notice has the full hour.
+RegisterCronTimerFunc("0 30 * ? * SAT,SUN", function()
     ShowMatchMsg(ROOM_TIP, 5)
 end)
 
