@@ -11,8 +11,11 @@
 
 #include <signal.h>
 
+#include <algorithm>
 #include <fstream>
+#include <memory>
 #include <mutex>
+#include <sstream>
 
 using lobbywire::Bytes;
 using Lines = std::vector<std::string>;
@@ -23,6 +26,36 @@ protected:
     std::string clientLog_ = dir_.path() + "/client.log";
     std::mutex mutex_;
     Lines lobbyLines_;
+    std::unique_ptr<LobbyStandin> lobby_;
+
+    // The stand-in with the lobby's commands, and the windowless game linked to it.
+    void StartGame()
+    {
+        const char* bin = std::getenv("TC_BINARY_DIR");
+        ASSERT_NE(bin, nullptr);
+        setenv("LOBBY_TEST_CLIENT_LOG", clientLog_.c_str(), 1);
+        LobbyOptions options;
+        options.client = {std::string(bin) + "/tools/lobby_test_client"};
+        lobby_ = std::make_unique<LobbyStandin>(options);
+        lobby_->SetLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            lobbyLines_.push_back(line);
+        });
+        LobbyProtocol::Install(*lobby_);
+        std::string error;
+        ASSERT_TRUE(lobby_->Start(error)) << error;
+        ASSERT_TRUE(lobby_->StartClient(error)) << error;
+        ASSERT_TRUE(WaitFor([&] { return lobby_->IsConnected(); }));
+    }
+    void TearDown() override
+    {
+        if (!lobby_)
+            return;
+        if (lobby_->ClientPid() > 0)
+            kill(lobby_->ClientPid(), SIGKILL);
+        lobby_->WaitClient();
+        lobby_->Stop();
+    }
 
     Lines ClientLines()
     {
@@ -85,31 +118,8 @@ std::string Room(uint16_t sub, const Bytes& body) { return Bytes().U16(101).U16(
 
 TEST_F(LobbyEndToEnd, RoomTableUsersAndMatchOverThePipe)
 {
-    const char* bin = std::getenv("TC_BINARY_DIR");
-    ASSERT_NE(bin, nullptr);
-    setenv("LOBBY_TEST_CLIENT_LOG", clientLog_.c_str(), 1);
-    LobbyOptions options;
-    options.client = {std::string(bin) + "/tools/lobby_test_client"};
-    LobbyStandin lobby(options);
-    lobby.SetLogSink([this](const std::string& line) {
-        std::lock_guard<std::mutex> lock(mutex_);
-        lobbyLines_.push_back(line);
-    });
-    LobbyProtocol::Install(lobby);
-    std::string error;
-    ASSERT_TRUE(lobby.Start(error)) << error;
-    ASSERT_TRUE(lobby.StartClient(error)) << error;
-    struct Reaper {
-        LobbyStandin& l;
-        ~Reaper()
-        {
-            if (l.ClientPid() > 0)
-                kill(l.ClientPid(), SIGKILL);
-            l.WaitClient();
-            l.Stop();
-        }
-    } reaper{lobby};
-    ASSERT_TRUE(WaitFor([&] { return lobby.IsConnected(); }));
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    LobbyStandin& lobby = *lobby_;
 
     // A room, the own user and five players at table 0, "init finished".
     EXPECT_EQ(lobby.Execute("welcome 1001 12 0 2 5"), "ok");
@@ -194,4 +204,70 @@ TEST_F(LobbyEndToEnd, RoomTableUsersAndMatchOverThePipe)
     }));
     EXPECT_EQ(lobby.WaitClient(), 0);
     EXPECT_EQ(LobbyLines("frame").back(), Frame(4, 2, ""));
+}
+
+// The game shows a chat line only from a user at its table; the stand-in
+// follows where its lines put the users and refuses a line from anyone else
+// instead of sending something that shows nothing.
+TEST_F(LobbyEndToEnd, ChatLinesComeOnlyFromUsersAtTheTable)
+{
+    ASSERT_NO_FATAL_FAILURE(StartGame());
+    const std::string nobody = ": nobody else is there yet";
+    const struct {
+        const char* line;
+        std::string reply;
+    } steps[] = {
+        {"chat 2002 early", "error: user 2002 is not at the table" + nobody},
+        {"welcome 1001 12 0 2 2", "ok"},
+        {"chat 2002 hello", "ok"},
+        {"chat 3003 hello", "ok"},
+        {"chat 2003 hello", "error: user 2003 is not at the table; the others there: 2002 3003"},
+        {"chat 1001 mine", "ok"},
+        {"userstatus 3003 free", "ok"},
+        {"chat 3003 gone", "error: user 3003 is not at the table; the others there: 2002"},
+        {"seat 4004 0 3 2", "ok"},
+        {"chat 4004 seated", "ok"},
+        {"seat 2002 1 0 2", "ok"},
+        {"chat 2002 moved", "error: user 2002 is not at the table; the others there: 4004"},
+        {"user 5005 14=10 100=0 101=4 103=5", "ok"},
+        {"chat 5005 arrived", "ok"},
+        {"user 4004 100=65535 101=65535", "ok"},
+        {"chat 4004 left", "error: user 4004 is not at the table; the others there: 5005"},
+        {"chat x hello", "error: bad number \"x\""},
+        {"gamemsg 0xffff 01", "ok"},
+    };
+    for (const auto& step : steps)
+        EXPECT_EQ(lobby_->Execute(step.line), step.reply) << step.line;
+
+    size_t seen = 0;
+    const Section section = UntilSync(seen, "01");
+    // The game's own line after "init finished" comes back too, whenever the
+    // game sends it: not counted here.
+    const std::string chat = "event RoomGameMessage 1004/1002 ";
+    const std::string echo =
+        chat + SessionEventLog::Hex(Bytes().U32(1001).U32(0).U32(0xFFFFFF).Compact("\xc4\xe3\xba\xc3 emoticon_3").Str());
+    Lines chats, expected;
+    for (const auto& e : section.events)
+        if (e.rfind(chat, 0) == 0 && e != echo)
+            chats.push_back(e);
+    // Each line the stand-in took reaches the game, in order.
+    for (const auto& step : steps) {
+        std::istringstream words(step.line);
+        std::string command, text;
+        uint32_t from = 0;
+        words >> command >> from >> text;
+        if (command == "chat" && step.reply == "ok")
+            expected.push_back(chat + SessionEventLog::Hex(Bytes().U32(from).U32(0).U32(0xFFFFFF).Compact(text).Str()));
+    }
+    ASSERT_EQ(expected.size(), 5u);
+    EXPECT_EQ(chats, expected);
+    // The game's table holds whom the stand-in says it does.
+    EXPECT_NE(std::find(section.model.begin(), section.model.end(),
+                        "model table 0 chairs=[-,-,1001,-,5005,-] watchers=[] locked=0"),
+              section.model.end())
+        << testing::PrintToString(section.model);
+
+    // The own user stands up: nobody's line shows now.
+    EXPECT_EQ(lobby_->Execute("lefttable"), "ok");
+    EXPECT_EQ(lobby_->Execute("chat 5005 alone"), "error: user 5005 is not at the table" + nobody);
 }

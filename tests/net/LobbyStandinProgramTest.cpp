@@ -187,9 +187,15 @@ TEST_F(LobbyStandinProgram, HelpListsControlLinesThatRun)
     const std::string port = lobby.Expect("web port=").substr(9);
     ASSERT_FALSE(port.empty());
     ASSERT_EQ(lobby.Expect("connected"), "connected") << lobby.Seen();
+    // The run's greeting seats the player with two others.
+    lobby.Command("welcome 1001 3 0 0 2");
+    ASSERT_EQ(lobby.Expect("reply"), "reply ok");
     lobby.Command("help");
     std::vector<std::string> examples;
+    std::string chatHelp;
     for (std::string line = lobby.Expect("help: "); !line.empty(); line = lobby.Expect("help: ")) {
+        if (line.rfind("help: chat ", 0) == 0)
+            chatHelp = line;
         const size_t gap = line.find("  ", 6);
         ASSERT_NE(gap, std::string::npos) << line;
         ASSERT_GT(line.find_first_not_of(' ', gap), gap) << "a meaning follows: " << line;
@@ -212,6 +218,11 @@ TEST_F(LobbyStandinProgram, HelpListsControlLinesThatRun)
     EXPECT_NE(std::find(examples.begin(), examples.end(), "openurl http://127.0.0.1:" + port + "/task"),
               examples.end())
         << "the page of this run's web port";
+    // Both other players are named; a line from nobody at the table is refused.
+    EXPECT_EQ(chatHelp.rfind("help: chat 2002 hello ", 0), 0u) << chatHelp;
+    EXPECT_NE(chatHelp.find(" or 3003"), std::string::npos) << chatHelp;
+    lobby.Command("chat 2003 hello");
+    EXPECT_EQ(lobby.Expect("reply"), "reply error: user 2003 is not at the table; the others there: 2002 3003");
     lobby.Command("quit");
     EXPECT_NE(lobby.Expect("client-exit"), "") << lobby.Seen();
 }

@@ -2,10 +2,12 @@
 
 #include "base/StringHelper.h"
 #include "base/ByteArchive.h"
+#include "model/GameUser.h"
 #include "tools/lobby/LobbyStandin.h"
 #include "tools/lobby/LobbyWire.h"
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -95,6 +97,15 @@ std::string SeatRecord(uint32_t id, int64_t table, int64_t chair, uint32_t statu
                                       {103, std::to_string(lobbywire::StatusCode(status))}});
 }
 
+// The users "welcome" seats beside the own user: 2002 and 3003 for 1001.
+uint32_t OtherPlayerId(uint32_t self, int64_t index) { return self + 1001 * uint32_t(index + 1); }
+
+// The status update code of "userstatus": 0 stands the user up.
+uint8_t StatusUpdateCode(const std::string& status)
+{
+    return status == "free" ? 0 : lobbywire::StatusCode(uint32_t(Num(status)));
+}
+
 std::string RoomRecordBody(const Args& a)
 {
     lobbywire::RoomRecord r;
@@ -181,8 +192,7 @@ const CommandDef kCommands[] = {
      }},
     {"userstatus",
      [](LobbyStandin& l, const Args& a) {
-         const std::string& s = Arg(a, 2);
-         uint8_t code = s == "free" ? 0 : lobbywire::StatusCode(uint32_t(Num(s)));
+         const uint8_t code = StatusUpdateCode(Arg(a, 2));
          return Send(l, kMainUser, 2, Bytes().U32(uint32_t(Num(Arg(a, 1)))).U16(0).U8(code).U8(0).Str());
      }},
     {"rounds",
@@ -209,17 +219,6 @@ const CommandDef kCommands[] = {
     {"gamemsg",
      [](LobbyStandin& l, const Args& a) {
          return Send(l, kMainRelay, 2, lobbywire::Relay(kServerGame, uint16_t(Num(Arg(a, 1))), HexArg(a, 2)));
-     }},
-    {"chat",
-     [](LobbyStandin& l, const Args& a) {
-         // A table chat line from another player, to everyone, in white.
-         std::string text;
-         for (size_t i = 2; i < a.size(); ++i)
-             text += (i > 2 ? " " : "") + a[i];
-         const std::string gbk = Utf8ToGbk(text);
-         Bytes b;
-         b.U16(uint32_t(gbk.size())).U16(0).U32(0xFFFFFF).U32(uint32_t(Num(Arg(a, 1)))).U32(0).U32(0).Raw(gbk);
-         return Send(l, kMainRelay, 2, RoomRelay(kRoomChatSub, b.Str()));
      }},
     {"openurl",
      [](LobbyStandin& l, const Args& a) {
@@ -251,7 +250,7 @@ const CommandDef kCommands[] = {
          for (int64_t i = 0; i < others; ++i, ++seat) {
              if (seat == chair)
                  ++seat;
-             const uint32_t id = self + 1001 * uint32_t(i + 1);
+             const uint32_t id = OtherPlayerId(self, i);
              ok &= l.Send(lobbywire::Packet(
                  kMainUser, 1,
                  lobbywire::UserRecord(id, {{4, Utf8ToGbk("玩家" + std::to_string(i + 2))}, {14, "5000"},
@@ -264,6 +263,27 @@ const CommandDef kCommands[] = {
          return std::string(ok ? "ok" : "error: not sent");
      }},
 };
+
+// A table chat line from another player, to everyone, in white. The game
+// shows only lines from users at its table: any other is refused here.
+std::string Chat(LobbyStandin& l, const TableRoster& table, const Args& a)
+{
+    const uint32_t from = uint32_t(Num(Arg(a, 1)));
+    if (!table.AtTable(from)) {
+        std::string names;
+        for (uint32_t id : table.Others())
+            names += " " + std::to_string(id);
+        throw BadArgs("user " + std::to_string(from) + " is not at the table" +
+                      (names.empty() ? std::string(": nobody else is there yet") : "; the others there:" + names));
+    }
+    std::string text;
+    for (size_t i = 2; i < a.size(); ++i)
+        text += (i > 2 ? " " : "") + a[i];
+    const std::string gbk = Utf8ToGbk(text);
+    Bytes b;
+    b.U16(uint32_t(gbk.size())).U16(0).U32(0xFFFFFF).U32(from).U32(0).U32(0).Raw(gbk);
+    return Send(l, kMainRelay, 2, RoomRelay(kRoomChatSub, b.Str()));
+}
 
 std::string GbkField(ByteArchive& ar, size_t size)
 {
@@ -348,24 +368,101 @@ std::string LobbyProtocol::DescribeRequest(const ClientPacket& packet)
     return "request unknown" + raw;
 }
 
-void LobbyProtocol::Install(LobbyStandin& lobby)
+void TableRoster::Follow(const Args& a)
 {
-    for (const auto& def : kCommands) {
-        Handler run = def.run;
-        lobby.AddCommand(def.name, [run](LobbyStandin& l, const Args& a) -> std::string {
+    if (a.empty())
+        return;
+    const std::string& name = a[0];
+    if (name == "room" || name == "welcome") {
+        // The game keeps the own user of the first room record.
+        if (!haveSelf_)
+            self_ = uint32_t(Num(Arg(a, 1)));
+        haveSelf_ = true;
+    }
+    if (!haveSelf_)
+        return; // the game takes users in only once it has its room
+    if (name == "welcome") {
+        const uint32_t self = uint32_t(Num(a[1]));
+        const int64_t table = Num(a[3]), others = Num(a[5]);
+        Place(self, table, Num(a[4]));
+        for (int64_t i = 0; i < others; ++i)
+            Place(OtherPlayerId(self, i), table, 0); // their chairs are never "none"
+    } else if (name == "seat") {
+        Place(uint32_t(Num(a[1])), Num(a[2]), Num(a[3]));
+    } else if (name == "user") {
+        // Read as the game reads a user record: a position key moves the user.
+        int64_t table = kNone, chair = kNone;
+        bool moves = false;
+        for (size_t i = 2; i < a.size(); ++i) {
+            const size_t eq = a[i].find('=');
+            const int64_t key = Num(a[i].substr(0, eq));
+            const int32_t value = GameUser::ParseRecordInt(a[i].substr(eq + 1));
+            if (key == 100)
+                table = value;
+            else if (key == 101)
+                chair = value;
+            moves |= key == 100 || key == 101 || key == 103;
+        }
+        if (moves)
+            Place(uint32_t(Num(a[1])), table, chair);
+    } else if (name == "userstatus") {
+        if (StatusUpdateCode(a[2]) == 0)
+            Place(uint32_t(Num(a[1])), kNone, kNone);
+    } else if (name == "lefttable") {
+        Place(self_, kNone, kNone);
+    }
+}
+
+void TableRoster::Place(uint32_t user, int64_t table, int64_t chair)
+{
+    // Positions travel as 16-bit numbers; with either one "none" the user sits nowhere.
+    tables_[user] = uint16_t(chair) == kNone ? kNone : uint16_t(table);
+}
+
+bool TableRoster::AtTable(uint32_t user) const
+{
+    if (!haveSelf_)
+        return false;
+    const auto self = tables_.find(self_);
+    const auto it = tables_.find(user);
+    return self != tables_.end() && self->second != kNone && it != tables_.end() && it->second == self->second;
+}
+
+std::vector<uint32_t> TableRoster::Others() const
+{
+    std::vector<uint32_t> out;
+    for (const auto& [user, table] : tables_)
+        if (user != self_ && AtTable(user))
+            out.push_back(user);
+    return out;
+}
+
+std::shared_ptr<const TableRoster> LobbyProtocol::Install(LobbyStandin& lobby)
+{
+    auto table = std::make_shared<TableRoster>();
+    const auto add = [&lobby, table](const char* name, std::function<std::string(LobbyStandin&, const Args&)> run) {
+        lobby.AddCommand(name, [run, table](LobbyStandin& l, const Args& a) -> std::string {
             try {
-                return run(l, a);
+                std::string reply = run(l, a);
+                // The game has what was sent: the roster follows it.
+                if (reply == "ok")
+                    table->Follow(a);
+                return reply;
             } catch (const BadArgs& e) {
                 return std::string("error: ") + e.what();
             }
         });
-    }
+    };
+    for (const auto& def : kCommands)
+        add(def.name, def.run);
+    add("chat", [table](LobbyStandin& l, const Args& a) { return Chat(l, *table, a); });
     lobby.AddFrameHandler([](LobbyStandin& l, const ClientPacket& p) {
         l.Note(DescribeRequest(p));
         const std::string echo = ChatEcho(p);
         if (!echo.empty())
             l.Send(lobbywire::Packet(kMainRelay, 2, echo));
     });
+    return table;
 }
 
 std::string LobbyProtocol::ChatEcho(const ClientPacket& packet)

@@ -1,8 +1,33 @@
 #pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 class ClientPacket;
 class LobbyStandin;
+
+// Who sits at the own user's table, as the lines sent so far have placed the
+// users (the game keeps the same account): a chat line to the table can only
+// come from one of them. Used on the control lines' thread only.
+class TableRoster {
+public:
+    // Follows a command line that was sent ("welcome", "room", "seat",
+    // "user", "userstatus", "lefttable" move users; others change nothing).
+    void Follow(const std::vector<std::string>& words);
+    bool AtTable(uint32_t user) const;
+    // Everybody at the own table but the own user, by id.
+    std::vector<uint32_t> Others() const;
+
+private:
+    static constexpr uint16_t kNone = 0xFFFF;
+    void Place(uint32_t user, int64_t table, int64_t chair);
+
+    uint32_t self_ = 0;
+    bool haveSelf_ = false;
+    std::map<uint32_t, uint16_t> tables_;
+};
 
 // The lobby's own conversation with the game on top of the stand-in's link:
 // commands that send the room, users, table and room messages, and a reader
@@ -18,7 +43,8 @@ class LobbyStandin;
 //   item ID COUNT [V1 V2]
 //   init | quitgame | lefttable         lobby control 4/1, 4/2, 4/10
 //   roommsg SUB [HEX] | gamemsg SUB [HEX]   a room-server or game-server message
-//   chat FROM TEXT...                   a table chat line from user FROM to everyone
+//   chat FROM TEXT...                   a table chat line from user FROM to everyone; FROM
+//                                       must be at the own user's table (see TableRoster)
 //   openurl URL [MODE]                  the table's "open a page" message (2002): a web
 //                                       dialog, or the desktop's browser with MODE 2
 //   match ID TYPE INSTANCES STAGES [teammode=N] [name=T]
@@ -28,7 +54,8 @@ class LobbyStandin;
 //                                            then room message 102 (the game enters its table)
 class LobbyProtocol {
 public:
-    static void Install(LobbyStandin& lobby);
+    // The roster the commands keep, for the run's help.
+    static std::shared_ptr<const TableRoster> Install(LobbyStandin& lobby);
     // One readable line for a packet the game sent.
     static std::string DescribeRequest(const ClientPacket& packet);
     // The relay body (room message 200) that hands a chat line the game sent

@@ -40,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -73,9 +74,20 @@ std::string DefaultLogPath()
 
 // The control lines a player of the run reaches for, each as an example that
 // runs as it stands, with what it does.
-void PrintHelp(uint32_t self, const std::string& taskUrl)
+void PrintHelp(uint32_t self, const std::string& taskUrl, const TableRoster& table)
 {
     const std::string wealth = "user " + std::to_string(self) + " 14=0";
+    // A chat line shows only from somebody at the table: name them all.
+    std::pair<std::string, std::string> chat{"chat ID hello", "a chat line to the table from another player there (none is yet)"};
+    const std::vector<uint32_t> others = table.Others();
+    for (size_t i = 0; i < others.size(); ++i) {
+        const std::string id = std::to_string(others[i]);
+        if (i == 0) {
+            chat = {"chat " + id + " hello", "a chat line to the table from another player there: user " + id};
+        } else {
+            chat.second += (i + 1 == others.size() ? " or " : ", ") + id;
+        }
+    }
     const std::pair<std::string, std::string> lines[] = {
         {"game score 0", "sets the player's table score (0: no coins left)"},
         {wealth, "sets the player's lobby wealth; relief comes only when it and the score are both 0"},
@@ -84,7 +96,7 @@ void PrintHelp(uint32_t self, const std::string& taskUrl)
         {"game mission", "a timed mission begins"},
         {"game progress", "the player's mission counts one more catch"},
         {"game missionend", "the player's mission ends"},
-        {"chat 2002 hello", "a chat line from another player (user 2002) to the table"},
+        chat,
         {"game version 1", "the server finds the game too old: a warning, and no more shots (0: up to date)"},
         {"openurl " + taskUrl, "opens a page in a web dialog (a further 2: in the desktop's browser)"},
         {"quit", "ends the stand-in and the game"},
@@ -249,7 +261,7 @@ int main(int argc, char** argv)
     }
     LobbyStandin lobby(options);
     lobby.SetLogSink(Event);
-    LobbyProtocol::Install(lobby);
+    const std::shared_ptr<const TableRoster> table = LobbyProtocol::Install(lobby);
     // The small game server behind the relay ("game ..." control lines).
     GameServer game(gameOptions);
     game.Attach(lobby);
@@ -294,7 +306,7 @@ int main(int argc, char** argv)
             break;
         }
         if (line == "help") {
-            PrintHelp(gameOptions.playerUserId, gameOptions.taskUrl);
+            PrintHelp(gameOptions.playerUserId, gameOptions.taskUrl, *table);
             continue;
         }
         std::string reply = lobby.Execute(line);
