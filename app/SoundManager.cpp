@@ -9,8 +9,15 @@
 #include <SDL_mixer.h>
 #include <tinyxml2.h>
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
+
+// Only the error hook of alsa-lib; some of its versions declare part of this
+// header outside their C block.
+extern "C" {
+#include <alsa/error.h>
+}
 
 namespace {
 
@@ -24,6 +31,30 @@ int ToMixVolume(float v)
     if (v > 1)
         v = 1;
     return static_cast<int>(v * MIX_MAX_VOLUME + 0.5f);
+}
+
+// alsa-lib prints its complaints straight to stderr (a missing card costs
+// eight lines on the terminal). They go to our debug log instead. Its own
+// probing silences itself through a local handler that only its default
+// handler consults: we consult it too.
+void LogAlsaMessage(const char* file, int line, const char* function, int err, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const snd_local_error_handler_t local = snd_lib_error_set_local(nullptr);
+    snd_lib_error_set_local(local);
+    if (local) {
+        local(file, line, function, err, format, args);
+        va_end(args);
+        return;
+    }
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    std::string message = std::string("sound: alsa-lib ") + file + ":" + std::to_string(line) + ":(" + function + ") " + text;
+    if (err)
+        message += std::string(": ") + snd_strerror(err);
+    DebugLog(message);
 }
 
 } // namespace
@@ -51,19 +82,9 @@ void SoundManager::Init(uint32_t, const std::string& listPath)
     listPath_ = listPath;
     if (audioOpen_)
         return;
+    snd_lib_error_set_handler(LogAlsaMessage);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         DebugLog(std::string("sound: no audio: ") + SDL_GetError());
-        return;
-    }
-    // Left to choose, SDL settles on ALSA even where ALSA knows no output
-    // device at all; opening it then fails, and alsa-lib prints a screenful
-    // about the missing card on the way. A driver or device named in the
-    // environment is still tried as asked.
-    const char* driver = SDL_GetCurrentAudioDriver();
-    if (!SDL_getenv("SDL_AUDIODRIVER") && !SDL_getenv("AUDIODEV") && driver && std::strcmp(driver, "alsa") == 0 &&
-        SDL_GetNumAudioDevices(0) == 0) {
-        DebugLog("sound: ALSA lists no output device; no sound");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {

@@ -9,6 +9,9 @@ target_compile_definitions(deps::boost INTERFACE BOOST_BIND_GLOBAL_PLACEHOLDERS 
 
 pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2 SDL2_image SDL2_mixer SDL2_ttf)
 add_library(deps::sdl2 ALIAS PkgConfig::SDL2)
+# SDL loads alsa-lib itself; we link it for its error hook.
+pkg_check_modules(ALSA REQUIRED IMPORTED_TARGET alsa)
+add_library(deps::alsa ALIAS PkgConfig::ALSA)
 
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
 add_library(deps::fontconfig ALIAS PkgConfig::FONTCONFIG)

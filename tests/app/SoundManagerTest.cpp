@@ -4,6 +4,7 @@
 #include "WavFile.h"
 #include "support/HangGuard.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -12,6 +13,11 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -129,4 +135,94 @@ TEST(SoundManager, RecordingThatIsNoFileIsSkipped)
     EXPECT_EQ(sound.PickSample("x", 0, false), nullptr);
     EXPECT_NE(sound.PickSample("y", 0, false), nullptr);
     SDL_Quit();
+}
+
+namespace {
+
+// Environment variables set for one scope, then put back as they were.
+class ScopedEnvironment {
+public:
+    ~ScopedEnvironment()
+    {
+        for (auto it = saved_.rbegin(); it != saved_.rend(); ++it) {
+            if (it->second.first)
+                setenv(it->first.c_str(), it->second.second.c_str(), 1);
+            else
+                unsetenv(it->first.c_str());
+        }
+    }
+    // A null value unsets the variable.
+    void Set(const std::string& name, const char* value)
+    {
+        const char* old = std::getenv(name.c_str());
+        saved_.emplace_back(name, std::make_pair(old != nullptr, std::string(old ? old : "")));
+        if (value)
+            setenv(name.c_str(), value, 1);
+        else
+            unsetenv(name.c_str());
+    }
+
+private:
+    std::vector<std::pair<std::string, std::pair<bool, std::string>>> saved_;
+};
+
+} // namespace
+
+// As on a player's machine without a sound server: SDL, left to choose,
+// settles on ALSA. An ALSA default that needs no card lists no device to SDL
+// yet plays: the device opens. A default naming a missing card fails to open,
+// and what alsa-lib says about it is in our debug log, never on stderr in
+// lines of its own.
+TEST(SoundManager, OpensAlsaWhereItPlaysAndLogsWhatAlsaSays)
+{
+    TempDir dir;
+    ScopedEnvironment env;
+    env.Set("SDL_AUDIODRIVER", nullptr);
+    env.Set("AUDIODEV", nullptr);
+    // No sound server answers, whatever runs on this machine.
+    env.Set("PULSE_SERVER", ("unix:" + dir / "no-pulse").c_str());
+    env.Set("PIPEWIRE_REMOTE", (dir / "no-pipewire").c_str());
+    env.Set("ALSA_CONFIG_PATH", nullptr);
+    const struct {
+        const char* name;
+        const char* config;
+        bool opens;
+        const char* logged; // what alsa-lib says, or null
+    } cases[] = {
+        {"a default that needs no card", "pcm.!default { type null }\n", true, nullptr},
+        {"a default naming a missing card", "pcm.!default { type hw card \"nosuchcard\" }\n", false,
+         "Cannot get card index for nosuchcard"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A file of its own each time: alsa-lib keeps a file it has read while
+        // it looks unchanged.
+        const std::string config = dir.Write("asound-" + std::to_string(++n) + ".conf", c.config);
+        setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+        std::string driver;
+        bool opened = false;
+        ::testing::internal::CaptureStderr();
+        {
+            SoundManager sound;
+            sound.Init(0, dir / "snd.xml");
+            const char* current = SDL_GetCurrentAudioDriver();
+            driver = current ? current : "";
+            opened = sound.IsAudioOpen();
+        }
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        SDL_Quit();
+        EXPECT_EQ(opened, c.opens) << said;
+        // A failed open closes SDL's audio again: its message names the driver.
+        if (c.opens)
+            EXPECT_EQ(driver, "alsa");
+        else
+            EXPECT_NE(said.find("sound: cannot open audio: ALSA: "), std::string::npos) << said;
+        for (const std::string& line : testsupport::Lines(said))
+            EXPECT_EQ(line.rfind("sound: ", 0), 0u) << "not a line of our log: " << line;
+        if (c.logged) {
+            EXPECT_NE(said.find(std::string("sound: alsa-lib ")), std::string::npos) << said;
+            EXPECT_NE(said.find(c.logged), std::string::npos) << said;
+        }
+    }
 }

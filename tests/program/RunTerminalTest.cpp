@@ -30,7 +30,7 @@ int CountStarting(const std::string& text, const std::string& prefix)
     return n;
 }
 
-// Nothing here for ALSA to open: its probing is what printed the lines.
+// No sound card: the default ALSA configuration has nothing to open.
 bool NoSoundCard()
 {
     struct stat st{};
@@ -100,9 +100,12 @@ TEST(RunTerminal, ShowsAnswersAndPlayerEventsAndLogsFramesToTheFile)
     EXPECT_EQ(CountStarting(log, "table entered"), 1) << log;
     EXPECT_GE(CountStarting(log, "reply ok"), 6) << log;
     EXPECT_EQ(CountStarting(log, "client-exit"), 1) << log;
+    // alsa-lib's own lines never show, not even in the log: what it says
+    // comes through the client's debug log.
+    EXPECT_EQ(CountStarting(log, "ALSA lib"), 0) << log;
     if (NoSoundCard()) {
-        // Where ALSA has no device the client does not open one, and says so once.
-        EXPECT_EQ(CountStarting(log, "ALSA lib"), 0) << log;
-        EXPECT_EQ(CountStarting(log, "sound: ALSA lists no output device"), 1) << log;
+        // ALSA's default needs the missing card: the open fails, and says why.
+        EXPECT_GE(CountStarting(log, "sound: alsa-lib "), 1) << log;
+        EXPECT_EQ(CountStarting(log, "sound: cannot open audio: ALSA: "), 1) << log;
     }
 }
