@@ -51,7 +51,8 @@ void LogAlsaMessage(const char* file, int line, const char* function, int err, c
     char text[512];
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    std::string message = std::string("sound: alsa-lib ") + file + ":" + std::to_string(line) + ":(" + function + ") " + text;
+    std::string message =
+        std::string("sound: alsa-lib ") + file + ":" + std::to_string(line) + ":(" + function + ") " + text;
     if (err)
         message += std::string(": ") + snd_strerror(err);
     DebugLog(message);

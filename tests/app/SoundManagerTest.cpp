@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <utility>
@@ -214,15 +215,18 @@ TEST(SoundManager, OpensAlsaWhereItPlaysAndLogsWhatAlsaSays)
         SDL_Quit();
         EXPECT_EQ(opened, c.opens) << said;
         // A failed open closes SDL's audio again: its message names the driver.
-        if (c.opens)
+        if (c.opens) {
             EXPECT_EQ(driver, "alsa");
-        else
+        } else {
             EXPECT_NE(said.find("sound: cannot open audio: ALSA: "), std::string::npos) << said;
-        for (const std::string& line : testsupport::Lines(said))
+        }
+        const std::vector<std::string> lines = testsupport::Lines(said);
+        for (const std::string& line : lines)
             EXPECT_EQ(line.rfind("sound: ", 0), 0u) << "not a line of our log: " << line;
         if (c.logged) {
-            EXPECT_NE(said.find(std::string("sound: alsa-lib ")), std::string::npos) << said;
-            EXPECT_NE(said.find(c.logged), std::string::npos) << said;
+            EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                return line.rfind("sound: alsa-lib ", 0) == 0 && line.find(c.logged) != std::string::npos;
+            })) << said;
         }
     }
 }

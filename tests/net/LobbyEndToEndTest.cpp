@@ -244,8 +244,8 @@ TEST_F(LobbyEndToEnd, ChatLinesComeOnlyFromUsersAtTheTable)
     // The game's own line after "init finished" comes back too, whenever the
     // game sends it: not counted here.
     const std::string chat = "event RoomGameMessage 1004/1002 ";
-    const std::string echo =
-        chat + SessionEventLog::Hex(Bytes().U32(1001).U32(0).U32(0xFFFFFF).Compact("\xc4\xe3\xba\xc3 emoticon_3").Str());
+    const Bytes own = Bytes().U32(1001).U32(0).U32(0xFFFFFF).Compact("\xc4\xe3\xba\xc3 emoticon_3");
+    const std::string echo = chat + SessionEventLog::Hex(own.Str());
     Lines chats, expected;
     for (const auto& e : section.events)
         if (e.rfind(chat, 0) == 0 && e != echo)

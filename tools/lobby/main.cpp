@@ -78,7 +78,8 @@ void PrintHelp(uint32_t self, const std::string& taskUrl, const TableRoster& tab
 {
     const std::string wealth = "user " + std::to_string(self) + " 14=0";
     // A chat line shows only from somebody at the table: name them all.
-    std::pair<std::string, std::string> chat{"chat ID hello", "a chat line to the table from another player there (none is yet)"};
+    std::pair<std::string, std::string> chat{"chat ID hello",
+                                             "a chat line to the table from another player there (none is yet)"};
     const std::vector<uint32_t> others = table.Others();
     for (size_t i = 0; i < others.size(); ++i) {
         const std::string id = std::to_string(others[i]);
