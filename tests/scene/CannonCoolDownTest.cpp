@@ -90,8 +90,10 @@ void ExpectApart(const Outcome& run)
 const std::vector<CoolDownRow> kRows = {
     {"TheCoolDownStartsFull", false, {Fire(), Time(199), Update(199), Fire(), Time(1), Update(1), Fire()}, 1},
     {"HeldFireFiresEachCoolDown", true, {Time(200), Update(200), Time(200), Update(200), Time(200), Update(200)}, 3},
-    {"APressAfterASlowUpdateWithHeldFireFiresOnce", true,
-     {Time(200), Update(200), Time(250), Fire(), Update(250), Fire(), Time(20), Update(20), Fire()}, 2},
+    {"APressAfterASlowUpdateAndHeldFireStayACoolDownApart", true,
+     {Time(200), Update(200), Time(250), Fire(), Update(250), Fire(), Time(20), Update(20), Fire(), Time(130),
+      Update(130), Time(50), Update(50)},
+     3},
     {"AResetStartsTheCoolDownAgainFromNow", false,
      {Time(200), Update(200), Fire(), Time(150), Update(150), Reset(), Time(100), Update(100), Fire(), Time(100),
       Update(100), Fire()},
