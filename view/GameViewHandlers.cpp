@@ -453,7 +453,7 @@ void GameView::OnCannonChanged(uint16_t chair, uint16_t level)
     cannons_[seat]->SetLevel(level);
     if (!fixedCannon_[seat])
         ApplyCannonType(seat, CannonTypeForLevel(level), false);
-    // The own seat's is the answer to a bet request.
+    // The own seat's new level answers a bet request.
     if (seat == GetOwnViewSeat())
         OnOwnBetConfirmed(level);
 }
