@@ -497,8 +497,9 @@ TEST_P(PressTest, FiresOnceAtItsOwnAimAndBetOrIsRefused)
         ASSERT_TRUE(sent[i].bullet);
         EXPECT_EQ(sent[i].bulletLevel, row.shots[i].level) << "the bullet's bet";
         EXPECT_NEAR(sent[i].bulletAngle, row.shots[i].degrees, 1);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(int32_t(sent[i].time - sent[i - 1].time), CannonLayer::kCoolDown) << "apart";
+        }
     }
     if (row.check)
         row.check(*this);
