@@ -120,6 +120,9 @@ int FrameApp::Run(const std::vector<std::string>& args)
                 stopHandled_ = true;
                 RequestClose();
             }
+            // Input, then the update, then timers and the paint: the update
+            // sees what the player did up to its own start.
+            TakeInput();
             frameTimer_.Update();
             int ms = frameTimer_.ElapsedMs();
             UpdateMainWindow(ms);

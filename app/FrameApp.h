@@ -1,5 +1,6 @@
 #pragma once
 #include "base/FrameTimer.h"
+#include "clan/System.h"
 #include "luabind/object_fwd.hpp"
 
 #include <chrono>
@@ -119,6 +120,9 @@ protected:
     virtual void StartModules();
     virtual void StopModules();
     virtual bool HasMainWindow() const { return false; }
+    // One frame: TakeInput, UpdateMainWindow, ProcessGuiMessages (timers and
+    // the paint), PumpToolkit.
+    virtual void TakeInput() {}
     virtual void UpdateMainWindow(int /*ms*/) {}
     virtual void ProcessGuiMessages() {}
     virtual void PumpToolkit() {}
@@ -139,7 +143,8 @@ protected:
     virtual void InstallCrashHook();
 
     std::unique_ptr<SplashWindow> splash_;
-    FrameTimer frameTimer_;
+    // On the program's clock, which input is judged on too.
+    FrameTimer frameTimer_{clan::System::get_microseconds};
     std::thread soundThread_;
 
 private:

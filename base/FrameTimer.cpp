@@ -1,17 +1,5 @@
 #include "base/FrameTimer.h"
 
-#include <chrono>
-
-namespace {
-uint64_t SteadyMicros()
-{
-    using namespace std::chrono;
-    return static_cast<uint64_t>(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
-}
-} // namespace
-
-FrameTimer::FrameTimer() : FrameTimer(SteadyMicros) {}
-
 FrameTimer::FrameTimer(Clock clock) : clock_(std::move(clock)) { Reset(); }
 
 void FrameTimer::Reset()

@@ -8,7 +8,7 @@ class FrameTimer {
 public:
     using Clock = std::function<uint64_t()>; // microseconds, monotonic
 
-    FrameTimer();
+    // The program's own clock, which input is judged on too.
     explicit FrameTimer(Clock clock);
 
     void Reset();

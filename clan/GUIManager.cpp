@@ -2,16 +2,13 @@
 
 #include "clan/Canvas.h"
 #include "clan/DisplayWindow.h"
-#include "clan/EventClock.h"
 #include "clan/GUIComponent.h"
+#include "clan/System.h"
 #include "clan/Timer.h"
 
 #include <SDL.h>
 
 #include <algorithm>
-
-// Last: it brings the X11 headers and their macros.
-#include <SDL_syswm.h>
 
 namespace clan {
 
@@ -28,12 +25,6 @@ struct GUIManager::Impl {
     bool dirty = true;
     Point last_mouse;
     Callback<bool(GUIMessage&)> filter;
-    // The X server's times of the events, on SDL's clock; the time of the
-    // next input event SDL hands over, read from the window system's event
-    // that SDL queued just before it.
-    EventClock event_clock;
-    bool next_timed = false;
-    uint32_t next_time = 0;
 };
 
 namespace {
@@ -87,54 +78,9 @@ void set_modifiers(InputEvent& e) {
 
 bool inside(const GUIComponent* c, const GUIComponent* root) { return c && (c == root || c->is_descendant_of(root)); }
 
-bool takes_server_time(Uint32 type) {
-    switch (type) {
-    case SDL_MOUSEMOTION:
-    case SDL_MOUSEBUTTONDOWN:
-    case SDL_MOUSEBUTTONUP:
-    case SDL_MOUSEWHEEL:
-    case SDL_KEYDOWN:
-    case SDL_KEYUP: return true;
-    default: return false;
-    }
-}
-
-// The X server's time of a window system event; `input` when it is one whose
-// SDL event is input (the time it keeps), not only a reading of the clock.
-bool server_time(const SDL_Event& ev, uint32_t& time, bool& input) {
-#if defined(SDL_VIDEO_DRIVER_X11)
-    const SDL_SysWMmsg* m = ev.syswm.msg;
-    if (!m || m->subsystem != SDL_SYSWM_X11) return false;
-    const XEvent& x = m->msg.x11.event;
-    input = true;
-    switch (x.type) {
-    case KeyPress:
-    case KeyRelease: time = uint32_t(x.xkey.time); return true;
-    case ButtonPress:
-    case ButtonRelease: time = uint32_t(x.xbutton.time); return true;
-    case MotionNotify: time = uint32_t(x.xmotion.time); return true;
-    default: break;
-    }
-    input = false;
-    switch (x.type) {
-    case EnterNotify:
-    case LeaveNotify: time = uint32_t(x.xcrossing.time); return true;
-    case PropertyNotify: time = uint32_t(x.xproperty.time); return true;
-    default: return false;
-    }
-#else
-    (void)ev;
-    (void)time;
-    (void)input;
-    return false;
-#endif
-}
-
 } // namespace
 
 GUIManager::GUIManager(DisplayWindow& window, const std::string& theme_dir) : impl_(std::make_unique<Impl>()) {
-    // For the X server's times of input events; nothing else reads them.
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     impl_->window = &window;
     impl_->canvas = &window.get_canvas();
     impl_->theme = theme_dir.empty() ? GUITheme() : GUITheme::load(theme_dir);
@@ -217,6 +163,11 @@ void GUIManager::render() {
 }
 
 void GUIManager::process_messages(int timeout_ms) {
+    process_input(timeout_ms);
+    process_frame();
+}
+
+void GUIManager::process_input(int timeout_ms) {
     if (impl_->window) {
         SDL_Event ev;
         bool got = timeout_ms > 0 ? SDL_WaitEventTimeout(&ev, timeout_ms) != 0 : SDL_PollEvent(&ev) != 0;
@@ -224,14 +175,6 @@ void GUIManager::process_messages(int timeout_ms) {
         while (got) {
             InputEvent e;
             set_modifiers(e);
-            // SDL's stamp is when it took the event in; the server's time,
-            // when there is one, is when it happened. A window event SDL
-            // raises on the way (the pointer entering) does not take it.
-            e.time = ev.common.timestamp;
-            if (takes_server_time(ev.type)) {
-                if (impl_->next_timed) e.time = impl_->next_time;
-                impl_->next_timed = false;
-            }
             bool input = true;
             switch (ev.type) {
             case SDL_MOUSEMOTION:
@@ -285,25 +228,15 @@ void GUIManager::process_messages(int timeout_ms) {
                 input = false;
                 impl_->window->sig_window_close().invoke();
                 break;
-            case SDL_SYSWMEVENT: {
-                input = false;
-                uint32_t server = 0;
-                bool timed = false;
-                if (server_time(ev, server, timed)) {
-                    impl_->event_clock.observe(server, ev.syswm.timestamp);
-                    impl_->next_timed = timed;
-                    impl_->next_time = impl_->event_clock.to_ticks(server, ev.syswm.timestamp);
-                } else {
-                    impl_->next_timed = false;
-                }
-                break;
-            }
             default: input = false; break;
             }
             if (input) deliver_input(e);
             got = SDL_PollEvent(&ev) != 0;
         }
     }
+}
+
+void GUIManager::process_frame() {
     Timer::process_timers();
     if (impl_->window && needs_repaint()) {
         impl_->canvas->clear(Colorf(0, 0, 0, 1));
@@ -312,7 +245,7 @@ void GUIManager::process_messages(int timeout_ms) {
     }
 }
 
-uint32_t input_clock_now() { return SDL_GetTicks(); }
+uint32_t input_clock_now() { return uint32_t(System::get_time()); }
 
 GUIComponent* GUIManager::get_focus_component() const { return impl_->focus; }
 GUIComponent* GUIManager::get_capture_component() const { return impl_->capture; }

@@ -30,9 +30,12 @@ public:
     const GUITheme& get_theme() const;
     void set_theme(const GUITheme& theme);
 
-    // One frame of the main loop: window events (waiting at most timeout_ms
-    // for the first), due timers, then a repaint when something asked for one.
+    // One frame of the main loop: process_input, then process_frame.
     void process_messages(int timeout_ms);
+    // The window's events, waiting at most timeout_ms for the first.
+    void process_input(int timeout_ms);
+    // Due timers, then a repaint when something asked for one.
+    void process_frame();
     // Paints every visible root into the canvas (no clear, no present).
     void render();
     bool needs_repaint() const;

@@ -55,14 +55,12 @@ struct InputEvent {
     bool shift = false;
     bool ctrl = false;
     int repeat_count = 0;
-    // When it happened, in ms on SDL's tick clock (SDL_GetTicks); 0 when not
-    // known (an event made by the program itself).
-    uint32_t time = 0;
 
     bool is_pointer() const { return device == pointer || device == tablet; }
 };
 
-// Now, on the clock of InputEvent::time.
+// The program's clock (System's), in ms; it wraps, so compare differences.
+// Input is judged at the time the program takes it, on this clock.
 uint32_t input_clock_now();
 
 } // namespace clan

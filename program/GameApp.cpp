@@ -295,11 +295,13 @@ bool GameApp::HasMainWindow() const { return window_ && window_->GetGuiManager()
 
 void GameApp::UpdateMainWindow(int ms) { window_->Update(ms); }
 
+void GameApp::TakeInput() { window_->GetGuiManager()->process_input(1); }
+
 void GameApp::ProcessGuiMessages()
 {
     clan::GUIManager* gui = window_->GetGuiManager();
     bool painting = gui->needs_repaint();
-    gui->process_messages(1);
+    gui->process_frame();
     if (painting && firstFrameLogged_)
         ++framesDrawn_;
     if (painting && !firstFrameLogged_) {

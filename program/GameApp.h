@@ -77,6 +77,7 @@ public:
 
 protected:
     bool HasMainWindow() const override;
+    void TakeInput() override;
     void UpdateMainWindow(int ms) override;
     void ProcessGuiMessages() override;
     void CloseScripts() override;

@@ -90,72 +90,55 @@ clan::Point CannonLayer::GetMuzzlePoint() const
     return {int(cx + kMuzzleLength * std::sin(a)), int(cy - kMuzzleLength * std::cos(a))};
 }
 
+namespace {
+// An idle cannon's start is kept no further back than this, so the wrapping
+// clock never turns a long wait into a negative one.
+constexpr int32_t kLongAgo = 1 << 24;
+} // namespace
+
+uint32_t CannonLayer::Now() const { return clock_ ? clock_() : ownClock_; }
+
+int32_t CannonLayer::Elapsed() const { return int32_t(Now() - coolDownStart_); }
+
+void CannonLayer::SetClock(Clock clock)
+{
+    // The running cool-down keeps what is left of it.
+    const int32_t elapsed = Elapsed();
+    clock_ = std::move(clock);
+    coolDownStart_ = Now() - uint32_t(elapsed);
+}
+
+bool CannonLayer::IsReady() const { return !sprite_.is_null() && Elapsed() >= coolDown_; }
+
 bool CannonLayer::Fire()
 {
-    if (coolDownRemaining_ > 0 || sprite_.is_null()) return false;
+    if (!IsReady()) return false;
     sprite_.restart();
     firing_ = true;
-    coolDownRemaining_ = coolDown_;
-    coolDownStartKnown_ = false;
-    readyOwed_ = false;
-    return true;
-}
-
-bool CannonLayer::Fire(uint32_t now)
-{
-    if (!Fire()) return false;
-    coolDownStart_ = now;
-    coolDownStartKnown_ = true;
-    return true;
-}
-
-bool CannonLayer::IsReadyAt(uint32_t time) const
-{
-    if (sprite_.is_null()) return false;
-    // Without a known start only the frames' count can tell.
-    if (!coolDownStartKnown_) return coolDownRemaining_ <= 0;
-    // Differences, not values: the tick clock wraps.
-    return int32_t(time - coolDownStart_) >= coolDown_;
-}
-
-bool CannonLayer::FireAt(uint32_t time, uint32_t now)
-{
-    if (!IsReadyAt(time)) return false;
-    const int32_t late = std::max(0, int32_t(now - time));
-    sprite_.restart();
-    firing_ = true;
-    coolDownRemaining_ = std::max(0, coolDown_ - late);
-    coolDownStart_ = time;
-    coolDownStartKnown_ = true;
-    // Ran out already: held fire goes on from the next frame.
-    readyOwed_ = coolDownRemaining_ == 0;
+    coolDownStart_ = Now();
+    readyOwed_ = true;
     return true;
 }
 
 void CannonLayer::ResetCoolDown()
 {
-    coolDownRemaining_ = coolDown_;
-    coolDownStartKnown_ = false;
-    readyOwed_ = false;
+    coolDownStart_ = Now();
+    readyOwed_ = true;
 }
 
-void CannonLayer::ResetCoolDown(uint32_t now)
+void CannonLayer::SetCoolDown(int32_t ms)
 {
-    ResetCoolDown();
-    coolDownStart_ = now;
-    coolDownStartKnown_ = true;
+    coolDown_ = std::max(0, ms);
+    if (Elapsed() < coolDown_) readyOwed_ = true;
 }
+
+int32_t CannonLayer::GetCoolDownRemaining() const { return std::clamp(coolDown_ - Elapsed(), 0, coolDown_); }
 
 void CannonLayer::Update(int dt)
 {
-    if (coolDownRemaining_ > 0) {
-        coolDownRemaining_ -= dt;
-        if (coolDownRemaining_ <= 0) {
-            coolDownRemaining_ = 0;
-            readyOwed_ = true;
-        }
-    }
-    if (readyOwed_) {
+    if (!clock_) ownClock_ += uint32_t(std::max(0, dt));
+    if (Elapsed() > kLongAgo) coolDownStart_ = Now() - uint32_t(kLongAgo);
+    if (readyOwed_ && Elapsed() >= coolDown_) {
         readyOwed_ = false;
         funcReady.invoke();
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
 #include "clan/Callback.h"
 #include "clan/GUIComponent.h"
@@ -29,42 +30,47 @@ public:
     float GetSpriteAngle() const;
     float GetAngle() const;
     clan::Point GetMuzzlePoint() const;
+    // The cool-down is kept on one clock (ms, wrapping): by default the
+    // cannon's own, which Update advances; the game view gives its cannons the
+    // program's. Every shot goes through Fire, so no two are closer together
+    // than the cool-down in force.
+    using Clock = std::function<uint32_t()>;
+    void SetClock(Clock clock);
+    // Fires when the cool-down has run out: the firing animation and a new
+    // cool-down start now.
     bool Fire();
-    // The same shot, fired at `now` on the input clock: the cool-down it
-    // starts begins then.
-    bool Fire(uint32_t now);
-    // A shot asked for at `time` and handled at `now` (input clock): it is
-    // ready when `time` is a cool-down past the start of the last one (when
-    // that is known), and what is left of its own cool-down at `now` remains.
-    bool FireAt(uint32_t time, uint32_t now);
-    bool IsReadyAt(uint32_t time) const;
+    bool IsReady() const;
+    // The cool-down starts again from now.
     void ResetCoolDown();
-    void ResetCoolDown(uint32_t now);
     // The time between two shots (the rapid-fire skill shortens it).
-    void SetCoolDown(int32_t ms) { coolDown_ = ms; }
+    void SetCoolDown(int32_t ms);
     int32_t GetCoolDown() const { return coolDown_; }
+    int32_t GetCoolDownRemaining() const;
+    // Advances the own clock, calls funcReady once when a cool-down has run
+    // out, and plays the firing animation.
     void Update(int dt);
     void SetTypeLocked(bool locked) { typeLocked_ = locked; }
     bool IsFiring() const { return firing_; }
-    int32_t GetCoolDownRemaining() const { return coolDownRemaining_; }
     const clan::Sprite& GetSprite() const { return sprite_; }
 
     clan::Callback<void()> funcReady;
 
 private:
     void Render(clan::Canvas& canvas, const clan::Rect& clip);
+    uint32_t Now() const;
+    int32_t Elapsed() const;
 
     int32_t type_ = -1;
     int32_t level_ = -1;
     clan::Sprite sprite_;
     bool firing_ = false;
     int32_t coolDown_ = kCoolDown;
-    int32_t coolDownRemaining_ = kCoolDown;
-    // When the running cool-down began on the input clock, if known.
+    Clock clock_;
+    uint32_t ownClock_ = 0;
+    // When the running cool-down began; at construction it starts full.
     uint32_t coolDownStart_ = 0;
-    bool coolDownStartKnown_ = false;
-    // A cool-down that ran out before the frame learnt of it: the ready call is owed.
-    bool readyOwed_ = false;
+    // The ready call is owed for the running cool-down.
+    bool readyOwed_ = true;
     int16_t seat_ = -1;
     bool typeLocked_ = false;
     clan::Image digits_;

@@ -351,6 +351,8 @@ void GameView::CreateLayout()
                 cannon->SetBaseAngle(kFarSideBaseAngle);
         }
         const uint16_t seat = uint16_t(s);
+        // Shots are judged on the program's clock, as presses are taken.
+        cannons_[i]->SetClock([this] { return Now(); });
         cannons_[i]->funcReady.set([this, seat] { OnCannonReady(seat); });
         mountCentres_[i] = mounts_[i]->get_geometry().get_center();
         cannonCentres_[i] = cannons_[i]->get_geometry().get_center();

@@ -114,12 +114,12 @@ public:
     // --- Shooting and bets ------------------------------------------------------
     // A shot now: held, automatic and lock fire.
     void Fire();
-    // A press of the button or of Space made at `time` on the input clock (0:
-    // now), aimed at `at` (view coordinates; null: the barrel as it is).
-    void FirePress(uint32_t time, const clan::Point* at);
+    // A press of the button or of Space, judged now, aimed at `at` (view
+    // coordinates; null: the barrel as it is).
+    void FirePress(const clan::Point* at);
     void SetCannonMultiple(uint16_t index);
     // The bet shots are priced at: the one asked for last while the server has
-    // not answered every request, else the cannon's.
+    // not answered it, else the cannon's.
     uint16_t GetBetLevel() const;
     void RaiseMultiple();
     void LowerMultiple();
@@ -282,25 +282,18 @@ private:
     void FlyReward(uint32_t amount, int32_t arrivalKind);
     void ApplyCannonType(int seat, int32_t type, bool locked);
     void WarnVersion();
-    // What a shot is fired with. A press is judged by its own time against
-    // the cool-down; an aimed shot leaves at its angle; a level of -1 is the
-    // bet the player chose last.
-    struct Shot {
-        bool press = false;
-        uint32_t time = 0;
-        bool aimed = false;
-        float angle = 0;
-        int32_t level = -1;
-    };
-    bool Shoot(const Shot& shot);
+    // One shot, aimed at `at` (view coordinates) or where the barrel points;
+    // true when it left.
+    bool Shoot(const clan::Point* at);
     // Sends a bet request; the level asked for, or -1 when nothing was sent.
     int32_t RequestBet(uint16_t index);
     void OnOwnBetConfirmed(uint16_t level);
+    // The program's clock, in ms; the own cannon's cool-down is kept on it.
     uint32_t Now() const;
     // Everything that ends the own player's play comes through here.
     void LeavePlay();
     void OnOwnStatus(GameUser* user);
-    void AimAtPointer();
+    void ShowLackTip(int64_t price);
     void CountDownAutoFire(int ms);
     void UpdateBroke(int ms);
     void StartIdleTimer();
@@ -439,22 +432,10 @@ private:
     // Where the player aims: the pointer's last place.
     bool aimKnown_ = false;
     clan::Point aim_;
-    // Counts the ends of play: what waits for a later moment keeps the count
-    // it was made under and is void under another, so nothing outlives a
-    // leave and a return.
-    uint32_t play_ = 0;
-    // The bet asked for last and how many requests the server has not answered.
-    int32_t askedBet_ = -1;
-    int askedBetsOpen_ = 0;
-    uint32_t askedBetPlay_ = 0;
-    // The shot of a press whose bet had to be lowered: its aim and the bet it
-    // waits for.
-    struct LoweredShot {
-        bool waiting = false;
-        uint32_t play = 0;
-        uint16_t level = 0;
-        float angle = 0;
-    } lowered_;
+    // The bet requests of this play the server has not answered, in the order
+    // sent. It answers them in order; an answer that matches none is from
+    // before a leave of play.
+    std::vector<uint16_t> askedBets_;
     boost::signals2::scoped_connection ownStatusConnection_;
     int versionWarnings_ = 0;
     GameViewServices services_;

@@ -453,7 +453,7 @@ void GameView::OnCannonChanged(uint16_t chair, uint16_t level)
     cannons_[seat]->SetLevel(level);
     if (!fixedCannon_[seat])
         ApplyCannonType(seat, CannonTypeForLevel(level), false);
-    // Only the own seat's answer can be the lowered bet a shot waits for.
+    // The own seat's new level answers a bet request.
     if (seat == GetOwnViewSeat())
         OnOwnBetConfirmed(level);
 }

@@ -138,8 +138,9 @@ void GameView::AttachSession(GameIpcSession* session)
     if (!session || GetSession())
         return;
     FrameView::AttachSession(session);
-    // Status messages move the own user as user records do, but only records
-    // reach OnUserStatusChanged.
+    // Every move of the own user, by a status message or by its user record,
+    // comes through here: play ends here (a seat cleared or a stand-up comes
+    // with such a move, or inside an attachment, which ends play itself).
     ownStatusConnection_ = session->SigUserStatusChanged.connect([this](GameUser* user) { OnOwnStatus(user); });
     // The scene's sprites come where every picture of the table comes from.
     GetSpriteCache().Preload([](const std::string& name) { return GetSceneResources().GetSprite(name); });
@@ -410,7 +411,6 @@ void GameView::OnEnterTable()
 void GameView::OnUserStatusChanged(GameUser* user)
 {
     FrameView::OnUserStatusChanged(user);
-    OnOwnStatus(user);
     GameIpcSession* session = GetSession();
     GameRoom* room = session ? session->GetRoom() : nullptr;
     if (!user || !room || room->GetRoomType() != GameRoom::kTypeMatch || !user->IsChanged(kChangedMatchFlags))
@@ -526,7 +526,6 @@ void GameView::ClearSeat(uint16_t seat)
     seatCountersB_[s] = 0;
     if (seat == GetOwnViewSeat()) {
         idleTimer_.stop();
-        LeavePlay();
         ownNickname_->clear_text();
         ownWealth_->clear_text();
         versionText_->clear_text();
@@ -549,7 +548,6 @@ void GameView::OnUserStandUp(GameUser* user)
     const uint16_t previousSeat = MapSeat(user->GetLastChairId());
     FrameView::OnUserStandUp(user);
     if (own) {
-        LeavePlay();
         if (fishLayer_)
             fishLayer_->Clear();
         attached_ = false;

@@ -14,6 +14,6 @@ struct GameViewServices {
     std::function<void()> hideHelpForGood;
     // 0 the arrow, 1 the aim.
     std::function<void(int kind)> setCursor;
-    // Now, in ms on the clock input events are stamped with; empty: SDL's ticks.
+    // Now on the program's clock, in ms; empty: clan::input_clock_now.
     std::function<uint32_t()> now;
 };

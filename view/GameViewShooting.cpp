@@ -96,37 +96,41 @@ void GameView::WarnVersion()
 
 uint32_t GameView::Now() const { return services_.now ? services_.now() : clan::input_clock_now(); }
 
-void GameView::Fire() { Shoot(Shot()); }
+void GameView::Fire() { Shoot(nullptr); }
 
-// A press fires now or never: judged by its own time against the cool-down of
-// the shot before it, so the presses a slow frame hands over together each
-// meet only that, and none waits for a later frame.
-void GameView::FirePress(uint32_t time, const clan::Point* at)
-{
-    Shot shot;
-    shot.press = true;
-    shot.time = time ? time : Now();
-    const uint16_t seat = GetOwnViewSeat();
-    if (at && seat < kSeats && cannons_[seat]) {
-        shot.aimed = true;
-        shot.angle = CannonAngleToward(seat, *at);
-    }
-    Shoot(shot);
-}
+void GameView::FirePress(const clan::Point* at) { Shoot(at); }
 
 uint16_t GameView::GetBetLevel() const
 {
-    if (askedBet_ >= 0 && askedBetsOpen_ > 0 && askedBetPlay_ == play_)
-        return uint16_t(askedBet_);
+    if (!askedBets_.empty())
+        return askedBets_.back();
     return ownCannon_ ? uint16_t(std::max(0, ownCannon_->GetLevel())) : 0;
 }
 
-// One shot; true when it left.
-bool GameView::Shoot(const Shot& shot)
+void GameView::ShowLackTip(int64_t price)
+{
+    if (!tips_)
+        return;
+    if (GetThingsShowTip::Thing* tip = tips_->FindThing(kLackTipId)) {
+        tip->ExtendPulse(kLackTipMs);
+        return;
+    }
+    auto* thing = new GetThingsShowTip::Thing(this, kLackTipKind, kLackTipPicture,
+                                               int32_t(std::min<int64_t>(price, INT32_MAX)));
+    thing->SetId(kLackTipId);
+    static const std::vector<GetThingsShowTip::Step> steps{
+        {GetThingsShowTip::Step::kPulse, kLackTipMs, 0, 0, 2, kLackTipMs}};
+    tips_->ShowThing({thing, ownCannon_->get_geometry().get_center() + clan::Point(0, -80), &steps, 4});
+}
+
+bool GameView::Shoot(const clan::Point* at)
 {
     GameUser* own = GetOwnUser();
     const uint16_t seat = GetOwnViewSeat();
     if (!ownCannon_ || !own || !own->InPlay() || seat >= kSeats || !gameClient_)
+        return false;
+    // The cool-down before anything else: a shot it refuses changes nothing.
+    if (!ownCannon_->IsReady())
         return false;
     if (versionTooLow_) {
         // A machine that keeps firing is switched off once; a press asks again.
@@ -148,11 +152,10 @@ bool GameView::Shoot(const Shot& shot)
     }
     // The bet asked for counts before the server answers: the server takes
     // the requests in order, so it charges this shot at that bet too.
-    uint16_t level = shot.level >= 0 ? uint16_t(shot.level) : GetBetLevel();
+    uint16_t level = GetBetLevel();
     const uint16_t usable = gameClient_->GetUsableMultipleIndex();
     if (CannonMultiple(level) > CannonMultiple(usable))
         level = usable;
-    const int32_t kind = BulletKind(level, ownCannon_->GetType());
     const bool special = fixedCannon_[seat];
     const int32_t specialKind = special ? ownCannon_->GetType() : -1;
     if (level >= kCannonLevelCount || (special && specialKind == -1))
@@ -179,29 +182,13 @@ bool GameView::Shoot(const Shot& shot)
                                                  double(price), double(balance), double(lowestPrice)});
         if (balance <= 0)
             return false;
+        // The highest bet the balance pays. The shot leaves at it now: the
+        // server applies the lowering before the shot that follows it.
+        bool affordable = false;
         while (CannonMultiple(level) >= CannonMultiple(minimum)) {
             price = unit * CannonMultiple(level);
             if (balance >= price) {
-                // The shot is this press's: it waits for the lower bet with
-                // the press's aim, and a newer lowering takes its place.
-                const int32_t asked = RequestBet(level);
-                lowered_.waiting = asked >= 0;
-                lowered_.play = play_;
-                lowered_.level = uint16_t(std::max(0, asked));
-                lowered_.angle = shot.aimed ? shot.angle : ownCannon_->GetSpriteAngle();
-                if (tips_) {
-                    if (GetThingsShowTip::Thing* tip = tips_->FindThing(kLackTipId)) {
-                        tip->ExtendPulse(kLackTipMs);
-                    } else {
-                        auto* thing = new GetThingsShowTip::Thing(this, kLackTipKind, kLackTipPicture,
-                                                                   int32_t(std::min<int64_t>(price, INT32_MAX)));
-                        thing->SetId(kLackTipId);
-                        static const std::vector<GetThingsShowTip::Step> steps{
-                            {GetThingsShowTip::Step::kPulse, kLackTipMs, 0, 0, 2, kLackTipMs}};
-                        tips_->ShowThing({thing, ownCannon_->get_geometry().get_center() + clan::Point(0, -80),
-                                          &steps, 4});
-                    }
-                }
+                affordable = true;
                 break;
             }
             const uint16_t lower = gameClient_->PrevMultipleIndex(level);
@@ -209,7 +196,10 @@ bool GameView::Shoot(const Shot& shot)
                 break;
             level = lower;
         }
-        return false;
+        if (!affordable)
+            return false;
+        RequestBet(level);
+        ShowLackTip(price);
     }
     // Back up to the room's lowest bet. This shot still leaves at its own, so
     // the request follows its fire request: the server applies them in order.
@@ -217,18 +207,15 @@ bool GameView::Shoot(const Shot& shot)
                        CannonMultiple(GetBetLevel()) < CannonMultiple(minimum) && unlockPanel_ &&
                        unlockPanel_->IsHigher();
 
-    const uint32_t now = Now();
-    if (!(shot.press ? ownCannon_->FireAt(shot.time, now) : ownCannon_->Fire(now))) {
-        if (raise)
-            RequestBet(minimum);
+    if (!ownCannon_->Fire())
         return false;
-    }
+    const int32_t kind = BulletKind(level, ownCannon_->GetType());
     loginInfoReceived_ = false;
     GetSceneResources().PlayEffect("fire");
     const uint32_t id = NextBulletId();
     if (!fishLayer_ || !fishLayer_->HasSeatTarget(seat)) {
-        if (shot.aimed)
-            ownCannon_->SetAngle(shot.angle);
+        if (at)
+            ownCannon_->SetAngle(CannonAngleToward(seat, *at));
         const clan::Point muzzle = LayerPoint(ownCannon_->GetMuzzlePoint());
         if (fishLayer_)
             fishLayer_->AddBullet(id, 1, level, kind, kBulletSpeed, ownCannon_->GetAngle(), clan::Pointf(muzzle),
@@ -280,57 +267,28 @@ int32_t GameView::RequestBet(uint16_t index)
     if (exchangeLayer_)
         exchangeLayer_->RaiseExchangeAmount(uint32_t(gameClient_->GetShotPriceUnit() * CannonMultiple(index)));
     gameClient_->SendCannonMultiple(index);
-    if (askedBetPlay_ != play_) {
-        askedBetPlay_ = play_;
-        askedBetsOpen_ = 0;
-    }
-    askedBet_ = index;
-    ++askedBetsOpen_;
+    askedBets_.push_back(index);
     return index;
 }
 
-// The server set the own cannon's bet: the answer to a request, in order.
+// The server set the own cannon's bet: the answer to the first request of
+// that bet; those before it went unanswered and are over too. An answer
+// that matches no request of this play answers nothing.
 void GameView::OnOwnBetConfirmed(uint16_t level)
 {
-    if (askedBetPlay_ == play_ && askedBetsOpen_ > 0 && --askedBetsOpen_ == 0)
-        askedBet_ = -1;
-    if (!lowered_.waiting)
-        return;
-    if (lowered_.play != play_ || (lowered_.level != level && askedBetsOpen_ == 0)) {
-        lowered_.waiting = false;  // not this play's, or its bet never came
-        return;
-    }
-    if (lowered_.level != level)
-        return;
-    lowered_.waiting = false;
-    Shot shot;
-    shot.aimed = true;
-    shot.angle = lowered_.angle;
-    shot.level = level;
-    Shoot(shot);
-    AimAtPointer();
+    const auto answered = std::find(askedBets_.begin(), askedBets_.end(), level);
+    if (answered != askedBets_.end())
+        askedBets_.erase(askedBets_.begin(), answered + 1);
 }
 
-void GameView::LeavePlay()
-{
-    ++play_;
-    askedBet_ = -1;
-    askedBetsOpen_ = 0;
-    lowered_.waiting = false;
-    AimAtPointer();
-}
+// The requests of a play that ended are over: an answer to one that comes
+// after the return is not taken for the answer to a newer one.
+void GameView::LeavePlay() { askedBets_.clear(); }
 
 void GameView::OnOwnStatus(GameUser* user)
 {
     if (user && user == GetOwnUser() && !user->InPlay())
         LeavePlay();
-}
-
-void GameView::AimAtPointer()
-{
-    const uint16_t seat = GetOwnViewSeat();
-    if (ownCannon_ && aimKnown_ && seat < kSeats && !(fishLayer_ && fishLayer_->HasSeatTarget(seat)))
-        ownCannon_->SetAngle(CannonAngleToward(seat, aim_));
 }
 
 void GameView::RaiseMultiple()
@@ -386,7 +344,7 @@ bool GameView::OnInputPressed(const clan::InputEvent& e)
         aim_ = e.mouse_pos;
         aimKnown_ = true;
         if (fishLayer_->get_geometry().contains(e.mouse_pos) && !IsDragging())
-            FirePress(e.time, &e.mouse_pos);
+            FirePress(&e.mouse_pos);
         if (hereFlag_ && hereFlag_->is_visible())
             hereFlag_->set_visible(false);
         capture_mouse(true);
@@ -419,7 +377,7 @@ bool GameView::OnKeyInput(clan::GUIMessage& msg)
             if (e.repeat_count > 0)
                 Fire();
             else
-                FirePress(e.time, aimKnown_ ? &aim_ : nullptr);
+                FirePress(aimKnown_ ? &aim_ : nullptr);
         }
         // The wheel only ever reports presses.
         if (e.id == clan::mouse_wheel_up)

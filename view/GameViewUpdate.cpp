@@ -102,8 +102,7 @@ void GameView::Update(int dt)
     if (GetOwnUser() && ownCannon_ && tooManyBullets_ && fishLayer_ &&
         fishLayer_->CountSeatBullets(OwnChair()) <= kMaxOwnBullets) {
         tooManyBullets_ = false;
-        // Counted down by this frame's step below: it began with the frame.
-        ownCannon_->ResetCoolDown(Now() - uint32_t(std::max(0, dt)));
+        ownCannon_->ResetCoolDown();
     }
     for (CannonLayer* cannon : cannons_)
         if (cannon)

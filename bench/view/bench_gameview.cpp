@@ -178,6 +178,16 @@ int main()
 
     clan::GUIManager manager(recording);
     auto* view = new GameView(&manager, clan::Rect(0, 0, kWidth, kHeight));
+    // The frames' own clock: automatic fire shoots at its pace however fast
+    // the bench runs them.
+    uint32_t frameClock = 0;
+    GameViewServices services;
+    services.now = [&frameClock] { return frameClock; };
+    view->SetServices(services);
+    auto update = [&] {
+        frameClock += kFrameMs;
+        view->Update(kFrameMs);
+    };
     QuietSession session;
     view->AttachSession(&session);
     lobbywire::RoomRecord room;
@@ -210,18 +220,18 @@ int main()
     view->OnAutoFireToggle();
 
     for (int i = 0; i < 150; ++i) {
-        view->Update(kFrameMs);
+        update();
         Crowd(*view);
     }
     std::vector<double> updates;
     for (int round = 0; round < 20; ++round) {
         Crowd(*view);
         Liven(*view, session, round);
-        view->Update(kFrameMs);
+        update();
         for (int f = 0; f < 10; ++f) {
             recording.clear_records();
             const auto t0 = Clock::now();
-            view->Update(kFrameMs);
+            update();
             view->render(recording);
             updates.push_back(MsSince(t0));
         }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "clan/Exception.h"
+#include "clan/System.h"
 #include "platform/MessageBox.h"
 
 #include <stdexcept>
@@ -20,6 +21,10 @@ public:
     std::string throwAt;
     int frames = 2;
     std::string boxText, boxCaption;
+    // A fake program clock, and how long taking the input takes on it.
+    uint64_t* clockUs = nullptr;
+    uint64_t inputUs = 0;
+    std::vector<int> updates;
 
     void Step(const std::string& s)
     {
@@ -37,11 +42,18 @@ public:
     void LoadResources() override { Step("resources"); }
     void InitWindow() override { Step("init-window"); }
     bool HasMainWindow() const override { return true; }
-    void UpdateMainWindow(int) override
+    void TakeInput() override
+    {
+        Step("input");
+        if (clockUs)
+            *clockUs += inputUs;
+    }
+    void UpdateMainWindow(int ms) override
     {
         if (frames-- == 0)
             Quit();
         Step("update");
+        updates.push_back(ms);
     }
     void ProcessGuiMessages() override { Step("gui"); }
     void PumpToolkit() override { Step("toolkit"); }
@@ -83,8 +95,24 @@ TEST(FrameApp, StartUpLoopAndShutdownOrder)
     EXPECT_EQ(FrameApp::Instance(), &app);
     EXPECT_EQ(app.Run({"/opt/game/bin/tableclient", "/RoomToken:tok"}), 0);
     EXPECT_EQ(GetGlobalSettings().GetRoomToken(), "tok");
-    auto frame = std::vector<std::string>{"update", "gui", "toolkit"};
+    auto frame = std::vector<std::string>{"input", "update", "gui", "toolkit"};
     EXPECT_EQ(app.steps, Join(Join(Join(Join(kStart, frame), frame), frame), kEnd));
+}
+
+// The frame's time is read after its input is taken: the update then covers
+// the time up to its own start, on the clock the input was judged on.
+TEST(FrameApp, TheFrameTimeIsReadAfterTheInputIsTaken)
+{
+    uint64_t now = 1000000;
+    clan::System::set_clock([&now] { return now; });
+    {
+        StepApp app;
+        app.clockUs = &now;
+        app.inputUs = 30000;
+        EXPECT_EQ(app.Run({"/opt/game/bin/tableclient"}), 0);
+        EXPECT_EQ(app.updates, (std::vector<int>{30, 30, 30}));
+    }
+    clan::System::set_clock(nullptr);
 }
 
 TEST(FrameApp, ExceptionShowsHelpAndShutsDown)
@@ -94,8 +122,9 @@ TEST(FrameApp, ExceptionShowsHelpAndShutsDown)
         std::vector<std::string> before;
     } cases[] = {
         {"windows", {"crash-hook", "hooks", "modules", "display", "hook", "windows"}},
-        {"update", Join(kStart, {"update"})},
-        {"gui", Join(kStart, {"update", "gui"})},
+        {"input", Join(kStart, {"input"})},
+        {"update", Join(kStart, {"input", "update"})},
+        {"gui", Join(kStart, {"input", "update", "gui"})},
     };
     for (const Case& c : cases) {
         StepApp app;
@@ -182,8 +211,9 @@ TEST(FrameApp, UserFieldsOnlyForTheGamesHosts)
         app.ExpandUrl(url);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(url, c.expanded ? c.expanded : c.url);
-        if (!c.expanded)
+        if (!c.expanded) {
             EXPECT_NE(log.find("outside the game's hosts"), std::string::npos) << c.url;
+        }
         EXPECT_EQ(log.find("evil"), std::string::npos) << "the address is not logged: " << log;
     }
 }

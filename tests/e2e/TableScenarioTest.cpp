@@ -357,11 +357,11 @@ int SentAngle(const std::string& shot)
     return int16_t(std::stoi(shot.substr(14, 2) + shot.substr(12, 2), nullptr, 16));
 }
 
-// Clicks at five places 0.3 s apart while the client stalls: when it goes on,
-// each is a shot at the barrel angle of its own click, at once, for each came a
-// cool-down after the one before; the pointer that moved on after them aims
-// nothing of theirs.
-TEST_F(TableScenario, FiveClicksOfAStalledFrameFlyAtTheirOwnAngles)
+// Clicks at five places 0.3 s apart while the client stalls: when it goes on
+// it takes them all at once, and a click is judged when it is taken. The
+// first is a shot at the barrel angle of its own click; the others come
+// within its cool-down and are refused, then and later.
+TEST_F(TableScenario, InAFrozenSecondTheFirstClickFiresAtItsOwnAngleAndTheRestAreRefused)
 {
     Table table;
     PlayRun run;
@@ -375,18 +375,15 @@ TEST_F(TableScenario, FiveClicksOfAStalledFrameFlyAtTheirOwnAngles)
     std::vector<Step> steps{Point(640, 450), Wait(0.5)};
     for (const Step& s : Stalled(clicks))
         steps.push_back(s);
-    // The fifth shot, and a while for any that should not come.
-    steps.push_back(UntilLogged("request game sub=3 body=05000000", 10));
-    steps.push_back(Wait(1));
+    // The first shot, and a while for any that should not come.
+    steps.push_back(UntilLogged("request game sub=3 body=01000000", 10));
+    steps.push_back(Wait(1.5));
     Play(table, steps, run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
     const std::vector<std::string> shots = run.GameRequests("0300");
-    ASSERT_EQ(shots.size(), 5u) << run.log;
-    for (size_t i = 0; i < 5; ++i) {
-        SCOPED_TRACE(i);
-        EXPECT_EQ(shots[i].substr(0, 12), Fire(uint32_t(i + 1)).substr(0, 12));
-        EXPECT_NEAR(SentAngle(shots[i]), AngleToward(places[i][0], places[i][1]), 1) << shots[i];
-    }
+    ASSERT_EQ(shots.size(), 1u) << run.log;
+    EXPECT_EQ(shots[0].substr(0, 12), Fire(1).substr(0, 12));
+    EXPECT_NEAR(SentAngle(shots[0]), AngleToward(places[0][0], places[0][1]), 1) << shots[0];
 }
 
 // Two clicks 50 ms apart in a stall: the second comes within the cool-down of

@@ -69,9 +69,13 @@ public:
     }
     void Update(int ms) override
     {
-        clock_ += uint32_t(ms);
+        if (advanceClock)
+            clock_ += uint32_t(ms);
         GameView::Update(ms);
     }
+    // Off: the test moves the clock itself, as the main loop's time passes
+    // between the updates.
+    bool advanceClock = true;
 
 private:
     uint32_t& clock_;

@@ -1,4 +1,4 @@
-// The table as a player meets it: presses judged by their own times,
+// The table as a player meets it: presses judged when the program takes them,
 // sitting down again, tips that have a size, freezes, a draw without a
 // prize, texts GBK lacks, the lack of gold told by our own package, and
 // the pace of the table's actions and message strip.
@@ -25,39 +25,9 @@ lobbywire::Bytes Balance(uint32_t bullets, int64_t gold)
     return lobbywire::Bytes().U32(0).U32(bullets).U64(uint64_t(gold));
 }
 
-// The bullet ids of the shots sent so far.
-std::vector<uint32_t> ShotIds(const std::vector<Request>& sent)
-{
-    std::vector<uint32_t> ids;
-    for (const Request& r : sent)
-        if (r.id == GameClient::kReqFire)
-            ids.push_back(U32At(r.body, 0) & 0xFFFFFF);
-    return ids;
-}
-
 struct PlayTest : GameViewFixture {
     const clan::Point sea{640, 300};
 
-    void MoveTo(const clan::Point& at)
-    {
-        clan::InputEvent e;
-        e.device = clan::InputEvent::pointer;
-        e.type = clan::InputEvent::pointer_moved;
-        e.mouse_pos = at;
-        view->OnPointerMoved(e);
-    }
-    // What the GUI manager delivers in one frame: a move, then press and release.
-    void ClickInThisFrame() { ClickInThisFrame(sea); }
-    void ClickInThisFrame(const clan::Point& at)
-    {
-        MoveTo(at);
-        Click(at);
-    }
-    void SpaceInThisFrame()
-    {
-        Key(clan::keycode_space, clan::InputEvent::pressed);
-        Key(clan::keycode_space, clan::InputEvent::released);
-    }
     // Frames of 20 ms for the given time.
     void Run(int ms)
     {
@@ -87,60 +57,6 @@ struct PlayTest : GameViewFixture {
 
 // --- Presses ----------------------------------------------------------------------------
 
-// Presses that carry no time of their own happen as the view gets them; those
-// with times are judged by them, so a slow frame changes nothing: its presses
-// leave at once, in order, and none waits for a later frame.
-TEST_F(PlayTest, PressesAreJudgedByTheirOwnTimesWhateverTheFramesBringTogether)
-{
-    Play(0, -1);
-    CoolDown();
-    // A frame after a stall hands over three clicks and two Space taps made 300 ms apart.
-    view->Update(1600);
-    const uint32_t stalled = clock - 1600;
-    for (int i = 0; i < 5; ++i) {
-        clan::InputEvent e;
-        e.time = stalled + 100 + 300 * uint32_t(i);
-        if (i == 2 || i == 4) {
-            clan::GUIMessage msg;
-            msg.type = clan::GUIMessage::input;
-            msg.target = view;
-            e.device = clan::InputEvent::keyboard;
-            e.id = clan::keycode_space;
-            for (auto type : {clan::InputEvent::pressed, clan::InputEvent::released}) {
-                e.type = type;
-                msg.input_event = e;
-                view->OnKeyInput(msg);
-            }
-            continue;
-        }
-        e.device = clan::InputEvent::pointer;
-        e.id = clan::mouse_left;
-        e.mouse_pos = sea;
-        e.type = clan::InputEvent::pressed;
-        view->OnInputPressed(e);
-        e.type = clan::InputEvent::released;
-        view->OnInputReleased(e);
-    }
-    std::vector<uint32_t> ids = ShotIds(Requests());
-    ASSERT_EQ(ids.size(), 5u) << "all of them at once";
-    for (size_t i = 1; i < ids.size(); ++i)
-        EXPECT_EQ(ids[i], ids[0] + i);
-    Run(2000);
-    EXPECT_EQ(ShotIds(Requests()).size(), 5u) << "and nothing later";
-
-    // Presses in frames of their own keep the cannon's rate: one that comes
-    // within the cool-down is refused, and nothing of it fires later.
-    session.sent.clear();
-    ClickInThisFrame();
-    Run(100);
-    ClickInThisFrame();
-    Run(120);
-    EXPECT_EQ(ShotIds(Requests()).size(), 1u);
-    ClickInThisFrame();
-    Run(1000);
-    EXPECT_EQ(ShotIds(Requests()).size(), 2u);
-}
-
 // One shot the row expects: the angle its press aimed at and its bet (level).
 struct ExpectedShot {
     int degrees;
@@ -161,9 +77,10 @@ struct PressRow {
 
 void PrintTo(const PressRow& row, std::ostream* os) { *os << row.name; }
 
-// A shot the view sent: the angle its request carries, the bet the server
-// applies to it (the last bet asked for before it), and its bullet as it left.
+// A shot the view sent: when, the angle its request carries, the bet the
+// server applies to it, and its bullet as it left.
 struct SentShot {
+    uint32_t time;
     int16_t angle;
     uint16_t level;
     bool bullet;
@@ -172,12 +89,16 @@ struct SentShot {
 };
 
 // Runs a row: the table played with the own player at chair 0, the cannon
-// ready, then the steps; times are ms from the row's start.
+// ready, then the steps, as the main loop runs them: time passes (Pass), the
+// frame's input is taken at the program's clock, then the update runs with
+// the time since the last one (Update).
 struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
-    uint32_t start = 0;
-    uint16_t startLevel = 0;
     std::vector<SentShot> sent;
     clan::Point pointer;
+    // The server's model: the bet it confirmed last, and where in the
+    // requests a leave of play ended the ones it had not answered.
+    uint16_t confirmed = 0;
+    std::vector<std::pair<size_t, uint16_t>> leaves;
 
     // Places around the own cannon at plain angles.
     clan::Point Aim(int degrees) const
@@ -192,46 +113,31 @@ struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
         default: ADD_FAILURE() << degrees; return c;
         }
     }
-    uint32_t At(uint32_t t)
-    {
-        EXPECT_LE(start + t, clock) << "a press cannot come before its frame has begun";
-        return start + t;
-    }
-    clan::InputEvent Pointer(clan::InputEvent::Type type, const clan::Point& at, uint32_t time)
+    clan::InputEvent Pointer(clan::InputEvent::Type type, const clan::Point& at)
     {
         clan::InputEvent e;
         e.device = clan::InputEvent::pointer;
         e.type = type;
         e.id = type == clan::InputEvent::pointer_moved ? clan::keycode_unknown : clan::mouse_left;
         e.mouse_pos = at;
-        e.time = time;
         return e;
     }
     void Move(const clan::Point& at)
     {
         pointer = at;
-        view->OnPointerMoved(Pointer(clan::InputEvent::pointer_moved, at, clock));
+        view->OnPointerMoved(Pointer(clan::InputEvent::pointer_moved, at));
     }
-    void Press(uint32_t t, const clan::Point& at)
-    {
-        const uint32_t time = At(t);
-        view->OnInputPressed(Pointer(clan::InputEvent::pressed, at, time));
-        view->OnInputReleased(Pointer(clan::InputEvent::released, at, time));
-    }
-    void KeyAt(uint32_t t, int id, bool release)
+    void KeyEvent(int id, clan::InputEvent::Type type)
     {
         clan::GUIMessage msg;
         msg.type = clan::GUIMessage::input;
         msg.target = view;
-        msg.input_event.device = clan::InputEvent::keyboard;
+        msg.input_event.device = id == clan::mouse_wheel_up || id == clan::mouse_wheel_down
+                                     ? clan::InputEvent::pointer
+                                     : clan::InputEvent::keyboard;
         msg.input_event.id = id;
-        msg.input_event.time = At(t);
-        msg.input_event.type = clan::InputEvent::pressed;
+        msg.input_event.type = type;
         view->OnKeyInput(msg);
-        if (release) {
-            msg.input_event.type = clan::InputEvent::released;
-            view->OnKeyInput(msg);
-        }
     }
     // The own user's status by a status message, or by its user record.
     void Status(uint32_t status)
@@ -242,17 +148,22 @@ struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
     {
         FeedUser(kSelf, {{100, "0"}, {101, "0"}, {103, std::to_string(lobbywire::StatusCode(status))}});
     }
-    // Keeps each new shot with its bullet as it leaves.
+    // Keeps each new shot with the bet the server applies: the last one asked
+    // for before it in this play, else the one it confirmed last.
     void TakeShots()
     {
-        uint16_t level = startLevel;
-        size_t n = 0;
+        uint16_t level = confirmed;
+        size_t n = 0, at = 0;
+        auto leave = leaves.begin();
         for (const Request& r : Requests()) {
+            for (; leave != leaves.end() && leave->first <= at; ++leave)
+                level = leave->second;
+            ++at;
             if (r.id == GameClient::kReqCannonMultiple)
                 level = U16At(r.body, 0);
             if (r.id != GameClient::kReqFire || n++ < sent.size())
                 continue;
-            SentShot shot{int16_t(U16At(r.body, 4)), level, false, -1, 0};
+            SentShot shot{clock, int16_t(U16At(r.body, 4)), level, false, -1, 0};
             for (const auto* list : {&view->GetFishLayer()->GetFreeBullets(), &view->GetFishLayer()->GetLockedBullets()})
                 for (const auto& b : *list)
                     if (b->GetId() == U32At(r.body, 0)) {
@@ -263,74 +174,101 @@ struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
             sent.push_back(shot);
         }
     }
+    size_t BetRequests() const
+    {
+        size_t n = 0;
+        for (const Request& r : Requests())
+            n += r.id == GameClient::kReqCannonMultiple;
+        return n;
+    }
 };
 
-PressStep Frame(int ms)
+// Time passes: the update or the paint before took long, or the program stalled.
+PressStep Pass(int ms)
+{
+    return [ms](PressTest& t) { t.clock += uint32_t(ms); };
+}
+PressStep Update(int ms)
 {
     return [ms](PressTest& t) { t.view->Update(ms); };
+}
+// Frames of the given length without input, for the given time.
+PressStep Frames(int ms, int frame = 20)
+{
+    return [ms, frame](PressTest& t) {
+        for (int done = 0; done < ms; done += frame) {
+            t.clock += uint32_t(frame);
+            t.view->Update(frame);
+            t.TakeShots();
+        }
+    };
 }
 PressStep Move(int degrees)
 {
     return [degrees](PressTest& t) { t.Move(t.Aim(degrees)); };
 }
-// The pointer moves to the place and presses there, both at the time.
-PressStep Press(uint32_t at, int degrees)
+// The pointer moves to the place and the button is pressed and let go there.
+PressStep Press(int degrees)
 {
-    return [at, degrees](PressTest& t) {
-        const clan::Point p = t.Aim(degrees);
-        t.pointer = p;
-        t.view->OnPointerMoved(t.Pointer(clan::InputEvent::pointer_moved, p, t.At(at)));
-        t.Press(at, p);
+    return [degrees](PressTest& t) {
+        t.Move(t.Aim(degrees));
+        t.view->OnInputPressed(t.Pointer(clan::InputEvent::pressed, t.pointer));
+        t.view->OnInputReleased(t.Pointer(clan::InputEvent::released, t.pointer));
+    };
+}
+// A press where the pointer already is.
+PressStep PressHere()
+{
+    return [](PressTest& t) {
+        t.view->OnInputPressed(t.Pointer(clan::InputEvent::pressed, t.pointer));
+        t.view->OnInputReleased(t.Pointer(clan::InputEvent::released, t.pointer));
     };
 }
 // The button goes down there and stays down; then it is let go.
-PressStep Hold(uint32_t at, int degrees)
+PressStep Hold(int degrees)
 {
-    return [at, degrees](PressTest& t) {
-        const clan::Point p = t.Aim(degrees);
-        t.pointer = p;
-        t.view->OnPointerMoved(t.Pointer(clan::InputEvent::pointer_moved, p, t.At(at)));
-        t.view->OnInputPressed(t.Pointer(clan::InputEvent::pressed, p, t.At(at)));
+    return [degrees](PressTest& t) {
+        t.Move(t.Aim(degrees));
+        t.view->OnInputPressed(t.Pointer(clan::InputEvent::pressed, t.pointer));
     };
 }
 PressStep LetGo()
 {
-    return [](PressTest& t) { t.view->OnInputReleased(t.Pointer(clan::InputEvent::released, t.pointer, t.clock)); };
+    return [](PressTest& t) { t.view->OnInputReleased(t.Pointer(clan::InputEvent::released, t.pointer)); };
 }
 PressStep ShotsSoFar(size_t n)
 {
     return [n](PressTest& t) { EXPECT_EQ(t.sent.size(), n) << "shots so far"; };
 }
-// A press where the pointer already is.
-PressStep PressHere(uint32_t at)
+PressStep Space()
 {
-    return [at](PressTest& t) { t.Press(at, t.pointer); };
+    return [](PressTest& t) {
+        t.KeyEvent(clan::keycode_space, clan::InputEvent::pressed);
+        t.KeyEvent(clan::keycode_space, clan::InputEvent::released);
+    };
 }
-PressStep Space(uint32_t at)
+PressStep WheelUp()
 {
-    return [at](PressTest& t) { t.KeyAt(at, clan::keycode_space, true); };
+    return [](PressTest& t) { t.KeyEvent(clan::mouse_wheel_up, clan::InputEvent::pressed); };
 }
-PressStep WheelUp(uint32_t at)
+PressStep WheelDown()
 {
-    return [at](PressTest& t) { t.KeyAt(at, clan::mouse_wheel_up, false); };
+    return [](PressTest& t) { t.KeyEvent(clan::mouse_wheel_down, clan::InputEvent::pressed); };
+}
+PressStep AutoFireKey()
+{
+    return [](PressTest& t) { t.KeyEvent('A', clan::InputEvent::released); };
 }
 PressStep Confirm(uint16_t level)
 {
     return [level](PressTest& t) {
         t.Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(level));
+        t.confirmed = level;
     };
 }
 PressStep Gold(int64_t gold)
 {
     return [gold](PressTest& t) { t.Game(GameClient::kMsgOwnBalance, Balance(0, gold)); };
-}
-PressStep Status(uint32_t status)
-{
-    return [status](PressTest& t) { t.Status(status); };
-}
-PressStep Record(uint32_t status)
-{
-    return [status](PressTest& t) { t.Record(status); };
 }
 PressStep Version(bool tooOld)
 {
@@ -349,6 +287,56 @@ PressStep NoBulletsInFlight()
 {
     return [](PressTest& t) { t.view->GetFishLayer()->Clear(); };
 }
+// The player leaves play: the server, which seats the player again at the
+// bet it confirmed last, answers none of the requests it had not answered.
+PressStep Leave(PressStep how)
+{
+    return [how](PressTest& t) {
+        t.leaves.emplace_back(t.Requests().size(), t.confirmed);
+        how(t);
+    };
+}
+PressStep Status(uint32_t status)
+{
+    return [status](PressTest& t) { t.Status(status); };
+}
+PressStep Record(uint32_t status)
+{
+    return [status](PressTest& t) { t.Record(status); };
+}
+// The game client attached again and the table's scene in, as when the game
+// session starts anew; the own cannon is back at the server's bet.
+PressStep AttachAgain()
+{
+    return [](PressTest& t) {
+        t.view->AttachGameFrame(t.client.get());
+        t.Feed(t.server->SceneRecord());
+    };
+}
+// Stands up, sits down again at chair 0 and plays.
+PressStep StandUpAndSitAgain()
+{
+    return [](PressTest& t) {
+        t.Status(GameUser::kFree);
+        ASSERT_EQ(t.view->GetOwnCannon(), nullptr);
+        t.Record(GameUser::kPlay);
+        t.view->AttachGameFrame(t.client.get());
+        t.Feed(t.server->SceneRecord());
+        for (int i = 0; i < 100 && !t.view->GetOwnCannon(); ++i) {
+            t.clock += 20;
+            t.view->Update(20);
+        }
+        ASSERT_NE(t.view->GetOwnCannon(), nullptr);
+    };
+}
+// The table is entered again with the own user looking on, then playing.
+PressStep EnterLookingOn()
+{
+    return [](PressTest& t) {
+        t.Self()->SetStatus(GameUser::kLookon);
+        t.client->SigEnterTable()();
+    };
+}
 
 auto Bets(uint16_t highest, uint16_t start, uint16_t lowest = 1)
 {
@@ -362,67 +350,95 @@ auto Bets(uint16_t highest, uint16_t start, uint16_t lowest = 1)
 // A player at the bet of 1000 with gold for one shot at it.
 const auto kThousand = Bets(1000, 1000);
 // The level of 10, the table's default, and of the bets the rows use.
-const uint16_t k10 = 1, k20 = 2, k30 = 3, k200 = 11, k1000 = 13;
+const uint16_t k1 = 0, k10 = 1, k20 = 2, k30 = 3, k200 = 11, k300 = 21, k500 = 12, k1000 = 13;
 
-// A shot that cannot be paid asks for a lower bet; the server's answer comes
-// after the player left play and came back: nothing of that press fires.
-PressRow LeaveBeforeTheLowering(const char* name, PressStep leave, PressStep back)
+// A press that must lower the bet fires at once at the lowered bet; a second
+// click `ms` later meets its cool-down and changes nothing.
+PressRow LoweringThenASecondClick(const char* name, int ms)
 {
     return {name, kThousand, Gold(1200),
-            {Press(0, 0), Frame(300), Press(300, 45), leave, back, Confirm(k200), Frame(1000)},
-            {{0, k1000}}, {}};
+            {Frames(20), Press(0), Frames(300), Press(45), Pass(ms), Press(-45), Update(ms), Frames(1000)},
+            {{0, k1000}, {45, k200}},
+            [](PressTest& t) { EXPECT_EQ(t.BetRequests(), 1u) << "one lowering"; }};
+}
+
+// A bet asked for before a leave of play and never answered: after the
+// return the shots are at the bet the server has, the one it confirmed.
+PressRow LeaveWithABetAsked(const char* name, PressStep leave, PressStep back)
+{
+    return {name, Bets(500, 10), {},
+            {Frames(20), WheelUp(), Frames(100), Leave(leave), back, Frames(300), Press(45), Frames(1000)},
+            {{45, k10}}, {}};
 }
 
 const std::vector<PressRow> kPressRows = {
-    {"FivePressesOfAStalledFrame300msApartEachFlyAtTheirOwnPlace", {}, {},
-     {Frame(1600), Press(100, 0), Press(400, 45), Press(700, -45), Press(1000, 30), Press(1300, -60), Move(45),
-      Frame(1000)},
-     {{0, k10}, {45, k10}, {-45, k10}, {30, k10}, {-60, k10}},
+    // The frames' and the presses' times.
+    {"APressHeldDownAfterASlowUpdateFiresACoolDownApart", {}, {},
+     {Frames(20), Pass(250), Hold(0), Update(250), Frames(600), LetGo(), Frames(1000)},
+     {{0, k10}, {0, k10}, {0, k10}, {0, k10}}, {}},
+    {"ThePressesOfAStallFireTheFirstAtItsOwnAimAndRefuseTheRest", {}, {},
+     {Frames(20), Pass(1600), Press(0), Press(45), Press(-45), Space(), Press(30), Move(-60), Update(1600),
+      Frames(1000)},
+     {{0, k10}},
      [](PressTest& t) {
-         EXPECT_NEAR(t.view->GetOwnCannon()->GetSpriteAngle(), 45, 1) << "the barrel follows the pointer on";
+         EXPECT_NEAR(t.view->GetOwnCannon()->GetSpriteAngle(), -60, 1) << "the barrel follows the pointer on";
      }},
+    {"HeldFireReleasedInAStalledFrameFiresNoMore", {}, {},
+     {Frames(20), Hold(0), Frames(400), ShotsSoFar(3), Pass(500), LetGo(), Update(500), Frames(1000)},
+     {{0, k10}, {0, k10}, {0, k10}}, {}},
+    {"AutomaticFireAfterAStallFiresOnceThenACoolDownApart", {}, [](PressTest& t) { t.Self()->SetUserType(1); },
+     {Frames(20), Move(30), AutoFireKey(), Frames(100), Pass(1000), Update(1000), ShotsSoFar(2), Frames(400),
+      AutoFireKey(), Frames(1000)},
+     {{30, k10}, {30, k10}, {30, k10}, {30, k10}}, {}},
     {"TwoPressesOfALaterFrameWithinTheCoolDownAreBothRefused", {}, {},
-     {Press(0, 0), Frame(100), Press(50, 45), Press(90, -45), Frame(1000)},
+     {Frames(20), Press(0), Pass(100), Press(45), Press(-45), Update(100), Frames(1000)},
      {{0, k10}}, {}},
-    {"PressesOfOneFrameMeetTheCoolDownByTheirOwnTimesNotTheirOrder", {}, {},
-     {Press(0, 0), Frame(300), Press(150, 45), Press(250, -45), Frame(1000)},
+    {"APressACoolDownAfterTheLastShotFires", {}, {},
+     {Frames(20), Press(0), Frames(180), Press(45), Frames(20), Press(-45), Frames(1000)},
      {{0, k10}, {-45, k10}}, {}},
     {"APressWithoutAMoveAimsAtThePointerNotWhereAnEarlierShotTurnedTheBarrel", {}, {},
-     {Frame(600), Press(100, 0), Press(400, 45), Move(-45), Frame(220), PressHere(700), PressHere(810), Frame(1000)},
+     {Frames(20), Press(0), Frames(300), Press(45), Move(-45), Frames(300), PressHere(), Frames(1000)},
      {{0, k10}, {45, k10}, {-45, k10}}, {}},
-    {"HeldFireGoesOnACoolDownAfterThePressNotAfterTheFrameThatHandledIt", {}, {},
-     {Frame(100), Hold(20, 0), Frame(100), ShotsSoFar(1), Frame(20), ShotsSoFar(2), LetGo(), Frame(1000)},
-     {{0, k10}, {0, k10}}, {}},
-    {"HeldFireGoesOnAfterAPressWhoseCoolDownRanOutInTheStall", {}, {},
-     {Frame(600), Hold(100, 0), ShotsSoFar(1), Frame(20), ShotsSoFar(2), LetGo(), Frame(1000)},
-     {{0, k10}, {0, k10}}, {}},
     {"SpaceAimsWhereThePointerLastWas", {}, {},
-     {Frame(20), Move(30), Space(20), Frame(300), Move(-60), Space(320), Frame(1000)},
+     {Frames(20), Move(30), Space(), Frames(300), Move(-60), Space(), Frames(1000)},
      {{30, k10}, {-60, k10}}, {}},
-    {"AShotThatCannotBePaidFliesAtItsOwnPressWhenTheLowerBetIsConfirmed", kThousand, Gold(1200),
-     {Frame(700), Press(100, 0), Press(400, 45), Move(-45), Frame(220), Confirm(k200), Frame(1000)},
+    // Bets.
+    LoweringThenASecondClick("ALoweringPressThenASecondClick60msLater", 60),
+    LoweringThenASecondClick("ALoweringPressThenASecondClick160msLater", 160),
+    {"APressThatMustLowerTheBetFiresAtOnceAtTheLoweredBet", kThousand, Gold(1200),
+     {Frames(20), Press(0), Frames(300), Press(45), ShotsSoFar(2), Move(-45), Frames(200), Confirm(k200),
+      Frames(1000)},
      {{0, k1000}, {45, k200}},
      [](PressTest& t) {
-         EXPECT_NEAR(t.view->GetOwnCannon()->GetSpriteAngle(), -45, 1) << "the barrel is back at the pointer";
+         EXPECT_NEAR(t.view->GetOwnCannon()->GetSpriteAngle(), -45, 1) << "the barrel is at the pointer";
+         EXPECT_NE(t.view->GetTips()->FindThing(GameView::kLackTipId), nullptr) << "the lowering is told";
      }},
-    {"RefusedPressesDoNotFireAfterTheStatusMessageTookThePlayerOutOfPlayAndBack", {}, {},
-     {Frame(400), Press(100, 0), Press(150, 45), Press(200, -45), Status(GameUser::kSit), Status(GameUser::kPlay),
-      Frame(1000)},
-     {{0, k10}}, {}},
-    LeaveBeforeTheLowering("ALoweredShotIsDroppedByAStatusMessageToSit", Status(GameUser::kSit),
-                           Status(GameUser::kPlay)),
-    LeaveBeforeTheLowering("ALoweredShotIsDroppedByAStatusMessageToReady", Status(GameUser::kReady),
-                           Status(GameUser::kPlay)),
-    LeaveBeforeTheLowering("ALoweredShotIsDroppedByLookingOn", Status(GameUser::kLookon), Status(GameUser::kPlay)),
-    LeaveBeforeTheLowering("ALoweredShotIsDroppedByTheUserRecord", Record(GameUser::kSit), Record(GameUser::kPlay)),
-    LeaveBeforeTheLowering("ALoweredShotIsDroppedByStandingUp", Status(GameUser::kFree), [](PressTest&) {}),
+    {"ALoweringThenAWheelStep", kThousand, Gold(1450),
+     {Frames(20), Press(0), Frames(300), Press(45), Frames(20), WheelUp(), Confirm(k300), Gold(5000), Frames(300),
+      Press(-45), Confirm(k500), Frames(1000)},
+     {{0, k1000}, {45, k300}, {-45, k500}}, {}},
+    {"ALoweringNeverAnswered", kThousand, Gold(1200),
+     {Frames(20), Press(0), Frames(300), Press(45), Frames(60000, 100), Gold(5000), Press(30), Frames(20), WheelUp(),
+      Frames(300), Press(-60), Frames(1000)},
+     {{0, k1000}, {45, k200}, {30, k200}, {-60, k300}}, {}},
+    {"APress100msAfterAShotShortOfGoldIsRefusedAndLowersNothing", kThousand, Gold(1200),
+     {Frames(20), Press(0), Pass(100), Press(45), Update(100), Frames(1000)},
+     {{0, k1000}},
+     [](PressTest& t) {
+         EXPECT_EQ(t.BetRequests(), 0u);
+         EXPECT_EQ(t.view->GetTips()->FindThing(GameView::kLackTipId), nullptr);
+     }},
     {"APressRightAfterAWheelStepFliesAtTheAskedForBet", Bets(500, 10), {},
-     {Frame(600), WheelUp(100), Press(200, 0), Press(500, 45), Frame(220), Confirm(k20), Frame(1000)},
+     {Frames(20), WheelUp(), Press(0), Frames(300), Press(45), Frames(20), Confirm(k20), Frames(1000)},
      {{0, k20}, {45, k20}}, {}},
     {"PressesBetweenTwoQuickWheelStepsAndTheirAnswersFlyAtTheLastBetAskedFor", Bets(500, 10), {},
-     {Frame(600), WheelUp(100), WheelUp(150), Press(200, 0), Confirm(k20), Frame(300), Press(850, 45), Confirm(k30),
-      Frame(1000)},
+     {Frames(20), WheelUp(), WheelUp(), Press(0), Confirm(k20), Frames(300), Press(45), Confirm(k30),
+      Frames(1000)},
      {{0, k30}, {45, k30}}, {}},
+    {"ABetAnswerFromBeforeALeaveAnswersNothingAfterTheReturn", Bets(500, 10), {},
+     {Frames(20), WheelUp(), Leave(Status(GameUser::kSit)), Status(GameUser::kPlay), WheelDown(), Confirm(k20),
+      Frames(300), Press(0), Frames(1000)},
+     {{0, k1}}, {}},
     {"APressThatRaisesTheBetFiresAtItsOwnAndTheNextAtTheRaisedOne", Bets(1000, 10, 10),
      [](PressTest& t) {
          t.Game(GameClient::kMsgOwnBalance, Balance(0, 5000));
@@ -431,22 +447,29 @@ const std::vector<PressRow> kPressRows = {
          auto* panel = dynamic_cast<UnlockCannonLayer*>(t.view->get_named_item("unlockcannon_layer"));
          ASSERT_TRUE(panel && panel->IsHigher());
      },
-     {Frame(600), Press(100, 0), Press(400, 45), Frame(220), Confirm(k10), Frame(1000)},
-     {{0, 0}, {45, k10}}, {}},
+     {Frames(20), Press(0), Frames(300), Press(45), Frames(20), Confirm(k10), Frames(1000)},
+     {{0, k1}, {45, k10}}, {}},
+    // Refusals that leave nothing behind.
     {"APressWithoutGoldIsRefusedAndNothingFiresWhenGoldComes", Bets(1000, 1), Gold(1),
-     {Frame(800), Press(100, 0), Press(400, 45), Press(700, -45), Gold(100), Frame(1000), Press(1800, 30),
-      Frame(1000)},
-     {{0, 0}, {30, 0}}, {}},
+     {Frames(20), Press(0), Frames(300), Press(45), Frames(300), Press(-45), Gold(100), Frames(1000), Press(30),
+      Frames(1000)},
+     {{0, k1}, {30, k1}}, {}},
     {"PressesOfAnOutdatedClientAreRefusedAndNothingFiresOnceItIsNot", {}, Version(true),
-     {Frame(800), Press(100, 0), Press(400, 45), Version(false), Frame(1000), Press(1800, 30), Frame(1000)},
+     {Frames(20), Press(0), Frames(300), Press(45), Version(false), Frames(1000), Press(30), Frames(1000)},
      {{30, k10}},
      [](PressTest& t) {
          EXPECT_EQ(t.view->GetVersionWarnings(), 3) << "the message's own, then each refused press says why";
      }},
     {"PressesAtTheBulletLimitAreRefusedAndNothingFiresOnceBulletsEnd", {}, OwnBulletsInFlight(19),
-     {Frame(800), Press(100, 0), Press(400, 45), Press(700, -45), Frame(1000), NoBulletsInFlight(), Press(1800, 30),
-      Frame(1000)},
+     {Frames(20), Press(0), Frames(300), Press(45), Frames(300), Press(-45), Frames(1000), NoBulletsInFlight(),
+      Press(30), Frames(1000)},
      {{0, k10}, {30, k10}}, {}},
+    // Every way of leaving play.
+    LeaveWithABetAsked("LeavingByAStatusMessage", Status(GameUser::kSit), Status(GameUser::kPlay)),
+    LeaveWithABetAsked("LeavingByTheUserRecord", Record(GameUser::kSit), Record(GameUser::kPlay)),
+    LeaveWithABetAsked("LeavingByStandingUp", StandUpAndSitAgain(), [](PressTest&) {}),
+    LeaveWithABetAsked("LeavingByLookingOnAtTheTablesEntry", EnterLookingOn(), Status(GameUser::kPlay)),
+    LeaveWithABetAsked("LeavingByAttachingTheGameClientAgain", AttachAgain(), [](PressTest&) {}),
 };
 
 TEST_P(PressTest, FiresOnceAtItsOwnAimAndBetOrIsRefused)
@@ -459,9 +482,9 @@ TEST_P(PressTest, FiresOnceAtItsOwnAimAndBetOrIsRefused)
         row.setup(*this);
     CoolDown();
     view->Update(20);
-    startLevel = uint16_t(view->GetOwnCannon()->GetLevel());
+    static_cast<ClockedGameView*>(view)->advanceClock = false;
+    confirmed = uint16_t(view->GetOwnCannon()->GetLevel());
     session.sent.clear();
-    start = clock;
     for (size_t i = 0; i < row.steps.size(); ++i) {
         row.steps[i](*this);
         TakeShots();
@@ -474,6 +497,9 @@ TEST_P(PressTest, FiresOnceAtItsOwnAimAndBetOrIsRefused)
         ASSERT_TRUE(sent[i].bullet);
         EXPECT_EQ(sent[i].bulletLevel, row.shots[i].level) << "the bullet's bet";
         EXPECT_NEAR(sent[i].bulletAngle, row.shots[i].degrees, 1);
+        if (i > 0) {
+            EXPECT_GE(int32_t(sent[i].time - sent[i - 1].time), CannonLayer::kCoolDown) << "apart";
+        }
     }
     if (row.check)
         row.check(*this);

@@ -288,14 +288,15 @@ TEST_F(GameViewFixture, AShotThePlayerCannotPayLowersTheBetFirst)
     Game(GameClient::kMsgOwnBalance, OwnBalance(0, 250));
     CoolDown();
     view->Fire();
-    // 1000, 800, 500 and 300 cost too much; 200 (level 11) is asked for, no bullet yet.
-    ASSERT_EQ(RequestIds(), (Ids{GameClient::kReqCannonMultiple}));
+    // 1000, 800, 500 and 300 cost too much; 200 (level 11) is asked for, and
+    // the shot follows it at once: the server applies the two in order.
+    ASSERT_EQ(RequestIds(), (Ids{GameClient::kReqCannonMultiple, GameClient::kReqFire}));
     EXPECT_EQ(U16At(Requests()[0].body, 0), 11);
     EXPECT_EQ(app.fetched, std::vector<std::string>{"tarq4/LackBullet"}) << "the game's script is asked through the application";
+    EXPECT_EQ(view->GetGoldNumber(0)->get_number(), 50);
     session.sent.clear();
     Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(11));
-    EXPECT_EQ(RequestIds(), (Ids{GameClient::kReqFire})) << "the confirmed bet fires the waiting shot";
-    EXPECT_EQ(view->GetGoldNumber(0)->get_number(), 50);
+    EXPECT_TRUE(RequestIds().empty()) << "the answer fires nothing";
 }
 
 TEST_F(GameViewFixture, TheWheelStepsTheBetWithinTheTableLimits)
@@ -630,8 +631,9 @@ TEST_F(GameViewFixture, ALongChatLineWrapsInsideItsBubbleAndDrawsNoBreakAsAGlyph
         }
         EXPECT_GE(runs, 3) << "longer than the bubble: wrapped into lines";
         for (const clan::DrawRecord& r : canvas.records_of_kind(clan::DrawRecord::text_run))
-            if (r.clipped && r.clip == shown)
+            if (r.clipped && r.clip == shown) {
                 EXPECT_LE(r.dest.right, float(bubble.right)) << r.text;
+            }
         std::string kept;
         for (size_t k = 0; k < text.size(); ++k) {
             const unsigned char c = static_cast<unsigned char>(text[k]);
