@@ -41,9 +41,12 @@ size_t Count(const std::string& text, const std::string& part)
 // A shell stand-in for the trial program.
 std::vector<std::string> Sh(const std::string& script) { return {"/bin/sh", "-c", script}; }
 
-// A stand-in's start: it writes its id (its group's too) to the file and
-// leaves a helper running in its group, as WebKit leaves its processes.
-std::string Starts(const std::string& pidFile) { return "echo $$ > '" + pidFile + "'; sleep 30 & "; }
+// A stand-in's start: it leaves a helper running, as WebKit leaves its
+// processes, and writes its id and the helper's to the file.
+std::string Starts(const std::string& pidFile)
+{
+    return "sleep 60 & echo $$ $! > '" + pidFile + ".new'; mv '" + pidFile + ".new' '" + pidFile + "'; ";
+}
 
 // Asks as the UI thread does, once a turn, until the answer is in; the turns
 // taken while it was pending are counted.
@@ -60,16 +63,24 @@ Answer AskUntilAnswered(wui::WebSandbox& sandbox, int* pendingTurns = nullptr)
     return a;
 }
 
-pid_t ReadPid(const std::string& file)
+// The stand-in's id, or its helper's.
+pid_t ReadPid(const std::string& file, bool helper = false)
 {
     std::ifstream in(file);
-    pid_t pid = 0;
-    in >> pid;
-    return pid;
+    pid_t pid = 0, helperPid = 0;
+    in >> pid >> helperPid;
+    return helper ? helperPid : pid;
 }
 
-// The processes of the group that still run (a zombie runs no more; one not
-// ours stays a zombie where nobody reaps orphans).
+// Runs on: neither gone nor a zombie (one not ours stays a zombie where
+// nobody reaps orphans).
+bool Runs(const std::string& stat)
+{
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z' && stat[close + 2] != 'X';
+}
+
+// The processes of the group that still run.
 std::vector<pid_t> LiveMembers(pid_t group)
 {
     std::vector<pid_t> live;
@@ -87,22 +98,25 @@ std::vector<pid_t> LiveMembers(pid_t group)
         char state = 0;
         int parent = 0, pgrp = 0;
         if (std::sscanf(stat.c_str() + close + 1, " %c %d %d", &state, &parent, &pgrp) == 3 && pgrp == group &&
-            state != 'Z' && state != 'X')
+            Runs(stat))
             live.push_back(pid);
     }
     closedir(proc);
     return live;
 }
 
-// The trial whose id the file holds is reaped (no zombie of ours) and its
-// group is gone; the kill reaches the helpers a moment after the answer.
+// The trial whose id the file holds is reaped (no zombie of ours), and its
+// helper and whatever else of its group are gone: the kill reaches them a
+// moment after the answer.
 void ExpectNothingLeft(const std::string& pidFile)
 {
-    const pid_t pid = ReadPid(pidFile);
+    const pid_t pid = ReadPid(pidFile), helper = ReadPid(pidFile, true);
     ASSERT_GT(pid, 0);
+    ASSERT_GT(helper, 0);
     EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "the trial " << pid << " is not reaped";
-    EXPECT_TRUE(xvfbrun::WaitFor([&] { return LiveMembers(pid).empty(); }, 50))
-        << LiveMembers(pid).size() << " processes of the trial's group run on";
+    const std::string helperStat = "/proc/" + std::to_string(helper) + "/stat";
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return !Runs(xvfbrun::ReadFile(helperStat)) && LiveMembers(pid).empty(); }, 50))
+        << "the trial's helper or group runs on";
 }
 
 } // namespace
@@ -170,8 +184,7 @@ TEST(WebSandbox, StoppingKillsATrialStillRunning)
     testing::internal::CaptureStderr();
     wui::WebSandbox sandbox(Sh(Starts(pidFile) + "exec sleep 30"), 60000);
     sandbox.Start();
-    ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadPid(pidFile) > 0 && LiveMembers(ReadPid(pidFile)).size() == 2; },
-                                 100));
+    ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadPid(pidFile) > 0; }, 100));
     sandbox.Stop();
     ExpectNothingLeft(pidFile);
     EXPECT_EQ(sandbox.Ask(), Answer::Off);
