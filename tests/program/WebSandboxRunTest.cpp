@@ -10,6 +10,7 @@
 #include "base/AppSettings.h"
 #include "program/GameApp.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 #include "support/WebPages.h"
 #include "support/XvfbRun.h"
 #include "wui/HostWindow.h"
@@ -25,8 +26,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <functional>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -61,14 +60,6 @@ std::string Quoted(const std::string& s)
     for (char c : s)
         q += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return q + "'";
-}
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
 }
 
 // Whether bubblewrap runs here at all, with the smallest argv of namespaces
@@ -159,20 +150,6 @@ std::string ThroughStandIn(const TempDir& tools, const std::string& name, const 
            " sh";
 }
 
-// Pumps the toolkit and the browser until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wui::KeepAlive::Process();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    wui::KeepAlive::Process();
-    return done();
-}
-
 bool Alive(pid_t pid)
 {
     const std::string stat = xvfbrun::ReadFile("/proc/" + std::to_string(pid) + "/stat");
@@ -212,14 +189,15 @@ struct WebSandboxChild : ::testing::Test {
         for (const auto& d : app->GetWebWindows())
             if (!d->IsClosed())
                 d->GetHostWindow()->SendClose();
-        PumpUntil([] { return false; }, 100);
+        webpages::PumpUntil([] { return false; }, 100);
     }
 
     // The page shows; its processes run in a process namespace of their own
     // exactly when the sandbox is on.
     void ExpectPageShown(bool sandboxed)
     {
-        EXPECT_TRUE(PumpUntil([] { return webpages::ShownPageTitles() == std::vector<std::string>{"shown"}; }, 20000))
+        const std::vector<std::string> shown = {"shown"};
+        EXPECT_TRUE(webpages::PumpUntil([&] { return webpages::ShownPageTitles() == shown; }, 20000))
             << "the page did not show";
         const std::vector<int> pages = webpages::WebProcessIds();
         ASSERT_FALSE(pages.empty());
@@ -284,7 +262,7 @@ TEST_F(WebSandboxChild, PagesShow)
         EXPECT_FALSE(Alive(tool));
     }
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_EQ(Count(log, kOffLine), on ? 0u : 1u) << log;
+    EXPECT_EQ(testsupport::Count(log, kOffLine), on ? 0u : 1u) << log;
     if (!on)
         EXPECT_NE(log.find(expect), std::string::npos) << log;
     const size_t off = log.find(kOffLine);

@@ -1,19 +1,39 @@
 #pragma once
-// What the tests of real web pages look at in their own process: the titles
-// of the pages on the screen, and WebKit's page processes with the process
-// namespace each runs in (one of its own inside WebKit's sandbox).
+// What the tests of real web pages do in their own process: turn the
+// toolkit's loop until something holds, and look at the titles of the pages
+// on the screen and at WebKit's page processes with the process namespace
+// each runs in (one of its own inside WebKit's sandbox).
 #include <dirent.h>
 #include <gtk/gtk.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/XvfbRun.h"
+#include "wui/KeepAlive.h"
 
 namespace webpages {
+
+// Pumps the toolkit and the browser until the condition holds or the time is up.
+inline bool PumpUntil(const std::function<bool()>& done, int ms)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    while (std::chrono::steady_clock::now() < end) {
+        wui::KeepAlive::Process();
+        if (done())
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    wui::KeepAlive::Process();
+    return done();
+}
+
 
 inline void CollectTitles(GtkWidget* widget, gpointer out)
 {

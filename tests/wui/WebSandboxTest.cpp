@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 #include "support/XvfbRun.h"
 #include "wui/WebEngine.h"
 #include "wui/WebSandbox.h"
@@ -29,14 +30,6 @@ using Answer = wui::WebSandbox::Answer;
 
 const char kOffLine[] = "web: the sandbox cannot run";
 const char kOffVariable[] = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS";
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
-        ++n;
-    return n;
-}
 
 // A shell stand-in for the trial program.
 std::vector<std::string> Sh(const std::string& script) { return {"/bin/sh", "-c", script}; }
@@ -150,7 +143,7 @@ TEST(WebSandbox, OnlyATrialThatExitsWellInTimeTurnsItOn)
         // Asked again, the answer stands and is told only once.
         EXPECT_EQ(sandbox.Ask(), c.on ? Answer::On : Answer::Off);
         const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Count(log, kOffLine), c.on ? 0u : 1u) << log;
+        EXPECT_EQ(testsupport::Count(log, kOffLine), c.on ? 0u : 1u) << log;
         EXPECT_NE(log.find(c.why), std::string::npos) << log;
         if (c.trial.size() > 1)
             ExpectNothingLeft(pidFile);
@@ -230,7 +223,7 @@ TEST(WebSandbox, TheEnvironmentCanTurnItOff)
             EXPECT_EQ(AskUntilAnswered(sandbox), c.on ? Answer::On : Answer::Off);
         }
         const std::string log = testing::internal::GetCapturedStderr();
-        EXPECT_EQ(Count(log, kOffLine), c.on ? 0u : 1u) << log;
+        EXPECT_EQ(testsupport::Count(log, kOffLine), c.on ? 0u : 1u) << log;
         EXPECT_EQ(log.find(kOffVariable) != std::string::npos, !c.on) << log;
         EXPECT_EQ(access(ran.c_str(), F_OK) == 0, c.on);
     }
