@@ -263,8 +263,9 @@ TEST_F(WebSandboxChild, PagesShow)
     }
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(testsupport::Count(log, kOffLine), on ? 0u : 1u) << log;
-    if (!on)
+    if (!on) {
         EXPECT_NE(log.find(expect), std::string::npos) << log;
+    }
     const size_t off = log.find(kOffLine);
     std::cout << "sandbox: " << (off == std::string::npos ? "on" : log.substr(off, log.find('\n', off) - off))
               << std::endl;
