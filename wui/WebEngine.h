@@ -77,5 +77,8 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host);
 // the program folder; call it before the first page. The program itself
 // never does.
 void SetWebEngineModule(const std::string& path);
+// The module's file: the one named so, else the one in the program's folder;
+// empty when the program's own path cannot be read whole.
+std::string WebEngineModuleFile();
 
 } // namespace wui

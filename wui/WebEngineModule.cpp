@@ -36,21 +36,27 @@ std::string& ModuleOutsideTheProgram()
     return path;
 }
 
-Module LoadModule()
+} // namespace
+
+std::string WebEngineModuleFile()
 {
     // Code that runs inside the client comes from the program's own folder
     // only: any other place (a build folder, a shared temporary one) may be
     // writable by others.
-    std::string file = ModuleOutsideTheProgram();
+    if (!ModuleOutsideTheProgram().empty())
+        return ModuleOutsideTheProgram();
     // A path cut short would name a folder above the program's: it is empty
-    // then, and nothing loads.
+    // then. Never a bare name: that would search the library path.
+    const std::string exe = platform::ExecutablePath();
+    return exe.empty() ? std::string() : exe.substr(0, exe.find_last_of('/') + 1) + kModuleFile;
+}
+
+namespace {
+
+Module LoadModule()
+{
+    const std::string file = WebEngineModuleFile();
     std::string why = "the program's own path cannot be read whole";
-    if (file.empty()) {
-        const std::string exe = platform::ExecutablePath();
-        // Never a bare name: that would search the library path.
-        if (!exe.empty())
-            file = exe.substr(0, exe.find_last_of('/') + 1) + kModuleFile;
-    }
     if (!file.empty()) {
         if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
             Module m;

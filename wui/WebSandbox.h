@@ -8,29 +8,22 @@
 namespace wui {
 
 // WebKit's sandbox for its page processes runs them under bubblewrap. Where
-// the tool cannot run as WebKit calls it, WebKit aborts at the first page, so
-// a trial run of the tool decides before the first page; it runs on a thread
+// WebKit's launch of it fails or hangs, WebKit aborts the program at the
+// first page or leaves it waiting. So before the first page a program of
+// ours makes that same launch in a process of its own (the trial); only a
+// trial that ends well in time turns the sandbox on. It runs from a thread
 // of its own, started early, so that no frame waits for it.
 
-// The descriptors a trial finds open: the seccomp filter to read, the pipe
-// for the tool's report of its child, and the bytes of a data bind.
-const int kTrialFilterFd = 3;
-const int kTrialInfoFd = 4;
-const int kTrialDataFd = 5;
-
-// The trial: the sandbox tool WebKit calls, with the kinds of arguments WebKit
-// passes it (namespaces, mounts, try binds, a data bind, a seccomp filter and
-// an info pipe, on the descriptors above), around a program that does nothing.
+// The trial program beside the browser module: it loads an empty page in a
+// sandboxed web context and exits 0 once it has loaded.
 std::vector<std::string> WebSandboxTrial();
-
-// The trial's seccomp filter as the tool reads it: classic BPF for this
-// machine's architecture that refuses a few calls WebKit refuses as well.
-std::string WebSandboxFilter();
 
 class WebSandbox {
 public:
     enum class Answer { Pending, On, Off };
-    static const int kTrialTimeoutMs = 5000;
+    // A cold start of WebKit's processes on a busy two-core machine takes a
+    // few seconds; a launch that hangs stops the first page only this long.
+    static const int kTrialTimeoutMs = 15000;
 
     explicit WebSandbox(std::vector<std::string> trial = WebSandboxTrial(), int timeoutMs = kTrialTimeoutMs);
     // Stops a trial still running.

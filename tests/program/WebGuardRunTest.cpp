@@ -14,7 +14,6 @@
 #include "wui/KeepAlive.h"
 #include "wui/WebBrowser.h"
 #include "wui/WebNavigate.h"
-#include "wui/WebSandbox.h"
 #include "wui/wuiWebDlg.h"
 
 #include <gtest/gtest.h>
@@ -117,14 +116,6 @@ std::vector<int> WebProcessIds()
 }
 
 int WebProcesses() { return static_cast<int>(WebProcessIds().size()); }
-
-// The process namespace a process runs in.
-std::string PidNamespace(int pid)
-{
-    char link[256];
-    const ssize_t n = readlink(("/proc/" + std::to_string(pid) + "/ns/pid").c_str(), link, sizeof link - 1);
-    return n > 0 ? std::string(link, static_cast<size_t>(n)) : std::string();
-}
 
 // The titles of the pages the browsers on the screen show, read from their
 // views in the toolkit's windows.
@@ -356,22 +347,6 @@ TEST(WebGuardRun, DocumentsFromElsewhereNeverLoadInTheGamesPages)
 }
 TEST(WebGuardRun, PagesOpenNoWindowOverTheTable) { RunChild("PagesOpenNoWindowOverTheTable"); }
 TEST(WebGuardRun, APageThatCannotLoadShowsOurMessage) { RunChild("APageThatCannotLoadShowsOurMessage"); }
-TEST(WebGuardRun, PagesRunInTheSandboxWhereItCanRun) { RunChild("PagesRunInTheSandboxWhereItCanRun"); }
-
-// The same where the sandbox cannot run: the child runs as a plain user
-// where no more user namespaces may be made, as in many containers.
-const char kNoSandboxFlag[] = "WEB_GUARD_NO_SANDBOX";
-TEST(WebGuardRun, PagesShowWhereTheSandboxCannotRun)
-{
-    if (xvfbrun::Shell("unshare --user --map-root-user true > /dev/null 2>&1") != 0)
-        GTEST_SKIP() << "no user namespaces here: PagesRunInTheSandboxWhereItCanRun runs without the sandbox";
-    setenv(kNoSandboxFlag, "bubblewrap", 1);
-    RunChild("PagesRunInTheSandboxWhereItCanRun",
-             std::string("unshare --user --map-root-user sh -c 'echo 1 > /proc/sys/user/max_user_namespaces && "
-                         "exec unshare --user --map-user=1000 --map-group=1000 \"$@\"' sh"));
-    unsetenv(kNoSandboxFlag);
-}
-
 // A page on a listed host opens its dialog with the key; an unlisted page, an
 // iframe of either kind and an unlisted target get nothing.
 TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
@@ -968,84 +943,4 @@ TEST_F(WebGuardChild, APageThatCannotLoadShowsOurMessage)
         << (titles.empty() ? std::string("no page shown") : titles[0]);
     EXPECT_FALSE(app.GetWebWindows().back()->IsClosed());
     CloseAll();
-}
-
-// Whether bubblewrap runs here at all, with the smallest argv of namespaces
-// and mounts a sandbox needs: the test's own view, not the client's trial.
-static bool BubblewrapRunsHere()
-{
-    return std::system("/usr/bin/bwrap --unshare-pid --unshare-net --ro-bind / / --proc /proc --dev /dev -- "
-                       "/bin/true > /dev/null 2>&1") == 0;
-}
-
-// Where bubblewrap runs here (and the run does not ask for the sandbox to be
-// off), the page processes run in WebKit's sandbox (in a process namespace
-// of their own); where not, pages still show and one line says why.
-TEST_F(WebGuardChild, PagesRunInTheSandboxWhereItCanRun)
-{
-    const bool can = !std::getenv(kNoSandboxFlag) && BubblewrapRunsHere();
-    site.Page("/shown", "<html><head><title>shown</title></head><body>shown</body></html>");
-    testing::internal::CaptureStderr();
-    app.OpenWebWindow(site.Listed("/shown"), 0, 0);
-    EXPECT_TRUE(PumpUntil([] { return ShownPageTitles() == std::vector<std::string>{"shown"}; }, 20000));
-    const std::string log = testing::internal::GetCapturedStderr();
-    const std::vector<int> pages = WebProcessIds();
-    ASSERT_FALSE(pages.empty());
-    for (int pid : pages)
-        EXPECT_EQ(PidNamespace(pid) != PidNamespace(getpid()), can) << PidNamespace(pid);
-    EXPECT_EQ(log.find("the sandbox cannot run") != std::string::npos, !can) << log;
-    EXPECT_EQ(log.find("the sandbox cannot run"), log.rfind("the sandbox cannot run"));
-    if (const char* why = std::getenv(kNoSandboxFlag))
-        EXPECT_NE(log.find(why), std::string::npos) << log;
-    std::cout << "sandbox: " << (can ? "on" : "off") << std::endl;
-    CloseAll();
-}
-
-// The variable that makes WebKit leave its sandbox off is told like a trial
-// that fails, and pages show outside the sandbox.
-const char kSandboxOffVariable[] = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS";
-TEST(WebGuardRun, PagesShowWhereTheSandboxIsTurnedOff)
-{
-    setenv(kNoSandboxFlag, kSandboxOffVariable, 1);
-    setenv(kSandboxOffVariable, "1", 1);
-    RunChild("PagesRunInTheSandboxWhereItCanRun");
-    unsetenv(kSandboxOffVariable);
-    unsetenv(kNoSandboxFlag);
-}
-
-// The first page comes before the trial's answer: the table's loop goes on
-// turning and no page process starts until the answer is in; then the page
-// shows, in the sandbox where bubblewrap runs.
-TEST_F(WebGuardChild, APageWaitsForTheSandboxWithoutHoldingUpTheTable)
-{
-    std::vector<std::string> late = {"/bin/sh", "-c", "sleep 1; exec \"$0\" \"$@\""};
-    const std::vector<std::string> trial = wui::WebSandboxTrial();
-    late.insert(late.end(), trial.begin(), trial.end());
-    wui::WebSandbox::SetProgramTrial(late, wui::WebSandbox::kTrialTimeoutMs);
-    const bool can = BubblewrapRunsHere();
-    site.Page("/late", "<html><head><title>late</title></head><body>late</body></html>");
-    app.OpenWebWindow(site.Listed("/late"), 0, 0);
-    int turns = 0;
-    for (;;) {
-        wui::KeepAlive::Process();
-        // Still pending after the turn: the turn saw no answer, so it made no
-        // engine. Asked before the turn, the answer could come within it.
-        if (wui::WebSandbox::ForProgram().Ask() != wui::WebSandbox::Answer::Pending)
-            break;
-        ++turns;
-        ASSERT_EQ(WebProcesses(), 0);
-        ASSERT_TRUE(ShownPageTitles().empty());
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    EXPECT_GT(turns, 1);
-    EXPECT_TRUE(PumpUntil([] { return ShownPageTitles() == std::vector<std::string>{"late"}; }, 20000));
-    const std::vector<int> pages = WebProcessIds();
-    ASSERT_FALSE(pages.empty());
-    for (int pid : pages)
-        EXPECT_EQ(PidNamespace(pid) != PidNamespace(getpid()), can) << PidNamespace(pid);
-    CloseAll();
-}
-TEST(WebGuardRun, APageWaitsForTheSandboxWithoutHoldingUpTheTable)
-{
-    RunChild("APageWaitsForTheSandboxWithoutHoldingUpTheTable");
 }

@@ -1,0 +1,297 @@
+// WebKit's sandbox as the program decides it, with real pages under Xvfb:
+// where bubblewrap runs; where the environment turns it off; where no
+// namespace may be made; and where WebKit's own launch of the tool fails or
+// hangs although plainer runs of it work (an empty /sys, and a stand-in for
+// the tool that fails or hangs only on WebKit's arguments). Pages show in
+// every case and the program lives on. The program decides once per run, so
+// each case is a run of its own; the runs of a scenario go side by side
+// under one X server.
+#include "app/LocalHttpServer.h"
+#include "base/AppSettings.h"
+#include "program/GameApp.h"
+#include "support/TempDir.h"
+#include "support/TextLines.h"
+#include "support/WebPages.h"
+#include "support/XvfbRun.h"
+#include "wui/HostWindow.h"
+#include "wui/KeepAlive.h"
+#include "wui/NativeWindow.h"
+#include "wui/WebSandbox.h"
+#include "wui/wuiWebDlg.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+const char kChildFlag[] = "WEB_SANDBOX_CHILD";
+// What a run expects: "on" for pages in the sandbox, else a part of the one
+// line that says why it is off.
+const char kExpectVariable[] = "WEB_SANDBOX_EXPECT";
+const char kOn[] = "on";
+// The trial's limit in a run whose trial hangs, so that it costs little.
+const char kLimitVariable[] = "WEB_SANDBOX_LIMIT_MS";
+const int kHangingTrialLimitMs = 1500;
+// Where the stand-in tool that hangs writes its id.
+const char kHungVariable[] = "WEB_SANDBOX_HUNG";
+const char kSandboxOffVariable[] = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS";
+const char kOffLine[] = "web: the sandbox cannot run";
+// Where WebKit calls the tool.
+const char kTool[] = "/usr/bin/bwrap";
+// One of the binds WebKit asks of the tool and a plainer run does not.
+const char kWebKitsBind[] = "/sys/block";
+const char kRefusal[] = "the stand-in refuses WebKit's arguments";
+
+bool InChild() { return std::getenv(kChildFlag) != nullptr; }
+
+std::string Quoted(const std::string& s)
+{
+    std::string q = "'";
+    for (char c : s)
+        q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+// Whether bubblewrap runs here at all, with the smallest argv of namespaces
+// and mounts a sandbox needs: the test's own view, not the program's trial.
+bool BubblewrapRunsHere()
+{
+    return xvfbrun::Shell(std::string(kTool) +
+                          " --unshare-pid --unshare-net --ro-bind / / --proc /proc --dev /dev -- "
+                          "/bin/true > /dev/null 2>&1") == 0;
+}
+
+bool UserNamespacesHere() { return xvfbrun::Shell("unshare --user --map-root-user true > /dev/null 2>&1") == 0; }
+
+// One run of a scenario: a child case, the environment it gets (NAME='value'
+// words) and a command it goes through (given the rest as its arguments).
+struct ScenarioRun {
+    std::string name;
+    std::string test;
+    std::string env;
+    std::string through;
+};
+
+// The runs side by side under one X server, each with a home folder of its
+// own; each must end well.
+void RunScenario(const std::vector<ScenarioRun>& runs)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
+    const std::string self = xvfbrun::SelfPath();
+    ASSERT_FALSE(self.empty());
+    TempDir dir;
+    std::string script;
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const ScenarioRun& r = runs[i];
+        const std::string n = dir / std::to_string(i);
+        std::filesystem::create_directories(n + ".home");
+        script += "(env -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME " +
+                  std::string(kChildFlag) + "=1 HOME=" + Quoted(n + ".home") + " " + r.env + " " + r.through + " " +
+                  Quoted(self) + " --gtest_filter=WebSandboxChild." + r.test + " > " + Quoted(n + ".out") +
+                  " 2>&1; echo $? > " + Quoted(n + ".status") + ") &\n";
+    }
+    const std::string file = dir.Write("scenario.sh", script + "wait\n");
+    EXPECT_EQ(xvfbrun::RunScriptUnderXvfb("", 1024, 768, file), 0);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const std::string n = dir / std::to_string(i);
+        const std::string out = xvfbrun::ReadFile(n + ".out");
+        EXPECT_EQ(xvfbrun::ReadFile(n + ".status"), "0\n") << runs[i].name << ":\n" << out;
+        // Each case ends with its one line on the sandbox: a run that skipped
+        // or stopped short has none.
+        const size_t said = out.find("sandbox: ");
+        EXPECT_NE(said, std::string::npos) << runs[i].name << " did not run to its end:\n" << out;
+        if (said != std::string::npos)
+            std::cout << runs[i].name << ": " << out.substr(said, out.find('\n', said) - said) << std::endl;
+    }
+}
+
+std::string Expect(const std::string& what) { return std::string(kExpectVariable) + "=" + Quoted(what); }
+
+// A stand-in for the tool: the real one, except where WebKit's own arguments
+// are there (on its command line or in the file --args names, which it then
+// hands on): `action` runs then.
+std::string ToolStandIn(const std::string& real, const std::string& action)
+{
+    return "#!/bin/bash\n"
+           "words=$(printf '%s\\n' \"$@\")\n"
+           "prev=\n"
+           "for a in \"$@\"; do\n"
+           "  if [ \"$prev\" = --args ]; then\n"
+           "    kept=$(mktemp) && cat <&\"$a\" > \"$kept\" && words+=$'\\n'$(tr '\\0' '\\n' < \"$kept\")\n"
+           "    eval \"exec $a<\\\"\\$kept\\\"\"; rm -f \"$kept\"\n"
+           "  fi\n"
+           "  prev=$a\n"
+           "done\n"
+           "if grep -qx " +
+           Quoted(kWebKitsBind) + " <<< \"$words\"; then\n  " + action + "\nfi\nexec " + Quoted(real) + " \"$@\"\n";
+}
+
+// Through a mount namespace of its own, with the stand-in over the tool.
+std::string ThroughStandIn(const TempDir& tools, const std::string& name, const std::string& action)
+{
+    const std::string real = tools / "tool.real";
+    if (access(real.c_str(), F_OK) != 0)
+        tools.Write("tool.real", "");
+    const std::string standIn = tools.Write(name, ToolStandIn(real, action));
+    chmod(standIn.c_str(), 0755);
+    return "unshare --user --map-root-user --mount sh -c " +
+           Quoted("mount --bind " + std::string(kTool) + " " + Quoted(real) + " && mount --bind " + Quoted(standIn) +
+                  " " + kTool + " && exec \"$@\"") +
+           " sh";
+}
+
+bool Alive(pid_t pid)
+{
+    const std::string stat = xvfbrun::ReadFile("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z';
+}
+
+// A run's case: a program folder with our web dialog's layout, a page with
+// a title on a server of its own, and the application on the real toolkit.
+struct WebSandboxChild : ::testing::Test {
+    LocalHttpServer server{[](const std::string&, const std::string&) {
+        return LocalHttpServer::Reply(200, "<html><head><title>shown</title></head><body>shown</body></html>");
+    }};
+    TempDir program;
+    std::unique_ptr<GameApp> app;
+
+    void SetUp() override
+    {
+        if (!InChild())
+            GTEST_SKIP() << "runs only under WebSandboxRun";
+        wui::NativeBackend::Install(wui::CreateGtkBackend());
+        const char* root = std::getenv("TC_SOURCE_DIR");
+        program.Write("bin/Resources/wui/webBrowser.xml",
+                      xvfbrun::ReadFile(std::string(root ? root : ".") +
+                                        "/assets/app/program/Resources/wui/webBrowser.xml"));
+        program.Write("bin/config.ini", "[config]\ncount=0\n");
+        program.Write("bin/tableclient", "");
+        GetGlobalSettings().ParseCommandLine({program / "bin/tableclient"}, program / "bin/tableclient");
+        if (const char* limit = std::getenv(kLimitVariable))
+            wui::WebSandbox::SetProgramTrial(wui::WebSandboxTrial(), std::atoi(limit));
+        app = std::make_unique<GameApp>();
+    }
+    void TearDown() override
+    {
+        if (!app)
+            return;
+        for (const auto& d : app->GetWebWindows())
+            if (!d->IsClosed())
+                d->GetHostWindow()->SendClose();
+        webpages::PumpUntil([] { return false; }, 100);
+    }
+
+    // The page shows; its processes run in a process namespace of their own
+    // exactly when the sandbox is on.
+    void ExpectPageShown(bool sandboxed)
+    {
+        const std::vector<std::string> shown = {"shown"};
+        EXPECT_TRUE(webpages::PumpUntil([&] { return webpages::ShownPageTitles() == shown; }, 20000))
+            << "the page did not show";
+        const std::vector<int> pages = webpages::WebProcessIds();
+        ASSERT_FALSE(pages.empty());
+        for (int pid : pages)
+            EXPECT_EQ(webpages::PidNamespace(pid) != webpages::PidNamespace(getpid()), sandboxed)
+                << webpages::PidNamespace(pid);
+    }
+};
+
+} // namespace
+
+// Where bubblewrap runs, pages run in the sandbox; the first page, opened
+// before the trial's answer, waits for it in the same X server.
+TEST(WebSandboxRun, PagesRunInTheSandboxWhereItCanRun)
+{
+    RunScenario({{"PagesRunInTheSandboxWhereItCanRun", "PagesShow", Expect(BubblewrapRunsHere() ? kOn : "bwrap"), ""},
+                 {"APageWaitsForTheSandboxWithoutHoldingUpTheTable", "APageWaitsForTheSandboxWithoutHoldingUpTheTable",
+                  "", ""}});
+}
+
+// Wherever the sandbox cannot run as WebKit runs it, or is turned off, pages
+// show without it, one line says why, and the program lives on.
+TEST(WebSandboxRun, PagesShowWhereTheSandboxCannotRun)
+{
+    TempDir tools;
+    std::vector<ScenarioRun> runs = {
+        {"PagesShowWhereTheSandboxIsTurnedOff", "PagesShow",
+         std::string(kSandboxOffVariable) + "=1 " + Expect(std::string(kSandboxOffVariable) + " is set"), ""}};
+    if (!UserNamespacesHere()) {
+        std::cout << "no user namespaces here: the tool's cases do not run" << std::endl;
+    } else {
+        // As in many containers: a plain user where no more user namespaces
+        // may be made.
+        runs.push_back({"NoNamespaces", "PagesShow", Expect("bwrap"),
+                        "unshare --user --map-root-user sh -c 'echo 1 > /proc/sys/user/max_user_namespaces && "
+                        "exec unshare --user --map-user=1000 --map-group=1000 \"$@\"' sh"});
+        runs.push_back({"AnEmptySys", "PagesShow", Expect("Can't find source path /sys/block"),
+                        "unshare --user --map-root-user --mount sh -c 'mount -t tmpfs none /sys && exec \"$@\"' sh"});
+        runs.push_back({"AToolThatFailsOnWebKitsArguments", "PagesShow", Expect(kRefusal),
+                        ThroughStandIn(tools, "fails", "echo " + Quoted(kRefusal) + " >&2; exit 1")});
+        const std::string hung = tools / "hung.pid";
+        runs.push_back({"AToolThatHangsOnWebKitsArguments", "PagesShow",
+                        Expect("the trial runs past " + std::to_string(kHangingTrialLimitMs) + " ms") + " " +
+                            kLimitVariable + "=" + std::to_string(kHangingTrialLimitMs) + " " + kHungVariable + "=" +
+                            Quoted(hung),
+                        ThroughStandIn(tools, "hangs", "echo $$ > " + Quoted(hung) + "; exec sleep 600")});
+    }
+    RunScenario(runs);
+}
+
+TEST_F(WebSandboxChild, PagesShow)
+{
+    const std::string expect = std::getenv(kExpectVariable) ? std::getenv(kExpectVariable) : kOn;
+    const bool on = expect == kOn;
+    testing::internal::CaptureStderr();
+    app->OpenWebWindow(server.Url("/shown"), 0, 0);
+    ExpectPageShown(on);
+    // The trial's tool that hung is gone with it.
+    if (const char* hung = std::getenv(kHungVariable)) {
+        const pid_t tool = std::atoi(xvfbrun::ReadFile(hung).c_str());
+        ASSERT_GT(tool, 0) << "the stand-in did not hang";
+        EXPECT_FALSE(Alive(tool));
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(testsupport::Count(log, kOffLine), on ? 0u : 1u) << log;
+    if (!on) {
+        EXPECT_NE(log.find(expect), std::string::npos) << log;
+    }
+    const size_t off = log.find(kOffLine);
+    std::cout << "sandbox: " << (off == std::string::npos ? "on" : log.substr(off, log.find('\n', off) - off))
+              << std::endl;
+}
+
+// The first page comes before the trial's answer (the trial is held until
+// the test lets it go): the table's loop goes on turning and no page process
+// starts until the answer is in; then the page shows, in the sandbox where
+// bubblewrap runs.
+TEST_F(WebSandboxChild, APageWaitsForTheSandboxWithoutHoldingUpTheTable)
+{
+    const std::string gate = program / "go";
+    std::vector<std::string> held = {"/bin/sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done; exec \"$@\"", gate};
+    const std::vector<std::string> trial = wui::WebSandboxTrial();
+    held.insert(held.end(), trial.begin(), trial.end());
+    wui::WebSandbox::SetProgramTrial(held, wui::WebSandbox::kTrialTimeoutMs);
+    app->OpenWebWindow(server.Url("/shown"), 0, 0);
+    const int kTurnsHeld = 20;
+    for (int turn = 0; turn < kTurnsHeld; ++turn) {
+        wui::KeepAlive::Process();
+        ASSERT_EQ(wui::WebSandbox::ForProgram().Ask(), wui::WebSandbox::Answer::Pending);
+        ASSERT_TRUE(webpages::WebProcessIds().empty());
+        ASSERT_TRUE(webpages::ShownPageTitles().empty());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    program.Write("go", "");
+    ExpectPageShown(BubblewrapRunsHere());
+    std::cout << "sandbox: " << (BubblewrapRunsHere() ? "on" : "off") << std::endl;
+}
