@@ -4,6 +4,7 @@
 #include "clan/DisplayWindow.h"
 #include "clan/EventClock.h"
 #include "clan/GUIComponent.h"
+#include "clan/ModalBoxInput.h"
 #include "clan/Timer.h"
 
 #include <SDL.h>
@@ -25,6 +26,7 @@ struct GUIManager::Impl {
     GUIComponent* hot = nullptr;
     GUIComponent* proximity = nullptr;
     GUIComponent* active = nullptr;
+    std::unique_ptr<ModalBoxInput> modal_box_input;  // the window's
     bool dirty = true;
     Point last_mouse;
     Callback<bool(GUIMessage&)> filter;
@@ -137,6 +139,7 @@ GUIManager::GUIManager(DisplayWindow& window, const std::string& theme_dir) : im
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     impl_->window = &window;
     impl_->canvas = &window.get_canvas();
+    impl_->modal_box_input = std::make_unique<ModalBoxInput>();
     impl_->theme = theme_dir.empty() ? GUITheme() : GUITheme::load(theme_dir);
 }
 
@@ -222,6 +225,7 @@ void GUIManager::process_messages(int timeout_ms) {
         bool got = timeout_ms > 0 ? SDL_WaitEventTimeout(&ev, timeout_ms) != 0 : SDL_PollEvent(&ev) != 0;
         const uint32_t window_id = impl_->window->get_id();
         while (got) {
+            if (impl_->modal_box_input->drops(ev)) { got = SDL_PollEvent(&ev) != 0; continue; }
             InputEvent e;
             set_modifiers(e);
             // SDL's stamp is when it took the event in; the server's time,
