@@ -3,6 +3,7 @@
 #include "clan/Canvas.h"
 #include "clan/DisplayWindow.h"
 #include "clan/GUIComponent.h"
+#include "clan/ModalBoxInput.h"
 #include "clan/System.h"
 #include "clan/Timer.h"
 
@@ -22,6 +23,7 @@ struct GUIManager::Impl {
     GUIComponent* hot = nullptr;
     GUIComponent* proximity = nullptr;
     GUIComponent* active = nullptr;
+    std::unique_ptr<ModalBoxInput> modal_box_input;  // the window's
     bool dirty = true;
     Point last_mouse;
     Callback<bool(GUIMessage&)> filter;
@@ -83,6 +85,7 @@ bool inside(const GUIComponent* c, const GUIComponent* root) { return c && (c ==
 GUIManager::GUIManager(DisplayWindow& window, const std::string& theme_dir) : impl_(std::make_unique<Impl>()) {
     impl_->window = &window;
     impl_->canvas = &window.get_canvas();
+    impl_->modal_box_input = std::make_unique<ModalBoxInput>();
     impl_->theme = theme_dir.empty() ? GUITheme() : GUITheme::load(theme_dir);
 }
 
@@ -173,6 +176,7 @@ void GUIManager::process_input(int timeout_ms) {
         bool got = timeout_ms > 0 ? SDL_WaitEventTimeout(&ev, timeout_ms) != 0 : SDL_PollEvent(&ev) != 0;
         const uint32_t window_id = impl_->window->get_id();
         while (got) {
+            if (impl_->modal_box_input->drops(ev)) { got = SDL_PollEvent(&ev) != 0; continue; }
             InputEvent e;
             set_modifiers(e);
             bool input = true;

@@ -14,6 +14,7 @@ namespace {
 
 std::mutex g_mutex;
 MessageBoxAnswerer g_answerer;
+ModalBoxClosedHook g_closed_hook;
 
 bool have_display() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -87,6 +88,15 @@ bool ShowGtkMessageBox(const std::string& text, const std::string& caption, Mess
     return true;
 }
 
+void box_closed() {
+    ModalBoxClosedHook hook;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        hook = g_closed_hook;
+    }
+    if (hook) hook();
+}
+
 } // namespace
 
 MessageBoxResult DefaultMessageBoxAnswer(MessageBoxButtons buttons) {
@@ -100,13 +110,22 @@ MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
     return old;
 }
 
+ModalBoxClosedHook SetModalBoxClosedHook(ModalBoxClosedHook hook) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    ModalBoxClosedHook old = std::move(g_closed_hook);
+    g_closed_hook = std::move(hook);
+    return old;
+}
+
 MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons) {
     {
         std::unique_lock<std::mutex> lock(g_mutex);
         if (g_answerer) {
             MessageBoxAnswerer answerer = g_answerer;
             lock.unlock();
-            return answerer(text, caption, buttons);
+            const MessageBoxResult answer = answerer(text, caption, buttons);
+            box_closed();
+            return answer;
         }
     }
     const MessageBoxResult def = DefaultMessageBoxAnswer(buttons);
@@ -117,7 +136,9 @@ MessageBoxResult ShowMessageBox(const std::string& text, const std::string& capt
     }
     MessageBoxResult answer = def;
     std::string why;
-    if (!ShowGtkMessageBox(text, caption, buttons, answer, why))
+    if (ShowGtkMessageBox(text, caption, buttons, answer, why))
+        box_closed();
+    else
         std::fprintf(stderr, "message box \"%s\": %s (no box: %s)\n", caption.c_str(), text.c_str(), why.c_str());
     return answer;
 }

@@ -21,4 +21,10 @@ using MessageBoxAnswerer =
     std::function<MessageBoxResult(const std::string& text, const std::string& caption, MessageBoxButtons buttons)>;
 MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 
+// Runs on the box's thread as each box closes, answered by the player or by a
+// test: what the player gave other windows meanwhile was meant for none of
+// them. Returns the previous hook.
+using ModalBoxClosedHook = std::function<void()>;
+ModalBoxClosedHook SetModalBoxClosedHook(ModalBoxClosedHook hook);
+
 } // namespace platform

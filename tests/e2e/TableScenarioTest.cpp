@@ -409,6 +409,67 @@ TEST_F(TableScenario, ASecondClickWithinTheCoolDownOfAStalledFrameIsRefused)
     EXPECT_NEAR(SentAngle(shots[0]), AngleToward(300, 200), 1) << shots[0];
 }
 
+// The client's windows besides the table's: its message boxes. A box has no
+// title; it is found by the client's process.
+Step BoxHelpers()
+{
+    return {"boxes() { xdotool search --onlyvisible --pid \"$(xdotool getwindowpid \"$WIN\")\" | grep -vx \"$WIN\"; }"};
+}
+Step UntilBox(bool shown)
+{
+    return {"for i in $(seq 1 100); do [ " + std::string(shown ? "-n" : "-z") +
+            " \"$(boxes)\" ] && break; sleep 0.1; done"};
+}
+// Enter on the box: its first button, Yes.
+Step AnswerBox() { return {"xdotool windowfocus --sync \"$(boxes | head -1)\" key Return"}; }
+Step CountBoxes(const std::string& name) { return {"boxes | wc -l > \"$DIR/" + name + "\""}; }
+// Every box still up is answered, so the client can leave: a box that keeps
+// coming back still ends.
+Step AnswerEveryBox()
+{
+    return {"for i in $(seq 1 20); do [ -z \"$(boxes)\" ] && break; " + AnswerBox().line + "; sleep 0.3; done"};
+}
+
+// A client too old for the server asks to be updated at every click, in a
+// modal box that stops the table. The clicks and the Space the player gives
+// the table while it is up go with the box: none asks again once it is
+// answered. A wheel step after it shows the table taking input again.
+TEST_F(TableScenario, ClicksWhileTheVersionBoxIsUpDoNotReopenIt)
+{
+    Table table;
+    table.options = "--multiples 1:30:10";
+    PlayRun run;
+    Play(table,
+         {
+             BoxHelpers(),
+             // The server's warning comes in a box of its own.
+             Lobby("game version 1"), UntilBox(true), AnswerBox(), UntilBox(false),
+             // A click asks again; three more and a Space while that box is up.
+             ClickAt(300, 200), UntilBox(true), Shot("box.png"), CountBoxes("up"),
+             {ClickAt(200, 150).line + " sleep 0.1 mousemove " + std::to_string(kLeft + 1000) + " " +
+              std::to_string(kTop + 250) + " click 1 sleep 0.1 mousemove " + std::to_string(kLeft + 600) + " " +
+              std::to_string(kTop + 150) + " click 1"},
+             Key("space"),
+             AnswerBox(), UntilBox(false),
+             // Wheel up from 10 to 20: the bet request is the table's answer.
+             Click(4), UntilLogged("request game sub=2 ", 10), CountBoxes("after"), Shot("after.png"),
+             AnswerEveryBox(),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("up")), "1\n") << "the box of the click";
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("after")), "0\n") << "a box came back";
+    EXPECT_EQ(run.GameRequests("0200"), std::vector<std::string>{"0200" "0200"}) << run.log;
+    EXPECT_TRUE(run.GameRequests("0300").empty()) << run.log;
+
+    // The box in the middle of the screen, light on the sea, then gone.
+    Screenshot box(run.Path("box.png")), after(run.Path("after.png"));
+    ASSERT_TRUE(box.Ok() && after.Ok()) << IMG_GetError();
+    const int x0 = kScreenW / 2 - 120 - kLeft, y0 = kScreenH / 2 - 30 - kTop;
+    EXPECT_GT(box.Count(x0, y0, x0 + 240, y0 + 60, Screenshot::White), 240 * 60 / 2);
+    EXPECT_LT(after.Count(x0, y0, x0 + 240, y0 + 60, Screenshot::White), 240 * 60 / 20);
+}
+
 TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlayerLeaves)
 {
     Table table;
