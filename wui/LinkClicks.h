@@ -10,13 +10,13 @@ namespace wui {
 // when its report came first. A page that clicks its links in a loop sends a
 // report for each, so reports are bounded: the script sends at most
 // kReportsPerSecond in any second, and whatever arrives beyond that here is
-// dropped unread.
+// dropped.
 class LinkClicks {
 public:
     // A player clicks a link a few times a second at most; ten leave room
-    // for a burst of them. A page's own script clicks get half, so that a
-    // page clicking its links in a loop still leaves the player's clicks
-    // theirs (the script keeps the share).
+    // for a burst of them. The clicks a page's own script makes (never
+    // trusted ones) get half, which the script keeps to, so that a page
+    // clicking its links in a loop still leaves the player's clicks room.
     static constexpr int kReportsPerSecond = 10;
     static constexpr int kPageReportsPerSecond = kReportsPerSecond / 2;
 
