@@ -8,13 +8,14 @@
 // client's, which draws through SDL, so whatever the page takes from the
 // loop weighs more here. Frames are counted over a fixed time with the page
 // running; plain and flooding runs alternate, so both see the same machine
-// load.
+// load, and the figures are the runs' means.
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,7 @@
 
 namespace {
 
-const int kRuns = 5;
+const int kRuns = 7;
 const double kMeasureMs = 3000;
 const int kLoadLimitMs = 20000;
 constexpr int kFish = 300, kBullets = 120;
@@ -49,6 +50,8 @@ double Median(std::vector<double> v)
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
 }
+
+double Mean(const std::vector<double>& v) { return std::accumulate(v.begin(), v.end(), 0.0) / double(v.size()); }
 
 // The same page either way; the flooding one clicks its link as fast as it
 // can, in slices, so that it keeps running, and says how many a second.
@@ -168,7 +171,7 @@ int main()
         std::printf("bench_webflood: a page never loaded\n");
         return 1;
     }
-    const double p = Median(plain), f = Median(flood);
+    const double p = Mean(plain), f = Mean(flood);
     std::printf("webflood page clicks: %.0f clicks/s\n", Median(clicks));
     std::printf("webflood frames plain: %.0f frames\n", p);
     std::printf("webflood frames flood: %.0f frames\n", f);
