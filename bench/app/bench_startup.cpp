@@ -7,6 +7,7 @@
 // start-up trace ("startup: <step> <ms>") is timed as it arrives, so the
 // output also says where the milliseconds between the two go.
 #include "app/ResManager2.h"
+#include "bench/support/BenchXvfb.h"
 #include "base/AppSettings.h"
 #include "clan/DecodedFiles.h"
 #include "clan/RecordingCanvas.h"
@@ -25,6 +26,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,23 +244,6 @@ double DecodePreloaded(const std::string& resourcesXml, const std::vector<std::s
     return t;
 }
 
-std::string StartXvfb(pid_t& xvfb)
-{
-    // Our own X server, so that no run pays for starting it.
-    std::string disp = ":" + std::to_string(90 + static_cast<int>(getpid() % 100));
-    xvfb = fork();
-    if (xvfb == 0) {
-        execlp("Xvfb", "Xvfb", disp.c_str(), "-screen", "0", "1366x768x24", "-nolisten", "tcp", nullptr);
-        _exit(127);
-    }
-    for (int i = 0; i < 100; ++i) {
-        usleep(100000);
-        if (std::system(("xdpyinfo -display " + disp + " >/dev/null 2>&1").c_str()) == 0)
-            return disp;
-    }
-    return std::string();
-}
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -266,15 +251,12 @@ int main(int argc, char** argv)
     if (argc > 1 && std::string(argv[1]) == "--sdl-baseline")
         return SdlBaseline();
 
-    pid_t xvfb = -1;
-    const std::string disp = StartXvfb(xvfb);
-    if (disp.empty()) {
+    auto xvfb = std::make_unique<benchdisplay::Xvfb>(90);
+    if (xvfb->Display().empty()) {
         std::printf("bench_startup: Xvfb did not start; nothing measured\n");
-        kill(xvfb, SIGKILL);
-        waitpid(xvfb, nullptr, 0);
         return 1;
     }
-    setenv("DISPLAY", disp.c_str(), 1);
+    setenv("DISPLAY", xvfb->Display().c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     unsetenv("SDL_VIDEODRIVER");
     GetGlobalSettings().ParseCommandLine({TC_CLIENT_PATH}, TC_CLIENT_PATH);
@@ -314,8 +296,7 @@ int main(int argc, char** argv)
     double idleCpu = -1, idleFps = -1;
     if (rc == 0 && !IdleCost(idleCpu, idleFps))
         std::printf("bench_startup: the idle client did not report its frames\n");
-    kill(xvfb, SIGTERM);
-    waitpid(xvfb, nullptr, 0);
+    xvfb.reset();
     if (rc != 0 || *std::min_element(baseline.begin(), baseline.end()) < 0) {
         std::printf("bench_startup: a run failed; nothing measured\n");
         return 1;

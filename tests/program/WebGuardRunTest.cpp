@@ -12,6 +12,7 @@
 #include "support/XvfbRun.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
+#include "wui/LinkClicks.h"
 #include "wui/WebBrowser.h"
 #include "wui/WebNavigate.h"
 #include "wui/wuiWebDlg.h"
@@ -340,6 +341,7 @@ TEST(WebGuardRun, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
 }
 TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
 TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
+TEST(WebGuardRun, APageClickingInALoopCommandsWithinTheBound) { RunChild("APageClickingInALoopCommandsWithinTheBound"); }
 TEST(WebGuardRun, FramesCommandNothingAfterAClick) { RunChild("FramesCommandNothingAfterAClick"); }
 TEST(WebGuardRun, DocumentsFromElsewhereNeverLoadInTheGamesPages)
 {
@@ -688,6 +690,47 @@ size_t Count(const std::string& text, const std::string& part)
 }
 
 } // namespace
+
+// A page of the game clicks a command link in a loop, each click reported
+// by our click script, until a second after the player has clicked its
+// other link: the game hears at most the page's share of the bound each
+// second, and the player's clicks, in the middle of the flood and after it,
+// command at once.
+TEST_F(WebGuardChild, APageClickingInALoopCommandsWithinTheBound)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
+    HeardCommands heard;
+    const int kLinkH = 60;
+    site.Page("/flood", "<html><body style='margin:0;background:#fff'><a id='mine' href='vornix://Mine' "
+                        "style='display:block;height:" + std::to_string(kLinkH) + "px;background:#0a0'>mine</a>"
+                        "<a id='flood' href='vornix://Flood'>flood</a><script>var a=document.getElementById('flood'),"
+                        "n=0,t0=performance.now(),end=0;document.getElementById('mine').addEventListener('click',"
+                        "function(e){if(e.isTrusted&&!end)end=performance.now()+1000;});fetch('/flooding');"
+                        "function f(){for(var i=0;i<200;i++)a.click();n+=200;if(!end||performance.now()<end)"
+                        "setTimeout(f,0);else fetch('/flooded?n='+n+'&ms='+Math.round(performance.now()-t0));}f();"
+                        "</script></body></html>");
+    app.OpenWebWindow(site.Listed("/flood"), 0, 0);
+    wuiWebDlg* dialog = app.GetWebWindows().back().get();
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooding").empty(); }, 20000));
+    const auto mine = [&] { return std::count(heard.urls.begin(), heard.urls.end(), "vornix://Mine"); };
+    Pump(500);  // drawn and laid out
+    ClickPage(*dialog, 100, kLinkH / 2);
+    EXPECT_TRUE(PumpUntil([&] { return mine() == 1; }, 10000)) << "a click in the flood was lost";
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooded").empty(); }, 20000));
+    const auto before = mine();
+    ClickPage(*dialog, 100, kLinkH / 2);
+    EXPECT_TRUE(PumpUntil([&] { return mine() == before + 1; }, 10000)) << "a click after the flood was lost";
+
+    const std::string flooded = site.Requests("/flooded").front();
+    const long clicked = std::atol(flooded.c_str() + flooded.find("n=") + 2);
+    const long seconds = (std::atol(flooded.c_str() + flooded.find("ms=") + 3) + 999) / 1000;
+    const long commands = std::count(heard.urls.begin(), heard.urls.end(), "vornix://Flood");
+    EXPECT_GT(clicked, 100L * wui::LinkClicks::kReportsPerSecond * seconds) << "the page hardly clicked";
+    EXPECT_GE(commands, 1) << "the page's own clicks command nothing";
+    // Any second of the flood holds the page's share at most.
+    EXPECT_LE(commands, wui::LinkClicks::kPageReportsPerSecond * (seconds + 1)) << clicked << " clicks";
+    CloseAll();
+}
 
 // A document from elsewhere inside a page of the game, however the page
 // holds it, never loads: it is asked for, but its script never runs and the

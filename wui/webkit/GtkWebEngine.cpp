@@ -4,11 +4,11 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <deque>
 #include <memory>
 #include <string>
 
 #include "base/DebugLog.h"
+#include "wui/LinkClicks.h"
 #include "wui/NativeWindow.h"
 #include "wui/WebEngine.h"
 
@@ -26,12 +26,21 @@ const char kOwnWorld[] = "game-host";
 // Link clicks of the top frame, told from our own world: a command link
 // often is no valid address ("PopWebDlg:http://..." reads as a bad port), so
 // it never loads and its navigation is all WebKit shows of it, with no word
-// of its frame.
+// of its frame. Reports are bounded here, before they leave the page: a
+// click over the bound is cancelled, as its command would be refused anyway,
+// so a page clicking in a loop sends neither reports nor navigations. The
+// page's own clicks (never trusted) get their share only; the player's keep
+// the rest. Our world's clock and globals are out of the page's reach.
 const char kClickHandler[] = "gameLink";
-const char kClickScript[] =
-    "addEventListener('click',function(e){"
+const std::string kClickScript =
+    "(function(){var sent=[];addEventListener('click',function(e){"
     "var a=e.target&&e.target.closest?e.target.closest('a[href],area[href]'):null;"
-    "if(a&&/^\\s*vornix:/i.test(a.href))webkit.messageHandlers.gameLink.postMessage(String(a.href));},true);";
+    "if(!a||!/^\\s*vornix:/i.test(a.href))return;"
+    "var now=performance.now();while(sent.length&&now-sent[0]>=1000)sent.shift();"
+    "if(sent.length>=(e.isTrusted?" +
+    std::to_string(LinkClicks::kReportsPerSecond) + ":" + std::to_string(LinkClicks::kPageReportsPerSecond) +
+    ")){e.preventDefault();return;}"
+    "sent.push(now);webkit.messageHandlers.gameLink.postMessage(String(a.href));},true);})();";
 
 // Frames inside a page never lead the top page away: a frame from elsewhere
 // that the player has clicked in could otherwise send the top page to a
@@ -67,10 +76,6 @@ const char kFailedPage[] =
     "<body style='margin:0;height:100vh;display:flex;align-items:center;justify-content:center;"
     "background:#fff;color:#333;font:16px sans-serif'>" TC_FAILED_TEXT "</body></html>";
 #undef TC_FAILED_TEXT
-
-// A clicked link's navigation follows its report at once; an older report
-// belongs to a click that went nowhere.
-const gint64 kClickLifeUs = 1000 * 1000;
 
 // The game's scheme answers with nothing: it only carries commands. Those
 // that are valid addresses and not top-frame link clicks (a script's
@@ -335,31 +340,12 @@ private:
         if (!jsc_value_is_string(value))
             return;
         char* text = jsc_value_to_string(value);
-        const gint64 now = g_get_monotonic_time();
-        while (!self->clicks_.empty() && now - self->clicks_.front().at > kClickLifeUs)
-            self->clicks_.pop_front();
-        if (self->clicks_.size() < kMaxClicks)
-            self->clicks_.push_back({text ? text : "", now});
+        self->clicks_.Report(text ? text : "", g_get_monotonic_time());
         g_free(text);
     }
 
     // True once for a command link the top frame's own click asked for.
-    bool ClickedOnTop(const std::string& url)
-    {
-        const gint64 now = g_get_monotonic_time();
-        for (auto it = clicks_.begin(); it != clicks_.end(); ++it)
-            if (it->url == url && now - it->at <= kClickLifeUs) {
-                clicks_.erase(it);
-                return true;
-            }
-        return false;
-    }
-
-    struct Click {
-        std::string url;
-        gint64 at;
-    };
-    static const size_t kMaxClicks = 16;
+    bool ClickedOnTop(const std::string& url) { return clicks_.Take(url, g_get_monotonic_time()); }
 
     GtkWidget* view_;
     std::unique_ptr<NativeControl> control_;
@@ -367,7 +353,7 @@ private:
     WebEngineEvents* events_ = nullptr;
     bool failed_ = false;
     bool printRefusalLogged_ = false;
-    std::deque<Click> clicks_;
+    LinkClicks clicks_;
 };
 
 } // namespace
@@ -388,7 +374,7 @@ static std::unique_ptr<WebEngine> NewGtkWebEngine(NativeWindow& host)
     webkit_user_style_sheet_unref(style);
     // Only the top frame gets our scripts, in a world of their own.
     webkit_user_content_manager_register_script_message_handler_in_world(content, kClickHandler, kOwnWorld);
-    for (const char* source : {kClickScript, kFrameScript}) {
+    for (const char* source : {kClickScript.c_str(), kFrameScript}) {
         WebKitUserScript* script =
             webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnWorld, nullptr, nullptr);
