@@ -8,8 +8,11 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cstring>
+#include <set>
 
 namespace clan {
 
@@ -32,6 +35,33 @@ int find_driver(const char* name) {
     return -1;
 }
 
+// The shared objects in the process now, by path.
+std::set<std::string> loaded_objects() {
+    std::set<std::string> paths;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, size_t, void* data) {
+            if (info->dlpi_name && std::strchr(info->dlpi_name, '/'))
+                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+            return 0;
+        },
+        &paths);
+    return paths;
+}
+
+// An OpenGL driver keeps state meant to last the process in its own statics
+// (Mesa's pool of executable memory, for one) and never frees it. SDL unloads
+// the driver when it closes its display at the end; those blocks would then
+// be pointed to from nowhere, lost to the leak checker, and a driver loaded
+// again would start another pool. Whether anything else still holds the
+// driver then (GTK does, where it asked OpenGL for its visuals itself) must
+// not decide it: what making a window loaded stays until the process ends.
+void keep_loaded_since(const std::set<std::string>& before) {
+    for (const std::string& path : loaded_objects()) {
+        if (before.count(path)) continue;
+        if (void* object = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(object);
+    }
+}
+
 } // namespace
 
 DisplayWindow::DisplayWindow(const DisplayWindowDescription& desc) : impl_(std::make_unique<Impl>()) {
@@ -43,6 +73,7 @@ DisplayWindow::DisplayWindow(const DisplayWindowDescription& desc) : impl_(std::
     if (!desc.visible) flags |= SDL_WINDOW_HIDDEN;
     if (!desc.decorations) flags |= SDL_WINDOW_BORDERLESS;
     if (desc.resizable) flags |= SDL_WINDOW_RESIZABLE;
+    const std::set<std::string> before = loaded_objects();
     const int x = desc.position.x < 0 ? int(SDL_WINDOWPOS_CENTERED) : desc.position.x;
     const int y = desc.position.y < 0 ? int(SDL_WINDOWPOS_CENTERED) : desc.position.y;
     impl_->window = SDL_CreateWindow(desc.title.c_str(), x, y, desc.size.width, desc.size.height, flags);
@@ -66,6 +97,7 @@ DisplayWindow::DisplayWindow(const DisplayWindowDescription& desc) : impl_(std::
         SDL_DestroyWindow(impl_->window);
         throw Exception("Cannot create a renderer: " + err);
     }
+    keep_loaded_since(before);
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
     impl_->canvas = std::make_unique<SDLCanvas>(impl_->renderer);
 }

@@ -98,10 +98,7 @@ struct Child {
     std::string filter;      // the cases the child runs
     int width = 0, height = 0;
     std::string dir;         // DIR in the child's environment, when not empty
-    // The child draws through SDL on X11. Its GL driver is unloaded before
-    // the leak check runs, so the driver's blocks cannot be told from ours:
-    // no leak check there.
-    bool sdl = false;
+    bool sdl = false;  // the child draws through SDL on X11
     bool alsoDisabled = false;  // the child's cases are disabled ones
     // A command the run goes through (given the rest as its arguments), as
     // one that changes what the child may do; empty for none.
@@ -119,7 +116,7 @@ inline int RunSelfUnderXvfb(const Child& c)
     if (!c.dir.empty())
         env += " DIR='" + c.dir + "'";
     if (c.sdl)
-        env += " SDL_VIDEODRIVER=x11 ASAN_OPTIONS=\"${ASAN_OPTIONS:-}:detect_leaks=0\"";
+        env += " SDL_VIDEODRIVER=x11";
     if (!c.through.empty())
         env += " " + c.through;
     // Spread the display numbers so parallel runs rarely meet.
