@@ -30,24 +30,16 @@ const char kOurMessage[] = "页面加载失败，请稍后再试。";
 
 bool InChild(const char* flag) { return std::getenv(flag) != nullptr; }
 
-// The parent runs the children's cases under an X server of their own, with
-// a home folder of their own.
+// The parent runs the children's cases under an X server of their own.
 void RunChild(const char* flag, const std::string& filter, int width, int height)
 {
-    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run") && xvfbrun::HaveTool("xdotool"), "xvfb-run or xdotool is missing");
-    TempDir dir;
-    const std::string home = dir / "home";
-    std::filesystem::create_directories(home);
-    for (const char* var : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
-        unsetenv(var);
-    setenv("HOME", home.c_str(), 1);
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
     xvfbrun::Child child;
     child.flag = flag;
-    child.dir = dir.path();
     child.width = width;
     child.height = height;
     child.filter = filter;
-    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(child), 0);
+    RunPagesChild(child);
 }
 
 // The windows on the screen that are not our dialogs' (a chooser, a menu, a

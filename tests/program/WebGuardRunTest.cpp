@@ -37,25 +37,16 @@ const char kChildFlag[] = "WEB_GUARD_CHILD";
 
 bool InChild() { return std::getenv(kChildFlag) != nullptr; }
 
-// The parent runs one child test under its own X server, with a home folder
-// of its own so that whatever the browser writes can be found afterwards.
+// The parent runs one child test under its own X server.
 void RunChild(const std::string& test, const std::string& through = std::string())
 {
-    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
-    TempDir dir;
-    const std::string home = dir / "home";
-    std::filesystem::create_directories(home);
-    for (const char* var : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
-        unsetenv(var);
-    setenv("HOME", home.c_str(), 1);
     xvfbrun::Child child;
     child.flag = kChildFlag;
-    child.dir = dir.path();
     child.width = 1024;
     child.height = 768;
     child.filter = "WebGuardChild." + test;
     child.through = through;
-    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(child), 0);
+    RunPagesChild(child);
 }
 
 // Every regular file under a folder whose name or contents hold the text.

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -33,6 +34,21 @@ using xvfbrun::ReadFile;
 
 const char kSessionKey[] = "SessKey31x";
 const uint32_t kUserId = 77;
+
+// Runs the child's cases under an X server of their own, with a home folder
+// of their own so that whatever the browser writes can be found afterwards.
+inline void RunPagesChild(xvfbrun::Child child)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
+    TempDir dir;
+    const std::string home = dir / "home";
+    std::filesystem::create_directories(home);
+    for (const char* var : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+        unsetenv(var);
+    setenv("HOME", home.c_str(), 1);
+    child.dir = dir.path();
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(child), 0);
+}
 
 // The browser's page processes among this process's descendants.
 inline std::vector<int> WebProcessIds()
