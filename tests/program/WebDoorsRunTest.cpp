@@ -324,8 +324,9 @@ TEST_F(WebDoorsChild, ThePlayersInputOpensNoWindowOfTheBrowsers)
         Pump(c.name == "tooltip" ? 1500 : 700);  // a tooltip waits for the pointer to rest
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(watch.Seen(), "");
-        if (!c.refused.empty())
+        if (!c.refused.empty()) {
             EXPECT_EQ(Count(log, "web: a page's " + c.refused + " was refused"), 1u) << log;
+        }
         EXPECT_FALSE(dialog.IsClosed());
         // Whatever opened goes, so that the next case starts clean.
         xvfbrun::Shell("xdotool key Escape");
