@@ -182,8 +182,9 @@ TEST(FrameApp, UserFieldsOnlyForTheGamesHosts)
         app.ExpandUrl(url);
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(url, c.expanded ? c.expanded : c.url);
-        if (!c.expanded)
+        if (!c.expanded) {
             EXPECT_NE(log.find("outside the game's hosts"), std::string::npos) << c.url;
+        }
         EXPECT_EQ(log.find("evil"), std::string::npos) << "the address is not logged: " << log;
     }
 }

@@ -933,8 +933,9 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
         EXPECT_EQ(watch.deepest, 1) << "the toolkit's loop ran inside another";
         const std::string after = windowState(*dialog);
         EXPECT_EQ(after.find("FULLSCREEN"), std::string::npos) << after;
-        if (!before.empty())
+        if (!before.empty()) {
             EXPECT_EQ(after, before);
+        }
         EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
         EXPECT_FALSE(dialog->IsClosed());
         if (c.printed)
@@ -995,8 +996,9 @@ TEST_F(WebGuardChild, PagesRunInTheSandboxWhereItCanRun)
         EXPECT_EQ(PidNamespace(pid) != PidNamespace(getpid()), can) << PidNamespace(pid);
     EXPECT_EQ(log.find("the sandbox cannot run") != std::string::npos, !can) << log;
     EXPECT_EQ(log.find("the sandbox cannot run"), log.rfind("the sandbox cannot run"));
-    if (const char* why = std::getenv(kNoSandboxFlag))
+    if (const char* why = std::getenv(kNoSandboxFlag)) {
         EXPECT_NE(log.find(why), std::string::npos) << log;
+    }
     std::cout << "sandbox: " << (can ? "on" : "off") << std::endl;
     CloseAll();
 }

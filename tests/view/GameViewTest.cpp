@@ -630,8 +630,9 @@ TEST_F(GameViewFixture, ALongChatLineWrapsInsideItsBubbleAndDrawsNoBreakAsAGlyph
         }
         EXPECT_GE(runs, 3) << "longer than the bubble: wrapped into lines";
         for (const clan::DrawRecord& r : canvas.records_of_kind(clan::DrawRecord::text_run))
-            if (r.clipped && r.clip == shown)
+            if (r.clipped && r.clip == shown) {
                 EXPECT_LE(r.dest.right, float(bubble.right)) << r.text;
+            }
         std::string kept;
         for (size_t k = 0; k < text.size(); ++k) {
             const unsigned char c = static_cast<unsigned char>(text[k]);

@@ -378,7 +378,7 @@ void SidePanels(ArtWriter& out)
         }
         out.Image(std::string(names[i]) + "_tab_back", back);
         // The pulse lights the tab's rim and leaves its words readable.
-        auto inTab = [w, h, rightEdge](float x, float y, float inset) {
+        auto inTab = [w, rightEdge](float x, float y, float inset) {
             if (rightEdge) x = w - x;
             const float r = 12 - inset, edge = w - inset, top = inset, bottom = h - inset;
             if (x > edge || y < top || y > bottom) return false;
