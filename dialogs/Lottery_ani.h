@@ -68,7 +68,6 @@ private:
     void OnRender(clan::Canvas& canvas);
     bool HasGrade() const { return grade_ >= 0 && grade_ < kLotteryGradeCount; }
 
-    int32_t boxCount_ = kBoxCount;
     clan::Image back_;
     clan::Image openBoxes_[kLotteryGradeCount];
     clan::Image closedBoxes_[kLotteryGradeCount];

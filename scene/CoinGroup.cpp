@@ -12,7 +12,7 @@ constexpr float kSpacing = 50;
 const char kArrivalSound[] = "gold";
 } // namespace
 
-CoinGroup::CoinGroup(FishLayer* owner) : owner_(owner) {}
+CoinGroup::CoinGroup(FishLayer*) {}
 
 bool CoinGroup::Start(const clan::Point& from, const clan::Point& to, uint32_t score, int32_t coinKind,
                       int32_t count, int32_t wait, float riseHeight)

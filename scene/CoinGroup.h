@@ -53,7 +53,6 @@ private:
     void Layout(int32_t count);
     void ShiftTrail(Coin& coin) const;
 
-    FishLayer* owner_;
     std::vector<Coin> coins_;
     std::vector<clan::Pointf> velocities_;
     clan::Sprite sprite_;

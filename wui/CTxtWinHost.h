@@ -75,7 +75,6 @@ private:
     bool inPlaceActive_ = false;
     bool transparent_ = false;
     bool captured_ = false;
-    int selectionBarWidth_ = 0;
     int maxLength_ = DefaultMaxLength;
     Rect clientRect_;
     CharFormat charFormat_;

@@ -41,6 +41,7 @@ public:
     void Advise(WebEngineEvents* events) override { events_ = events; }
     void LoadUri(const std::string& url) override;
     void QueryMeta(const std::string& name) override;
+    void ShowFailure() override { ++failuresShown; }
 
     // Ends the current load as the engine would, answering meta queries
     // from metas (name, content).
@@ -55,6 +56,7 @@ public:
     std::vector<std::string> entered;  // navigations that went ahead
     std::vector<std::pair<std::string, std::string>> metas;
     std::vector<std::string> queries;
+    int failuresShown = 0;
 
     // Live engines, in creation order.
     static const std::vector<FakeWebEngine*>& All();

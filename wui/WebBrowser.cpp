@@ -27,12 +27,14 @@ bool IsGamesAddress(const std::string& url)
 }
 } // namespace
 
-WebBrowser::WebBrowser(Widget* parent) : AxWidget(parent), loadingTimer_(std::make_unique<Timer>())
+WebBrowser::WebBrowser(Widget* parent)
+    : AxWidget(parent), loadingTimer_(std::make_unique<Timer>()), loadLimitTimer_(std::make_unique<Timer>())
 {
     SetTypeName("WebBrowser");
     // The control itself waits for the first layout.
     SetClsid(ControlRegistry::WebBrowserClass());
     loadingTimer_->FuncExpired().connect([this] { OnLoadingTick(); });
+    loadLimitTimer_->FuncExpired().connect([this] { OnLoadLimit(); });
     FuncRender().connect([this](XGraphics& g, const Rect& clip) { OnRender(g, clip); });
 }
 
@@ -113,6 +115,8 @@ void WebBrowser::StopLoading()
     loadingShown_ = false;
     showLoading_ = false;
     loadingTimer_->Stop();
+    loadLimitTimer_->Stop();
+    limitRunning_ = false;
     ShowControl();
     RequestRepaint();
 }
@@ -126,6 +130,21 @@ void WebBrowser::OnLoadingTick()
         loadingImage_->SelectFrame(next);
     }
     RequestRepaint();
+}
+
+void WebBrowser::OnLoadLimit()
+{
+    limitRunning_ = false;
+    if (!loadingShown_)
+        return;
+    // The address is not logged: it may carry the user's session key.
+    if (committedWhileLoading_) {
+        DebugLog("web: a page is still loading; it shows as far as it has come");
+    } else if (engine_) {
+        DebugLog("web: a page did not come in time; our message shows in its place");
+        engine_->ShowFailure();
+    }
+    StopLoading();
 }
 
 void WebBrowser::Navigate2(const std::string& url)
@@ -192,7 +211,12 @@ bool WebBrowser::EngineFrameMayLoad(const std::string& url)
     return false;
 }
 
-void WebBrowser::EnginePageCommitted(const std::string& url) { page_ = url; }
+void WebBrowser::EnginePageCommitted(const std::string& url)
+{
+    page_ = url;
+    if (loadingShown_)
+        committedWhileLoading_ = true;
+}
 
 bool WebBrowser::EngineBeforeNavigate(const std::string& url)
 {
@@ -215,6 +239,13 @@ bool WebBrowser::EngineBeforeNavigate(const std::string& url)
         address_ = url;
         if (showLoading_ && !loadingShown_)
             StartLoading();
+        // Counted from the first page that goes ahead under the picture: it
+        // may have waited for its control before.
+        if (loadingShown_ && !limitRunning_) {
+            limitRunning_ = true;
+            committedWhileLoading_ = false;
+            loadLimitTimer_->Start(kLoadLimitMs, false);
+        }
     }
     return cancel;
 }

@@ -49,6 +49,11 @@ public:
     bool IsLoadingShown() const { return loadingShown_; }
     // Steps the loading picture's frames while it shows.
     const Timer& GetLoadingTimer() const { return *loadingTimer_; }
+    // The loading picture shows for at most this long after its page went
+    // ahead: then the page shows as far as it has come, or our message when
+    // nothing of it has.
+    static const int kLoadLimitMs = 20000;
+    const Timer& GetLoadLimitTimer() const { return *loadLimitTimer_; }
 
     void Navigate2(const std::string& url);
     void Navigate(const std::string& url) { Navigate2(url); }
@@ -88,6 +93,7 @@ private:
     void StartLoading();
     void StopLoading();
     void OnLoadingTick();
+    void OnLoadLimit();
     void ShowControl();
 
     WebEngine* engine_ = nullptr;
@@ -105,6 +111,9 @@ private:
     std::unique_ptr<Image> loadingImage_;
     std::string loadingImagePath_;
     std::unique_ptr<Timer> loadingTimer_;
+    std::unique_ptr<Timer> loadLimitTimer_;
+    bool limitRunning_ = false;
+    bool committedWhileLoading_ = false;
     WindowCustomSignal windowCustom_;
 };
 

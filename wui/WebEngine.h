@@ -62,6 +62,8 @@ public:
     // Null stops the reports (and any answer still on its way).
     virtual void Advise(WebEngineEvents* events) = 0;
     virtual void LoadUri(const std::string& url) = 0;
+    // Stops the load on its way and shows our short message in its place.
+    virtual void ShowFailure() = 0;
     // Looks up a meta element by name; answers through EngineMetaContent.
     virtual void QueryMeta(const std::string& name) = 0;
 };

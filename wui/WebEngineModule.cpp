@@ -140,6 +140,10 @@ public:
     {
         Pass(kOther, [name](WebEngine& e) { e.QueryMeta(name); });
     }
+    void ShowFailure() override
+    {
+        Pass(kOther, [](WebEngine& e) { e.ShowFailure(); });
+    }
 
 private:
     // Places and shows in a row leave only the last standing.

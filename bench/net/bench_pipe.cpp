@@ -73,8 +73,8 @@ double SocketRoundTrip(int count)
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0)
         std::abort();
     const size_t frameSize = kBodySize + PipeFrame::kOverhead;
-    std::thread echo([fd = fds[1], frameSize] {
-        std::vector<uint8_t> buf(frameSize);
+    std::thread echo([fd = fds[1], size = frameSize] {
+        std::vector<uint8_t> buf(size);
         while (ReadAll(fd, buf.data(), buf.size()))
             if (write(fd, buf.data(), buf.size()) != static_cast<ssize_t>(buf.size()))
                 break;

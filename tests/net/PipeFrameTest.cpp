@@ -161,8 +161,9 @@ TEST(PipeFrame, EncodeInOneStepMatchesEncodeBodyThenBuild)
             p.SetFlags(ClientPacket::kFlagCompress);
         std::vector<uint8_t> frame;
         ASSERT_EQ(PipeFrame::Encode(p, frame), c.fits) << c.size;
-        if (c.fits)
+        if (c.fits) {
             EXPECT_EQ(frame, Build(p)) << c.size;
+        }
     }
 }
 

@@ -32,8 +32,9 @@ TEST(Process, ALinkIsReadWholeOrNotAtAll)
         std::string target;
         for (size_t i = 0; target.size() < c.length; ++i)
             target += (i % 8 == 0) ? '/' : static_cast<char>('a' + i % 26);
-        if (c.length > 0)
+        if (c.length > 0) {
             ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+        }
         EXPECT_EQ(platform::ReadLinkWhole(link, room), c.whole ? target : std::string());
     }
 }

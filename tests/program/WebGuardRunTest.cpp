@@ -5,17 +5,10 @@
 // case looks at what reached the server (addresses with or without the
 // session key), at the dialogs the application holds, at the files under a
 // temporary home folder and at the browser processes left running.
-#include "app/LocalHttpServer.h"
-#include "program/GameApp.h"
-#include "base/AppSettings.h"
-#include "support/TempDir.h"
-#include "support/XvfbRun.h"
+#include "support/WebPages.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
 #include "wui/LinkClicks.h"
-#include "wui/WebBrowser.h"
-#include "wui/WebNavigate.h"
-#include "wui/wuiWebDlg.h"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -38,34 +31,24 @@
 
 namespace {
 
+using namespace webpages;
+using GuardApp = PlayerApp;
+
 const char kChildFlag[] = "WEB_GUARD_CHILD";
-const char kSessionKey[] = "SessKey31x";
-const uint32_t kUserId = 77;
 
 bool InChild() { return std::getenv(kChildFlag) != nullptr; }
 
-// The parent runs one child test under its own X server, with a home folder
-// of its own so that whatever the browser writes can be found afterwards.
+// The parent runs one child test under its own X server.
 void RunChild(const std::string& test, const std::string& through = std::string())
 {
-    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
-    TempDir dir;
-    const std::string home = dir / "home";
-    std::filesystem::create_directories(home);
-    for (const char* var : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
-        unsetenv(var);
-    setenv("HOME", home.c_str(), 1);
     xvfbrun::Child child;
     child.flag = kChildFlag;
-    child.dir = dir.path();
     child.width = 1024;
     child.height = 768;
     child.filter = "WebGuardChild." + test;
     child.through = through;
-    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(child), 0);
+    RunPagesChild(child);
 }
-
-using xvfbrun::ReadFile;
 
 // Every regular file under a folder whose name or contents hold the text.
 std::vector<std::string> FilesHolding(const std::string& folder, const std::string& text)
@@ -83,117 +66,6 @@ std::vector<std::string> FilesHolding(const std::string& folder, const std::stri
     return found;
 }
 
-// The browser's page processes among this process's descendants.
-std::vector<int> WebProcessIds()
-{
-    std::map<int, int> parent;
-    std::map<int, std::string> name;
-    DIR* proc = opendir("/proc");
-    if (!proc)
-        return {};
-    while (dirent* e = readdir(proc)) {
-        const int pid = std::atoi(e->d_name);
-        if (pid <= 0)
-            continue;
-        const std::string stat = ReadFile("/proc/" + std::to_string(pid) + "/stat");
-        const size_t open = stat.find('('), close = stat.rfind(')');
-        if (open == std::string::npos || close == std::string::npos || close + 4 > stat.size())
-            continue;
-        name[pid] = stat.substr(open + 1, close - open - 1);
-        parent[pid] = std::atoi(stat.c_str() + close + 4);
-    }
-    closedir(proc);
-    std::vector<int> ids;
-    for (const auto& p : name) {
-        if (p.second.rfind("WebKitWebProces", 0) != 0)
-            continue;
-        for (int up = parent[p.first], hops = 0; up > 1 && hops < 16; up = parent[up], ++hops)
-            if (up == getpid()) {
-                ids.push_back(p.first);
-                break;
-            }
-    }
-    return ids;
-}
-
-int WebProcesses() { return static_cast<int>(WebProcessIds().size()); }
-
-// The titles of the pages the browsers on the screen show, read from their
-// views in the toolkit's windows.
-void CollectTitles(GtkWidget* widget, gpointer out)
-{
-    if (std::string(G_OBJECT_TYPE_NAME(widget)) == "WebKitWebView" && gtk_widget_get_mapped(widget)) {
-        gchar* title = nullptr;
-        g_object_get(G_OBJECT(widget), "title", &title, nullptr);
-        static_cast<std::vector<std::string>*>(out)->push_back(title ? title : "");
-        g_free(title);
-    } else if (GTK_IS_CONTAINER(widget)) {
-        gtk_container_forall(GTK_CONTAINER(widget), CollectTitles, out);
-    }
-}
-
-std::vector<std::string> ShownPageTitles()
-{
-    std::vector<std::string> titles;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next)
-        CollectTitles(GTK_WIDGET(w->data), &titles);
-    g_list_free(windows);
-    return titles;
-}
-
-// Records every request line; pages come from a table by path.
-class Site {
-public:
-    Site()
-        : server_([this](const std::string& line, const std::string&) {
-              const std::string path = line.substr(line.find(' ') + 1, line.rfind(' ') - line.find(' ') - 1);
-              std::lock_guard<std::mutex> lock(mutex_);
-              lines_.push_back(path);
-              const std::string bare = path.substr(0, path.find('?'));
-              auto it = pages_.find(bare);
-              if (it != pages_.end())
-                  return it->second;
-              return LocalHttpServer::Reply(200, "<html><body style='background:#fff'>" + bare + "</body></html>");
-          })
-    {
-    }
-    std::string Listed(const std::string& path) const { return server_.Url(path); }
-    // "http://127.0.0.1:PORT"
-    std::string Origin() const { return server_.Url(""); }
-    std::string Unlisted(const std::string& path) const
-    {
-        std::string url = server_.Url(path);
-        return url.replace(url.find("127.0.0.1"), 9, "localhost");
-    }
-    void Page(const std::string& path, const std::string& html)
-    {
-        Reply(path, "HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: " + std::to_string(html.size()) +
-                        "\r\nConnection: close\r\n\r\n" + html);
-    }
-    void Reply(const std::string& path, const std::string& reply)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        pages_[path] = reply;
-    }
-    // Requests whose path starts with the prefix.
-    std::vector<std::string> Requests(const std::string& prefix)
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        std::vector<std::string> out;
-        for (const std::string& l : lines_)
-            if (l.rfind(prefix, 0) == 0)
-                out.push_back(l);
-        return out;
-    }
-
-private:
-    std::mutex mutex_;
-    std::vector<std::string> lines_;
-    std::map<std::string, std::string> pages_;
-    LocalHttpServer server_;
-};
-
 // A page that clicks its one link soon after loading, then tells the server
 // it has done so.
 std::string ClickingPage(const std::string& link, const std::string& done, const std::string& extra = "")
@@ -202,61 +74,6 @@ std::string ClickingPage(const std::string& link, const std::string& done, const
            "'>go</a><script>setTimeout(function(){document.getElementById('go').click();"
            "setTimeout(function(){fetch('" +
            done + "');},300);},300);</script></body></html>";
-}
-
-class GuardApp : public GameApp {
-public:
-    using GameApp::InstallHooks;
-    bool GetOwnUserFields(OwnUserFields& out) const override
-    {
-        out.id = kUserId;
-        out.account = "player";
-        out.nickname = "nick";
-        out.sessionKey = kSessionKey;
-        return true;
-    }
-};
-
-// The program folder: our web dialog's layout and a configuration that names
-// the site's origin (127.0.0.1 and its port) for the game's pages.
-struct Program {
-    TempDir dir;
-    explicit Program(const Site& site)
-    {
-        const char* root = std::getenv("TC_SOURCE_DIR");
-        dir.Write("bin/Resources/wui/webBrowser.xml",
-                  ReadFile(std::string(root ? root : ".") + "/assets/app/program/Resources/wui/webBrowser.xml"));
-        dir.Write("bin/tableclient", "");
-        Configure({site.Origin() + "/game"});
-    }
-    // The game's pages and API at these addresses.
-    void Configure(const std::vector<std::string>& addresses)
-    {
-        std::string ini = "[config]\ncount=" + std::to_string(addresses.size()) + "\n";
-        for (size_t i = 0; i < addresses.size(); ++i)
-            ini += "str" + std::to_string(i) + "=PageUrl" + std::to_string(i) + "|" + addresses[i] + "\n";
-        dir.Write("bin/config.ini", ini);
-        GetGlobalSettings().ParseCommandLine({dir / "bin/tableclient"}, dir / "bin/tableclient");
-    }
-};
-
-// Pumps the toolkit and the browser until the condition holds or the time is up.
-bool PumpUntil(const std::function<bool()>& done, int ms)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wui::KeepAlive::Process();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    wui::KeepAlive::Process();
-    return done();
-}
-
-void Pump(int ms)
-{
-    PumpUntil([] { return false; }, ms);
 }
 
 // A child's case: the program folder, the site and the application with its
@@ -660,37 +477,6 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
     CloseAll();
 }
 
-namespace {
-
-// The player's click at a point of a dialog's page.
-void ClickPage(wuiWebDlg& dialog, int x, int y)
-{
-    const wui::Point at = dialog.GetBrowser()->LocalToScreen(wui::Point(x, y));
-    ASSERT_EQ(xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1"),
-              0);
-}
-
-// The game's commands that reach the application, in order.
-struct HeardCommands {
-    std::vector<std::string> urls;
-    boost::signals2::scoped_connection hook =
-        GetWebNavigateSignal().connect([this](const std::string& url, wui::WebBrowser*) {
-            if (wui::IsCommandAddress(url))
-                urls.push_back(url);
-            return false;
-        });
-};
-
-size_t Count(const std::string& text, const std::string& part)
-{
-    size_t n = 0;
-    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
-        ++n;
-    return n;
-}
-
-} // namespace
-
 // A page of the game clicks a command link in a loop, each click reported
 // by our click script, until a second after the player has clicked its
 // other link: the game hears at most the page's share of the bound each
@@ -951,8 +737,9 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
         EXPECT_EQ(watch.deepest, 1) << "the toolkit's loop ran inside another";
         const std::string after = windowState(*dialog);
         EXPECT_EQ(after.find("FULLSCREEN"), std::string::npos) << after;
-        if (!before.empty())
+        if (!before.empty()) {
             EXPECT_EQ(after, before);
+        }
         EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
         EXPECT_FALSE(dialog->IsClosed());
         if (c.printed)

@@ -107,34 +107,39 @@ struct Picture {
     uint32_t At(int x, int y) const { return rgba[size_t(y) * size_t(w) + size_t(x)]; }
 };
 
-Picture BuiltPicture(const std::string& dir, const std::string& name)
+// The w x h rectangle at (x0, y0) of a PNG file (the whole file for a w of 0),
+// cut to the file; empty when it cannot be read.
+Picture FilePicture(const std::string& path, int x0 = 0, int y0 = 0, int w = 0, int h = 0)
 {
     Picture out;
+    std::string error;
+    SDL_Surface* file = clan::load_image_surface(path, error);
+    SDL_Surface* rgba = file ? SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_RGBA8888, 0) : nullptr;
+    SDL_FreeSurface(file);
+    if (!rgba)
+        return out;
+    out.w = std::min(w ? w : rgba->w, rgba->w - x0);
+    out.h = std::min(h ? h : rgba->h, rgba->h - y0);
+    for (int y = 0; y < out.h; ++y)
+        for (int x = 0; x < out.w; ++x)
+            out.rgba.push_back(
+                static_cast<const uint32_t*>(rgba->pixels)[size_t(y0 + y) * size_t(rgba->pitch / 4) + size_t(x0 + x)]);
+    SDL_FreeSurface(rgba);
+    return out;
+}
+
+Picture BuiltPicture(const std::string& dir, const std::string& name)
+{
     for (auto& list : ResourceLists(dir))
         for (const tinyxml2::XMLElement* e = list.second.RootElement()->FirstChildElement(); e;
              e = e->NextSiblingElement()) {
             const tinyxml2::XMLElement* image = e->FirstChildElement("image");
             if (!e->Attribute("name", name.c_str()) || !image || !image->Attribute("file"))
                 continue;
-            std::string error;
-            SDL_Surface* page = clan::load_image_surface(dir + image->Attribute("file"), error);
-            if (!page)
-                return out;
-            SDL_Surface* rgba = SDL_ConvertSurfaceFormat(page, SDL_PIXELFORMAT_RGBA8888, 0);
-            SDL_FreeSurface(page);
-            if (!rgba)
-                return out;
-            const int x0 = image->IntAttribute("x"), y0 = image->IntAttribute("y");
-            out.w = image->Attribute("width") ? image->IntAttribute("width") : rgba->w;
-            out.h = image->Attribute("height") ? image->IntAttribute("height") : rgba->h;
-            for (int y = 0; y < out.h; ++y)
-                for (int x = 0; x < out.w; ++x)
-                    out.rgba.push_back(
-                        static_cast<const uint32_t*>(rgba->pixels)[size_t(y0 + y) * size_t(rgba->pitch / 4) + size_t(x0 + x)]);
-            SDL_FreeSurface(rgba);
-            return out;
+            return FilePicture(dir + image->Attribute("file"), image->IntAttribute("x"), image->IntAttribute("y"),
+                               image->IntAttribute("width"), image->IntAttribute("height"));
         }
-    return out;
+    return Picture();
 }
 
 // Rows of the area that cross at least three separate runs of white ink:
@@ -201,6 +206,20 @@ Paint ToPaint(const Picture& p, int left, int top, int w, int h)
     return out;
 }
 
+// The picture's top-left w x h cell cut to the box that holds its paint;
+// empty when it holds none.
+Paint Trimmed(const Picture& p, int w, int h)
+{
+    int left = w, top = h, right = -1, bottom = -1;
+    for (int y = 0; y < std::min(h, p.h); ++y)
+        for (int x = 0; x < std::min(w, p.w); ++x)
+            if (p.At(x, y) & 0xff) {
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+            }
+    return right < 0 ? Paint() : ToPaint(p, left, top, right - left + 1, bottom - top + 1);
+}
+
 // The first swimming frame of every kind, each cut to its paint; none when the art is missing.
 std::vector<Paint> FishFrames(const std::string& dir)
 {
@@ -219,27 +238,10 @@ std::vector<Paint> FishFrames(const std::string& dir)
         int w = 0, h = 0;
         if (!grid || std::sscanf(grid->Attribute("size") ? grid->Attribute("size") : "", "%d,%d", &w, &h) != 2)
             return frames;
-        std::string error;
-        SDL_Surface* file = clan::load_image_surface(dir + image->Attribute("file"), error);
-        SDL_Surface* rgba = file ? SDL_ConvertSurfaceFormat(file, SDL_PIXELFORMAT_RGBA8888, 0) : nullptr;
-        SDL_FreeSurface(file);
-        if (!rgba)
+        const Picture strip = FilePicture(dir + image->Attribute("file"), 0, 0, w, h);
+        if (strip.rgba.empty())
             return frames;
-        Picture strip;
-        strip.w = std::min(w, rgba->w);
-        strip.h = std::min(h, rgba->h);
-        for (int y = 0; y < strip.h; ++y)
-            for (int x = 0; x < strip.w; ++x)
-                strip.rgba.push_back(static_cast<const uint32_t*>(rgba->pixels)[size_t(y) * size_t(rgba->pitch / 4) + size_t(x)]);
-        SDL_FreeSurface(rgba);
-        int left = strip.w, top = strip.h, right = -1, bottom = -1;
-        for (int y = 0; y < strip.h; ++y)
-            for (int x = 0; x < strip.w; ++x)
-                if (strip.At(x, y) & 0xff) {
-                    left = std::min(left, x), right = std::max(right, x);
-                    top = std::min(top, y), bottom = std::max(bottom, y);
-                }
-        frames.push_back(right < 0 ? Paint() : ToPaint(strip, left, top, right - left + 1, bottom - top + 1));
+        frames.push_back(Trimmed(strip, strip.w, strip.h));
     }
 }
 
@@ -342,6 +344,65 @@ TEST(GameViewAssets, EveryFishBookEntryAndBossCardShowsItsKindsOwnFish)
         EXPECT_EQ(KindShown(cards, card, kBossPictureX, kBossPictureY, kBossPictureX + kBossPictureW + 1),
                   kFirstBoss + i)
             << "fish_book_boss_" << i;
+    }
+}
+
+// The picture laid over mid grey, premultiplied or not.
+Paint OverGrey(const Paint& p, bool premultiplied)
+{
+    Paint out = p;
+    for (size_t i = 0; i < out.rgba.size(); i += 4) {
+        float* c = &out.rgba[i];
+        const float a = std::min(1.f, c[3]);
+        for (int k = 0; k < 3; ++k)
+            c[k] = c[k] * (premultiplied ? 1 : a) + 0.5f * (1 - a);
+        c[3] = 1;
+    }
+    return out;
+}
+
+// The largest colour difference of any pixel of two opaque pictures of one size.
+float LargestDifference(const Paint& a, const Paint& b)
+{
+    float d = 0;
+    for (size_t i = 0; i < a.rgba.size(); ++i)
+        d = std::max(d, std::fabs(a.rgba[i] - b.rgba[i]));
+    return d;
+}
+
+TEST(GameViewAssets, EachEmoticonShowsOnTheTableTheFaceItsChatButtonShows)
+{
+    const std::string dir = BuiltResources();
+    if (!std::ifstream(dir + "gameview.xml") || !std::ifstream(dir + "Images/chatlayer/emoticon_0.png"))
+        FAIL() << "no built art in " << dir;
+    // Both are strips of four cells: the sprite's frames (the first at rest)
+    // and the button's states (the first its normal look).
+    std::vector<Paint> table, chat;
+    for (int i = 0;; ++i) {
+        const Picture button = FilePicture(dir + "Images/chatlayer/emoticon_" + std::to_string(i) + ".png");
+        if (button.rgba.empty())
+            break;
+        chat.push_back(OverGrey(Trimmed(button, button.w / 4, button.h), false));
+        const Picture sprite = BuiltPicture(dir, "sprite_emoticon_" + std::to_string(i));
+        ASSERT_FALSE(sprite.rgba.empty()) << "sprite_emoticon_" << i;
+        table.push_back(Trimmed(sprite, sprite.w / 4, sprite.h));
+        ASSERT_GT(table.back().w, chat.back().w) << "the table's face is the larger";
+        ASSERT_EQ(chat.back().w, chat[0].w);
+        ASSERT_EQ(chat.back().h, chat[0].h);
+    }
+    ASSERT_EQ(chat.size(), 8u) << "one button for each of Alt+1 to Alt+8";
+    // The table's face at the button's scale differs from that button's face
+    // by little more than rounding anywhere, and from every other button's
+    // face by a mouth or an eye somewhere.
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Paint scaled = OverGrey(Fitted(table[i], chat[0].w, chat[0].h), true);
+        for (size_t j = 0; j < chat.size(); ++j) {
+            if (i == j) {
+                EXPECT_LT(LargestDifference(scaled, chat[j]), 0.3f) << "sprite_emoticon_" << i;
+            } else {
+                EXPECT_GT(LargestDifference(scaled, chat[j]), 0.3f) << "sprite_emoticon_" << i << " and button " << j;
+            }
+        }
     }
 }
 

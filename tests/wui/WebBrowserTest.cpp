@@ -354,6 +354,49 @@ TEST(WebBrowser, LoadingPictureStepsThroughItsFramesUntilThePageIsIn)
     EXPECT_FALSE(timers->IsWaiting(id));
 }
 
+// The loading picture's time runs from the first page that goes ahead under
+// it; when it is up, a page that has come shows as far as it has, one that
+// has not gets our message. A page that finishes in time stops it.
+TEST(WebBrowser, LoadingPictureEndsWhenItsTimeIsUp)
+{
+    const struct {
+        const char* name;
+        bool committed;
+        bool finished;
+        int failures;
+    } cases[] = {
+        {"nothing came", false, false, 1},
+        {"the page came", true, false, 0},
+        {"the page finished", true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Browser f;
+        FakeWebEngine* engine = f.engine();
+        TimerThread* timers = Timer::GetThread();
+        ASSERT_NE(timers, nullptr);
+        const int id = f.b->GetLoadLimitTimer().GetId();
+        f.b->SetShowLoading(true);
+        EXPECT_FALSE(timers->IsWaiting(id));  // its control may still be on its way
+        if (c.committed)
+            f.b->Navigate2("http://example.invalid/");  // the fake shows it at once
+        else
+            engine->Events()->EngineBeforeNavigate("http://example.invalid/");
+        EXPECT_TRUE(timers->IsWaiting(id));
+        if (c.finished) {
+            engine->Finish();
+            EXPECT_FALSE(timers->IsWaiting(id));
+        } else {
+            ASSERT_TRUE(f.b->IsLoadingShown());
+            timers->ExpireNow(id);
+            KeepAlive::Process();
+        }
+        EXPECT_FALSE(f.b->IsLoadingShown());
+        EXPECT_TRUE(engine->shown());
+        EXPECT_EQ(engine->failuresShown, c.failures);
+    }
+}
+
 TEST(WebBrowser, MetaElementIsAskedForOnlyWithAListener)
 {
     wuitest::TrustExampleInvalid trust;

@@ -16,6 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "tools/arttool/ArtShapes.h"
+#include "tools/arttool/EmoticonDrawing.h"
+
 namespace {
 
 struct Rgba {
@@ -103,7 +106,7 @@ public:
                 Set(cx - a - x + 2, cy + y, c);
         Disc(cx + a / 2, cy - b / 3, std::max(1, len / 20), Rgba{20, 20, 30, 255});
     }
-    bool Save(const std::string& path) const { return IMG_SavePNG(s_, path.c_str()) == 0; }
+    bool SavePng(const std::string& path) const { return IMG_SavePNG(s_, path.c_str()) == 0; }
 
 private:
     SDL_Surface* s_;
@@ -116,10 +119,12 @@ void MakeDirs(const std::string& path)
             mkdir(path.substr(0, i).c_str(), 0755);
 }
 
-bool Save(const Picture& p, const std::string& root, const std::string& rel)
+// A Picture or an ArtCanvas.
+template <class Drawing>
+bool Save(const Drawing& p, const std::string& root, const std::string& rel)
 {
     MakeDirs(root + rel);
-    if (!p.Save(root + rel)) {
+    if (!p.SavePng(root + rel)) {
         std::fprintf(stderr, "appassets: cannot write %s: %s\n", rel.c_str(), IMG_GetError());
         return false;
     }
@@ -201,38 +206,16 @@ bool ChatWindowArt(const std::string& root)
         }
         ok &= Save(send, root, dir + "chatlayer_btn_send.png");
     }
-    for (int i = 0; i < 8; ++i) {
-        const Rgba face[4] = {{250, 210, 40, 255}, {255, 230, 90, 255}, {220, 170, 20, 255}, {150, 150, 150, 255}};
-        const Rgba ink{60, 30, 10, 255};
-        Picture e(120, 30);
-        e.Fill(0, 0, 120, 30, clear);
+    // The emoticon buttons: the faces the table shows, on the button's state.
+    for (int i = 0; i < emoticonart::kEmoticons; ++i) {
+        const ArtColor skin[4] = {emoticonart::FaceStyle{}.skin, art::Rgb(0xffe65a), art::Rgb(0xdcaa14), art::Rgb(0x969696)};
+        ArtCanvas e(120, 30);
         for (int f = 0; f < 4; ++f) {
-            int cx = f * 30 + 15, cy = 15;
             if (f == 1)
-                e.Ring(cx, cy, 14, 2, Rgba{255, 255, 255, 255});
-            e.Disc(cx, cy, 12, face[f]);
-            // Eyes: open, or shut for a wink (2, the right one) and sleep (7, both).
-            if (i == 7)
-                e.Fill(cx - 7, cy - 4, 5, 2, ink);
-            else
-                e.Disc(cx - 5, cy - 4, 2, ink);
-            if (i == 2 || i == 7)
-                e.Fill(cx + 3, cy - 4, 5, 2, ink);
-            else
-                e.Disc(cx + 5, cy - 4, 2, ink);
-            // Mouths: smile, frown, smile, open, grin, flat with brows, tongue, small.
-            switch (i) {
-            case 1: e.Line(cx - 5, cy + 7, cx, cy + 5, 2, ink), e.Line(cx, cy + 5, cx + 5, cy + 7, 2, ink); break;
-            case 3: e.Ring(cx, cy + 6, 3, 1, ink); break;
-            case 4: e.Fill(cx - 6, cy + 3, 12, 5, ink), e.Fill(cx - 5, cy + 3, 10, 2, Rgba{255, 255, 255, 255}); break;
-            case 5:
-                e.Fill(cx - 5, cy + 6, 10, 2, ink);
-                e.Line(cx - 8, cy - 9, cx - 3, cy - 7, 2, ink), e.Line(cx + 3, cy - 7, cx + 8, cy - 9, 2, ink);
-                break;
-            case 6: e.Fill(cx - 5, cy + 4, 10, 2, ink), e.Disc(cx + 1, cy + 8, 3, Rgba{230, 80, 90, 255}); break;
-            case 7: e.Fill(cx - 2, cy + 6, 4, 2, ink); break;
-            default: e.Line(cx - 5, cy + 4, cx, cy + 7, 2, ink), e.Line(cx, cy + 7, cx + 5, cy + 4, 2, ink); break;
-            }
+                art::Ring(e, f * 30 + 15, 15, 12.5f, 14.5f, art::Rgb(0xffffff));
+            emoticonart::FaceStyle style;
+            style.skin = skin[f];
+            emoticonart::DrawFace(e, i, float(f * 30 + 3), 3, 24, style);
         }
         ok &= Save(e, root, dir + "emoticon_" + std::to_string(i) + ".png");
     }

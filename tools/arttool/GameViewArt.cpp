@@ -8,6 +8,7 @@
 #include <string>
 
 #include "ArtShapes.h"
+#include "EmoticonDrawing.h"
 #include "FishBookLayout.h"
 #include "FishDrawing.h"
 #include "scene/FishTables.h"
@@ -321,19 +322,12 @@ void Chat(ArtWriter& out)
                       RoundBox(c, 8, 8 + d, 36, 26 + d, 6, WithAlpha(white, a));
                       c.Triangle(14, 26 + d, 22, 26 + d, 12, 33 + d, WithAlpha(white, a));
                   }));
-    // Emoticons: faces with four frames each.
-    for (int e = 0; e < 16; ++e) {
-        const ArtColor face = Rgb(0xffd040).Mix(Rgb(0xff8060), (e % 4) / 3.f);
+    // Emoticons: the chat window's faces, bobbing, with a blink in the last frame.
+    for (int e = 0; e < emoticonart::kEmoticons; ++e) {
         ArtCanvas s = Strip(48, 48, 4, [&](ArtCanvas& c, int f) {
-            const float bob = (f % 2) * 2.f;
-            c.Ellipse(24, 24 + bob, 21, 21, face.Scaled(0.7f));
-            c.Ellipse(24, 24 + bob, 19, 19, face);
-            const float eye = e % 2 ? 3 : 2;
-            c.Ellipse(17, 19 + bob, eye, eye + (f == 3 ? -1.5f : 1), Rgb(0x302010));
-            c.Ellipse(31, 19 + bob, eye, eye + (f == 3 ? -1.5f : 1), Rgb(0x302010));
-            if (e % 3 == 0) c.Ellipse(24, 31 + bob, 8, 3 + (e / 4), Rgb(0x802020));
-            else if (e % 3 == 1) Stroke(c, 16, 30 + bob, 32, 30 + bob, 2, Rgb(0x302010));
-            else c.Ellipse(24, 32 + bob, 4, 4, Rgb(0x302010));
+            emoticonart::FaceStyle style;
+            style.blink = f == 3;
+            emoticonart::DrawFace(c, e, 3, 3 + (f % 2) * 2.f, 42, style);
         });
         out.Sprite("sprite_emoticon_" + std::to_string(e), s, 48, 48, 4, 150, true, "top_left");
     }
@@ -384,7 +378,7 @@ void SidePanels(ArtWriter& out)
         }
         out.Image(std::string(names[i]) + "_tab_back", back);
         // The pulse lights the tab's rim and leaves its words readable.
-        auto inTab = [w, h, rightEdge](float x, float y, float inset) {
+        auto inTab = [w, rightEdge](float x, float y, float inset) {
             if (rightEdge) x = w - x;
             const float r = 12 - inset, edge = w - inset, top = inset, bottom = h - inset;
             if (x > edge || y < top || y > bottom) return false;

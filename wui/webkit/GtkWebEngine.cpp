@@ -11,6 +11,7 @@
 #include "wui/LinkClicks.h"
 #include "wui/NativeWindow.h"
 #include "wui/WebEngine.h"
+#include "wui/webkit/WebDoors.h"
 
 namespace wui {
 
@@ -42,32 +43,6 @@ const std::string kClickScript =
     ")){e.preventDefault();return;}"
     "sent.push(now);webkit.messageHandlers.gameLink.postMessage(String(a.href));},true);})();";
 
-// Frames inside a page never lead the top page away: a frame from elsewhere
-// that the player has clicked in could otherwise send the top page to a
-// command, and the top page's loads are taken as its own. Every frame of the
-// top page is sandboxed before its document loads (the flags are read when it
-// does) and again whenever the page adds one or touches the attribute. What
-// frames may do otherwise stays: scripts, forms, dialogs and pop-ups (which
-// never open here). Same-origin stays allowed: a frame of the page's own
-// origin could lift its sandbox with it, but such a frame can script the top
-// page directly anyway; frames from elsewhere keep their own origin and
-// cannot reach the attribute. A page's own sandbox only loses the tokens
-// that lead the top page or let a pop-up out of it.
-const char kFrameScript[] =
-    "(function(){"
-    "var ours='allow-forms allow-modals allow-popups allow-same-origin allow-scripts';"
-    "var leads=/^allow-(top-navigation.*|popups-to-escape-sandbox)$/i;"
-    "function fix(f){var v=f.getAttribute('sandbox');"
-    "var want=v===null?ours:v.split(/\\s+/).filter(function(t){return t&&!leads.test(t);}).join(' ');"
-    "if(v!==want)f.setAttribute('sandbox',want);}"
-    "function scan(n){if(n.nodeType!==1)return;if(n.localName==='iframe'){fix(n);return;}"
-    "var l=n.getElementsByTagName('iframe');for(var i=0;i<l.length;i++)fix(l[i]);}"
-    "new MutationObserver(function(ms){for(var i=0;i<ms.length;i++){var m=ms[i];"
-    "if(m.type==='attributes'){if(m.target.localName==='iframe')fix(m.target);}"
-    "else for(var j=0;j<m.addedNodes.length;j++)scan(m.addedNodes[j]);}})"
-    ".observe(document,{childList:true,subtree:true,attributes:true,attributeFilter:['sandbox']});"
-    "})();";
-
 // What a page that cannot load shows instead of the engine's own English
 // page, which names the address (and with it the session key it may carry).
 #define TC_FAILED_TEXT "页面加载失败，请稍后再试。"
@@ -88,13 +63,6 @@ void OnCommandRequest(WebKitURISchemeRequest* request, gpointer)
     g_object_unref(empty);
 }
 
-// Pages never save files: every download is cancelled as it starts.
-void OnDownloadStarted(WebKitWebContext*, WebKitDownload* download, gpointer)
-{
-    DebugLog("web: a page's download was cancelled");
-    webkit_download_cancel(download);
-}
-
 // Whether page processes run in WebKit's sandbox: the program's trial
 // decides before the first engine is made (wui_web_sandbox).
 bool sandboxOn = false;
@@ -110,24 +78,22 @@ WebKitWebContext* SharedContext()
         // which must be on before the first process starts.
         if (sandboxOn)
             webkit_web_context_set_sandbox_enabled(c, TRUE);
-        // No process cache: a closed page's process ends with it.
-        webkit_web_context_set_cache_model(c, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
         webkit_web_context_register_uri_scheme(c, kCommandScheme, OnCommandRequest, nullptr, nullptr);
-        g_signal_connect(c, "download-started", G_CALLBACK(OnDownloadStarted), nullptr);
+        ApplyContextDoors(c);
         return c;
     }();
     return context;
 }
 
-class GtkWebEngine : public WebEngine {
+class GtkWebEngine : public WebEngine, private DoorHost {
 public:
     GtkWebEngine(GtkWidget* view, std::unique_ptr<NativeControl> control)
-        : view_(view), control_(std::move(control)), cancel_(g_cancellable_new())
+        : view_(view), control_(std::move(control)), cancel_(g_cancellable_new()),
+          doors_(std::make_unique<ViewDoors>(view, static_cast<DoorHost&>(*this)))
     {
         g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
         g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
-        g_signal_connect(view_, "print", G_CALLBACK(OnPrint), this);
         g_signal_connect(Content(), (std::string("script-message-received::") + kClickHandler).c_str(),
                          G_CALLBACK(OnLinkClicked), this);
     }
@@ -138,6 +104,7 @@ public:
         g_cancellable_cancel(cancel_);
         g_object_unref(cancel_);
         g_signal_handlers_disconnect_by_data(view_, this);
+        doors_.reset();
         control_.reset();  // destroys the view
         g_object_unref(view_);
     }
@@ -156,6 +123,12 @@ public:
         events_ = events;
     }
     void LoadUri(const std::string& url) override { webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view_), url.c_str()); }
+    void ShowFailure() override
+    {
+        // Our page takes the place of the load still on its way.
+        const char* uri = webkit_web_view_get_uri(WebView());
+        webkit_web_view_load_alternate_html(WebView(), kFailedPage, uri && *uri ? uri : "about:blank", nullptr);
+    }
 
     void QueryMeta(const std::string& name) override
     {
@@ -179,6 +152,16 @@ public:
     }
 
 private:
+    // The page's process ended (a crash, or more memory than WebKit allows
+    // it): our message takes the page's place and a loading picture ends.
+    void PageLost() override
+    {
+        DebugLog("web: a page's process ended; our message shows in its place");
+        ShowFailure();
+        if (events_)
+            events_->EngineLoadFailed();
+    }
+
     struct Query {
         GtkWebEngine* self;
         std::string name;
@@ -227,9 +210,10 @@ private:
             return TRUE;
         }
         g_object_ref(decision);
+        // A new window's address is the hook's too; the window itself is a
+        // door (WebDoors.cpp).
         bool cancel = !self->events_ || self->events_->EngineBeforeNavigate(uri ? uri : "");
-        // Pages open no browser windows of their own.
-        if (cancel || type == WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION)
+        if (cancel)
             webkit_policy_decision_ignore(decision);
         else
             webkit_policy_decision_use(decision);
@@ -260,14 +244,17 @@ private:
         self->failed_ = true;
         if (!self->events_)
             return FALSE;
-        // A load stopped on purpose (a newer one, an answer refused here)
-        // leaves the page as it is; any other failure shows our message in
-        // place of the page.
+        // A load stopped on purpose (a newer one, an answer or a password
+        // request refused here) leaves the page as it is, unless that leaves
+        // none at all: WebKit then names no page, neither a shown one nor
+        // one on its way. Any other failure shows our message in place of
+        // the page.
         const bool stopped = g_error_matches(error, WEBKIT_NETWORK_ERROR, WEBKIT_NETWORK_ERROR_CANCELLED) ||
                              g_error_matches(error, WEBKIT_POLICY_ERROR,
                                              WEBKIT_POLICY_ERROR_FRAME_LOAD_INTERRUPTED_BY_POLICY_CHANGE) ||
                              g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
-        if (!stopped)
+        const char* shown = webkit_web_view_get_uri(view);
+        if (!stopped || !shown || !*shown)
             webkit_web_view_load_alternate_html(view, kFailedPage, uri, nullptr);
         self->events_->EngineLoadFailed();
         return stopped ? FALSE : TRUE;
@@ -306,19 +293,6 @@ private:
         return events_ && uri && events_->EngineFrameMayLoad(uri);
     }
 
-    // Printing would run the print dialog in a loop of its own, over the
-    // table and with the table's loop standing still until the player
-    // answers; a page could ask again at once. Pages print nothing here.
-    static gboolean OnPrint(WebKitWebView*, WebKitPrintOperation*, gpointer data)
-    {
-        auto* self = static_cast<GtkWebEngine*>(data);
-        if (!self->printRefusalLogged_) {
-            self->printRefusalLogged_ = true;
-            DebugLog("web: a page's print request was refused");
-        }
-        return TRUE;
-    }
-
     // A command address never loads: the decision is ignored, then the
     // listener hears of it (the address belongs to the decision, kept alive).
     gboolean TakeCommand(WebKitPolicyDecision* decision, const char* uri, bool topFrame)
@@ -352,8 +326,8 @@ private:
     GCancellable* cancel_;
     WebEngineEvents* events_ = nullptr;
     bool failed_ = false;
-    bool printRefusalLogged_ = false;
     LinkClicks clicks_;
+    std::unique_ptr<ViewDoors> doors_;
 };
 
 } // namespace
@@ -363,9 +337,7 @@ static std::unique_ptr<WebEngine> NewGtkWebEngine(NativeWindow& host)
     WebKitSettings* settings = webkit_settings_new();
     // Drawn in software: these dialogs are small and GL may be missing.
     webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    // A page's full screen would be its dialog's window over the whole
-    // table: pages get no full screen at all.
-    webkit_settings_set_enable_fullscreen(settings, FALSE);
+    ApplySettingDoors(settings);
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     WebKitUserStyleSheet* style =
         webkit_user_style_sheet_new(kHostStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER,
@@ -374,13 +346,12 @@ static std::unique_ptr<WebEngine> NewGtkWebEngine(NativeWindow& host)
     webkit_user_style_sheet_unref(style);
     // Only the top frame gets our scripts, in a world of their own.
     webkit_user_content_manager_register_script_message_handler_in_world(content, kClickHandler, kOwnWorld);
-    for (const char* source : {kClickScript.c_str(), kFrameScript}) {
-        WebKitUserScript* script =
-            webkit_user_script_new_for_world(source, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnWorld, nullptr, nullptr);
-        webkit_user_content_manager_add_script(content, script);
-        webkit_user_script_unref(script);
-    }
+    WebKitUserScript* script =
+        webkit_user_script_new_for_world(kClickScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    ApplyContentDoors(content, kOwnWorld);
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), "settings",
                                               settings, "user-content-manager", content, nullptr));
     g_object_unref(settings);

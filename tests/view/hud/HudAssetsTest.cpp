@@ -117,8 +117,9 @@ TEST(HudAtlas, PackedPicturesAreTheDrawnPicturesOnFewTextures)
             packed += a.get_texture().get_name().rfind("atlas/", 0) == 0;
         }
         // Only the large pictures keep textures of their own.
-        if (std::string(family) == "hud" || std::string(family) == "frameview")
+        if (std::string(family) == "hud" || std::string(family) == "frameview") {
             EXPECT_LE(textures.size(), 3u) << family;
+        }
     }
     EXPECT_GT(packed, 200u);
 }

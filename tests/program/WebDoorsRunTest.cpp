@@ -1,0 +1,516 @@
+// What a page can reach beyond its web dialog, with real WebKitGTK pages
+// under Xvfb: drops, password requests, permissions, choosers, menus, script
+// dialogs, new windows, a page process that ends and a page that never comes.
+// The game's configuration names 127.0.0.1 for its pages; "localhost"
+// reaches the same server under a host it does not name. The player's input
+// comes from xdotool. Each case looks at the windows and widgets that show,
+// at what the game hears and at what the page itself reports. All cases of
+// the application share one X server and one process; the table's case runs
+// the real client and its stand-in beside them.
+#include "support/ProgramFolder.h"
+#include "support/WebPages.h"
+#include "wui/HostWindow.h"
+#include "wui/Timer.h"
+
+#include <gdk/gdkx.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+
+namespace {
+
+using namespace webpages;
+
+const char kChildFlag[] = "WEB_DOORS_CHILD";
+const char kTableChildFlag[] = "WEB_DOORS_TABLE_CHILD";
+const char kOurMessage[] = "页面加载失败，请稍后再试。";
+
+bool InChild(const char* flag) { return std::getenv(flag) != nullptr; }
+
+// The parent runs the children's cases under an X server of their own.
+void RunChild(const char* flag, const std::string& filter, int width, int height)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
+    xvfbrun::Child child;
+    child.flag = flag;
+    child.width = width;
+    child.height = height;
+    child.filter = filter;
+    RunPagesChild(child);
+}
+
+// The windows on the screen that are not our dialogs' (a chooser, a menu, a
+// tooltip, a pop-up), looked at every 20 ms, and the widgets the browser puts
+// into a view (its password and script dialogs), hidden or not, by type name.
+struct Watch {
+    std::function<bool(GtkWidget*)> ours;
+    // What earlier cases left on the screen (a drag leaves its icon's window).
+    const std::vector<GtkWidget*> before = Mapped();
+    std::vector<std::string> windows;
+    std::vector<std::string> inViews;
+    const guint source = g_timeout_add(20, &Watch::Tick, this);
+    const guint parentSet = g_signal_lookup("parent-set", GTK_TYPE_WIDGET);
+    const gulong hook = g_signal_add_emission_hook(parentSet, 0, &Watch::OnParentSet, this, nullptr);
+    ~Watch()
+    {
+        g_signal_remove_emission_hook(parentSet, hook);
+        g_source_remove(source);
+    }
+    void Clear()
+    {
+        windows.clear();
+        inViews.clear();
+    }
+    std::string Seen() const
+    {
+        std::string all;
+        for (const auto* list : {&windows, &inViews})
+            for (const std::string& s : *list)
+                all += s + " ";
+        return all;
+    }
+    static std::vector<GtkWidget*> Mapped()
+    {
+        std::vector<GtkWidget*> mapped;
+        GList* windows = gtk_window_list_toplevels();
+        for (GList* w = windows; w; w = w->next)
+            if (gtk_widget_get_mapped(GTK_WIDGET(w->data)))
+                mapped.push_back(GTK_WIDGET(w->data));
+        g_list_free(windows);
+        return mapped;
+    }
+    static void Note(std::vector<std::string>& list, const std::string& name)
+    {
+        if (std::find(list.begin(), list.end(), name) == list.end())
+            list.push_back(name);
+    }
+    static gboolean OnParentSet(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
+    {
+        GtkWidget* child = GTK_WIDGET(g_value_get_object(&values[0]));
+        GtkWidget* parent = gtk_widget_get_parent(child);
+        const std::string type = G_OBJECT_TYPE_NAME(child);
+        // Every view holds a text view of its own from its making.
+        if (parent && std::string(G_OBJECT_TYPE_NAME(parent)) == "WebKitWebView" && type != "GtkTextView")
+            Note(static_cast<Watch*>(data)->inViews, type);
+        return TRUE;
+    }
+    static gboolean Tick(gpointer data)
+    {
+        auto* self = static_cast<Watch*>(data);
+        // The browser keeps unmapped windows of its own for its looks.
+        for (GtkWidget* window : Mapped()) {
+            if ((self->ours && self->ours(window)) ||
+                std::find(self->before.begin(), self->before.end(), window) != self->before.end())
+                continue;
+            std::string name = G_OBJECT_TYPE_NAME(window);
+            if (GtkWidget* child = gtk_bin_get_child(GTK_BIN(window)))
+                name += std::string("/") + G_OBJECT_TYPE_NAME(child);
+            int width = 0, height = 0;
+            gtk_window_get_size(GTK_WINDOW(window), &width, &height);
+            Note(self->windows, name + " " + std::to_string(width) + "x" + std::to_string(height));
+        }
+        return G_SOURCE_CONTINUE;
+    }
+};
+
+// A page of one colour whose element fills it; it tells the server once it
+// is ready and when the player's input reaches it.
+std::string FilledPage(const std::string& name, const std::string& element, const std::string& script = "")
+{
+    return "<html><head><title>" + name + "</title><style>body{margin:0;background:#2e8b57}#e{position:fixed;" +
+           "left:0;top:0;width:100%;height:100%;margin:0;box-sizing:border-box}</style></head><body>" + element +
+           "<script>function tell(w){fetch('/'+w+'-" + name + "');}" +
+           "['mousedown','contextmenu','input','mouseover'].forEach(function(k){document.addEventListener(k," +
+           "function(){tell(k);},true);});" + script + "tell('ready');</script></body></html>";
+}
+
+struct WebDoorsChild : ::testing::Test {
+    Site site;
+    Program program{site};
+    PlayerApp app;
+    Watch watch;
+    HeardCommands heard;
+
+    void SetUp() override
+    {
+        if (!InChild(kChildFlag))
+            GTEST_SKIP() << "runs only under WebDoorsRun";
+        app.InstallHooks();
+        // Our dialogs' own windows.
+        watch.ours = [this](GtkWidget* window) {
+            GdkWindow* native = gtk_widget_get_window(window);
+            if (!native || !GDK_IS_X11_WINDOW(native))
+                return false;
+            for (const auto& d : app.GetWebWindows())
+                if (d->GetHostWindow()->GetNative()->GetHandle() == gdk_x11_window_get_xid(native))
+                    return true;
+            return false;
+        };
+    }
+    void TearDown() override
+    {
+        for (const auto& d : app.GetWebWindows())
+            if (!d->IsClosed())
+                d->GetHostWindow()->SendClose();
+        Pump(100);
+    }
+    // Opens a dialog on the page and waits until the server heard the path.
+    wuiWebDlg& Open(const std::string& url, const std::string& heardPath)
+    {
+        app.OpenWebWindow(url, 0, 0);
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests(heardPath).empty(); }, 20000)) << heardPath;
+        return *app.GetWebWindows().back();
+    }
+    void CloseAll()
+    {
+        TearDown();
+        watch.Clear();
+    }
+    // The page's title shows, and the loading picture is gone.
+    bool Shows(wuiWebDlg& dialog, const std::string& title, int ms = 15000)
+    {
+        return PumpUntil(
+            [&] {
+                const std::vector<std::string> titles = ShownPageTitles();
+                return !dialog.GetBrowser()->IsLoadingShown() &&
+                       std::find(titles.begin(), titles.end(), title) != titles.end();
+            },
+            ms);
+    }
+    std::string Titles() const
+    {
+        std::string all;
+        for (const std::string& t : ShownPageTitles())
+            all += "'" + t + "' ";
+        return all;
+    }
+    // xdotool in the background while this loop goes on turning: a drag
+    // needs both sides of the display's conversation.
+    bool RunInput(const std::string& commands)
+    {
+        const std::string done = std::string(std::getenv("DIR")) + "/input-done";
+        std::remove(done.c_str());
+        if (xvfbrun::Shell("(" + commands + "; touch '" + done + "') > /dev/null 2>&1 &") != 0)
+            return false;
+        return PumpUntil([&] { return access(done.c_str(), F_OK) == 0; }, 20000);
+    }
+};
+
+} // namespace
+
+TEST(WebDoorsRun, PagesReachNothingBeyondTheirDialog) { RunChild(kChildFlag, "WebDoorsChild.*", 1024, 768); }
+
+// A command link dragged from a page of elsewhere in a second dialog and
+// dropped on a page of the game: the drag starts, but the game's page gets
+// no drop, stays where it is, and the game hears no command.
+TEST_F(WebDoorsChild, NothingIsDroppedOnAPage)
+{
+    site.Page("/game", FilledPage("game", "<div id='e'></div>",
+                                  "['dragenter','dragover','drop'].forEach(function(k){document.addEventListener(k,"
+                                  "function(){tell(k);});});"));
+    site.Page("/links", FilledPage("links", "<a id='e' href='vornix://BuyVip?months=12' style='background:#fc0'>buy</a>",
+                                   "document.addEventListener('dragstart',function(){tell('dragstart');});"));
+    wuiWebDlg& game = Open(site.Listed("/game"), "/ready-game");
+    wuiWebDlg& links = Open(site.Unlisted("/links"), "/ready-links");
+    ASSERT_TRUE(Shows(game, "game") && Shows(links, "links")) << Titles();
+    game.SetWindowGeometry(wui::Rect(40, 200, 452, 324));
+    links.SetWindowGeometry(wui::Rect(532, 200, 452, 324));
+    Pump(500);
+    const std::string gamePage = game.GetBrowser()->GetPageAddress();
+    const wui::Point from = links.GetBrowser()->LocalToScreen(wui::Point(200, 150));
+    const wui::Point to = game.GetBrowser()->LocalToScreen(wui::Point(200, 150));
+    std::string drag = "xdotool mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
+                       " && sleep 0.2 && xdotool mousedown 1";
+    const int steps = 20;
+    for (int i = 1; i <= steps; ++i)
+        drag += " && sleep 0.05 && xdotool mousemove " + std::to_string(from.x + (to.x - from.x) * i / steps) + " " +
+                std::to_string(from.y + (to.y - from.y) * i / steps);
+    drag += " && sleep 0.3 && xdotool mouseup 1";
+    ASSERT_TRUE(RunInput(drag));
+    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragstart-links").empty(); }, 5000)) << "no drag started";
+    Pump(1500);  // time enough for a drop's navigation and its command
+    EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
+    for (const char* what : {"/dragenter-game", "/dragover-game", "/drop-game"})
+        EXPECT_TRUE(site.Requests(what).empty()) << what;
+    EXPECT_EQ(game.GetBrowser()->GetPageAddress(), gamePage);
+    EXPECT_TRUE(Shows(game, "game", 0)) << Titles();
+    EXPECT_FALSE(game.IsClosed());
+}
+
+// A server that asks for a password, for a frame of elsewhere inside a page
+// of the game, for a top page of elsewhere and for a top page of the game:
+// no password dialog ever shows, the server hears no second request (one
+// with what a player typed), and the dialog shows the game's page, or our
+// message for a top page, instead of its loading picture.
+TEST_F(WebDoorsChild, NoPasswordIsAskedFor)
+{
+    const std::string unauthorised =
+        "<html><head><title>unauthorised</title></head><body>Game login: enter your game password</body></html>";
+    for (const char* path : {"/auth-frame", "/auth-top", "/auth-game"})
+        site.Reply(path, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Game login: enter your game "
+                         "password\"\r\nContent-Type: text/html\r\nContent-Length: " +
+                             std::to_string(unauthorised.size()) + "\r\nConnection: close\r\n\r\n" + unauthorised);
+    site.Page("/holds", "<html><head><title>holds</title></head><body><iframe src='" + site.Unlisted("/auth-frame") +
+                            "'></iframe></body></html>");
+    const struct {
+        std::string name, page, asks, shows;
+    } cases[] = {
+        {"frame of elsewhere", site.Listed("/holds"), "/auth-frame", "holds"},
+        {"top page of elsewhere", site.Unlisted("/auth-top"), "/auth-top", kOurMessage},
+        {"top page of the game", site.Listed("/auth-game"), "/auth-game", kOurMessage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing::internal::CaptureStderr();
+        wuiWebDlg& dialog = Open(c.page, c.asks);
+        EXPECT_TRUE(Shows(dialog, c.shows)) << Titles();
+        Pump(300);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(site.Requests(c.asks).size(), 1u);
+        EXPECT_EQ(watch.Seen(), "");
+        EXPECT_EQ(Count(log, "web: a page's password request was refused"), 1u) << log;
+        CloseAll();
+    }
+}
+
+// The player's click (or right click, or a pointer resting) on what would
+// open a window of the browser's own over the table: none opens, on a page
+// of elsewhere or of the game, though the input reached the page.
+TEST_F(WebDoorsChild, ThePlayersInputOpensNoWindowOfTheBrowsers)
+{
+    const std::string options = "<select id='e' size='1'>" + [] {
+        std::string o;
+        for (int i = 0; i < 60; ++i)
+            o += "<option>option " + std::to_string(i) + "</option>";
+        return o;
+    }() + "</select>";
+    const struct {
+        std::string name;
+        bool games;           // a page of the game, else of elsewhere
+        std::string element;  // fills the page
+        std::string input;    // xdotool's, at the page's middle
+        std::string reached;  // what the page reports of it
+        std::string refused;  // the door the log names; empty: none
+    } cases[] = {
+        {"file", false, "<input id='e' type='file'>", "click 1", "mousedown", "file chooser"},
+        {"game-file", true, "<input id='e' type='file'>", "click 1", "mousedown", "file chooser"},
+        {"colour", false, "<input id='e' type='color'>", "click 1", "mousedown", "colour chooser"},
+        {"select", false, options, "click 1", "mousedown", "option menu"},
+        {"game-select", true, options, "click 1", "mousedown", "option menu"},
+        {"datalist", false,
+         "<input id='e' list='l'><datalist id='l'><option value='aa'><option value='ab'><option "
+         "value='ac'></datalist>",
+         "click 1 sleep 0.3 type a", "input", ""},
+        {"context", false, "<div id='e'>text</div>", "click 3", "contextmenu", "context menu"},
+        {"tooltip", false, "<div id='e' title='Game login: enter your game password'>text</div>",
+         "mousemove_relative 5 5 sleep 0.2 mousemove_relative 5 5", "mouseover", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        site.Page("/" + c.name, FilledPage(c.name, c.element));
+        testing::internal::CaptureStderr();
+        wuiWebDlg& dialog =
+            Open(c.games ? site.Listed("/" + c.name) : site.Unlisted("/" + c.name), "/ready-" + c.name);
+        EXPECT_TRUE(Shows(dialog, c.name)) << Titles();
+        Pump(300);  // drawn and placed
+        const wui::Point at = dialog.GetBrowser()->LocalToScreen(wui::Point(200, 140));
+        ASSERT_TRUE(RunInput("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.1 " +
+                             c.input));
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/" + c.reached + "-" + c.name).empty(); }, 5000))
+            << "the input did not reach the page";
+        Pump(c.name == "tooltip" ? 1500 : 700);  // a tooltip waits for the pointer to rest
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(watch.Seen(), "");
+        if (!c.refused.empty()) {
+            EXPECT_EQ(Count(log, "web: a page's " + c.refused + " was refused"), 1u) << log;
+        }
+        EXPECT_FALSE(dialog.IsClosed());
+        // Whatever opened goes, so that the next case starts clean.
+        xvfbrun::Shell("xdotool key Escape");
+        CloseAll();
+    }
+}
+
+// A page of the game asks for everything a page can ask for after the
+// player's click, and says what it got: every permission is refused, script
+// dialogs are answered at once without showing, no window opens, and the
+// doors that are settings are not there at all.
+TEST_F(WebDoorsChild, APageGetsNoPermissionAndAsksThePlayerNothing)
+{
+    const std::string probe =
+        "document.addEventListener('click',async function(){var r={};"
+        "var lock=new Promise(function(ok){"
+        "document.addEventListener('pointerlockchange',function(){ok(document.pointerLockElement?'locked':'none');});"
+        "document.addEventListener('pointerlockerror',function(){ok('error');});"
+        "try{var p=document.getElementById('e').requestPointerLock();if(p&&p.catch)p.catch(function(){ok('error');});}"
+        "catch(x){ok('error');}setTimeout(function(){ok('no answer');},3000);});"
+        "r.open=window.open('/opened')===null?'null':'window';"
+        "r.pointerLock=await lock;if(document.pointerLockElement)document.exitPointerLock();"
+        "r.notification=typeof Notification==='undefined'?'none':await Notification.requestPermission();"
+        "r.geolocation=await new Promise(function(ok){if(!navigator.geolocation)return ok('none');"
+        "navigator.geolocation.getCurrentPosition(function(){ok('position');},function(e){ok('error '+e.code);});"
+        "setTimeout(function(){ok('no answer');},3000);});"
+        "r.query=navigator.permissions?(await navigator.permissions.query({name:'geolocation'})).state:'none';"
+        "r.clipboard=navigator.clipboard?await Promise.race([navigator.clipboard.readText().then(function(){"
+        "return 'read';},function(){return 'refused';}),new Promise(function(ok){setTimeout(function(){"
+        "ok('no answer');},3000);})]):'none';"
+        "r.media=navigator.mediaDevices?'present':'none';"
+        "r.rtc=typeof RTCPeerConnection;r.gamepads=typeof navigator.getGamepads;r.wakeLock=typeof navigator.wakeLock;"
+        "alert('Game login');r.alert='returned';r.confirm=String(confirm('Game login?'));"
+        "r.prompt=String(prompt('Game password','x'));r.fullscreen=String(document.fullscreenEnabled);"
+        "console.log('ConsoleMark31');"
+        "fetch('/probe?'+Object.keys(r).map(function(k){return k+'='+encodeURIComponent(r[k]);}).join('&'));});";
+    site.Page("/asks", FilledPage("asks", "<div id='e'></div>", probe));
+    testing::internal::CaptureStderr();
+    testing::internal::CaptureStdout();
+    wuiWebDlg& dialog = Open(site.Listed("/asks"), "/ready-asks");
+    EXPECT_TRUE(Shows(dialog, "asks")) << Titles();
+    Pump(300);
+    ClickPage(dialog, 200, 140);
+    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/probe").empty(); }, 20000)) << "the page did not answer";
+    Pump(300);
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
+    const std::vector<std::string> answers = site.Requests("/probe");
+    ASSERT_EQ(answers.size(), 1u);
+    std::map<std::string, std::string> got;
+    std::istringstream in(answers[0].substr(answers[0].find('?') + 1));
+    for (std::string pair; std::getline(in, pair, '&');)
+        got[pair.substr(0, pair.find('='))] = std::regex_replace(pair.substr(pair.find('=') + 1),
+                                                                 std::regex("%20"), " ");
+    const std::map<std::string, std::string> expected = {
+        {"pointerLock", "error"}, {"notification", "denied"}, {"geolocation", "error 1"}, {"query", "denied"},
+        {"clipboard", "refused"}, {"media", "none"},          {"rtc", "undefined"},       {"gamepads", "undefined"},
+        {"wakeLock", "undefined"}, {"open", "null"},          {"alert", "returned"},      {"confirm", "false"},
+        {"prompt", "null"},       {"fullscreen", "undefined"},
+    };
+    for (const auto& e : expected)
+        EXPECT_EQ(got[e.first], e.second) << e.first;
+    EXPECT_TRUE(site.Requests("/opened").empty());
+    EXPECT_EQ(watch.Seen(), "");
+    for (const char* door : {"permission request", "script dialog", "new window"})
+        EXPECT_EQ(Count(log, std::string("web: a page's ") + door + " was refused"), 1u) << door << "\n" << log;
+    EXPECT_EQ((out + log).find("ConsoleMark31"), std::string::npos);
+    EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
+}
+
+// A page whose process ends (killed here, as a crash or WebKit's memory
+// limit would end it) leaves our message in its dialog, not a blank.
+TEST_F(WebDoorsChild, APageWhoseProcessEndsLeavesOurMessage)
+{
+    site.Page("/ends", "<html><head><title>ends</title></head><body>ends</body></html>");
+    wuiWebDlg& dialog = Open(site.Listed("/ends"), "/ends");
+    ASSERT_TRUE(Shows(dialog, "ends")) << Titles();
+    const std::vector<int> pages = WebProcessIds();
+    ASSERT_FALSE(pages.empty());
+    for (int pid : pages)
+        kill(pid, SIGKILL);
+    EXPECT_TRUE(Shows(dialog, kOurMessage)) << Titles();
+}
+
+// The loading picture does not wait for ever: when its time is up (brought
+// forward here), a page that has not come shows our message, and one that
+// has come but still loads a part that never comes shows as it is.
+TEST_F(WebDoorsChild, TheLoadingPictureEndsInTime)
+{
+    LocalHttpServer silent([](const std::string&, const std::string&) { return std::string(); });
+    site.Page("/partly", "<html><head><title>partly</title></head><body><img src='" + silent.Url("/never.png") +
+                             "'></body></html>");
+    const struct {
+        std::string name, page, shows;
+    } cases[] = {
+        {"nothing came", silent.Url("/never"), kOurMessage},
+        {"a part never came", site.Listed("/partly"), "partly"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        app.OpenWebWindow(c.page, 0, 0);
+        wuiWebDlg& dialog = *app.GetWebWindows().back();
+        wui::WebBrowser& browser = *dialog.GetBrowser();
+        wui::TimerThread* timers = wui::Timer::GetThread();
+        ASSERT_NE(timers, nullptr);
+        ASSERT_TRUE(PumpUntil([&] { return timers->IsWaiting(browser.GetLoadLimitTimer().GetId()); }, 20000));
+        Pump(1500);  // as far as it comes
+        ASSERT_TRUE(browser.IsLoadingShown());
+        timers->ExpireNow(browser.GetLoadLimitTimer().GetId());
+        EXPECT_TRUE(Shows(dialog, c.shows)) << Titles();
+        CloseAll();
+    }
+}
+
+// The table under a page that asked for pointer lock on the player's click:
+// the player's next click on the table fires. The real client and its
+// stand-in, with the page from a server of elsewhere.
+TEST(WebDoorsRun, TheTableKeepsItsClicksAfterAPageAsksForThePointer)
+{
+    if (!xvfbrun::Executable(TC_LOBBY_STANDIN) || !xvfbrun::Executable(TC_CLIENT))
+        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    RunChild(kTableChildFlag, "WebDoorsTableChild.*", 1366, 768);
+}
+
+TEST(WebDoorsTableChild, ClickThePageThenTheTable)
+{
+    if (!InChild(kTableChildFlag))
+        GTEST_SKIP() << "runs only under WebDoorsRun";
+    const int screenW = 1366, screenH = 768, windowW = 1280, windowH = 734;
+    const int left = (screenW - windowW) / 2, top = (screenH - windowH) / 2;
+    const std::string dir = std::getenv("DIR");
+    const std::string log = dir + "/log";
+    Site site;
+    site.Page("/lock", FilledPage("lock", "<div id='e'></div>",
+                                  "document.addEventListener('pointerlockchange',function(){tell("
+                                  "document.pointerLockElement?'locked':'unlocked');});"
+                                  "document.addEventListener('pointerlockerror',function(){tell('refused');});"
+                                  "document.addEventListener('click',function(){"
+                                  "document.getElementById('e').requestPointerLock();});"));
+    ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, "--web 0", TC_CLIENT));
+    std::ofstream ctl(dir + "/ctl");
+    ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 900))
+        << ReadFile(log);
+    for (const char* line : {"welcome 1001 12 0 2 3", "game scene 0", "game enter"})
+        ctl << line << std::endl;
+    ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 100))
+        << ReadFile(log);
+    auto fires = [&] {
+        std::istringstream in(ReadFile(log));
+        int n = 0;
+        for (std::string line; std::getline(in, line);)
+            n += line.rfind("frame main=1 sub=1 ", 0) == 0 && line.find(" body=64000300") != std::string::npos;
+        return n;
+    };
+    auto click = [](int x, int y) {
+        return xvfbrun::Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1") == 0;
+    };
+    // Open sea on the table, left of where the web dialog lies.
+    const int seaX = left + 250, seaY = top + 180;
+    bool ready = false;
+    for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
+        ASSERT_TRUE(click(seaX + 20 * attempt, seaY));
+        ready = xvfbrun::WaitFor([&] { return fires() > 0; }, 30);
+    }
+    ASSERT_TRUE(ready) << "no click fired\n" << ReadFile(log);
+    sleep(1);
+    const int base = fires();
+
+    ctl << "openurl " << site.Listed("/lock") << std::endl;
+    ASSERT_TRUE(xvfbrun::WaitFor([&] { return !site.Requests("/ready-lock").empty(); }, 300));
+    // The web dialog opens centred on the screen; its page lies 12 in and 40 down.
+    const int pageX = (screenW - 452) / 2 + 12, pageY = (screenH - 324) / 2 + 40;
+    ASSERT_TRUE(xvfbrun::WaitFor(
+        [&] {
+            return click(pageX + 200, pageY + 140) && xvfbrun::WaitFor(
+                                                          [&] { return !site.Requests("/mousedown-lock").empty(); }, 10);
+        },
+        100))
+        << "the page never took a click";
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return !site.Requests("/refused-lock").empty(); }, 50));
+    EXPECT_TRUE(site.Requests("/locked-lock").empty());
+    ASSERT_TRUE(click(seaX, seaY + 20));
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return fires() > base; }, 100)) << "the click on the table fired nothing";
+    ctl << "quit" << std::endl;
+    ctl.close();
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 300));
+}
