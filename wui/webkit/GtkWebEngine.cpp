@@ -11,6 +11,7 @@
 #include "wui/LinkClicks.h"
 #include "wui/NativeWindow.h"
 #include "wui/WebEngine.h"
+#include "wui/webkit/WebContext.h"
 #include "wui/webkit/WebDoors.h"
 
 namespace wui {
@@ -52,36 +53,17 @@ const char kFailedPage[] =
     "background:#fff;color:#333;font:16px sans-serif'>" TC_FAILED_TEXT "</body></html>";
 #undef TC_FAILED_TEXT
 
-// The game's scheme answers with nothing: it only carries commands. Those
-// that are valid addresses and not top-frame link clicks (a script's
-// location.href) are taken from the response's policy decision, where the
-// frame is known.
-void OnCommandRequest(WebKitURISchemeRequest* request, gpointer)
-{
-    GInputStream* empty = g_memory_input_stream_new();
-    webkit_uri_scheme_request_finish(request, empty, 0, "text/plain");
-    g_object_unref(empty);
-}
-
 // Whether page processes run in WebKit's sandbox: the program's trial
 // decides before the first engine is made (wui_web_sandbox).
 bool sandboxOn = false;
 
-// All browsers share one context that keeps cache, cookies and storage in
-// memory for the program's run: addresses carry the session key and must
-// not reach the disk.
+// All browsers share one context, which keeps everything in memory for the
+// program's run: addresses carry the session key and must not reach the
+// disk. A page may lead anywhere: its process runs in WebKit's sandbox where
+// the trial found that it can.
 WebKitWebContext* SharedContext()
 {
-    static WebKitWebContext* context = [] {
-        WebKitWebContext* c = webkit_web_context_new_ephemeral();
-        // A page may lead anywhere: its process runs in WebKit's sandbox,
-        // which must be on before the first process starts.
-        if (sandboxOn)
-            webkit_web_context_set_sandbox_enabled(c, TRUE);
-        webkit_web_context_register_uri_scheme(c, kCommandScheme, OnCommandRequest, nullptr, nullptr);
-        ApplyContextDoors(c);
-        return c;
-    }();
+    static WebKitWebContext* context = NewWebContext(sandboxOn);
     return context;
 }
 
@@ -334,10 +316,7 @@ private:
 
 static std::unique_ptr<WebEngine> NewGtkWebEngine(NativeWindow& host)
 {
-    WebKitSettings* settings = webkit_settings_new();
-    // Drawn in software: these dialogs are small and GL may be missing.
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
-    ApplySettingDoors(settings);
+    WebKitSettings* settings = NewWebSettings();
     WebKitUserContentManager* content = webkit_user_content_manager_new();
     WebKitUserStyleSheet* style =
         webkit_user_style_sheet_new(kHostStyle, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, WEBKIT_USER_STYLE_LEVEL_USER,

@@ -1,7 +1,7 @@
 // wui-sandbox-trial: WebKit's own sandboxed launch, made where a failure
-// costs only this process. It makes a web context with the sandbox on, as the
-// program's browser does, and loads an empty page in it: whatever WebKit's
-// launch of a sandboxed page process needs, this run needs too. The program
+// costs only this process. It makes its web context and settings with the
+// browser's own functions, sandbox on, and loads an empty page: whatever
+// WebKit's launch of a sandboxed page process needs, this run needs too. The program
 // turns the sandbox on for its pages only when this exits 0 within its time.
 #include <gtk/gtk.h>
 #include <sys/prctl.h>
@@ -10,6 +10,8 @@
 
 #include <csignal>
 #include <cstdio>
+
+#include "wui/webkit/WebContext.h"
 
 namespace {
 
@@ -55,12 +57,8 @@ int main(int argc, char** argv)
     // The program's pages need a display as well.
     if (!gtk_init_check(&argc, &argv))
         Leave(kNoDisplay, "no display");
-    // As the program's browser makes its context and views.
-    WebKitWebContext* context = webkit_web_context_new_ephemeral();
-    webkit_web_context_set_sandbox_enabled(context, TRUE);
-    webkit_web_context_set_cache_model(context, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    WebKitSettings* settings = webkit_settings_new();
-    webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    WebKitWebContext* context = wui::NewWebContext(true);
+    WebKitSettings* settings = wui::NewWebSettings();
     GtkWidget* view =
         GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "settings", settings, nullptr));
     g_signal_connect(view, "load-changed", G_CALLBACK(OnLoadChanged), nullptr);
