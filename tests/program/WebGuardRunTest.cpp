@@ -585,10 +585,11 @@ TEST_F(WebGuardChild, APageNavigatingInALoopCommandsWithinTheBound)
         EXPECT_EQ(Count(log, "web: a page led to game commands more than"), 1u) << log;
         EXPECT_EQ(std::count(heard.urls.begin(), heard.urls.end(), "vornix://Mine"), c.games ? 1 : 0)
             << "the player's click in the loop";
-        if (!c.games)
+        if (!c.games) {
             EXPECT_EQ(Count(log, "web: refused a game command from a page outside the game's hosts"), 1u) << log;
-        else if (c.paceMs > 0)
+        } else if (c.paceMs > 0) {
             EXPECT_GE(floods, 1) << "the page's own navigations command nothing";
+        }
         EXPECT_EQ(log.find("months=1"), std::string::npos) << log;
         CloseAll();
     }
