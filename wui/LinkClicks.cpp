@@ -9,15 +9,23 @@ const int64_t kSecondUs = 1000 * 1000;
 // belongs to a click that went nowhere.
 const int64_t kReportLifeUs = kSecondUs;
 
+// Whether one more fits in the second up to now; it is counted when it does.
+bool Admit(std::deque<int64_t>& lastSecond, int limit, int64_t nowUs)
+{
+    while (!lastSecond.empty() && nowUs - lastSecond.front() >= kSecondUs)
+        lastSecond.pop_front();
+    if (lastSecond.size() >= size_t(limit))
+        return false;
+    lastSecond.push_back(nowUs);
+    return true;
+}
+
 } // namespace
 
 bool LinkClicks::Report(const std::string& url, int64_t nowUs)
 {
-    while (!accepted_.empty() && nowUs - accepted_.front() >= kSecondUs)
-        accepted_.pop_front();
-    if (accepted_.size() >= size_t(kReportsPerSecond))
+    if (!Admit(accepted_, kReportsPerSecond, nowUs))
         return false;
-    accepted_.push_back(nowUs);
     while (!clicks_.empty() && nowUs - clicks_.front().at > kReportLifeUs)
         clicks_.pop_front();
     clicks_.push_back({url, nowUs});
@@ -33,5 +41,7 @@ bool LinkClicks::Take(const std::string& url, int64_t nowUs)
         }
     return false;
 }
+
+bool LinkClicks::Unreported(int64_t nowUs) { return Admit(unreported_, kPageNavigationsPerSecond, nowUs); }
 
 } // namespace wui

@@ -25,6 +25,16 @@ bool IsGamesAddress(const std::string& url)
     const WebPageTrust& trust = GetWebPageTrust();
     return !url.empty() && trust && trust(url);
 }
+
+// A refusal is logged once per dialog: a page may hold many frames, or ask
+// again and again in a loop. No address is logged.
+void LogOnce(bool& logged, const char* line)
+{
+    if (logged)
+        return;
+    logged = true;
+    DebugLog(line);
+}
 } // namespace
 
 WebBrowser::WebBrowser(Widget* parent)
@@ -177,11 +187,11 @@ void WebBrowser::EngineCommand(const std::string& url, bool topFrame)
     // Commands can open pages with the user's session key: only the page the
     // game put in the top frame may give them. The address is not logged.
     if (!topFrame) {
-        DebugLog("web: refused a game command that did not come from the top frame");
+        LogOnce(frameCommandLogged_, "web: refused a game command that did not come from the top frame");
         return;
     }
     if (!PageIsTrusted()) {
-        DebugLog("web: refused a game command from a page outside the game's hosts");
+        LogOnce(foreignCommandLogged_, "web: refused a game command from a page outside the game's hosts");
         return;
     }
     GetWebNavigateSignal()(url, this);
@@ -203,11 +213,7 @@ bool WebBrowser::EngineFrameMayLoad(const std::string& url)
     // player's click and send the page to a command, wherever it sits.
     if (!PageIsTrusted() || FrameIsTheGames(url))
         return true;
-    // Once per dialog: a page may hold many. The address is not logged.
-    if (!frameRefusalLogged_) {
-        frameRefusalLogged_ = true;
-        DebugLog("web: a frame from outside the game's hosts was not loaded");
-    }
+    LogOnce(frameRefusalLogged_, "web: a frame from outside the game's hosts was not loaded");
     return false;
 }
 

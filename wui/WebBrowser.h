@@ -103,6 +103,8 @@ private:
     std::string metaPage_;  // the page a meta query was made for
     bool unloaded_ = false;
     bool frameRefusalLogged_ = false;
+    bool frameCommandLogged_ = false;
+    bool foreignCommandLogged_ = false;
     std::string homePage_;
     bool autoNavigation_ = false;
     bool showLoading_ = false;

@@ -40,7 +40,9 @@ public:
     virtual bool EngineBeforeNavigate(const std::string& url) = 0;
     // An address of the game's scheme, once the engine knows who asked for
     // it: topFrame is false for a frame inside the page, a new window or a
-    // redirect. Such an address never loads.
+    // redirect. Such an address never loads. Those no click on the top
+    // frame's link accounts for come a bounded number a second
+    // (LinkClicks); the rest never reach here.
     virtual void EngineCommand(const std::string& url, bool topFrame) = 0;
     // A frame inside the page is about to show the document from this
     // address (where its answer came from, after redirects); false keeps it

@@ -1,14 +1,18 @@
-// The table's frames while a web dialog shows a page that clicks a command
-// link in a loop, against the same dialog with a plain page, under Xvfb in
-// the same run. Both pages are the game's own, so that the clicks the
-// browser lets through travel the whole way to the game's command hook. The
-// table is the sea with a crowd of fish and bullets, updated and drawn (to
-// a recording canvas) every frame, in the client's frame loop: the frame,
-// a 1 ms wait for input, the toolkit's pump. Its frame is lighter than the
-// client's, which draws through SDL, so whatever the page takes from the
-// loop weighs more here. Frames are counted over a fixed time with the page
-// running; plain and flooding runs alternate, so both see the same machine
-// load, and the figures are the runs' means.
+// The table's frames while a web dialog shows a page that floods the
+// browser, against the same dialog with a plain page, under Xvfb in the same
+// run. One page clicks a command link in a loop; another leads itself to a
+// command in a loop, by its address and by submitting a form in turn, once
+// on the game's origin and once on another (where every command is refused);
+// the commands that reach the game's hook are counted.
+// The game's pages are the bench server's, so that the commands the browser
+// lets through travel the whole way to the game's command hook. The table is
+// the sea with a crowd of fish and bullets, updated and drawn (to a recording
+// canvas) every frame, in the client's frame loop: the frame, a 1 ms wait
+// for input, the toolkit's pump. Its frame is lighter than the client's,
+// which draws through SDL, so whatever the page takes from the loop weighs
+// more here. Frames are counted over a fixed time with the page running;
+// the pages take turns within each run, so all see the same machine load,
+// and the figures are the runs' means.
 #include <unistd.h>
 
 #include <algorithm>
@@ -29,6 +33,7 @@
 #include "scene/FishLayer.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
+#include "wui/WebEngine.h"
 #include "wui/WebNavigate.h"
 #include "wui/wuiWebDlg.h"
 
@@ -69,6 +74,26 @@ std::string Page(bool flood)
     return page + "</script></body></html>";
 }
 
+// The page that leads itself to a command as fast as it can, by its address
+// and by its form in turn: one navigation a slice, as a later one in the
+// same slice takes the place of the one before. It starts once it has said
+// it is ready (a navigation going ahead stops the page's requests), and
+// says how many a second at `report`.
+std::string NavigatingPage(const std::string& report)
+{
+    return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>bench</title></head>"
+           "<body style=\"margin:0;background:#fdf6e3;font-family:sans-serif\"><h1>Notice</h1>"
+           "<form id=\"buy\" action=\"vornix://BuyVip\"><input name=\"months\" value=\"12\"></form><script>"
+           "var form=document.getElementById('buy'),n=0,t0=0;"
+           "function f(){if(n&1)form.submit();else location.href='vornix://BuyVip?months=12';++n;"
+           "var t=performance.now();if(t-t0>=1000){fetch('" + report + "?n='+Math.round(n*1000/(t-t0)));n=0;t0=t;}"
+           "setTimeout(f,0);}fetch('/ready').then(function(){t0=performance.now();f();});"
+           "</script></body></html>";
+}
+
+// A number in a query "n=N"; 0 when there is none.
+double Rate(const std::string& query) { return query.rfind("n=", 0) == 0 ? std::atof(query.c_str() + 2) : 0; }
+
 class BenchApp : public GameApp {
 public:
     using GameApp::InstallHooks;
@@ -100,10 +125,10 @@ private:
 // Frames the table draws in kMeasureMs with a dialog on the page open;
 // -1 when the page did not load. The dialog is closed afterwards, and with
 // it the page.
-double FramesWithPage(BenchApp& app, Table& table, benchweb::Pages& server, const std::string& path)
+double FramesWithPage(BenchApp& app, Table& table, benchweb::Pages& server, const std::string& url)
 {
     const int readyBefore = server.Requests("/ready");
-    app.OpenWebWindow(server.Url(path), 0, 0);
+    app.OpenWebWindow(url, 0, 0);
     double t0 = NowMs();
     while (server.Requests("/ready") == readyBefore && NowMs() - t0 < kLoadLimitMs) {
         wui::KeepAlive::Process();
@@ -145,36 +170,65 @@ int main()
     benchweb::Pages server;
     server.Page("/plain", Page(false));
     server.Page("/flood", Page(true));
+    server.Page("/navflood", NavigatingPage("/navigations"));
+    server.Page("/navflood-elsewhere", NavigatingPage("/navigations-elsewhere"));
     benchtable::SetUpSea();
     Table table;
     BenchApp app;
     app.InstallHooks();
-    // The pages are the game's: here that is the bench's own server.
+    // The pages are the game's: here that is the bench's own server. The
+    // same server under the name "localhost" is another origin.
     const std::string origin = server.Url("/");
     wui::WebPageTrust programTrust = GetWebPageTrust();
     GetWebPageTrust() = [origin, programTrust](const std::string& page) {
         return page.compare(0, origin.size(), origin) == 0 || (programTrust && programTrust(page));
     };
+    std::string elsewhere = server.Url("/navflood-elsewhere");
+    elsewhere.replace(elsewhere.find("127.0.0.1"), 9, "localhost");
+
+    // The game's commands its hook hears while a page shows.
+    long heard = 0;
+    boost::signals2::scoped_connection hook =
+        GetWebNavigateSignal().connect([&heard](const std::string& url, wui::WebBrowser*) {
+            heard += wui::IsCommandAddress(url);
+            return false;
+        });
 
     // The first run starts WebKit's shared processes: not counted.
-    FramesWithPage(app, table, server, "/plain");
-    std::vector<double> plain, flood, clicks;
+    FramesWithPage(app, table, server, server.Url("/plain"));
+    std::vector<double> plain, flood, navflood, foreign, clicks, navigations, foreignNavigations, navCommands;
     for (int i = 0; i < kRuns; ++i) {
-        plain.push_back(FramesWithPage(app, table, server, "/plain"));
-        flood.push_back(FramesWithPage(app, table, server, "/flood"));
-        const std::string rate = server.LastQuery("/clicks");
-        clicks.push_back(rate.rfind("n=", 0) == 0 ? std::atof(rate.c_str() + 2) : 0);
-        std::printf("run %d: %.0f frames with a plain page, %.0f with a page clicking %.0f times a second\n", i + 1,
-                    plain.back(), flood.back(), clicks.back());
+        plain.push_back(FramesWithPage(app, table, server, server.Url("/plain")));
+        flood.push_back(FramesWithPage(app, table, server, server.Url("/flood")));
+        clicks.push_back(Rate(server.LastQuery("/clicks")));
+        const long heardBefore = heard;
+        navflood.push_back(FramesWithPage(app, table, server, server.Url("/navflood")));
+        navCommands.push_back(double(heard - heardBefore) * 1000 / kMeasureMs);
+        navigations.push_back(Rate(server.LastQuery("/navigations")));
+        foreign.push_back(FramesWithPage(app, table, server, elsewhere));
+        foreignNavigations.push_back(Rate(server.LastQuery("/navigations-elsewhere")));
+        std::printf("run %d: %.0f frames with a plain page, %.0f with a page clicking %.0f times a second, "
+                    "%.0f with a game page navigating %.0f times a second (%.1f commands a second), %.0f with "
+                    "a page elsewhere navigating %.0f times a second\n",
+                    i + 1, plain.back(), flood.back(), clicks.back(), navflood.back(), navigations.back(),
+                    navCommands.back(), foreign.back(), foreignNavigations.back());
     }
-    if (*std::min_element(plain.begin(), plain.end()) < 0 || *std::min_element(flood.begin(), flood.end()) < 0) {
-        std::printf("bench_webflood: a page never loaded\n");
-        return 1;
-    }
-    const double p = Mean(plain), f = Mean(flood);
+    for (const auto* frames : {&plain, &flood, &navflood, &foreign})
+        if (*std::min_element(frames->begin(), frames->end()) < 0) {
+            std::printf("bench_webflood: a page never loaded\n");
+            return 1;
+        }
+    const double p = Mean(plain), f = Mean(flood), nf = Mean(navflood), ff = Mean(foreign);
     std::printf("webflood page clicks: %.0f clicks/s\n", Median(clicks));
+    std::printf("webflood page navigations: %.0f navigations/s\n", Median(navigations));
+    std::printf("webflood page navigations elsewhere: %.0f navigations/s\n", Median(foreignNavigations));
+    std::printf("webflood navflood commands: %.1f commands/s\n", Median(navCommands));
     std::printf("webflood frames plain: %.0f frames\n", p);
     std::printf("webflood frames flood: %.0f frames\n", f);
+    std::printf("webflood frames navflood: %.0f frames\n", nf);
+    std::printf("webflood frames navflood elsewhere: %.0f frames\n", ff);
     std::printf("webflood ratio: %.3f\n", f / p);
+    std::printf("webflood navflood ratio: %.3f\n", nf / p);
+    std::printf("webflood navflood elsewhere ratio: %.3f\n", ff / p);
     return 0;
 }

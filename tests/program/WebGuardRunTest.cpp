@@ -159,6 +159,10 @@ TEST(WebGuardRun, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
 TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
 TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
 TEST(WebGuardRun, APageClickingInALoopCommandsWithinTheBound) { RunChild("APageClickingInALoopCommandsWithinTheBound"); }
+TEST(WebGuardRun, APageNavigatingInALoopCommandsWithinTheBound)
+{
+    RunChild("APageNavigatingInALoopCommandsWithinTheBound");
+}
 TEST(WebGuardRun, FramesCommandNothingAfterAClick) { RunChild("FramesCommandNothingAfterAClick"); }
 TEST(WebGuardRun, DocumentsFromElsewhereNeverLoadInTheGamesPages)
 {
@@ -516,6 +520,79 @@ TEST_F(WebGuardChild, APageClickingInALoopCommandsWithinTheBound)
     // Any second of the flood holds the page's share at most.
     EXPECT_LE(commands, wui::LinkClicks::kPageReportsPerSecond * (seconds + 1)) << clicked << " clicks";
     CloseAll();
+}
+
+// A page leads itself to a command by script in a loop, by its address or
+// by submitting a form, until a second after the player has clicked its
+// command link: as fast as it can (each navigation then stops the one before
+// it on its way), or one at a time with room for each to arrive. The game
+// hears at most the page's share of navigations each second, and the
+// player's click in the middle of it commands at once. A page elsewhere
+// commands nothing either way. Each kind of refusal is logged once for the
+// dialog, however many there were, and no address with it.
+TEST_F(WebGuardChild, APageNavigatingInALoopCommandsWithinTheBound)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
+    const int kLinkH = 60;
+    const int bound = wui::LinkClicks::kPageNavigationsPerSecond;
+    const std::string location = "location.href='vornix://Flood?months=1';";
+    const struct {
+        std::string name;
+        std::string step;  // one navigation of the loop
+        int paceMs;        // between two
+        bool games;        // on the game's origin
+    } cases[] = {
+        {"location", location, 0, true},
+        {"location-paced", location, 30, true},
+        {"form-paced", "document.getElementById('f').submit();", 30, true},
+        {"elsewhere-paced", location, 30, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HeardCommands heard;
+        const std::string path = "/navflood-" + c.name;
+        // The last report waits until the last navigation has come and gone:
+        // one going ahead stops the page's requests.
+        site.Page(path, "<html><body style='margin:0;background:#fff'><a id='mine' href='vornix://Mine' "
+                        "style='display:block;height:" + std::to_string(kLinkH) + "px;background:#0a0'>mine</a>"
+                        "<form id='f' action='vornix://Flood'><input name='months' value='1'></form><script>"
+                        "var n=0,t0=0,end=0;document.getElementById('mine').addEventListener('click',function(e){"
+                        "if(e.isTrusted&&!end)end=performance.now()+1000;});"
+                        "function f(){" + c.step + "++n;if(!end||performance.now()<end){setTimeout(f," +
+                            std::to_string(c.paceMs) + ");return;}var ms=Math.round(performance.now()-t0);"
+                        "setTimeout(function(){fetch('" + path + "-done?n='+n+'&ms='+ms);},300);}"
+                        "fetch('" + path + "-ready').then(function(){t0=performance.now();f();});"
+                        "</script></body></html>");
+        testing::internal::CaptureStderr();
+        app.OpenWebWindow(c.games ? site.Listed(path) : site.Unlisted(path), 0, 0);
+        wuiWebDlg* dialog = app.GetWebWindows().back().get();
+        const bool ready = PumpUntil([&] { return !site.Requests(path + "-ready").empty(); }, 20000);
+        if (ready) {
+            Pump(500);  // drawn and laid out
+            ClickPage(*dialog, 100, kLinkH / 2);
+        }
+        const bool done = ready && PumpUntil([&] { return !site.Requests(path + "-done").empty(); }, 20000);
+        const std::string log = testing::internal::GetCapturedStderr();
+        ASSERT_TRUE(done) << (ready ? "the loop did not end" : "the page did not load");
+
+        const std::string report = site.Requests(path + "-done").front();
+        const long steps = std::atol(report.c_str() + report.find("n=") + 2);
+        const long seconds = (std::atol(report.c_str() + report.find("ms=") + 3) + 999) / 1000;
+        const long floods = std::count_if(heard.urls.begin(), heard.urls.end(),
+                                          [](const std::string& u) { return u.rfind("vornix://Flood", 0) == 0; });
+        EXPECT_GT(steps, 3L * bound * seconds) << "the page hardly navigated";
+        EXPECT_LE(floods, bound * (seconds + 1)) << steps << " navigations";
+        EXPECT_EQ(Count(log, "web: a page led to game commands more than"), 1u) << log;
+        EXPECT_EQ(std::count(heard.urls.begin(), heard.urls.end(), "vornix://Mine"), c.games ? 1 : 0)
+            << "the player's click in the loop";
+        if (!c.games) {
+            EXPECT_EQ(Count(log, "web: refused a game command from a page outside the game's hosts"), 1u) << log;
+        } else if (c.paceMs > 0) {
+            EXPECT_GE(floods, 1) << "the page's own navigations command nothing";
+        }
+        EXPECT_EQ(log.find("months=1"), std::string::npos) << log;
+        CloseAll();
+    }
 }
 
 // A document from elsewhere inside a page of the game, however the page

@@ -3,6 +3,7 @@
 // loading picture, "window-custom" contents and the XML builder.
 #include "WuiTestSupport.h"
 #include "support/TempDir.h"
+#include "support/TextLines.h"
 #include "wui/Image.h"
 #include "wui/Timer.h"
 #include "wui/UiLoader.h"
@@ -146,8 +147,10 @@ TEST(WebBrowser, HookSchemeAndScriptRulesDecideEachNavigation)
 // A command reaches the hook only from the top frame of a page the
 // application trusts; the page's frames, pages elsewhere and a browser
 // without a page are refused, and so is everything when nothing is trusted.
+// A page asking again and again gets one line in the log for the browser.
 TEST(WebBrowser, CommandsOnlyFromTheTopFrameOfATrustedPage)
 {
+    const int kAsked = 3;
     struct Case {
         const char* page;  // what the top frame shows; empty: nothing yet
         bool topFrame;
@@ -173,8 +176,13 @@ TEST(WebBrowser, CommandsOnlyFromTheTopFrameOfATrustedPage)
             });
         if (*c.page)
             f.engine()->Events()->EnginePageCommitted(c.page);
-        f.engine()->Events()->EngineCommand("vornix://PopWebDlg:http://example.invalid/?k=1", c.topFrame);
-        EXPECT_EQ(heard, c.heard ? 1 : 0);
+        testing::internal::CaptureStderr();
+        for (int i = 0; i < kAsked; ++i)
+            f.engine()->Events()->EngineCommand("vornix://PopWebDlg:http://example.invalid/?k=1", c.topFrame);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(heard, c.heard ? kAsked : 0);
+        EXPECT_EQ(testsupport::Count(log, "web: refused a game command"), c.heard ? 0u : 1u) << log;
+        EXPECT_EQ(log.find("k=1"), std::string::npos) << log;
         // Whoever asked, the command never loads.
         EXPECT_TRUE(f.engine()->entered.empty());
     }

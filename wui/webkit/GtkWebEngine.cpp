@@ -179,12 +179,19 @@ private:
         const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
         if (uri && IsCommandAddress(uri)) {
             // New windows and redirects come from no page of ours; a link
-            // click is the top frame's only when its script world saw it.
-            if (type != WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION || webkit_navigation_action_is_redirect(action))
-                return self->TakeCommand(decision, uri, false);
-            if (self->ClickedOnTop(uri))
+            // click is the top frame's only when its script world saw it,
+            // and its report was bounded already.
+            const bool ownNavigation =
+                type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !webkit_navigation_action_is_redirect(action);
+            if (ownNavigation && self->ClickedOnTop(uri))
                 return self->TakeCommand(decision, uri, true);
-            if (webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+            // Anything else a page leads to a command (its script's address
+            // or form in a loop) is bounded here, before it costs a load, and
+            // apart from the clicks: the player's still command.
+            if (!self->clicks_.Unreported(g_get_monotonic_time()))
+                return self->DropCommand(decision);
+            if (!ownNavigation ||
+                webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
                 return self->TakeCommand(decision, uri, false);
             // A script's command goes on to its response, where its frame is
             // known.
@@ -287,6 +294,20 @@ private:
         return TRUE;
     }
 
+    // A command over the bound never loads and no listener hears of it.
+    gboolean DropCommand(WebKitPolicyDecision* decision)
+    {
+        webkit_policy_decision_ignore(decision);
+        // Once per view: a page in a loop goes on and on. No address is
+        // logged.
+        if (!dropLogged_) {
+            dropLogged_ = true;
+            DebugLog("web: a page led to game commands more than " +
+                     std::to_string(LinkClicks::kPageNavigationsPerSecond) + " times a second; the rest were refused");
+        }
+        return TRUE;
+    }
+
     WebKitUserContentManager* Content() const { return webkit_web_view_get_user_content_manager(WebView()); }
 
     static void OnLinkClicked(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
@@ -309,6 +330,7 @@ private:
     WebEngineEvents* events_ = nullptr;
     bool failed_ = false;
     LinkClicks clicks_;
+    bool dropLogged_ = false;
     std::unique_ptr<ViewDoors> doors_;
 };
 

@@ -5,9 +5,9 @@
 //
 // Left out on purpose, as no door of that kind:
 // - the view's load-changed, load-failed and decide-policy: the engine's own
-//   navigation (commands, frames from elsewhere, our message for a page that
-//   cannot load); load-failed-with-tls-errors is left unhandled, so such a
-//   load fails and our message shows;
+//   navigation (commands and their bound, frames from elsewhere, our message
+//   for a page that cannot load); load-failed-with-tls-errors is left
+//   unhandled, so such a load fails and our message shows;
 // - ready-to-show, run-as-modal, close: only for views a page opens, and
 //   none opens (create below);
 // - mouse-target-changed, resource-load-started, submit-form,
