@@ -3,6 +3,7 @@
 // is typed into it with xdotool and sent with Enter; the stand-in must log the
 // chat record, and screenshots must show the line in the window and the
 // window gone once it is sent.
+#include "scene/CannonLayer.h"
 #include "support/ProgramFolder.h"
 #include "support/TempDir.h"
 #include "support/XvfbRun.h"
@@ -13,12 +14,14 @@
 
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -352,14 +355,21 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
 
     // Each click on the table comes right after keys went elsewhere; the
     // pointer arrives with the click or a moment before it.
+    // A press is judged when the client takes it: one taken within the
+    // cannon's cool-down of the last shot is refused by design. The clicks
+    // keep a cool-down and more from the last shot the log showed, which the
+    // client took before it wrote it, so a loaded machine cannot refuse one.
     int clicks = 0;
+    auto lastShot = std::chrono::steady_clock::now();
     auto clickTable = [&](const std::string& after) {
+        std::this_thread::sleep_until(lastShot + std::chrono::milliseconds(2 * CannonLayer::kCoolDown));
         const auto p = sea(clicks);
         const std::string move = "xdotool mousemove " + std::to_string(p.first) + " " + std::to_string(p.second);
         ASSERT_EQ(Shell(clicks % 2 ? move + " sleep 0.3 click 1" : move + " click 1"), 0);
         ++clicks;
         EXPECT_TRUE(WaitFor([&] { return fires() >= base + clicks; }, 100))
             << "click " << clicks << " on the table after " << after << " fired nothing";
+        lastShot = std::chrono::steady_clock::now();
     };
 
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
