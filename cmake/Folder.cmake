@@ -16,11 +16,13 @@ function(tc_folder_library name)
   endif()
 endfunction()
 
-# tc_test(<name> SOURCES <files>... LIBS <targets>... [TEST_PROPERTIES <prop> <value>...])
+# tc_test(<name> SOURCES <files>... LIBS <targets>... [TEST_PROPERTIES <prop> <value>...]
+#         [APART <gtest filter>])
 # One test executable; cases are discovered when ctest runs, each with the
-# given test properties.
+# given test properties. The cases APART picks are left out: tc_test_cases
+# gives them properties of their own.
 function(tc_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;TEST_PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "APART" "SOURCES;LIBS;TEST_PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TC_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
@@ -29,11 +31,25 @@ function(tc_test name)
   # would be split by the test discovery.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "/usr/bin/env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;TC_SOURCE_DIR=${CMAKE_SOURCE_DIR};TC_BINARY_DIR=${CMAKE_BINARY_DIR}")
-  if(ARG_TEST_PROPERTIES)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_TEST_PROPERTIES})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  set(_args DISCOVERY_MODE PRE_TEST)
+  if(ARG_APART)
+    list(APPEND _args TEST_FILTER "-${ARG_APART}")
   endif()
+  if(ARG_TEST_PROPERTIES)
+    list(APPEND _args PROPERTIES ${ARG_TEST_PROPERTIES})
+  endif()
+  gtest_discover_tests(${name} ${_args})
+endfunction()
+
+# tc_test_cases(<name> <gtest filter> [<prop> <value>...])
+# The cases of test executable <name> that the filter picks, with these
+# test properties (tc_test's APART leaves them out of its own).
+function(tc_test_cases name filter)
+  set(_args DISCOVERY_MODE PRE_TEST TEST_FILTER "${filter}")
+  if(ARGN)
+    list(APPEND _args PROPERTIES ${ARGN})
+  endif()
+  gtest_discover_tests(${name} ${_args})
 endfunction()
 
 # tc_fuzz(<name> SOURCES <files>... LIBS <targets>...)
