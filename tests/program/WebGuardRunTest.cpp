@@ -425,8 +425,9 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
         EXPECT_TRUE(PumpUntil(
             [&] { return dialog->IsClosed() || (framed && !site.Requests("/done-frame").empty()); }, 20000));
         // The frame's command decided (and refused) is one that closed nothing.
-        if (framed)
+        if (framed) {
             EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 10000));
+        }
         EXPECT_EQ(dialog->IsClosed(), !framed);
         const std::string log = err.Text();
         EXPECT_EQ(log.find("web: refused a game command") != std::string::npos, framed) << log;
@@ -954,8 +955,9 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
         EXPECT_EQ(watch.deepest, 1) << "the toolkit's loop ran inside another";
         const std::string after = windowState(*dialog);
         EXPECT_EQ(after.find("FULLSCREEN"), std::string::npos) << after;
-        if (!before.empty())
+        if (!before.empty()) {
             EXPECT_EQ(after, before);
+        }
         EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
         EXPECT_FALSE(dialog->IsClosed());
         if (c.printed)
