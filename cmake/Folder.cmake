@@ -1,3 +1,21 @@
+# tc_precompile(<target> <header>...)
+# With TC_PCH, a heavy target (ten sources or more) precompiles the outside
+# headers its sources use most, once instead of in each source. Off by
+# default: a precompiled header holds the paths of its build folder, so
+# ccache cannot reuse the sources compiled with it in another folder; a
+# build from nothing (CI) gains, one from a warm cache loses.
+function(tc_precompile name)
+  get_target_property(_srcs ${name} SOURCES)
+  list(LENGTH _srcs _count)
+  if(TC_PCH AND _count GREATER_EQUAL 10)
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # Without its time stamp the same header makes the same file.
+      target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+endfunction()
+
 # tc_folder_library(<name> [DEPS <targets>...])
 # One static library from every .cpp in the calling folder. Includes are
 # rooted at the source tree, so code writes #include "net/GameFrame.h".
@@ -9,6 +27,7 @@ function(tc_folder_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${TC_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    tc_precompile(${name} <boost/signals2/signal.hpp> <algorithm> <functional> <map> <memory> <string> <vector>)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -31,6 +50,8 @@ function(tc_test name)
   # would be split by the test discovery.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "/usr/bin/env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;TC_SOURCE_DIR=${CMAKE_SOURCE_DIR};TC_BINARY_DIR=${CMAKE_BINARY_DIR}")
+  tc_precompile(${name} <gtest/gtest.h> <gmock/gmock.h> <boost/signals2/signal.hpp>
+    <algorithm> <functional> <map> <memory> <string> <vector>)
   set(_args DISCOVERY_MODE PRE_TEST)
   if(ARG_APART)
     list(APPEND _args TEST_FILTER "-${ARG_APART}")
