@@ -8,6 +8,8 @@
 #include <openssl/evp.h>
 #include <rapidjson/document.h>
 
+TC_HTTP_API_SIGNALS(TC_INSTANTIATE_SIGNAL)
+
 namespace {
 
 const char* const kSignPlaceholder = "$SignKey$";

@@ -1,10 +1,17 @@
 #pragma once
-#include <boost/signals2/signal.hpp>
+#include "base/SignalTypes.h"
 
 #include <string>
 
 class HttpClient;
 class HttpResponse;
+
+// The client's signal types (HttpApiClient.cpp).
+#define TC_HTTP_API_SIGNALS(X) \
+    X(void(bool, const std::string&, int)) \
+    X(void(bool, const std::string&, int, int)) \
+    X(void(bool, const std::string&, bool, bool))
+TC_HTTP_API_SIGNALS(TC_EXTERN_SIGNAL)
 
 // Requests of the platform's web service (relief, treasure box, login info).
 // URLs come from "config.ini", are expanded by the application and signed;

@@ -1,3 +1,21 @@
+# tc_precompile(<target> <header>...)
+# With TC_PCH, a heavy target (ten sources or more) precompiles the outside
+# headers its sources use most, once instead of in each source. Off by
+# default: a precompiled header holds the paths of its build folder, so
+# ccache cannot reuse the sources compiled with it in another folder; a
+# build from nothing (CI) gains, one from a warm cache loses.
+function(tc_precompile name)
+  get_target_property(_srcs ${name} SOURCES)
+  list(LENGTH _srcs _count)
+  if(TC_PCH AND _count GREATER_EQUAL 10)
+    target_precompile_headers(${name} PRIVATE ${ARGN})
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      # Without its time stamp the same header makes the same file.
+      target_compile_options(${name} PRIVATE "SHELL:-Xclang -fno-pch-timestamp")
+    endif()
+  endif()
+endfunction()
+
 # tc_folder_library(<name> [DEPS <targets>...])
 # One static library from every .cpp in the calling folder. Includes are
 # rooted at the source tree, so code writes #include "net/GameFrame.h".
@@ -9,6 +27,7 @@ function(tc_folder_library name)
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
     target_compile_options(${name} PRIVATE ${TC_WARNINGS})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    tc_precompile(${name} <boost/signals2/signal.hpp> <algorithm> <functional> <map> <memory> <string> <vector>)
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR})
@@ -16,11 +35,13 @@ function(tc_folder_library name)
   endif()
 endfunction()
 
-# tc_test(<name> SOURCES <files>... LIBS <targets>... [TEST_PROPERTIES <prop> <value>...])
+# tc_test(<name> SOURCES <files>... LIBS <targets>... [TEST_PROPERTIES <prop> <value>...]
+#         [APART <gtest filter>])
 # One test executable; cases are discovered when ctest runs, each with the
-# given test properties.
+# given test properties. The cases APART picks are left out: tc_test_cases
+# gives them properties of their own.
 function(tc_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;TEST_PROPERTIES" ${ARGN})
+  cmake_parse_arguments(ARG "" "APART" "SOURCES;LIBS;TEST_PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${TC_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
@@ -29,11 +50,27 @@ function(tc_test name)
   # would be split by the test discovery.
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
     "/usr/bin/env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;TC_SOURCE_DIR=${CMAKE_SOURCE_DIR};TC_BINARY_DIR=${CMAKE_BINARY_DIR}")
-  if(ARG_TEST_PROPERTIES)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST PROPERTIES ${ARG_TEST_PROPERTIES})
-  else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST)
+  tc_precompile(${name} <gtest/gtest.h> <gmock/gmock.h> <boost/signals2/signal.hpp>
+    <algorithm> <functional> <map> <memory> <string> <vector>)
+  set(_args DISCOVERY_MODE PRE_TEST)
+  if(ARG_APART)
+    list(APPEND _args TEST_FILTER "-${ARG_APART}")
   endif()
+  if(ARG_TEST_PROPERTIES)
+    list(APPEND _args PROPERTIES ${ARG_TEST_PROPERTIES})
+  endif()
+  gtest_discover_tests(${name} ${_args})
+endfunction()
+
+# tc_test_cases(<name> <gtest filter> [<prop> <value>...])
+# The cases of test executable <name> that the filter picks, with these
+# test properties (tc_test's APART leaves them out of its own).
+function(tc_test_cases name filter)
+  set(_args DISCOVERY_MODE PRE_TEST TEST_FILTER "${filter}")
+  if(ARGN)
+    list(APPEND _args PROPERTIES ${ARGN})
+  endif()
+  gtest_discover_tests(${name} ${_args})
 endfunction()
 
 # tc_fuzz(<name> SOURCES <files>... LIBS <targets>...)
@@ -108,4 +145,51 @@ function(tc_check_floors)
     COMMENT "Checking that no include reaches up a floor"
     VERBATIM)
   add_custom_target(check_floors ALL DEPENDS "${_stamp}")
+endfunction()
+
+# tc_fuzz_coverage_where_fuzzed()
+# Every target is compiled with fuzzing coverage (TC_FUZZ); the counters
+# cost a third of the compile time and are of use only in the code a fuzz
+# target links. The rest (tests, tools, the floors above the fuzzed ones) go
+# without them. Called once every target exists.
+function(tc_fuzz_coverage_where_fuzzed)
+  get_property(_todo GLOBAL PROPERTY TC_FUZZ_TARGETS)
+  set(_fuzzed "")
+  while(_todo)
+    list(POP_FRONT _todo t)
+    if(NOT TARGET ${t} OR t IN_LIST _fuzzed)
+      continue()
+    endif()
+    get_target_property(_real ${t} ALIASED_TARGET)
+    if(_real)
+      list(APPEND _todo ${_real})
+      continue()
+    endif()
+    list(APPEND _fuzzed ${t})
+    get_target_property(_type ${t} TYPE)
+    get_target_property(_deps ${t} INTERFACE_LINK_LIBRARIES)
+    if(_deps)
+      list(APPEND _todo ${_deps})
+    endif()
+    if(NOT _type STREQUAL "INTERFACE_LIBRARY")
+      get_target_property(_deps ${t} LINK_LIBRARIES)
+      if(_deps)
+        list(APPEND _todo ${_deps})
+      endif()
+    endif()
+  endwhile()
+  set(_dirs "${CMAKE_SOURCE_DIR}")
+  while(_dirs)
+    list(POP_FRONT _dirs d)
+    get_directory_property(_subs DIRECTORY "${d}" SUBDIRECTORIES)
+    list(APPEND _dirs ${_subs})
+    get_directory_property(_targets DIRECTORY "${d}" BUILDSYSTEM_TARGETS)
+    foreach(t IN LISTS _targets)
+      get_target_property(_type ${t} TYPE)
+      if(_type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$"
+         AND NOT t IN_LIST _fuzzed)
+        target_compile_options(${t} PRIVATE -fno-sanitize=fuzzer-no-link)
+      endif()
+    endforeach()
+  endwhile()
 endfunction()

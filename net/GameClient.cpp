@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <exception>
 
+TC_GAME_CLIENT_SIGNALS(TC_INSTANTIATE_UNLOCKED_SIGNAL)
+
 namespace {
 
 struct FishRecord {

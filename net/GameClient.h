@@ -4,8 +4,7 @@
 #include "net/tagCatchFish.h"
 #include "net/tagMissionFish.h"
 
-#include <boost/signals2/dummy_mutex.hpp>
-#include <boost/signals2/signal_type.hpp>
+#include "base/SignalTypes.h"
 
 #include <array>
 #include <cstdint>
@@ -13,14 +12,38 @@
 #include <string>
 #include <vector>
 
+// The fish-game signals' types, compiled once (GameClient.cpp).
+#define TC_GAME_CLIENT_SIGNALS(X) \
+    X(void()) \
+    X(void(bool)) \
+    X(void(const uint16_t*)) \
+    X(void(uint16_t)) \
+    X(void(uint16_t, const int64_t*, const uint16_t*)) \
+    X(void(uint16_t, const std::vector<tagMissionFish>&)) \
+    X(void(uint16_t, int64_t)) \
+    X(void(uint16_t, int64_t, uint32_t)) \
+    X(void(uint16_t, uint16_t)) \
+    X(void(uint16_t, uint16_t, uint32_t, int64_t, uint32_t)) \
+    X(void(uint16_t, uint32_t)) \
+    X(void(uint16_t, uint32_t, const std::map<uint32_t, uint32_t>&)) \
+    X(void(uint16_t, uint32_t, const std::vector<tagCatchFish>&, uint32_t, uint32_t)) \
+    X(void(uint16_t, uint32_t, uint16_t, uint32_t, uint16_t, uint16_t, uint16_t)) \
+    X(void(uint16_t, uint32_t, uint32_t)) \
+    X(void(uint32_t)) \
+    X(void(uint32_t, uint16_t, uint32_t, uint16_t, uint16_t, uint16_t, uint32_t, uint16_t)) \
+    X(void(uint32_t, uint32_t)) \
+    X(void(uint32_t, uint32_t, int64_t)) \
+    X(void(uint32_t, uint8_t)) \
+    X(void(uint8_t))
+TC_GAME_CLIENT_SIGNALS(TC_EXTERN_UNLOCKED_SIGNAL)
+
 // The fish-game client: decodes the game server's messages into per-chair state
 // and signals, and builds the client's requests.
 class GameClient : public GameFrame {
 public:
     // Fish-game signals run on the UI thread only, so they skip the locking.
     template <class Sig>
-    using GameSignal = typename boost::signals2::signal_type<
-        Sig, boost::signals2::keywords::mutex_type<boost::signals2::dummy_mutex>>::type;
+    using GameSignal = tcsignals::Unlocked<Sig>;
 
     static constexpr uint16_t kChairCount = 6;
     static constexpr uint16_t kDefaultHitFishLimit = 5;

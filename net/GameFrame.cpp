@@ -6,6 +6,8 @@
 #include "base/ByteArchive.h"
 #include "net/GameIpcSession.h"
 
+TC_GAME_FRAME_SIGNALS(TC_INSTANTIATE_SIGNAL)
+
 namespace {
 class SessionLink : public GameFrameLink {
 public:

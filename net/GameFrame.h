@@ -2,7 +2,7 @@
 #include "base/ClientPacket.h"
 #include "net/GameFrameLink.h"
 
-#include <boost/signals2/signal.hpp>
+#include "base/SignalTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -13,6 +13,20 @@ class GameIpcSession;
 class GameUser;
 class GameTable;
 struct UserChatMsg;
+
+// The table signals' types beyond the common ones, compiled once
+// (GameFrame.cpp).
+#define TC_GAME_FRAME_SIGNALS(X) \
+    X(void(GameUser*)) \
+    X(void(GameUser*, GameUser*)) \
+    X(void(GameUser*, GameUser*, uint32_t)) \
+    X(void(GameUser*, const std::string&)) \
+    X(void(UserChatMsg*)) \
+    X(void(const std::string&, uint32_t)) \
+    X(void(uint32_t, uint32_t, const std::string&)) \
+    X(void(uint8_t)) \
+    X(void(uint8_t, GameUser*))
+TC_GAME_FRAME_SIGNALS(TC_EXTERN_SIGNAL)
 
 // The table side of the lobby link: table messages (main id 1004) and user
 // notices of the own table become signals; game-server messages (main id 1005)

@@ -8,6 +8,8 @@
 #include "base/ByteArchive.h"
 #include "net/WireText.h"
 
+TC_GAME_SESSION_SIGNALS(TC_INSTANTIATE_SIGNAL)
+
 
 namespace {
 constexpr size_t kRoomNameOffset = 48;

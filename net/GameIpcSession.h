@@ -3,7 +3,7 @@
 #include "base/ClientPacket.h"
 #include "net/IpcClientSession.h"
 
-#include <boost/signals2/signal.hpp>
+#include "base/SignalTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -16,6 +16,21 @@ class GameUser;
 class MatchGameTeam;
 class MatchInstance;
 class MatchObject;
+
+// The session's signal types beyond the common ones (GameIpcSession.cpp).
+#define TC_GAME_SESSION_SIGNALS(X) \
+    X(void(GameUser*, const char*)) \
+    X(void(int, unsigned)) \
+    X(void(unsigned char, Match::MatchReward*)) \
+    X(void(GameTable*)) \
+    X(void(MatchInstance*)) \
+    X(void(ClientPacket&)) \
+    X(void(GameUser*, unsigned)) \
+    X(void(MatchGameTeam*)) \
+    X(void(MatchObject*)) \
+    X(void(unsigned, unsigned char, int))
+TC_GAME_SESSION_SIGNALS(TC_EXTERN_SIGNAL)
+TC_EXTERN_SIGNAL(void(GameUser*))  // with the table's (GameFrame.cpp)
 
 // The game's side of the lobby conversation: keeps the room model up to date
 // from the lobby's messages, raises a signal per change, and sends the

@@ -3,6 +3,8 @@
 #include "net/CopyDataClient.h"
 #include "net/NamedPipeClient.h"
 
+TC_IPC_SESSION_SIGNALS(TC_INSTANTIATE_SIGNAL)
+
 IpcClientSession::~IpcClientSession()
 {
     DropTransport();

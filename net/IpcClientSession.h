@@ -3,7 +3,7 @@
 #include "net/IpcClient.h"
 #include "net/LockedQueue.h"
 
-#include <boost/signals2/signal.hpp>
+#include "base/SignalTypes.h"
 
 #include <cstdint>
 #include <memory>
@@ -14,6 +14,10 @@ namespace asio {
 class io_context;
 }
 } // namespace boost
+
+// The session's own signal types (IpcClientSession.cpp).
+#define TC_IPC_SESSION_SIGNALS(X) X(void(int, const char*))
+TC_IPC_SESSION_SIGNALS(TC_EXTERN_SIGNAL)
 
 // Owns the one transport to the lobby and turns what it produces on any
 // thread into work for the UI thread: packets and transport events are queued

@@ -1,5 +1,5 @@
 #pragma once
-#include <boost/signals2/signal.hpp>
+#include "wui/Signals.h"
 #include <list>
 #include <memory>
 #include <vector>

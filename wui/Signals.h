@@ -1,5 +1,5 @@
 #pragma once
-#include <boost/signals2/signal.hpp>
+#include "base/SignalTypes.h"
 #include <memory>
 
 namespace wui {
@@ -30,3 +30,25 @@ auto EmitShared(const SharedSignal<Sig>& sig, Args&&... args)
 }
 
 } // namespace wui
+
+namespace wui {
+class InputState;
+class Message;
+class XGraphics;
+struct InputEvent;
+struct Rect;
+} // namespace wui
+
+// The toolkit's signal types beyond the common ones (Signals.cpp).
+#define TC_WUI_SIGNALS(X)                                          \
+    X(bool(), wui::LastBool)                                       \
+    X(bool(const wui::InputEvent&), wui::LastBool)                 \
+    X(void(const wui::InputEvent&))                                \
+    X(void(const wui::InputEvent&, const wui::InputState&))        \
+    X(void(const wui::Rect&))                                      \
+    X(void(int, int))                                              \
+    X(void(unsigned long, void*))                                  \
+    X(void(void*, bool&))                                          \
+    X(void(wui::Message&))                                         \
+    X(void(wui::XGraphics&, const wui::Rect&))
+TC_WUI_SIGNALS(TC_EXTERN_SIGNAL)

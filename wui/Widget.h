@@ -1,5 +1,4 @@
 #pragma once
-#include <boost/signals2/signal.hpp>
 #include <map>
 #include <memory>
 #include <string>

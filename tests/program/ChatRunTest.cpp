@@ -6,6 +6,7 @@
 #include "scene/CannonLayer.h"
 #include "support/ProgramFolder.h"
 #include "support/TempDir.h"
+#include "support/XvfbCases.h"
 #include "support/XvfbRun.h"
 
 #include <SDL.h>
@@ -28,6 +29,8 @@
 namespace {
 
 bool InChild() { return std::getenv("CHAT_RUN_CHILD") != nullptr; }
+const char kWmFlag[] = "CHAT_WM_CHILD";
+bool InWmChild() { return std::getenv(kWmFlag) != nullptr; }
 
 using xvfbrun::Executable;
 using xvfbrun::HaveTool;
@@ -251,53 +254,6 @@ TEST(ChatRunChild, TypeSendAndLook)
     EXPECT_FALSE(gone.IsChatBack(chatX + 200, chatY + 140));
 }
 
-// Under a real window manager the chat window is the main window's own: a
-// click on the table leaves it on top, and the chat button brings it back to
-// the keyboard.
-namespace {
-bool InOwnedChild() { return std::getenv("OWNED_CHAT_CHILD") != nullptr; }
-} // namespace
-
-TEST(ChatRun, TheChatWindowStaysAboveTheTableUnderAWindowManager)
-{
-    if (InChild() || InOwnedChild())
-        GTEST_SKIP() << "the child runs the display part";
-    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
-    if (!HaveTool("xvfb-run") || !HaveTool("import") || !HaveTool("xdotool") || !HaveTool("openbox"))
-        GTEST_SKIP() << "xvfb-run, import, xdotool or openbox is missing";
-    TempDir dir;
-    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("OWNED_CHAT_CHILD", dir.path(), kScreenW, kScreenH, "OwnedChatChild.*"), 0);
-}
-
-TEST(OwnedChatChild, ClickTheTableThenTheChatButton)
-{
-    if (!InOwnedChild())
-        GTEST_SKIP() << "runs only under the owned chat test";
-    Table t;
-    ASSERT_NO_FATAL_FAILURE(t.StartWindowManager());
-    ASSERT_NO_FATAL_FAILURE(t.Start());
-    ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
-    ASSERT_TRUE(t.ChatShows("opened")) << "the chat window did not open";
-    ASSERT_NO_FATAL_FAILURE(t.ClickEdit());
-    sleep(1);
-
-    // A click on the table, away from the chat window: the table takes it and the chat stays on top.
-    ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
-    sleep(1);
-    EXPECT_TRUE(t.ChatShows("after-table-click")) << "the table covered the chat window";
-
-    // The chat button brings the chat window the keyboard: typed text reaches the lobby as chat.
-    ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
-    sleep(1);
-    EXPECT_TRUE(t.ChatShows("after-chat-button"));
-    ASSERT_EQ(Shell("xdotool type --delay 100 'owned1' && xdotool key Return"), 0);
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(t.log).find("text=owned1") != std::string::npos; }, 100))
-        << ReadFile(t.log);
-    t.Quit();
-    t.StopWindowManager();
-}
-
 // Under a window manager the click that takes the keyboard back from the chat
 // window or a web page is a click on the table like any other: it fires one
 // shot, whether the pointer came just before it or with it.
@@ -307,7 +263,7 @@ bool InFocusChild() { return std::getenv("FOCUS_CLICK_CHILD") != nullptr; }
 
 TEST(ChatRun, TheClickThatTakesTheKeyboardBackFiresOnce)
 {
-    if (InChild() || InOwnedChild() || InFocusChild())
+    if (InChild() || InWmChild() || InFocusChild())
         GTEST_SKIP() << "the child runs the display part";
     if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
         GTEST_SKIP() << "the lobby stand-in or the client is not built";
@@ -413,33 +369,67 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
     t.StopWindowManager();
 }
 
-// The chat button hands the keyboard to the chat window's edit under a window
-// manager that guards against focus stealing: a line typed right after it,
-// with no click in the field, reaches the lobby. Each round shows the window
-// again after it went away another way.
+// Under a real window manager the chat window is the main window's own. The
+// cases here share one client at a table under openbox, in the order they
+// are defined: each leaves the chat window hidden, as the next expects it.
 namespace {
-bool InKeysChild() { return std::getenv("CHAT_KEYS_CHILD") != nullptr; }
+
+class ChatUnderWm : public ::testing::Test {
+protected:
+    // Started by the first case, ended after the last.
+    static inline Table* table = nullptr;
+    static inline bool started = false;
+
+    void SetUp() override
+    {
+        if (!InWmChild())
+            GTEST_SKIP() << "runs only under ChatRun.UnderAWindowManager";
+        if (!table) {
+            table = new Table;
+            ASSERT_NO_FATAL_FAILURE(table->StartWindowManager());
+            ASSERT_NO_FATAL_FAILURE(table->Start());
+            started = true;
+        }
+        ASSERT_TRUE(started) << "the client did not start";
+    }
+    static void TearDownTestSuite()
+    {
+        if (!table)
+            return;
+        if (started)
+            table->Quit();
+        table->StopWindowManager();
+        delete table;
+        table = nullptr;
+    }
+};
+
 } // namespace
 
-TEST(ChatRun, TheChatButtonGivesTheEditTheKeyboard)
+TEST(ChatRun, UnderAWindowManager)
 {
-    if (InChild() || InOwnedChild() || InFocusChild() || InKeysChild())
+    if (InChild() || InFocusChild() || InWmChild())
         GTEST_SKIP() << "the child runs the display part";
     if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
         GTEST_SKIP() << "the lobby stand-in or the client is not built";
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool") && HaveTool("openbox"),
                      "xvfb-run, import, xdotool or openbox is missing");
     TempDir dir;
-    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("CHAT_KEYS_CHILD", dir.path(), kScreenW, kScreenH, "ChatKeysChild.*"), 0);
+    xvfbrun::Child child;
+    child.flag = kWmFlag;
+    child.dir = dir.path();
+    child.width = kScreenW;
+    child.height = kScreenH;
+    xvfbrun::RunCasesUnderXvfb(child, "ChatUnderWm", {"ChatButtonThenTypeAndEnter", "ClickTheTableThenTheChatButton"});
 }
 
-TEST(ChatKeysChild, ChatButtonThenTypeAndEnter)
+// The chat button hands the keyboard to the chat window's edit under a window
+// manager that guards against focus stealing: a line typed right after it,
+// with no click in the field, reaches the lobby. Each round shows the window
+// again after it went away another way.
+TEST_F(ChatUnderWm, ChatButtonThenTypeAndEnter)
 {
-    if (!InKeysChild())
-        GTEST_SKIP() << "runs only under the chat keys test";
-    Table t;
-    ASSERT_NO_FATAL_FAILURE(t.StartWindowManager());
-    ASSERT_NO_FATAL_FAILURE(t.Start());
+    Table& t = *table;
     ASSERT_EQ(Shell("xdotool search --onlyvisible --name ReefTable | head -1 > '" + t.dir + "/win'"), 0);
     std::string win = ReadFile(t.dir + "/win");
     win.erase(win.find_last_not_of(" \n") + 1);
@@ -513,6 +503,28 @@ TEST(ChatKeysChild, ChatButtonThenTypeAndEnter)
     for (size_t at = all.find("text=emoticon_"); at != std::string::npos; at = all.find("text=emoticon_", at + 1))
         ++emoticons;
     EXPECT_EQ(emoticons, 1u) << all;
-    t.Quit();
-    t.StopWindowManager();
+}
+
+// A click on the table leaves the chat window on top, and the chat button
+// brings it back to the keyboard.
+TEST_F(ChatUnderWm, ClickTheTableThenTheChatButton)
+{
+    Table& t = *table;
+    ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
+    ASSERT_TRUE(t.ChatShows("opened")) << "the chat window did not open";
+    ASSERT_NO_FATAL_FAILURE(t.ClickEdit());
+    sleep(1);
+
+    // A click on the table, away from the chat window: the table takes it and the chat stays on top.
+    ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
+    sleep(1);
+    EXPECT_TRUE(t.ChatShows("after-table-click")) << "the table covered the chat window";
+
+    // The chat button brings the chat window the keyboard: typed text reaches the lobby as chat.
+    ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
+    sleep(1);
+    EXPECT_TRUE(t.ChatShows("after-chat-button"));
+    ASSERT_EQ(Shell("xdotool type --delay 100 'owned1' && xdotool key Return"), 0);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(t.log).find("text=owned1") != std::string::npos; }, 100))
+        << ReadFile(t.log);
 }

@@ -5,7 +5,9 @@
 // case looks at what reached the server (addresses with or without the
 // session key), at the dialogs the application holds, at the files under a
 // temporary home folder and at the browser processes left running.
+#include "support/StderrTap.h"
 #include "support/WebPages.h"
+#include "support/XvfbCases.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
 #include "wui/LinkClicks.h"
@@ -38,16 +40,31 @@ const char kChildFlag[] = "WEB_GUARD_CHILD";
 
 bool InChild() { return std::getenv(kChildFlag) != nullptr; }
 
-// The parent runs one child test under its own X server.
-void RunChild(const std::string& test, const std::string& through = std::string())
+// A child under its own X server, with a home folder of its own in `dir`
+// so that whatever the browser writes can be found afterwards.
+xvfbrun::Child GuardChild(const TempDir& dir)
 {
+    const std::string home = dir / "home";
+    std::filesystem::create_directories(home);
+    for (const char* var : {"XDG_CACHE_HOME", "XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_STATE_HOME"})
+        unsetenv(var);
+    setenv("HOME", home.c_str(), 1);
     xvfbrun::Child child;
     child.flag = kChildFlag;
+    child.dir = dir.path();
     child.width = 1024;
     child.height = 768;
-    child.filter = "WebGuardChild." + test;
-    child.through = through;
-    RunPagesChild(child);
+    return child;
+}
+
+// The parent runs several child tests one after another in one child: each
+// makes its own pages, application and dialogs, they share the X server,
+// the toolkit and the browser's page processes.
+void RunChildren(const std::vector<std::string>& tests)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
+    TempDir dir;
+    xvfbrun::RunCasesUnderXvfb(GuardChild(dir), "WebGuardChild", tests);
 }
 
 // Every regular file under a folder whose name or contents hold the text.
@@ -123,15 +140,15 @@ struct WebGuardChild : ::testing::Test {
                           "<html><body><iframe src='" + c.frame + "' width=300 height=200></iframe></body></html>");
             c.pages->Page(pathOf(c.frame), clicking);
         }
-        testing::internal::CaptureStderr();
+        StderrTap err;
         app.OpenWebWindow(c.page, 0, 0);
         ASSERT_TRUE(PumpUntil([&] { return !c.pages->Requests(done).empty(); }, 20000)) << "the page did not click";
         const std::string got = c.target.substr(c.target.find('/', 8), c.target.find('?') - c.target.find('/', 8));
         if (!c.arrives.empty())
             EXPECT_TRUE(PumpUntil([&] { return !c.targets->Requests(got).empty(); }, 10000));
-        else
-            Pump(2000);  // time enough for a dialog that should not open
-        const std::string log = testing::internal::GetCapturedStderr();
+        else  // the command is decided here: a dialog it opened would be open now
+            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 10000));
+        const std::string log = err.Text();
         const std::vector<std::string> arrived = c.targets->Requests(got);
         if (c.arrives.empty()) {
             EXPECT_TRUE(arrived.empty()) << arrived.front();
@@ -150,26 +167,31 @@ struct WebGuardChild : ::testing::Test {
 
 } // namespace
 
-TEST(WebGuardRun, CommandsAndTheKeyOnlyForTheGamesPages) { RunChild("CommandsAndTheKeyOnlyForTheGamesPages"); }
-TEST(WebGuardRun, TrustAndTheKeyByOrigin) { RunChild("TrustAndTheKeyByOrigin"); }
-TEST(WebGuardRun, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
+// Which pages command the game and get the key, however they try.
+TEST(WebGuardRun, OnlyTheGamesOwnPagesCommandTheGame)
 {
-    RunChild("OnlyTrustedPagesSizeTheirDialogInsideTheScreen");
+    RunChildren({"CommandsAndTheKeyOnlyForTheGamesPages", "TrustAndTheKeyByOrigin", "FramesCommandNothingAfterAClick",
+                 "DocumentsFromElsewhereNeverLoadInTheGamesPages"});
 }
-TEST(WebGuardRun, PagesLeaveNoFiles) { RunChild("PagesLeaveNoFiles"); }
-TEST(WebGuardRun, DialogsAreBoundedAndClosedPagesStop) { RunChild("DialogsAreBoundedAndClosedPagesStop"); }
-TEST(WebGuardRun, APageClickingInALoopCommandsWithinTheBound) { RunChild("APageClickingInALoopCommandsWithinTheBound"); }
+// What pages may do to their dialogs, the screen and the disk.
+TEST(WebGuardRun, PagesStayInTheirDialogs)
+{
+    RunChildren({"OnlyTrustedPagesSizeTheirDialogInsideTheScreen", "PagesLeaveNoFiles",
+                 "DialogsAreBoundedAndClosedPagesStop", "PagesOpenNoWindowOverTheTable",
+                 "APageThatCannotLoadShowsOurMessage"});
+}
+
+// Pages that command in a loop, by clicks and by navigations: each scenario
+// floods its own child, so that one flood cannot slow another's checks.
+TEST(WebGuardRun, APageClickingInALoopCommandsWithinTheBound)
+{
+    RunChildren({"APageClickingInALoopCommandsWithinTheBound"});
+}
 TEST(WebGuardRun, APageNavigatingInALoopCommandsWithinTheBound)
 {
-    RunChild("APageNavigatingInALoopCommandsWithinTheBound");
+    RunChildren({"APageNavigatingInALoopCommandsWithinTheBound"});
 }
-TEST(WebGuardRun, FramesCommandNothingAfterAClick) { RunChild("FramesCommandNothingAfterAClick"); }
-TEST(WebGuardRun, DocumentsFromElsewhereNeverLoadInTheGamesPages)
-{
-    RunChild("DocumentsFromElsewhereNeverLoadInTheGamesPages");
-}
-TEST(WebGuardRun, PagesOpenNoWindowOverTheTable) { RunChild("PagesOpenNoWindowOverTheTable"); }
-TEST(WebGuardRun, APageThatCannotLoadShowsOurMessage) { RunChild("APageThatCannotLoadShowsOurMessage"); }
+
 // A page on a listed host opens its dialog with the key; an unlisted page, an
 // iframe of either kind and an unlisted target get nothing.
 TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
@@ -200,14 +222,17 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
     site.Page("/holds-frame", "<html><body><iframe src='" + site.Listed("/frame-closes") + "'></iframe></body></html>");
     for (bool framed : {false, true}) {
         SCOPED_TRACE(framed ? "script in a frame" : "script in the page");
-        testing::internal::CaptureStderr();
+        StderrTap err;
         app.OpenWebWindow(site.Listed(framed ? "/holds-frame" : "/closes"), 0, 0);
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
         EXPECT_TRUE(PumpUntil(
             [&] { return dialog->IsClosed() || (framed && !site.Requests("/done-frame").empty()); }, 20000));
-        Pump(1000);
+        // The frame's command decided (and refused) is one that closed nothing.
+        if (framed) {
+            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 10000));
+        }
         EXPECT_EQ(dialog->IsClosed(), !framed);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = err.Text();
         EXPECT_EQ(log.find("web: refused a game command") != std::string::npos, framed) << log;
         CloseAll();
     }
@@ -608,6 +633,7 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
     HeardCommands heard;
     const int kLinkH = 40, kFrameTop = 60, kFrameH = 150;
+    const char* const kFrameRefused = "web: a frame from outside the game's hosts was not loaded";
     const std::string place = "position:fixed;left:0;top:" + std::to_string(kFrameTop) +
                               "px;width:100%;height:" + std::to_string(kFrameH) + "px;border:0";
     const std::string fill = "border:0;width:100%;height:" + std::to_string(kFrameH) + "px";
@@ -693,19 +719,20 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
         site.Page("/doc-" + c.name, "<html><body style='margin:0;height:100%;background:#fed'><script>fetch('/ready-" +
                                         c.name + "');" + c.script + "</script></body></html>");
         site.Page("/holds-" + c.name, c.page(site.Unlisted("/doc-" + c.name)));
-        testing::internal::CaptureStderr();
+        StderrTap err;
         app.OpenWebWindow(site.Listed("/holds-" + c.name), 0, 0);
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
         EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/doc-" + c.name).empty(); }, 20000))
             << "the page did not ask for the document";
-        Pump(1000);  // loaded, drawn and laid out, were it let in
+        // Refused as its answer came; let in, it has loaded by the time this gives up.
+        EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameRefused) > 0; }, 10000)) << "no refusal";
         ClickPage(*dialog, 100, c.clickLink ? kLinkH / 2 : kFrameTop + kFrameH / 2);
         Pump(1500);
-        const std::string log = testing::internal::GetCapturedStderr();
+        const std::string log = err.Text();
         EXPECT_TRUE(site.Requests("/ready-" + c.name).empty()) << "the document from elsewhere ran";
         EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
         EXPECT_FALSE(dialog->IsClosed());
-        EXPECT_EQ(Count(log, "web: a frame from outside the game's hosts was not loaded"), 1u) << log;
+        EXPECT_EQ(Count(log, kFrameRefused), 1u) << log;
         heard.urls.clear();
         CloseAll();
     }

@@ -142,7 +142,9 @@ inline int RunSelfUnderXvfb(const std::string& childFlag, const std::string& dir
 inline int RunScriptUnderXvfb(const std::string& env, int w, int h, const std::string& script, bool quiet = false)
 {
     QuietLocalClock();
-    return Shell(env + " xvfb-run -a -s '-screen 0 " + std::to_string(w) + "x" + std::to_string(h) + "x24' bash '" +
+    // Spread like the children's, so that X scenarios run side by side rarely meet.
+    return Shell(env + " xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 " +
+                 std::to_string(w) + "x" + std::to_string(h) + "x24' bash '" +
                  script + "'" + (quiet ? " > /dev/null 2>&1" : ""));
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 #include "clan/Point.h"
 
-#include <boost/signals2/signal.hpp>
+#include "base/SignalTypes.h"
 
 namespace clan {
 class GUIComponent;
