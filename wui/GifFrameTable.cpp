@@ -58,6 +58,16 @@ private:
 
 size_t ColorTableSize(uint8_t packed) { return (packed & ColorTableFlag) ? 3u * (2u << (packed & 7)) : 0; }
 
+unsigned Le16(const uint8_t* p) { return p[0] | (p[1] << 8); }
+
+// A frame the decoder can place: not empty, and wholly on the logical screen.
+bool FrameOnScreen(const uint8_t* descriptor, unsigned screenWidth, unsigned screenHeight)
+{
+    unsigned left = Le16(descriptor), top = Le16(descriptor + 2);
+    unsigned width = Le16(descriptor + 4), height = Le16(descriptor + 6);
+    return width > 0 && height > 0 && left + width <= screenWidth && top + height <= screenHeight;
+}
+
 } // namespace
 
 int GifFrameTable::DelayToMs(int hundredths) { return hundredths <= 0 ? ZeroDelayMs : hundredths * 10; }
@@ -65,17 +75,21 @@ int GifFrameTable::DelayToMs(int hundredths) { return hundredths <= 0 ? ZeroDela
 bool GifFrameTable::Read(const uint8_t* data, size_t size)
 {
     delaysMs_.clear();
+    damaged_ = false;
     if (!data || size < HeaderSize + ScreenDescriptorSize ||
         (std::memcmp(data, "GIF87a", HeaderSize) != 0 && std::memcmp(data, "GIF89a", HeaderSize) != 0))
         return false;
     Cursor c(data + HeaderSize, size - HeaderSize);
+    const unsigned screenWidth = Le16(c.Here()), screenHeight = Le16(c.Here() + 2);
     uint8_t screenPacked = c.Here()[4];
     c.Skip(ScreenDescriptorSize);
     if (!c.Skip(ColorTableSize(screenPacked)))
         return true;
     int pendingDelay = 0;
     uint8_t kind = 0;
-    while (delaysMs_.size() < MaxFrames && c.Byte(kind)) {
+    // Walks to the end even past MaxFrames: the decoder reads every frame, so
+    // every frame is checked.
+    while (c.Byte(kind)) {
         if (kind == Trailer)
             break;
         if (kind == ExtensionIntroducer) {
@@ -90,13 +104,20 @@ bool GifFrameTable::Read(const uint8_t* data, size_t size)
         } else if (kind == ImageSeparator) {
             if (!c.Has(ImageDescriptorSize))
                 break;
+            if (!FrameOnScreen(c.Here(), screenWidth, screenHeight)) {
+                damaged_ = true;
+                break;
+            }
             uint8_t packed = c.Here()[8];
             // A frame counts once its data is complete.
             if (!c.Skip(ImageDescriptorSize) || !c.Skip(ColorTableSize(packed)) || !c.Skip(1) || !c.SkipSubBlocks())
                 break;
-            delaysMs_.push_back(DelayToMs(pendingDelay));
+            if (delaysMs_.size() < MaxFrames)
+                delaysMs_.push_back(DelayToMs(pendingDelay));
             pendingDelay = 0;
         } else {
+            // Decoders differ on what they skip here; none is handed such a file.
+            damaged_ = true;
             break;
         }
     }

@@ -23,6 +23,11 @@ public:
     // False for bytes that are not a GIF. A file cut short keeps the frames
     // read before the cut.
     bool Read(const uint8_t* data, size_t size);
+    // A GIF whose blocks the decoder must never see: a frame that is empty or
+    // reaches outside the logical screen, or bytes between blocks that are no
+    // block at all. Every frame of the file is checked, not only the first
+    // MaxFrames.
+    bool IsDamaged() const { return damaged_; }
     bool ReadFile(const std::string& path);
 
     size_t GetFrameCount() const { return delaysMs_.size(); }
@@ -31,6 +36,7 @@ public:
 
 private:
     std::vector<int> delaysMs_;
+    bool damaged_ = false;
 };
 
 } // namespace wui

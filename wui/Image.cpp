@@ -163,6 +163,13 @@ bool Image::Load(const std::string& path)
     std::string bytes, reason;
     if (!platform::ReadRegularFile(path, platform::kMaxImageFileBytes, bytes, reason))
         return false;
+    GifFrameTable table;
+    bool gif = table.Read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    if (gif && table.IsDamaged()) {
+        // The platform's GIF decoder trusts frame placement; such files never reach it.
+        Trace("wui: picture " + path + " has a frame that is empty or outside its screen, or a damaged block");
+        return false;
+    }
     Declared declared;
     GdkPixbufAnimation* animation = Decode(bytes, declared);
     if (declared.tooLarge) {
@@ -173,8 +180,6 @@ bool Image::Load(const std::string& path)
     }
     if (!animation)
         return false;
-    GifFrameTable table;
-    bool gif = table.Read(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     bool loaded = false;
     if (gif && table.GetFrameCount() > 1) {
         loaded = LoadAnimation(animation, table);

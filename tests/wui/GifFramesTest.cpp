@@ -7,6 +7,7 @@
 
 using namespace wui;
 using wuitest::GifBytes;
+using wuitest::GifFrame;
 using wuitest::SolidFrame;
 
 namespace {
@@ -89,4 +90,69 @@ TEST(GifImage, EveryFrameIsDecodedWithItsDelay)
     EXPECT_TRUE(image.IsGif());
     EXPECT_EQ(image.GetFrameCount(), 1);
     EXPECT_EQ(image.GetPixel(0, 0), MakeColor(0, 255, 0));
+}
+
+namespace {
+
+GifFrame Placed(int left, int top, int width, int height)
+{
+    GifFrame f = SolidFrame(width, height, 1, 10);
+    f.left = left;
+    f.top = top;
+    f.width = width;
+    f.height = height;
+    return f;
+}
+
+} // namespace
+
+// The platform's decoder trusts where a frame says it lies: such a file is
+// refused before it gets there, and a well-placed one still loads.
+TEST(GifImage, AFrameOffItsScreenOrEmptyIsRefusedBeforeDecoding)
+{
+    const GifFrame whole = SolidFrame(2, 2, 0, 10);
+    std::vector<GifFrame> manyThenOff(GifFrameTable::MaxFrames + 1, whole);
+    manyThenOff.push_back(Placed(2, 0, 1, 1));
+    std::string garbageBetween = GifBytes(2, 2, Palette, {whole, whole});
+    garbageBetween.insert(garbageBetween.find("\x21\xF9", 26), "\x07");
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool damaged;
+    } cases[] = {
+        {"on the right and bottom edges", GifBytes(2, 2, Palette, {whole, Placed(1, 1, 1, 1)}), false},
+        {"wider than the screen", GifBytes(2, 2, Palette, {whole, Placed(1, 0, 2, 1)}), true},
+        {"below the screen", GifBytes(2, 2, Palette, {whole, Placed(0, 1, 1, 2)}), true},
+        {"first frame far right", GifBytes(2, 2, Palette, {Placed(8, 0, 2, 2)}), true},
+        {"no width", GifBytes(2, 2, Palette, {whole, Placed(0, 0, 0, 1)}), true},
+        {"no height", GifBytes(2, 2, Palette, {whole, Placed(0, 0, 1, 0)}), true},
+        {"off the screen after the frames kept", GifBytes(2, 2, Palette, manyThenOff), true},
+        {"a stray byte between blocks", garbageBetween, true},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        GifFrameTable t;
+        ASSERT_TRUE(t.Read(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size())) << c.name;
+        EXPECT_EQ(t.IsDamaged(), c.damaged) << c.name;
+        Image image;
+        EXPECT_EQ(image.Load(dir.Write("placed.gif", c.bytes)), !c.damaged) << c.name;
+    }
+}
+
+TEST(GifImage, TheFuzzedFileThatCorruptedTheDecoderIsRefused)
+{
+    // A 2x2 frame at x=8 on a 2x2 screen, then a frame 62,210 rows high.
+    const std::string bytes(
+        "\x47\x49\x46\x38\x39\x61\x02\x00\x02\x00\xF1\x00\x00\xFF\x00\x00\x00\xFF\x00\x00\x00\xFF\xFF\xFF"
+        "\xFF\x21\xF9\x04\x29\x00\x00\x00\x00\x2C\x08\x00\x00\x00\x02\x00\x02\x00\x00\x02\x03\x04\x21\x08"
+        "\x04\xB0\xF9\x00\x04\x02\xFF\xFA\x00\x2C\x00\x00\x00\x00\x02\x00\x02\xF3\x24\x01\x00\x20\x60\x20"
+        "\x00\x21\xF9\x04\x04\x06\x00\x00\x00\x2C\x00\x00\x00\x00\x02\x00\x02\x00\x00\x02\x03\x94\x28\xB1"
+        "\x00\x21\xF9\x04\x04\x00\x00\x00\x00\x2C\x00\x00\x00\x00\x03\x00\x02\x00\x00\x02\x03\xDC\xB8\xB1"
+        "\x00\x3B",
+        122);
+    ASSERT_EQ(bytes.size(), 122u);
+    TempDir dir;
+    Image image;
+    EXPECT_FALSE(image.Load(dir.Write("fuzzed.gif", bytes)));
+    EXPECT_FALSE(image.IsValid());
 }

@@ -154,6 +154,8 @@ inline wui::Image* BarSkin(const std::string& path, int cell = 16)
 struct GifFrame {
     std::vector<uint8_t> pixels;
     int delay = 0;
+    // Placement on the logical screen; a negative size means the screen's.
+    int left = 0, top = 0, width = -1, height = -1;
 };
 
 // The bytes of a GIF with a four-colour palette (0xRRGGBB each). The image
@@ -187,10 +189,10 @@ inline std::string GifBytes(int w, int h, const std::vector<uint32_t>& palette, 
         u8(0);
         u8(0);
         u8(0x2C);
-        u16(0);
-        u16(0);
-        u16(w);
-        u16(h);
+        u16(f.left);
+        u16(f.top);
+        u16(f.width < 0 ? w : f.width);
+        u16(f.height < 0 ? h : f.height);
         u8(0);
         u8(2);  // minimum code size
         std::vector<int> codes{4};
