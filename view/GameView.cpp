@@ -626,7 +626,6 @@ void GameView::CreateLayout()
 void GameView::Shutdown()
 {
     FrameView::Shutdown();
-    ownStatusConnection_.disconnect();
     for (size_t s = 0; s < size_t(kSeats); ++s) {
         twinMounts_[s].reset();
         twinCannons_[s].reset();

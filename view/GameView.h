@@ -10,6 +10,7 @@
 #include "net/tagMissionFish.h"
 #include "view/FrameView.h"
 #include "view/GameViewServices.h"
+#include "view/OwnBet.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -118,8 +119,8 @@ public:
     // coordinates; null: the barrel as it is).
     void FirePress(const clan::Point* at);
     void SetCannonMultiple(uint16_t index);
-    // The bet shots are priced at: the one asked for last while the server has
-    // not answered it, else the cannon's.
+    // The bet shots are priced at: the one the server will charge the next
+    // fire request at.
     uint16_t GetBetLevel() const;
     void RaiseMultiple();
     void LowerMultiple();
@@ -287,12 +288,8 @@ private:
     bool Shoot(const clan::Point* at);
     // Sends a bet request; the level asked for, or -1 when nothing was sent.
     int32_t RequestBet(uint16_t index);
-    void OnOwnBetConfirmed(uint16_t level);
     // The program's clock, in ms; the own cannon's cool-down is kept on it.
     uint32_t Now() const;
-    // Everything that ends the own player's play comes through here.
-    void LeavePlay();
-    void OnOwnStatus(GameUser* user);
     void ShowLackTip(int64_t price);
     void CountDownAutoFire(int ms);
     void UpdateBroke(int ms);
@@ -432,11 +429,10 @@ private:
     // Where the player aims: the pointer's last place.
     bool aimKnown_ = false;
     clan::Point aim_;
-    // The bet requests of this play the server has not answered, in the order
-    // sent. It answers them in order; an answer that matches none is from
-    // before a leave of play.
-    std::vector<uint16_t> askedBets_;
-    boost::signals2::scoped_connection ownStatusConnection_;
+    // The own bet as the server holds it, and its requests not yet answered.
+    // The server keeps taking them whatever the player's status, so no leave
+    // of play ends them; the table's scene does.
+    OwnBet ownBet_;
     int versionWarnings_ = 0;
     GameViewServices services_;
     bool pointerFilterOn_ = false;

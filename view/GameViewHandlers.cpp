@@ -90,6 +90,9 @@ void GameView::OnGameScene(uint16_t scene, const int64_t* scores, const uint16_t
         if (cannonPatches_[seat] && gameClient_)
             cannonPatches_[seat]->set_number(int32_t(gameClient_->GetSeatPatches(chair)), false);
         cannons_[seat]->SetLevel(levels[chair]);
+        // The server sets the own bet itself here; nothing asked before is outstanding.
+        if (seat == GetOwnViewSeat())
+            ownBet_.Reset(levels[chair]);
         mounts_[seat]->SetSeat(seat);
         const int16_t state = gameClient_ ? gameClient_->GetSeatCannonState(chair) : 0;
         if (state >= 1 && state <= 4) {
@@ -450,12 +453,13 @@ void GameView::OnCannonChanged(uint16_t chair, uint16_t level)
         return;
     if (seat == GetOwnViewSeat() && OwnLooksOn())
         return;
+    // The own seat's new level answers a bet request; one that answers none
+    // (a repeat, a late copy) shows nothing new.
+    if (seat == GetOwnViewSeat() && !ownBet_.Answered(level))
+        return;
     cannons_[seat]->SetLevel(level);
     if (!fixedCannon_[seat])
         ApplyCannonType(seat, CannonTypeForLevel(level), false);
-    // The own seat's new level answers a bet request.
-    if (seat == GetOwnViewSeat())
-        OnOwnBetConfirmed(level);
 }
 
 void GameView::OnSeatCannonState(uint16_t chair, uint16_t state)
@@ -506,6 +510,7 @@ void GameView::OnCannonUnlocked(uint16_t chair, uint16_t level)
     }
     if (chair != OwnChair() || !ownCannon_ || level >= kCannonLevelCount)
         return;
+    ownBet_.Answered(level);
     if (CannonMultiple(level) >= 30 && unlockPanel_)
         unlockPanel_->SetClickHint(nullptr);
     SetCannonMultiple(level);
@@ -591,8 +596,11 @@ void GameView::OnRuneCountAdd(uint16_t seat, uint32_t itemId, uint32_t count)
 
 void GameView::OnUnlockCannon(uint16_t level)
 {
-    if (gameClient_)
-        gameClient_->SendUnlockCannon(level);
+    if (!gameClient_)
+        return;
+    gameClient_->SendUnlockCannon(level);
+    if (level < kCannonLevelCount)
+        ownBet_.Unlocking(level);
 }
 
 void GameView::OnRuneClicked(uint32_t itemId)

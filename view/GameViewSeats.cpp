@@ -138,10 +138,6 @@ void GameView::AttachSession(GameIpcSession* session)
     if (!session || GetSession())
         return;
     FrameView::AttachSession(session);
-    // Every move of the own user, by a status message or by its user record,
-    // comes through here: play ends here (a seat cleared or a stand-up comes
-    // with such a move, or inside an attachment, which ends play itself).
-    ownStatusConnection_ = session->SigUserStatusChanged.connect([this](GameUser* user) { OnOwnStatus(user); });
     // The scene's sprites come where every picture of the table comes from.
     GetSpriteCache().Preload([](const std::string& name) { return GetSceneResources().GetSprite(name); });
     GetOutlineCache().LoadPack(GetGlobalSettings().GetResourcesDir() + "outline.out");
@@ -237,8 +233,6 @@ void GameView::AttachGameFrame(GameFrame* frame)
     FrameView::AttachGameFrame(frame);
     attached_ = true;
     autoFire_ = false;
-    // Play starts afresh: nothing waits from before.
-    LeavePlay();
 
     GameClient* client = dynamic_cast<GameClient*>(frame);
     // The client's signals are connected once for the client: a repeated
@@ -401,10 +395,8 @@ void GameView::OnEnterTable()
     if (GameUser* own = GetOwnUser()) {
         ownNickname_->set_text(own->GetNickName());
         ownWealth_->set_text(clan::string_format("%1", own->GetWealth()));
-        if (own->InLookon()) {
+        if (own->InLookon())
             idleTimer_.stop();
-            LeavePlay();
-        }
     }
 }
 

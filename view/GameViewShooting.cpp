@@ -100,12 +100,7 @@ void GameView::Fire() { Shoot(nullptr); }
 
 void GameView::FirePress(const clan::Point* at) { Shoot(at); }
 
-uint16_t GameView::GetBetLevel() const
-{
-    if (!askedBets_.empty())
-        return askedBets_.back();
-    return ownCannon_ ? uint16_t(std::max(0, ownCannon_->GetLevel())) : 0;
-}
+uint16_t GameView::GetBetLevel() const { return ownBet_.Current(); }
 
 void GameView::ShowLackTip(int64_t price)
 {
@@ -151,11 +146,14 @@ bool GameView::Shoot(const clan::Point* at)
         return false;
     }
     // The bet asked for counts before the server answers: the server takes
-    // the requests in order, so it charges this shot at that bet too.
-    uint16_t level = GetBetLevel();
+    // the requests in order, so it charges this shot at that bet too. A bet
+    // above the player's reach (the table's own start) is lowered first, or
+    // the server would charge it.
     const uint16_t usable = gameClient_->GetUsableMultipleIndex();
-    if (CannonMultiple(level) > CannonMultiple(usable))
-        level = usable;
+    const uint16_t minimum = gameClient_->GetMinMultipleIndex();
+    if (CannonMultiple(GetBetLevel()) > std::max(CannonMultiple(usable), CannonMultiple(minimum)))
+        RequestBet(usable);
+    uint16_t level = GetBetLevel();
     const bool special = fixedCannon_[seat];
     const int32_t specialKind = special ? ownCannon_->GetType() : -1;
     if (level >= kCannonLevelCount || (special && specialKind == -1))
@@ -170,7 +168,6 @@ bool GameView::Shoot(const clan::Point* at)
     if (!GetSession() || !GetSession()->GetRoom())
         return false;
 
-    const uint16_t minimum = gameClient_->GetMinMultipleIndex();
     if (balance < price) {
         // After the three values every package knows: the balance by the pay
         // mode and the price at the room's lowest bet, so that a package can
@@ -199,6 +196,11 @@ bool GameView::Shoot(const clan::Point* at)
         if (!affordable)
             return false;
         RequestBet(level);
+        // The server's limits may make of it another bet.
+        level = GetBetLevel();
+        price = unit * CannonMultiple(level);
+        if (balance < price)
+            return false;
         ShowLackTip(price);
     }
     // Back up to the room's lowest bet. This shot still leaves at its own, so
@@ -267,28 +269,8 @@ int32_t GameView::RequestBet(uint16_t index)
     if (exchangeLayer_)
         exchangeLayer_->RaiseExchangeAmount(uint32_t(gameClient_->GetShotPriceUnit() * CannonMultiple(index)));
     gameClient_->SendCannonMultiple(index);
-    askedBets_.push_back(index);
+    ownBet_.Asked(index);
     return index;
-}
-
-// The server set the own cannon's bet: the answer to the first request of
-// that bet; those before it went unanswered and are over too. An answer
-// that matches no request of this play answers nothing.
-void GameView::OnOwnBetConfirmed(uint16_t level)
-{
-    const auto answered = std::find(askedBets_.begin(), askedBets_.end(), level);
-    if (answered != askedBets_.end())
-        askedBets_.erase(askedBets_.begin(), answered + 1);
-}
-
-// The requests of a play that ended are over: an answer to one that comes
-// after the return is not taken for the answer to a newer one.
-void GameView::LeavePlay() { askedBets_.clear(); }
-
-void GameView::OnOwnStatus(GameUser* user)
-{
-    if (user && user == GetOwnUser() && !user->InPlay())
-        LeavePlay();
 }
 
 void GameView::RaiseMultiple()

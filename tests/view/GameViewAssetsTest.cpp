@@ -370,6 +370,21 @@ float LargestDifference(const Paint& a, const Paint& b)
     return d;
 }
 
+// The largest difference of the two pictures' mean colours, channel by channel.
+float MeanColourDifference(const Paint& a, const Paint& b)
+{
+    float d = 0;
+    for (int k = 0; k < 3; ++k) {
+        double sa = 0, sb = 0;
+        for (size_t i = size_t(k); i < a.rgba.size(); i += 4) {
+            sa += a.rgba[i];
+            sb += b.rgba[i];
+        }
+        d = std::max(d, float(std::fabs(sa - sb) / double(a.rgba.size() / 4)));
+    }
+    return d;
+}
+
 TEST(GameViewAssets, EachEmoticonShowsOnTheTableTheFaceItsChatButtonShows)
 {
     const std::string dir = BuiltResources();
@@ -392,13 +407,17 @@ TEST(GameViewAssets, EachEmoticonShowsOnTheTableTheFaceItsChatButtonShows)
     }
     ASSERT_EQ(chat.size(), 8u) << "one button for each of Alt+1 to Alt+8";
     // The table's face at the button's scale differs from that button's face
-    // by little more than rounding anywhere, and from every other button's
-    // face by a mouth or an eye somewhere.
+    // by little more than rounding anywhere and has its colour, and differs
+    // from every other button's face by a mouth or an eye somewhere.
     for (size_t i = 0; i < table.size(); ++i) {
         const Paint scaled = OverGrey(Fitted(table[i], chat[0].w, chat[0].h), true);
         for (size_t j = 0; j < chat.size(); ++j) {
             if (i == j) {
                 EXPECT_LT(LargestDifference(scaled, chat[j]), 0.3f) << "sprite_emoticon_" << i;
+                // A face of another skin stays within that of every pixel,
+                // yet moves the colour of the whole face (0.004 at most when
+                // the skins match; 0.15 when they differ by 0.25 a channel).
+                EXPECT_LT(MeanColourDifference(scaled, chat[j]), 0.03f) << "sprite_emoticon_" << i << "'s skin";
             } else {
                 EXPECT_GT(LargestDifference(scaled, chat[j]), 0.3f) << "sprite_emoticon_" << i << " and button " << j;
             }

@@ -5,6 +5,7 @@
 #include "GameViewFixture.h"
 
 #include "dialogs/Lottery_ani.h"
+#include "net/CannonMultipleTable.h"
 #include "scene/Bullet.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptServices.h"
@@ -14,6 +15,8 @@
 #include "view/hud/GetThingsShowTip.h"
 #include "view/hud/SysmsgLayer.h"
 #include "view/hud/UnlockCannonLayer.h"
+
+#include <deque>
 
 namespace viewtest {
 namespace {
@@ -73,12 +76,18 @@ struct PressRow {
     std::vector<PressStep> steps;
     std::vector<ExpectedShot> shots;
     PressStep check;                                 // more to look at afterwards
+    // The requests go to the stand-in's game server as they are sent, and
+    // the row lets its answers through; each shot is checked against what
+    // the server charged for it. Otherwise the row answers by hand and the
+    // server is taken to apply each bet asked for as it is.
+    bool routed = false;
 };
 
 void PrintTo(const PressRow& row, std::ostream* os) { *os << row.name; }
 
 // A shot the view sent: when, the angle its request carries, the bet the
-// server applies to it, and its bullet as it left.
+// server applies to it, its bullet as it left, what the server charged for
+// it (routed rows) and what the view took off the seat's numbers.
 struct SentShot {
     uint32_t time;
     int16_t angle;
@@ -86,6 +95,8 @@ struct SentShot {
     bool bullet;
     int32_t bulletLevel;
     float bulletAngle;
+    int64_t charged;
+    int64_t deducted;
 };
 
 // Runs a row: the table played with the own player at chair 0, the cannon
@@ -95,10 +106,17 @@ struct SentShot {
 struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
     std::vector<SentShot> sent;
     clan::Point pointer;
-    // The server's model: the bet it confirmed last, and where in the
-    // requests a leave of play ended the ones it had not answered.
+    // The server's model in rows answered by hand: the bet it started at.
     uint16_t confirmed = 0;
-    std::vector<std::pair<size_t, uint16_t>> leaves;
+    // Routed rows: the requests the server took so far, what it charged for
+    // each fire request, its answers on their way and those that came.
+    bool routed = false;
+    size_t routedRequests = 0;
+    std::vector<int64_t> charges;
+    std::deque<ClientPacket> wire;
+    std::vector<ClientPacket> came;
+    // The seat's bullets and gold as shown after the last step.
+    int64_t shown = 0;
 
     // Places around the own cannon at plain angles.
     clan::Point Aim(int degrees) const
@@ -148,22 +166,51 @@ struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
     {
         FeedUser(kSelf, {{100, "0"}, {101, "0"}, {103, std::to_string(lobbywire::StatusCode(status))}});
     }
-    // Keeps each new shot with the bet the server applies: the last one asked
-    // for before it in this play, else the one it confirmed last.
+    int64_t Shown() const
+    {
+        return int64_t(view->GetBulletNumber(0)->get_number()) + view->GetGoldNumber(0)->get_number();
+    }
+    // Routed rows: the server takes the requests sent since, in order; the
+    // answers to bet and unlock requests go on the wire.
+    void Route()
+    {
+        for (; routedRequests < session.sent.size(); ++routedRequests) {
+            const ClientPacket& p = session.sent[routedRequests];
+            const std::string& b = p.GetPayload();
+            if (p.GetMainId() != GameIpcSession::kMainRelay || b.size() < 4 || uint8_t(b[0]) != 100)
+                continue;
+            const uint16_t id = U16At(b, 2);
+            if (id != GameClient::kReqFire && id != GameClient::kReqCannonMultiple &&
+                id != GameClient::kReqUnlockCannon)
+                continue;
+            const int64_t before = server->SeatScore(0);
+            std::vector<ClientPacket> answers = server->OnFrame(p);
+            if (id == GameClient::kReqFire)
+                charges.push_back(before - server->SeatScore(0));
+            else
+                wire.insert(wire.end(), answers.begin(), answers.end());
+        }
+    }
+    // Keeps each new shot with the bet the server applies: in rows answered
+    // by hand the last one asked for before it, else the one it started at.
     void TakeShots()
     {
+        if (routed)
+            Route();
+        const size_t before = sent.size();
         uint16_t level = confirmed;
-        size_t n = 0, at = 0;
-        auto leave = leaves.begin();
+        size_t n = 0;
         for (const Request& r : Requests()) {
-            for (; leave != leaves.end() && leave->first <= at; ++leave)
-                level = leave->second;
-            ++at;
             if (r.id == GameClient::kReqCannonMultiple)
                 level = U16At(r.body, 0);
             if (r.id != GameClient::kReqFire || n++ < sent.size())
                 continue;
-            SentShot shot{clock, int16_t(U16At(r.body, 4)), level, false, -1, 0};
+            if (n - 1 > before)
+                ADD_FAILURE() << "two shots in one step: whose deduction is which";
+            const int64_t charged = routed ? charges.at(n - 1) : options.priceUnit * CannonMultiple(level);
+            if (routed)
+                level = MultipleIndexOfValue(charged / options.priceUnit);
+            SentShot shot{clock, int16_t(U16At(r.body, 4)), level, false, -1, 0, charged, shown - Shown()};
             for (const auto* list : {&view->GetFishLayer()->GetFreeBullets(), &view->GetFishLayer()->GetLockedBullets()})
                 for (const auto& b : *list)
                     if (b->GetId() == U32At(r.body, 0)) {
@@ -173,6 +220,7 @@ struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
                     }
             sent.push_back(shot);
         }
+        shown = Shown();
     }
     size_t BetRequests() const
     {
@@ -263,7 +311,6 @@ PressStep Confirm(uint16_t level)
 {
     return [level](PressTest& t) {
         t.Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(level));
-        t.confirmed = level;
     };
 }
 PressStep Gold(int64_t gold)
@@ -287,15 +334,6 @@ PressStep NoBulletsInFlight()
 {
     return [](PressTest& t) { t.view->GetFishLayer()->Clear(); };
 }
-// The player leaves play: the server, which seats the player again at the
-// bet it confirmed last, answers none of the requests it had not answered.
-PressStep Leave(PressStep how)
-{
-    return [how](PressTest& t) {
-        t.leaves.emplace_back(t.Requests().size(), t.confirmed);
-        how(t);
-    };
-}
 PressStep Status(uint32_t status)
 {
     return [status](PressTest& t) { t.Status(status); };
@@ -305,15 +343,18 @@ PressStep Record(uint32_t status)
     return [status](PressTest& t) { t.Record(status); };
 }
 // The game client attached again and the table's scene in, as when the game
-// session starts anew; the own cannon is back at the server's bet.
+// session starts anew; the server starts the seat afresh, at the table's
+// start bet, whatever it was asked before.
 PressStep AttachAgain()
 {
     return [](PressTest& t) {
         t.view->AttachGameFrame(t.client.get());
+        t.server = std::make_unique<GameServer>(t.options);
         t.Feed(t.server->SceneRecord());
     };
 }
-// Stands up, sits down again at chair 0 and plays.
+// Stands up, sits down again at chair 0 and plays; the server starts the
+// seat afresh.
 PressStep StandUpAndSitAgain()
 {
     return [](PressTest& t) {
@@ -321,6 +362,7 @@ PressStep StandUpAndSitAgain()
         ASSERT_EQ(t.view->GetOwnCannon(), nullptr);
         t.Record(GameUser::kPlay);
         t.view->AttachGameFrame(t.client.get());
+        t.server = std::make_unique<GameServer>(t.options);
         t.Feed(t.server->SceneRecord());
         for (int i = 0; i < 100 && !t.view->GetOwnCannon(); ++i) {
             t.clock += 20;
@@ -328,6 +370,51 @@ PressStep StandUpAndSitAgain()
         }
         ASSERT_NE(t.view->GetOwnCannon(), nullptr);
     };
+}
+// Routed rows: the next answers on the wire come, in order.
+PressStep Answer(size_t n = 1)
+{
+    return [n](PressTest& t) {
+        for (size_t i = 0; i < n; ++i) {
+            ASSERT_FALSE(t.wire.empty()) << "no answer on the wire";
+            t.came.push_back(t.wire.front());
+            t.wire.pop_front();
+            t.Feed(t.came.back());
+        }
+    };
+}
+PressStep AllAnswers()
+{
+    return [](PressTest& t) { Answer(t.wire.size())(t); };
+}
+// The answer that came last comes again.
+PressStep Repeat()
+{
+    return [](PressTest& t) {
+        ASSERT_FALSE(t.came.empty());
+        t.Feed(ClientPacket(t.came.back()));
+    };
+}
+// A late copy of the n-th answer that came (from 0).
+PressStep CopyOf(size_t n)
+{
+    return [n](PressTest& t) {
+        ASSERT_LT(n, t.came.size());
+        t.Feed(ClientPacket(t.came[n]));
+    };
+}
+// The next answer never comes.
+PressStep Lost()
+{
+    return [](PressTest& t) {
+        ASSERT_FALSE(t.wire.empty());
+        t.wire.pop_front();
+    };
+}
+// The own player unlocks a cannon level.
+PressStep Unlock(uint16_t level)
+{
+    return [level](PressTest& t) { t.view->OnUnlockCannon(level); };
 }
 // The table is entered again with the own user looking on, then playing.
 PressStep EnterLookingOn()
@@ -362,13 +449,17 @@ PressRow LoweringThenASecondClick(const char* name, int ms)
             [](PressTest& t) { EXPECT_EQ(t.BetRequests(), 1u) << "one lowering"; }};
 }
 
-// A bet asked for before a leave of play and never answered: after the
-// return the shots are at the bet the server has, the one it confirmed.
-PressRow LeaveWithABetAsked(const char* name, PressStep leave, PressStep back)
+// A bet asked for before a leave of play, its answer still on the way: the
+// server took the request whatever the player's status, so after the return
+// the shots are at the asked bet (`back`: at the start bet where the server
+// seats the player afresh), and a step down goes from there.
+PressRow LeaveWithABetAsked(const char* name, PressStep leave, PressStep again, bool afresh = false)
 {
+    const uint16_t back = afresh ? k10 : k20;
     return {name, Bets(500, 10), {},
-            {Frames(20), WheelUp(), Frames(100), Leave(leave), back, Frames(300), Press(45), Frames(1000)},
-            {{45, k10}}, {}};
+            {Frames(20), WheelUp(), Frames(100), leave, again, Frames(300), Press(45), WheelDown(), AllAnswers(),
+             Frames(300), Press(0), Frames(1000)},
+            {{45, back}, {0, afresh ? k1 : k10}}, {}, true};
 }
 
 const std::vector<PressRow> kPressRows = {
@@ -435,15 +526,11 @@ const std::vector<PressRow> kPressRows = {
      {Frames(20), WheelUp(), WheelUp(), Press(0), Confirm(k20), Frames(300), Press(45), Confirm(k30),
       Frames(1000)},
      {{0, k30}, {45, k30}}, {}},
-    {"ABetAnswerFromBeforeALeaveAnswersNothingAfterTheReturn", Bets(500, 10), {},
-     {Frames(20), WheelUp(), Leave(Status(GameUser::kSit)), Status(GameUser::kPlay), WheelDown(), Confirm(k20),
-      Frames(300), Press(0), Frames(1000)},
-     {{0, k1}}, {}},
-    {"APressThatRaisesTheBetFiresAtItsOwnAndTheNextAtTheRaisedOne", Bets(1000, 10, 10),
+    {"APressThatRaisesTheBetFiresAtItsOwnAndTheNextAtTheRaisedOne", Bets(1000, 1, 10),
      [](PressTest& t) {
          t.Game(GameClient::kMsgOwnBalance, Balance(0, 5000));
-         // The cannon is left below the table's lowest; the unlock panel is past it.
-         t.Game(GameClient::kMsgCannonChanged, lobbywire::Bytes().U16(0).U16(0));
+         // The server starts the seat below the table's lowest; the unlock panel is past it.
+         ASSERT_EQ(t.view->GetBetLevel(), k1);
          auto* panel = dynamic_cast<UnlockCannonLayer*>(t.view->get_named_item("unlockcannon_layer"));
          ASSERT_TRUE(panel && panel->IsHigher());
      },
@@ -467,9 +554,62 @@ const std::vector<PressRow> kPressRows = {
     // Every way of leaving play.
     LeaveWithABetAsked("LeavingByAStatusMessage", Status(GameUser::kSit), Status(GameUser::kPlay)),
     LeaveWithABetAsked("LeavingByTheUserRecord", Record(GameUser::kSit), Record(GameUser::kPlay)),
-    LeaveWithABetAsked("LeavingByStandingUp", StandUpAndSitAgain(), [](PressTest&) {}),
+    LeaveWithABetAsked("LeavingByStandingUp", StandUpAndSitAgain(), [](PressTest&) {}, true),
     LeaveWithABetAsked("LeavingByLookingOnAtTheTablesEntry", EnterLookingOn(), Status(GameUser::kPlay)),
-    LeaveWithABetAsked("LeavingByAttachingTheGameClientAgain", AttachAgain(), [](PressTest&) {}),
+    LeaveWithABetAsked("LeavingByAttachingTheGameClientAgain", AttachAgain(), [](PressTest&) {}, true),
+};
+
+const uint16_t k40 = 4, k50 = 5;
+
+// The server takes each request as the stand-in's does and answers it; the
+// answers come late, twice, never or after the play that asked ended. Each
+// shot's bullet and deduction are what the server charged for it.
+const std::vector<PressRow> kBetRows = {
+    {"BetAnswersInOrder", Bets(500, 10), {},
+     {Frames(20), WheelUp(), Answer(), Press(0), Frames(300), WheelUp(), Press(45), Answer(), Frames(300),
+      WheelDown(), Answer(), Press(-45), Frames(1000)},
+     {{0, k20}, {45, k30}, {-45, k20}}, {}, true},
+    {"BetAnswersAfterTheShots", Bets(500, 10), {},
+     {Frames(20), WheelUp(), WheelUp(), Press(0), Frames(300), WheelDown(), Press(45), AllAnswers(), Frames(300),
+      Press(-45), Frames(1000)},
+     {{0, k30}, {45, k20}, {-45, k20}}, {}, true},
+    {"ARepeatedBetAnswer", Bets(500, 10), {},
+     {Frames(20), WheelUp(), WheelUp(), WheelDown(), Answer(), Repeat(), Press(0), Frames(300), Answer(),
+      Press(45), Answer(), Repeat(), Frames(300), Press(-45), Frames(1000)},
+     {{0, k20}, {45, k20}, {-45, k20}}, {}, true},
+    {"ALateCopyOfAnEarlierBetAnswer", Bets(500, 10), {},
+     {Frames(20), WheelUp(), Answer(), WheelUp(), Answer(), CopyOf(0), Press(0), Frames(300), WheelUp(), CopyOf(0),
+      Press(45), Answer(), CopyOf(1), Frames(300), Press(-45), Frames(1000)},
+     {{0, k30}, {45, k40}, {-45, k40}},
+     [](PressTest& t) { EXPECT_EQ(t.view->GetOwnCannon()->GetLevel(), k40) << "the cannon shows the bet"; }, true},
+    {"ABetAnswerThatNeverComes", Bets(500, 10), {},
+     {Frames(20), WheelUp(), Lost(), Press(0), Frames(300), WheelUp(), Press(45), Answer(), Frames(300), Press(-45),
+      Frames(1000)},
+     {{0, k20}, {45, k30}, {-45, k30}}, {}, true},
+    {"BetAnswersFromAPlayThatEnded", Bets(500, 10), {},
+     {Frames(20), WheelUp(), Status(GameUser::kSit), Status(GameUser::kPlay), WheelDown(), Answer(), Press(0),
+      Answer(), Frames(300), Press(45), Frames(1000)},
+     {{0, k10}, {45, k10}}, {}, true},
+    // The table told a highest bet of 1000; the server holds 500.
+    {"ABetTheServerClampsToALimitTheTableDidNotTell", Bets(1000, 500),
+     [](PressTest& t) {
+         t.options.highestMultiple = 500;
+         t.server = std::make_unique<GameServer>(t.options);
+     },
+     {Frames(20), WheelUp(), Answer(), Press(0), Frames(300), WheelUp(), Press(45), Answer(), Frames(300),
+      WheelDown(), Press(-45), Answer(), Frames(1000)},
+     {{0, k500}, {45, k500}, {-45, k300}}, {}, true},
+    // The table starts the seat at 100; the player has unlocked 50.
+    {"ABetAboveTheUnlockedOneIsLoweredBeforeTheShot", Bets(1000, 100),
+     [](PressTest& t) { t.FeedUser(GameViewFixture::kSelf, {{128, "50"}}); },
+     {Frames(20), Press(0), Frames(300), Press(45), Answer(), Frames(300), Press(-45), Frames(1000)},
+     {{0, k50}, {45, k50}, {-45, k50}},
+     [](PressTest& t) { EXPECT_EQ(t.BetRequests(), 1u) << "one lowering"; }, true},
+    // The server makes an unlocked level the bet as it takes the unlock.
+    {"AnUnlockedLevelIsTheBetFromTheUnlockOn", Bets(1000, 10), {},
+     {Frames(20), WheelUp(), Unlock(k50), Press(0), Frames(300), AllAnswers(), Press(45), Frames(300), WheelDown(),
+      AllAnswers(), Press(-45), Frames(1000)},
+     {{0, k50}, {45, k50}, {-45, k40}}, {}, true},
 };
 
 TEST_P(PressTest, FiresOnceAtItsOwnAimAndBetOrIsRefused)
@@ -485,6 +625,8 @@ TEST_P(PressTest, FiresOnceAtItsOwnAimAndBetOrIsRefused)
     static_cast<ClockedGameView*>(view)->advanceClock = false;
     confirmed = uint16_t(view->GetOwnCannon()->GetLevel());
     session.sent.clear();
+    routed = row.routed;
+    shown = Shown();
     for (size_t i = 0; i < row.steps.size(); ++i) {
         row.steps[i](*this);
         TakeShots();
@@ -497,6 +639,9 @@ TEST_P(PressTest, FiresOnceAtItsOwnAimAndBetOrIsRefused)
         ASSERT_TRUE(sent[i].bullet);
         EXPECT_EQ(sent[i].bulletLevel, row.shots[i].level) << "the bullet's bet";
         EXPECT_NEAR(sent[i].bulletAngle, row.shots[i].degrees, 1);
+        const int64_t price = int64_t(options.priceUnit) * CannonMultiple(row.shots[i].level);
+        EXPECT_EQ(sent[i].charged, price) << "what the server charged";
+        EXPECT_EQ(sent[i].deducted, price) << "what the seat's numbers lost";
         if (i > 0) {
             EXPECT_GE(int32_t(sent[i].time - sent[i - 1].time), CannonLayer::kCoolDown) << "apart";
         }
@@ -506,6 +651,8 @@ TEST_P(PressTest, FiresOnceAtItsOwnAimAndBetOrIsRefused)
 }
 
 INSTANTIATE_TEST_SUITE_P(Presses, PressTest, ::testing::ValuesIn(kPressRows),
+                         [](const ::testing::TestParamInfo<PressRow>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Bets, PressTest, ::testing::ValuesIn(kBetRows),
                          [](const ::testing::TestParamInfo<PressRow>& info) { return std::string(info.param.name); });
 
 // --- Sitting again ------------------------------------------------------------------------
