@@ -72,26 +72,20 @@ std::vector<DisplayWindow::Impl*>& watched_windows() {
     return windows;
 }
 
-SDL_EventFilter previous_filter = nullptr;
-void* previous_filter_data = nullptr;
-
-// SDL passes X events on only as its window-manager events; it reports no
-// change of visibility of its own. This filter reads the visibility ones and
-// keeps every such event out of the queue, so the queue holds what it did.
-int visibility_filter(void* data, SDL_Event* ev) {
+// SDL passes X events on only as its window-manager events (which the frame
+// loop skips); it reports no change of visibility of its own.
+int read_visibility(void*, SDL_Event* ev) {
 #if defined(SDL_VIDEO_DRIVER_X11)
-    if (ev->type == SDL_SYSWMEVENT) {
-        const SDL_SysWMmsg* msg = ev->syswm.msg;
-        if (msg && msg->subsystem == SDL_SYSWM_X11 && msg->msg.x11.event.type == VisibilityNotify) {
-            const XVisibilityEvent& v = msg->msg.x11.event.xvisibility;
-            for (DisplayWindow::Impl* w : watched_windows())
-                if (w->x11_window == uint64_t(v.window)) w->covered = v.state == VisibilityFullyObscured;
-        }
-        return 0;
-    }
+    if (ev->type != SDL_SYSWMEVENT) return 0;
+    const SDL_SysWMmsg* msg = ev->syswm.msg;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11 || msg->msg.x11.event.type != VisibilityNotify) return 0;
+    const XVisibilityEvent& v = msg->msg.x11.event.xvisibility;
+    for (DisplayWindow::Impl* w : watched_windows())
+        if (w->x11_window == uint64_t(v.window)) w->covered = v.state == VisibilityFullyObscured;
+#else
+    (void)ev;
 #endif
-    (void)data;
-    return previous_filter ? previous_filter(previous_filter_data, ev) : 1;
+    return 0;
 }
 
 void watch_visibility(DisplayWindow::Impl& impl) {
@@ -105,8 +99,7 @@ void watch_visibility(DisplayWindow::Impl& impl) {
     XSelectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | VisibilityChangeMask);
     impl.x11_window = uint64_t(info.info.x11.window);
     if (watched_windows().empty()) {
-        SDL_GetEventFilter(&previous_filter, &previous_filter_data);
-        SDL_SetEventFilter(visibility_filter, nullptr);
+        SDL_AddEventWatch(read_visibility, nullptr);
         SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     }
     watched_windows().push_back(&impl);
@@ -122,7 +115,7 @@ void unwatch_visibility(DisplayWindow::Impl& impl) {
     windows.erase(it);
     if (windows.empty()) {
         SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
-        SDL_SetEventFilter(previous_filter, previous_filter_data);
+        SDL_DelEventWatch(read_visibility, nullptr);
     }
 }
 

@@ -152,10 +152,15 @@ TEST(HiddenRunChild, MinimiseCoverAndBringBack)
     // The table goes on meanwhile: broke, it asks for relief after a second.
     const double cpuBefore = CpuSeconds(pid);
     const auto wallBefore = std::chrono::steady_clock::now();
-    ctl << "user 1001 14=0" << std::endl;
-    ctl << "game score 0" << std::endl;
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("web GET /api/relief ok") != std::string::npos; }, 300))
-        << ReadFile(log);
+    // Lines that reach the table before its own seat is set up change
+    // nothing: they are sent again until the request comes.
+    bool asked = false;
+    for (int attempt = 0; attempt < 6 && !asked; ++attempt) {
+        ctl << "user 1001 14=0" << std::endl;
+        ctl << "game score 0" << std::endl;
+        asked = WaitFor([&] { return ReadFile(log).find("web GET /api/relief ok") != std::string::npos; }, 100);
+    }
+    EXPECT_TRUE(asked) << ReadFile(log);
     const double cpu = CpuSeconds(pid) - cpuBefore;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
 
