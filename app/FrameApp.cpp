@@ -126,6 +126,7 @@ int FrameApp::Run(const std::vector<std::string>& args)
             frameTimer_.Update();
             int ms = frameTimer_.ElapsedMs();
             UpdateMainWindow(ms);
+            SoundManager::Instance().CheckOutput();
             ProcessGuiMessages();
             PumpToolkit();
         }
@@ -181,6 +182,7 @@ void FrameApp::LoadResources()
     while (!PreloadStep()) {
         if (splash_)
             splash_->Pump();
+        SoundManager::Instance().CheckOutput();
     }
     if (splash_)
         splash_->Pump();

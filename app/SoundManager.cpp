@@ -24,6 +24,12 @@ namespace {
 // Sound files are read whole before decoding.
 const size_t kMaxSoundFileBytes = 64u << 20;
 
+// An output that plays takes sound at most as fast as it plays, plus what its
+// buffer holds at the start. One taking more than four times real time and a
+// second besides throws it away unheard.
+const double kTooFastFactor = 4.0;
+const double kTooFastAllowanceSeconds = 1.0;
+
 int ToMixVolume(float v)
 {
     if (v < 0)
@@ -69,13 +75,47 @@ SoundManager& SoundManager::Instance()
 
 SoundManager::~SoundManager()
 {
-    if (audioOpen_) {
-        Mix_HaltChannel(-1);
+    if (audioOpen_)
+        CloseOutput();
+}
+
+void SoundManager::CloseOutput()
+{
+    std::lock_guard<std::mutex> device(deviceMutex_);
+    audioOpen_ = false;
+    Mix_HaltChannel(-1);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
         for (Mix_Chunk* c : owned_)
             Mix_FreeChunk(c);
-        Mix_CloseAudio();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        owned_.clear();
+        effects_.clear();
+        music_.clear();
     }
+    musicChannel_ = 0;
+    Mix_CloseAudio();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+void SoundManager::CountTaken(void* self, uint8_t*, int bytes)
+{
+    auto* s = static_cast<SoundManager*>(self);
+    const uint64_t frames = s->framesTaken_ += static_cast<uint64_t>(bytes) / static_cast<uint64_t>(s->frameBytes_);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - s->openedAt_).count();
+    if (static_cast<double>(frames) > s->frameRate_ * (kTooFastFactor * seconds + kTooFastAllowanceSeconds))
+        s->tooFast_ = true;
+}
+
+void SoundManager::CheckOutput()
+{
+    if (!tooFast_ || !audioOpen_)
+        return;
+    const long long ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - openedAt_).count();
+    const uint64_t frames = framesTaken_;
+    DebugLog("sound: the output took " + std::to_string(frames * 1000 / static_cast<uint64_t>(frameRate_)) +
+             " ms of sound in " + std::to_string(ms) + " ms, so nobody hears it; sound is off");
+    CloseOutput();
 }
 
 void SoundManager::Init(uint32_t, const std::string& listPath)
@@ -88,12 +128,22 @@ void SoundManager::Init(uint32_t, const std::string& listPath)
         DebugLog(std::string("sound: no audio: ") + SDL_GetError());
         return;
     }
+    framesTaken_ = 0;
+    tooFast_ = false;
+    openedAt_ = std::chrono::steady_clock::now();
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         DebugLog(std::string("sound: cannot open audio: ") + Mix_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
     }
     Mix_AllocateChannels(kMixChannels);
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    if (Mix_QuerySpec(&rate, &format, &channels) && rate > 0 && channels > 0) {
+        frameRate_ = rate;
+        frameBytes_ = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
+        Mix_SetPostMix(&SoundManager::CountTaken, this);
+    }
     audioOpen_ = true;
 }
 
@@ -134,6 +184,10 @@ void SoundManager::Load()
                 DebugLog(std::string("sound: cannot load ") + file + ": " + error);
                 continue;
             }
+            // The frame loop may close the output meanwhile.
+            std::lock_guard<std::mutex> device(deviceMutex_);
+            if (!audioOpen_)
+                continue;
             SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size()));
             Mix_Chunk* chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
             if (rw)

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -26,6 +28,12 @@ public:
     void Init(uint32_t window, const std::string& listPath);
     // Reads the list and loads every recording (the sound loader thread).
     void Load();
+    // Called by the frame loop: an output that takes sound far faster than it
+    // can play (ALSA's null device, say) keeps the mixer's thread on a core
+    // for nothing. It is closed here, once, and the game goes on silent.
+    void CheckOutput();
+    // Sample frames the output has taken since it opened.
+    uint64_t FramesTaken() const { return framesTaken_; }
 
     // Channel handles are mixer channel + 1; 0 means nothing plays.
     uint32_t PlayEffect(const std::string& id, int gender = 0, bool fromMusicList = false);
@@ -51,6 +59,8 @@ private:
         std::vector<Mix_Chunk*> lists[3]; // no gender, gender 1, gender 2
     };
     int FreeChannelFor(Mix_Chunk* chunk) const;
+    static void CountTaken(void* self, uint8_t* stream, int bytes);
+    void CloseOutput();
 
     mutable std::mutex mutex_;
     std::map<std::string, SampleLists> effects_;
@@ -60,6 +70,14 @@ private:
     float effectVolume_ = 1.0f;
     float musicVolume_ = 1.0f;
     bool enabled_ = true;
-    bool audioOpen_ = false;
+    std::atomic<bool> audioOpen_{false};
     std::string listPath_;
+    // Held by the loader around each decode and by CheckOutput's close.
+    std::mutex deviceMutex_;
+    // The output's pace, counted on the mixer's thread.
+    std::chrono::steady_clock::time_point openedAt_;
+    int frameRate_ = 0;
+    int frameBytes_ = 0;
+    std::atomic<uint64_t> framesTaken_{0};
+    std::atomic<bool> tooFast_{false};
 };

@@ -11,8 +11,10 @@
 #include <dlfcn.h>
 #include <link.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
+#include <vector>
 
 namespace clan {
 
@@ -22,6 +24,8 @@ struct DisplayWindow::Impl {
     std::unique_ptr<SDLCanvas> canvas;
     Cursor cursor;
     Signal<> sig_close;
+    uint64_t x11_window = 0;
+    bool covered = false;  // wholly, by the X server's last word
 };
 
 namespace {
@@ -59,6 +63,59 @@ void keep_loaded_since(const std::set<std::string>& before) {
     for (const std::string& path : loaded_objects()) {
         if (before.count(path)) continue;
         if (void* object = dlopen(path.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE)) dlclose(object);
+    }
+}
+
+// The display windows whose visibility the X server reports to us.
+std::vector<DisplayWindow::Impl*>& watched_windows() {
+    static std::vector<DisplayWindow::Impl*> windows;
+    return windows;
+}
+
+// SDL passes X events on only as its window-manager events (which the frame
+// loop skips); it reports no change of visibility of its own.
+int read_visibility(void*, SDL_Event* ev) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (ev->type != SDL_SYSWMEVENT) return 0;
+    const SDL_SysWMmsg* msg = ev->syswm.msg;
+    if (!msg || msg->subsystem != SDL_SYSWM_X11 || msg->msg.x11.event.type != VisibilityNotify) return 0;
+    const XVisibilityEvent& v = msg->msg.x11.event.xvisibility;
+    for (DisplayWindow::Impl* w : watched_windows())
+        if (w->x11_window == uint64_t(v.window)) w->covered = v.state == VisibilityFullyObscured;
+#else
+    (void)ev;
+#endif
+    return 0;
+}
+
+void watch_visibility(DisplayWindow::Impl& impl) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(impl.window, &info) || info.subsystem != SDL_SYSWM_X11) return;
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(info.info.x11.display, info.info.x11.window, &attributes)) return;
+    // Added to what SDL asked for on the same connection, which it replaces.
+    XSelectInput(info.info.x11.display, info.info.x11.window, attributes.your_event_mask | VisibilityChangeMask);
+    impl.x11_window = uint64_t(info.info.x11.window);
+    if (watched_windows().empty()) {
+        SDL_AddEventWatch(read_visibility, nullptr);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    }
+    watched_windows().push_back(&impl);
+#else
+    (void)impl;
+#endif
+}
+
+void unwatch_visibility(DisplayWindow::Impl& impl) {
+    auto& windows = watched_windows();
+    const auto it = std::find(windows.begin(), windows.end(), &impl);
+    if (it == windows.end()) return;
+    windows.erase(it);
+    if (windows.empty()) {
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+        SDL_DelEventWatch(read_visibility, nullptr);
     }
 }
 
@@ -100,9 +157,11 @@ DisplayWindow::DisplayWindow(const DisplayWindowDescription& desc) : impl_(std::
     keep_loaded_since(before);
     SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
     impl_->canvas = std::make_unique<SDLCanvas>(impl_->renderer);
+    watch_visibility(*impl_);
 }
 
 DisplayWindow::~DisplayWindow() {
+    unwatch_visibility(*impl_);
     impl_->canvas.reset();
     if (impl_->renderer) SDL_DestroyRenderer(impl_->renderer);
     if (impl_->window) SDL_DestroyWindow(impl_->window);
@@ -146,6 +205,10 @@ void DisplayWindow::minimize() { SDL_MinimizeWindow(impl_->window); }
 void DisplayWindow::maximize() { SDL_MaximizeWindow(impl_->window); }
 void DisplayWindow::restore() { SDL_RestoreWindow(impl_->window); }
 bool DisplayWindow::is_minimized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MINIMIZED) != 0; }
+bool DisplayWindow::is_on_screen() const {
+    const Uint32 flags = SDL_GetWindowFlags(impl_->window);
+    return (flags & SDL_WINDOW_SHOWN) && !(flags & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) && !impl_->covered;
+}
 bool DisplayWindow::is_maximized() const { return (SDL_GetWindowFlags(impl_->window) & SDL_WINDOW_MAXIMIZED) != 0; }
 void DisplayWindow::bring_to_front() { SDL_RaiseWindow(impl_->window); }
 

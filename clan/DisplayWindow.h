@@ -41,6 +41,10 @@ public:
     void maximize();
     void restore();
     bool is_minimized() const;
+    // Whether any of the window may be on the screen: false while it is
+    // hidden, minimised, or wholly covered by other windows (the last where
+    // the X server reports it: not under a compositing window manager).
+    bool is_on_screen() const;
     bool is_maximized() const;
     void bring_to_front();
     // The usable desktop area of the window's display (without panels).

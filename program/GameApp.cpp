@@ -12,6 +12,7 @@
 #include "clan/DecodedFiles.h"
 #include "clan/DisplayWindowDescription.h"
 #include "clan/GUIManager.h"
+#include "clan/Timer.h"
 #include "model/GameRoom.h"
 #include "model/GameUser.h"
 #include "net/GameFrame.h"
@@ -49,6 +50,9 @@ const char* const kKeyBack = "Config.BackSnd";
 const char* const kKeyGame = "Config.GameSnd";
 const int kDefaultVolume = 50;
 const int kPreloadWaitMs = 5;
+// A turn of the frame loop out of sight lasts a frame at 60 Hz: the table
+// keeps its pace without drawing, and wakes at once for the window system.
+const long long kOffScreenFrameMs = 16;
 const char* const kSplashFile = "splash.xml";
 const int kWebWindowWidth = 452;
 const int kWebWindowHeight = 324;
@@ -295,11 +299,31 @@ bool GameApp::HasMainWindow() const { return window_ && window_->GetGuiManager()
 
 void GameApp::UpdateMainWindow(int ms) { window_->Update(ms); }
 
-void GameApp::TakeInput() { window_->GetGuiManager()->process_input(1); }
+void GameApp::TakeInput()
+{
+    long long wait = 1;
+    if (!window_->is_on_screen())
+        wait = std::max(1LL, std::min(kOffScreenFrameMs, inputDoneMs_ + kOffScreenFrameMs - SinceStartMs()));
+    window_->GetGuiManager()->process_input(int(wait));
+    inputDoneMs_ = SinceStartMs();
+}
 
 void GameApp::ProcessGuiMessages()
 {
     clan::GUIManager* gui = window_->GetGuiManager();
+    if (!window_->is_on_screen()) {
+        if (!offScreen_) {
+            offScreen_ = true;
+            DebugLog("window: out of sight after " + std::to_string(framesDrawn_) + " frames; the table stops drawing");
+        }
+        clan::Timer::process_timers();
+        return;
+    }
+    if (offScreen_) {
+        offScreen_ = false;
+        DebugLog("window: in sight again after " + std::to_string(framesDrawn_) + " frames; the table draws again");
+        gui->mark_dirty();
+    }
     bool painting = gui->needs_repaint();
     gui->process_frame();
     if (painting && firstFrameLogged_)

@@ -105,6 +105,9 @@ private:
     std::thread imageThread_;
     bool firstFrameLogged_ = false;
     long long framesDrawn_ = 0;  // since the first frame
+    // Out of sight (minimised or covered) the table keeps up but draws nothing.
+    bool offScreen_ = false;
+    long long inputDoneMs_ = 0;  // when the frame loop last took its input
 
     bool showHelpDlg_ = true;
     bool closeEffect_ = false;

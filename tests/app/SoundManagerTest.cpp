@@ -10,13 +10,17 @@
 #include <SDL_mixer.h>
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <set>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -228,5 +232,93 @@ TEST(SoundManager, OpensAlsaWhereItPlaysAndLogsWhatAlsaSays)
                 return line.rfind("sound: alsa-lib ", 0) == 0 && line.find(c.logged) != std::string::npos;
             })) << said;
         }
+    }
+}
+
+namespace {
+
+// The ids of this process's threads.
+std::set<std::string> Threads()
+{
+    std::set<std::string> ids;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* e = readdir(tasks))
+            if (e->d_name[0] != '.')
+                ids.insert(e->d_name);
+        closedir(tasks);
+    }
+    return ids;
+}
+
+// How many of `ids` still run.
+size_t Running(const std::set<std::string>& ids)
+{
+    const std::set<std::string> now = Threads();
+    return size_t(std::count_if(ids.begin(), ids.end(), [&](const std::string& id) { return now.count(id) > 0; }));
+}
+
+} // namespace
+
+// ALSA's null device takes sound as fast as the mixer makes it: left alone its
+// thread keeps a core busy for nothing. The frame loop's check closes it, says
+// so once, and no mixer thread is left. SDL's dummy driver, which waits a
+// buffer's time per buffer as a card does, stays open.
+TEST(SoundManager, AnOutputFasterThanRealTimeIsClosedOneThatPlaysStays)
+{
+    TempDir dir;
+    ScopedEnvironment env;
+    env.Set("AUDIODEV", nullptr);
+    env.Set("PULSE_SERVER", ("unix:" + dir / "no-pulse").c_str());
+    env.Set("PIPEWIRE_REMOTE", (dir / "no-pipewire").c_str());
+    env.Set("ALSA_CONFIG_PATH", dir.Write("asound-null.conf", "pcm.!default { type null }\n").c_str());
+    const struct {
+        const char* driver;
+        bool stays;
+    } cases[] = {{"alsa", false}, {"dummy", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.driver);
+        env.Set("SDL_AUDIODRIVER", c.driver);
+        std::string said;
+        ::testing::internal::CaptureStderr();
+        {
+            SoundManager sound;
+            const std::set<std::string> before = Threads();
+            sound.Init(0, dir / "snd.xml");
+            if (!sound.IsAudioOpen()) {
+                ADD_FAILURE() << "did not open";
+                continue;
+            }
+            // The mixer's thread, and any the driver started.
+            std::set<std::string> mixer;
+            for (const std::string& id : Threads())
+                if (!before.count(id))
+                    mixer.insert(id);
+            EXPECT_FALSE(mixer.empty());
+            // Waits for what is tested: the close, or two seconds of sound
+            // taken by the one that plays. The deadline only stops a hang.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (std::chrono::steady_clock::now() < deadline) {
+                const bool played = sound.FramesTaken() >= 2 * 44100;
+                sound.CheckOutput();
+                if (!sound.IsAudioOpen() || (c.stays && played))
+                    break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            EXPECT_EQ(sound.IsAudioOpen(), c.stays);
+            EXPECT_EQ(Running(mixer) > 0, c.stays);
+            if (!c.stays) {
+                EXPECT_EQ(sound.PlayEffect("plain"), 0u);
+                sound.SetEnabled(false);
+                sound.SetEnabled(true);
+                sound.CheckOutput();
+            }
+        }
+        said = ::testing::internal::GetCapturedStderr();
+        SDL_Quit();
+        const std::vector<std::string> lines = testsupport::Lines(said);
+        const auto off = std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("sound: the output took ", 0) == 0 && line.find("sound is off") != std::string::npos;
+        });
+        EXPECT_EQ(off, c.stays ? 0 : 1) << said;
     }
 }
