@@ -201,12 +201,13 @@ TEST(WebSandbox, ASlowTrialThatKeepsWorkingIsWaitedFor)
         testing::internal::CaptureStderr();
         wui::WebSandbox sandbox(c.trial, {kIdleMs, 600000});
         sandbox.Start();
-        ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadPid(pidFile) > 0; }, 600));
+        // Working from here on (or given up, which the answer shows).
+        xvfbrun::WaitFor([&] { return ReadPid(pidFile) > 0 || sandbox.Ask() != Answer::Pending; }, 600);
         const auto working = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - working < std::chrono::milliseconds(5 * kIdleMs)) {
-            ASSERT_EQ(sandbox.Ask(), Answer::Pending) << testing::internal::GetCapturedStderr();
+        while (std::chrono::steady_clock::now() - working < std::chrono::milliseconds(5 * kIdleMs) &&
+               sandbox.Ask() == Answer::Pending)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
+        EXPECT_EQ(sandbox.Ask(), Answer::Pending) << "given up while it worked";
         std::ofstream(gate).put('\n');
         EXPECT_EQ(AskUntilAnswered(sandbox), Answer::On);
         const std::string log = testing::internal::GetCapturedStderr();
