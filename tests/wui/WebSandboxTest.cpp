@@ -8,6 +8,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,7 +173,9 @@ TEST(WebSandbox, OnlyATrialThatExitsWellTurnsItOn)
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testsupport::Count(log, kOffLine), c.on ? 0u : 1u) << log;
         EXPECT_NE(log.find(c.why), std::string::npos) << log;
-        if (c.trial.size() > 1)
+        // Given up at its bound, a trial may not have come as far as its
+        // first line; then there is nothing of it to look for.
+        if (c.trial.size() > 1 && (c.on || ReadPid(pidFile) > 0 || c.limits.totalMs == kGenerous.totalMs))
             ExpectNothingLeft(pidFile);
     }
 }
@@ -320,10 +323,20 @@ TEST(WebSandbox, TheTrialGetsOnlyItsOwnDescriptors)
     sandbox.Start();
     ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadPid(pidFile) > 0; }, 600));
     const std::string fds = "/proc/" + std::to_string(ReadPid(pidFile)) + "/fd";
-    // Its descriptors once the shell has become sleep (its name changes at
-    // the exec).
+    // Its descriptors once the shell has become sleep and sleep sleeps: the
+    // loader before that opens files of its own for a moment.
+    const std::string syscallFile = "/proc/" + std::to_string(ReadPid(pidFile)) + "/syscall";
     ASSERT_TRUE(xvfbrun::WaitFor(
-        [&] { return xvfbrun::ReadFile("/proc/" + std::to_string(ReadPid(pidFile)) + "/comm") == "sleep\n"; }, 600));
+        [&] {
+            long call = -1;
+            std::sscanf(xvfbrun::ReadFile(syscallFile).c_str(), "%ld", &call);
+#ifdef SYS_nanosleep
+            if (call == SYS_nanosleep)
+                return true;
+#endif
+            return call == SYS_clock_nanosleep;
+        },
+        600));
     std::map<std::string, std::string> held;
     for (const auto& e : std::filesystem::directory_iterator(fds))
         held[e.path().filename().string()] = std::filesystem::read_symlink(e.path()).string().substr(0, 5);
