@@ -33,7 +33,7 @@ std::vector<std::string> WebSandboxTrial();
 // one that sleeps is taken for hung.
 struct SandboxTrialLimits {
     int idleMs = 10000;
-    int totalMs = 60000;
+    int totalMs = 120000;
 };
 
 class WebSandbox {

@@ -44,6 +44,10 @@ const char kOn[] = "on";
 // little: a trial that works, however slowly, is not cut short by it.
 const char kIdleVariable[] = "WEB_SANDBOX_IDLE_MS";
 const int kHangingTrialIdleMs = 3000;
+// The runs' trials: the bound on a trial that keeps working is not what
+// these runs are about, and six clients sharing one slow core are far
+// slower than a player's machine.
+const wui::SandboxTrialLimits kUnbounded = {wui::SandboxTrialLimits().idleMs, 1800000};
 // Where the stand-in tool that hangs writes its id.
 const char kHungVariable[] = "WEB_SANDBOX_HUNG";
 const char kSandboxOffVariable[] = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS";
@@ -192,11 +196,10 @@ struct WebSandboxChild : ::testing::Test {
         program.Write("bin/config.ini", "[config]\ncount=0\n");
         program.Write("bin/tableclient", "");
         GetGlobalSettings().ParseCommandLine({program / "bin/tableclient"}, program / "bin/tableclient");
-        if (const char* idle = std::getenv(kIdleVariable)) {
-            wui::SandboxTrialLimits limits;
+        wui::SandboxTrialLimits limits = kUnbounded;
+        if (const char* idle = std::getenv(kIdleVariable))
             limits.idleMs = std::atoi(idle);
-            wui::WebSandbox::SetProgramTrial(wui::WebSandboxTrial(), limits);
-        }
+        wui::WebSandbox::SetProgramTrial(wui::WebSandboxTrial(), limits);
         app = std::make_unique<GameApp>();
     }
     void TearDown() override
@@ -215,8 +218,8 @@ struct WebSandboxChild : ::testing::Test {
     {
         const std::vector<std::string> shown = {"shown"};
         // Only so that a run whose page never shows ends: the page waits for
-        // the trial, which may take up to its bound.
-        EXPECT_TRUE(webpages::PumpUntil([&] { return webpages::ShownPageTitles() == shown; }, 180000))
+        // the trial, which is not bounded here.
+        EXPECT_TRUE(webpages::PumpUntil([&] { return webpages::ShownPageTitles() == shown; }, 1800000))
             << "the page did not show";
         const std::vector<int> pages = webpages::WebProcessIds();
         ASSERT_FALSE(pages.empty());
@@ -294,7 +297,7 @@ TEST(WebSandboxTrialChild, LeavesNothingBehind)
     const std::string home = std::getenv("HOME");
     const std::vector<std::string> before = Listing(home);
     testing::internal::CaptureStderr();
-    wui::WebSandbox sandbox;
+    wui::WebSandbox sandbox(wui::WebSandboxTrial(), kUnbounded);
     sandbox.Start();
     wui::WebSandbox::Answer answer;
     while ((answer = sandbox.Ask()) == wui::WebSandbox::Answer::Pending)
@@ -350,7 +353,7 @@ TEST_F(WebSandboxChild, APageWaitsForTheSandboxWithoutHoldingUpTheTable)
     std::vector<std::string> held = {"/bin/sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done; exec \"$@\"", gate};
     const std::vector<std::string> trial = wui::WebSandboxTrial();
     held.insert(held.end(), trial.begin(), trial.end());
-    wui::WebSandbox::SetProgramTrial(held, wui::SandboxTrialLimits());
+    wui::WebSandbox::SetProgramTrial(held, kUnbounded);
     app->OpenWebWindow(server.Url("/shown"), 0, 0);
     const int kTurnsHeld = 20;
     for (int turn = 0; turn < kTurnsHeld; ++turn) {
