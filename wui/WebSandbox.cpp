@@ -1,17 +1,21 @@
 #include "wui/WebSandbox.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 
 #include "base/DebugLog.h"
@@ -22,6 +26,8 @@ extern char** environ;
 namespace wui {
 
 namespace {
+
+using Clock = std::chrono::steady_clock;
 
 const char kTrialProgram[] = "wui-sandbox-trial";
 // WebKit leaves the sandbox off whenever this is set to anything but "0",
@@ -34,6 +40,23 @@ const size_t kToldOutputChars = 400;
 // How often the trial's thread looks whether it has ended.
 const int kTickMs = 5;
 const char kStoppedEarly[] = "the program stopped before the trial ended";
+
+// The trial's report pipe is its descriptor 3; it gets nothing else but 0, 1
+// and 2 (stderr: what it says when it fails). A report is a line of a word
+// and what follows:
+//   step <name>    it came this far: a sign of work;
+//   folder <path>  the folder its WebKit keeps run files in;
+//   new <path>     that folder, or a place of WebKit's of fixed name in it,
+//                  made by it;
+//   made <path>    a file its WebKit made there for a bus proxy.
+// What it made is removed once it has ended, whichever way it ended.
+const int kReportFd = 3;
+const size_t kReportLineBytes = 4096;
+const size_t kReportsKept = 64;
+const size_t kStepChars = 40;
+// A sign of work is this share of the idle limit spent on or waiting for a
+// CPU.
+const int kWorkShareOfIdle = 50;
 
 // A descriptor closed when it goes out of scope.
 struct Fd {
@@ -50,8 +73,22 @@ struct Fd {
     }
 };
 
-// Reads what lies in the pipe now, keeping the start; never waits.
-void ReadOutput(int fd, std::string& kept)
+// A pipe whose ends the program keeps to itself; only its end for reading
+// never waits.
+bool MakePipe(Fd& readEnd, Fd& writeEnd)
+{
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return false;
+    readEnd.fd = ends[0];
+    writeEnd.fd = ends[1];
+    fcntl(readEnd.fd, F_SETFL, O_NONBLOCK);
+    return true;
+}
+
+// Reads what lies in the pipe now, handing it on in pieces; never waits.
+template <class Take>
+void ReadPipe(int fd, Take take)
 {
     char buf[512];
     for (;;) {
@@ -60,8 +97,7 @@ void ReadOutput(int fd, std::string& kept)
             continue;
         if (n <= 0)
             return;
-        if (kept.size() < kKeptOutputBytes)
-            kept.append(buf, std::min(static_cast<size_t>(n), kKeptOutputBytes - kept.size()));
+        take(buf, static_cast<size_t>(n));
     }
 }
 
@@ -91,6 +127,135 @@ std::string OneLine(const std::string& output)
     return line;
 }
 
+// What the trial reported; bounded, whatever it writes.
+struct TrialReports {
+    std::string step;
+    std::string folder;
+    std::vector<std::string> newPlaces;
+    std::vector<std::string> made;
+    std::string line;
+    bool overlong = false;
+    bool stepped = false;  // a step since the last look
+
+    void Take(const char* data, size_t n)
+    {
+        for (size_t i = 0; i < n; ++i) {
+            if (data[i] != '\n') {
+                if (line.size() < kReportLineBytes)
+                    line += data[i];
+                else
+                    overlong = true;
+                continue;
+            }
+            if (!overlong)
+                TakeLine();
+            line.clear();
+            overlong = false;
+        }
+    }
+
+    void TakeLine()
+    {
+        const size_t space = line.find(' ');
+        if (space == std::string::npos)
+            return;
+        const std::string word = line.substr(0, space), what = line.substr(space + 1);
+        if (word == "step") {
+            step = OneLine(what.substr(0, kStepChars));
+            stepped = true;
+        } else if (word == "folder" && folder.empty()) {
+            folder = what;
+        } else if (word == "new" && newPlaces.size() < kReportsKept) {
+            newPlaces.push_back(what);
+        } else if (word == "made" && made.size() < kReportsKept) {
+            made.push_back(what);
+        }
+    }
+};
+
+// Reads a small file whole; empty where it cannot.
+std::string ReadSmallFile(const std::string& path)
+{
+    Fd f;
+    f.fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    std::string text;
+    if (f.fd < 0)
+        return text;
+    ReadPipe(f.fd, [&](const char* data, size_t n) { text.append(data, n); });
+    return text;
+}
+
+bool AllDigits(const std::string& s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The numbered entries of a /proc folder.
+std::vector<long> NumberedEntries(const std::string& folder)
+{
+    std::vector<long> numbers;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return numbers;
+    while (const dirent* e = readdir(dir))
+        if (AllDigits(e->d_name))
+            numbers.push_back(std::atol(e->d_name));
+    closedir(dir);
+    return numbers;
+}
+
+// The time a thread has spent on a CPU and waiting in the run queue for one,
+// in ns; where the kernel keeps no such figures, its CPU time alone.
+uint64_t ThreadWork(const std::string& task)
+{
+    unsigned long long onCpu = 0, waiting = 0;
+    if (std::sscanf(ReadSmallFile(task + "/schedstat").c_str(), "%llu %llu", &onCpu, &waiting) == 2)
+        return onCpu + waiting;
+    const std::string stat = ReadSmallFile(task + "/stat");
+    const size_t close = stat.rfind(')');
+    unsigned long long user = 0, system = 0;
+    if (close == std::string::npos ||
+        std::sscanf(stat.c_str() + close + 1, " %*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user,
+                    &system) != 2)
+        return 0;
+    return (user + system) * (1000000000ull / static_cast<uint64_t>(sysconf(_SC_CLK_TCK)));
+}
+
+// How much the trial's process group works: what its threads add up to,
+// counted for each thread since it was last seen, so that threads and
+// processes that end take nothing back.
+class GroupWork {
+public:
+    explicit GroupWork(pid_t group) : group_(group) {}
+
+    // The work done since the last call, in ns.
+    uint64_t Grown()
+    {
+        uint64_t grown = 0;
+        for (long pid : NumberedEntries("/proc")) {
+            const std::string process = "/proc/" + std::to_string(pid);
+            const std::string stat = ReadSmallFile(process + "/stat");
+            const size_t close = stat.rfind(')');
+            long pgrp = 0;
+            if (close == std::string::npos || std::sscanf(stat.c_str() + close + 1, " %*c %*d %ld", &pgrp) != 1 ||
+                pgrp != group_)
+                continue;
+            for (long tid : NumberedEntries(process + "/task")) {
+                const uint64_t work = ThreadWork(process + "/task/" + std::to_string(tid));
+                uint64_t& seen = seen_[tid];
+                if (work > seen)
+                    grown += work - seen;
+                seen = std::max(seen, work);
+            }
+        }
+        return grown;
+    }
+
+private:
+    const pid_t group_;
+    std::map<long, uint64_t> seen_;
+};
+
 // Kills whatever is left of the trial's process group (WebKit's helpers,
 // bubblewrap, page processes) and reaps the trial. Until it is reaped its id
 // still names the group, so no other group is hit.
@@ -101,6 +266,52 @@ int EndTrial(pid_t pid)
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
+}
+
+bool StartsWith(const std::string& s, const std::string& start) { return s.compare(0, start.size(), start) == 0; }
+
+// Removes what the trial's WebKit made in the run folder and left there: its
+// launches' bwrapinfo.json in .flatpak/webkit-<trial>-<n>, the bus proxies'
+// sockets in webkitgtk, and where the trial made them, those folders and the
+// empty files in webkitgtk that bubblewrap mounts the proxies on. Only those
+// names are touched, whatever the trial reported; folders only while empty.
+void RemoveLeftovers(pid_t trial, const TrialReports& reports)
+{
+    const std::string& folder = reports.folder;
+    if (folder.size() < 2 || folder[0] != '/' || folder.find("/..") != std::string::npos)
+        return;
+    const std::string flatpak = folder + "/.flatpak", proxies = folder + "/webkitgtk";
+    const std::string launch = "webkit-" + std::to_string(trial) + "-";
+    if (DIR* dir = opendir(flatpak.c_str())) {
+        std::vector<std::string> ours;
+        while (const dirent* e = readdir(dir)) {
+            const std::string name = e->d_name;
+            if (StartsWith(name, launch) && AllDigits(name.substr(launch.size())))
+                ours.push_back(flatpak + "/" + name);
+        }
+        closedir(dir);
+        for (const std::string& path : ours) {
+            unlink((path + "/bwrapinfo.json").c_str());
+            rmdir(path.c_str());
+        }
+    }
+    for (const std::string& path : reports.made) {
+        const std::string name = StartsWith(path, proxies + "/") ? path.substr(proxies.size() + 1) : "";
+        const size_t dash = name.rfind("-proxy-");
+        if (dash != std::string::npos && dash > 0 && name.size() == dash + 7 + 6 &&
+            name.find('/') == std::string::npos)
+            unlink(path.c_str());
+    }
+    // Last made, first removed: a folder empties before its parent.
+    for (auto made = reports.newPlaces.rbegin(); made != reports.newPlaces.rend(); ++made) {
+        struct stat st;
+        if (*made == proxies + "/bus" || *made == proxies + "/at-spi-bus") {
+            if (lstat(made->c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
+                unlink(made->c_str());
+        } else if (*made == proxies || *made == flatpak || *made == folder) {
+            rmdir(made->c_str());
+        }
+    }
 }
 
 bool SandboxTurnedOffByEnvironment()
@@ -119,7 +330,8 @@ std::vector<std::string> WebSandboxTrial()
     return {module.substr(0, module.find_last_of('/') + 1) + kTrialProgram};
 }
 
-WebSandbox::WebSandbox(std::vector<std::string> trial, int timeoutMs) : trial_(std::move(trial)), timeoutMs_(timeoutMs)
+WebSandbox::WebSandbox(std::vector<std::string> trial, SandboxTrialLimits limits)
+    : trial_(std::move(trial)), limits_(limits)
 {
 }
 
@@ -141,9 +353,9 @@ WebSandbox& WebSandbox::ForProgram()
     return *sandbox;
 }
 
-void WebSandbox::SetProgramTrial(std::vector<std::string> trial, int timeoutMs)
+void WebSandbox::SetProgramTrial(std::vector<std::string> trial, SandboxTrialLimits limits)
 {
-    ProgramSandbox() = std::make_unique<WebSandbox>(std::move(trial), timeoutMs);
+    ProgramSandbox() = std::make_unique<WebSandbox>(std::move(trial), limits);
 }
 
 void WebSandbox::Start()
@@ -189,25 +401,21 @@ void WebSandbox::Run()
     answer_ = static_cast<int>(on ? Answer::On : Answer::Off);
 }
 
-// True when the trial exits 0 within the time. It runs in a process group of
-// its own, which is ended with it, and with the program's environment, as
-// WebKit's processes would.
+// True when the trial exits 0 before it is found hung or past its time (the
+// rule is in SandboxTrialLimits). It runs in a process group of its own,
+// which is ended with it, and with the program's environment, as WebKit's
+// processes would.
 bool WebSandbox::RunsCleanly(std::string& why)
 {
     if (trial_.empty()) {
         why = "no trial";
         return false;
     }
-    Fd outRead, outWrite;
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) {
+    Fd errRead, errWrite, reportRead, reportWrite;
+    if (!MakePipe(errRead, errWrite) || !MakePipe(reportRead, reportWrite)) {
         why = std::string("no pipe for the trial: ") + std::strerror(errno);
         return false;
     }
-    outRead.fd = out[0];
-    outWrite.fd = out[1];
-    // Only our end never waits: the trial writes as it would anywhere.
-    fcntl(outRead.fd, F_SETFL, O_NONBLOCK);
     std::vector<char*> args;
     for (const std::string& a : trial_)
         args.push_back(const_cast<char*>(a.c_str()));
@@ -216,7 +424,11 @@ bool WebSandbox::RunsCleanly(std::string& why)
     posix_spawn_file_actions_init(&io);
     posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&io, outWrite.fd, 2);
+    posix_spawn_file_actions_adddup2(&io, errWrite.fd, 2);
+    posix_spawn_file_actions_adddup2(&io, reportWrite.fd, kReportFd);
+    // Whatever else the program holds open stays out of the trial and of
+    // the processes WebKit starts from it.
+    posix_spawn_file_actions_addclosefrom_np(&io, kReportFd + 1);
     posix_spawnattr_t attr;
     posix_spawnattr_init(&attr);
     sigset_t none;
@@ -228,22 +440,44 @@ bool WebSandbox::RunsCleanly(std::string& why)
     const int started = posix_spawn(&pid, args[0], &io, &attr, args.data(), environ);
     posix_spawnattr_destroy(&attr);
     posix_spawn_file_actions_destroy(&io);
-    // The trial and its children hold the writing end now.
-    outWrite.Close();
+    // The trial and its children hold the writing ends now.
+    errWrite.Close();
+    reportWrite.Close();
     if (started != 0) {
         why = trial_[0] + " does not start: " + std::strerror(started);
         return false;
     }
     std::string output;
-    bool outOpen = true;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
+    TrialReports reports;
+    auto readPipes = [&] {
+        ReadPipe(errRead.fd, [&](const char* data, size_t n) {
+            if (output.size() < kKeptOutputBytes)
+                output.append(data, std::min(n, kKeptOutputBytes - output.size()));
+        });
+        ReadPipe(reportRead.fd, [&](const char* data, size_t n) { reports.Take(data, n); });
+    };
+    // Ends the trial's group, then removes what it left.
+    auto endTrial = [&] {
+        const int status = EndTrial(pid);
+        readPipes();
+        RemoveLeftovers(pid, reports);
+        return status;
+    };
+    GroupWork work(pid);
+    const auto idle = std::chrono::milliseconds(limits_.idleMs);
+    const uint64_t workPerSign = static_cast<uint64_t>(limits_.idleMs) * 1000000 / kWorkShareOfIdle;
+    const auto lookEvery = std::chrono::milliseconds(std::min(250, std::max(10, limits_.idleMs / 10)));
+    const auto start = Clock::now();
+    auto lastSign = start, nextLook = start;
+    uint64_t workSinceSign = 0;
+    bool errOpen = true, reportOpen = true;
     for (;;) {
         // Left unreaped, so that its group is ended first.
         siginfo_t ended{};
         const int w = waitid(P_PID, static_cast<id_t>(pid), &ended, WEXITED | WNOHANG | WNOWAIT);
-        ReadOutput(outRead.fd, output);
+        readPipes();
         if (w == 0 && ended.si_pid == pid) {
-            const int status = EndTrial(pid);
+            const int status = endTrial();
             const std::string said = OneLine(output);
             if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
                 return true;
@@ -260,16 +494,43 @@ bool WebSandbox::RunsCleanly(std::string& why)
             why = std::string("the trial is lost: ") + std::strerror(errno);
             return false;
         }
-        const bool late = std::chrono::steady_clock::now() >= end;
-        if (late || stop_) {
-            EndTrial(pid);
-            why = late ? "the trial runs past " + std::to_string(timeoutMs_) + " ms" : kStoppedEarly;
+        auto now = Clock::now();
+        if (reports.stepped) {
+            reports.stepped = false;
+            lastSign = now;
+            workSinceSign = 0;
+        }
+        // Looked at before it is judged idle: a look that comes late (this
+        // thread waited for a CPU too) still sees the work done meanwhile.
+        if (now >= nextLook || now - lastSign >= idle) {
+            workSinceSign += work.Grown();
+            now = Clock::now();
+            if (workSinceSign >= workPerSign) {
+                lastSign = now;
+                workSinceSign = 0;
+            }
+            nextLook = now + lookEvery;
+        }
+        const bool hung = now - lastSign >= idle;
+        const bool late = now - start >= std::chrono::milliseconds(limits_.totalMs);
+        if (hung || late || stop_) {
+            endTrial();
+            if (stop_)
+                why = kStoppedEarly;
+            else if (late)
+                why = "the trial runs past " + std::to_string(limits_.totalMs) + " ms";
+            else
+                why = "the trial has done nothing for " + std::to_string(limits_.idleMs) + " ms, " +
+                      (reports.step.empty() ? "before its first step" : "at its step '" + reports.step + "'");
             return false;
         }
-        // Once every writer has closed the pipe, only the tick wakes us.
-        pollfd wake{outOpen ? outRead.fd : -1, POLLIN, 0};
-        if (poll(&wake, 1, kTickMs) > 0 && (wake.revents & (POLLHUP | POLLERR)) && !(wake.revents & POLLIN))
-            outOpen = false;
+        // Once every writer has closed a pipe, only the tick wakes us.
+        pollfd wake[2] = {{errOpen ? errRead.fd : -1, POLLIN, 0}, {reportOpen ? reportRead.fd : -1, POLLIN, 0}};
+        if (poll(wake, 2, kTickMs) > 0) {
+            for (int i = 0; i < 2; ++i)
+                if ((wake[i].revents & (POLLHUP | POLLERR)) && !(wake[i].revents & POLLIN))
+                    (i == 0 ? errOpen : reportOpen) = false;
+        }
     }
 }
 

@@ -11,21 +11,36 @@ namespace wui {
 // WebKit's launch of it fails or hangs, WebKit aborts the program at the
 // first page or leaves it waiting. So before the first page a program of
 // ours makes that same launch in a process of its own (the trial); only a
-// trial that ends well in time turns the sandbox on. It runs from a thread
-// of its own, started early, so that no frame waits for it.
+// trial that ends well turns the sandbox on. It runs from a thread of its
+// own, started early, so that no frame waits for it.
 
 // The trial program beside the browser module: it loads an empty page in a
 // sandboxed web context and exits 0 once it has loaded.
 std::vector<std::string> WebSandboxTrial();
 
+// How long the trial is waited for. A busy machine makes a healthy trial
+// slow, not idle, so the trial is judged by what it does rather than by the
+// clock alone. The rule, all of it:
+// - Signs of work are a step the trial reports on its report pipe, and time
+//   its process group spends on a CPU or waiting in the run queue for one
+//   (summed over every thread of the group), once that adds up to 2% of
+//   idleMs since the last sign.
+// - A trial with no sign of work for idleMs is hung: it sleeps on something
+//   that does not come (a tool that hangs, a lost connection).
+// - A trial still running after totalMs is given up however it works, so
+//   that no page waits longer than that.
+// On a loaded machine a trial waits for a CPU, which counts as work; only
+// one that sleeps is taken for hung.
+struct SandboxTrialLimits {
+    int idleMs = 10000;
+    int totalMs = 120000;
+};
+
 class WebSandbox {
 public:
     enum class Answer { Pending, On, Off };
-    // A cold start of WebKit's processes on a busy two-core machine takes a
-    // few seconds; a launch that hangs stops the first page only this long.
-    static const int kTrialTimeoutMs = 15000;
 
-    explicit WebSandbox(std::vector<std::string> trial = WebSandboxTrial(), int timeoutMs = kTrialTimeoutMs);
+    explicit WebSandbox(std::vector<std::string> trial = WebSandboxTrial(), SandboxTrialLimits limits = {});
     // Stops a trial still running.
     ~WebSandbox();
     WebSandbox(const WebSandbox&) = delete;
@@ -34,8 +49,9 @@ public:
     // Starts the trial on its thread; later calls do nothing. Where the
     // environment turns WebKit's sandbox off, no trial runs.
     void Start();
-    // Never waits (UI thread): Pending while the trial runs. On only for a trial that
-    // ended well within its time; the first Off given says why, once.
+    // Never waits (UI thread): Pending while the trial runs. On only for a
+    // trial that ended well; the first Off given says why, once. What the
+    // trial's WebKit left in the user's folders is gone by the answer.
     Answer Ask();
     // Kills a trial still running and joins its thread; the answer is then
     // Off unless it was in.
@@ -45,14 +61,14 @@ public:
     // shutdown (or at exit).
     static WebSandbox& ForProgram();
     // A test program's own trial for it, named before the first page.
-    static void SetProgramTrial(std::vector<std::string> trial, int timeoutMs);
+    static void SetProgramTrial(std::vector<std::string> trial, SandboxTrialLimits limits);
 
 private:
     void Run();
     bool RunsCleanly(std::string& why);
 
     const std::vector<std::string> trial_;
-    const int timeoutMs_;
+    const SandboxTrialLimits limits_;
     std::mutex mutex_;  // the thread's start and stop
     std::thread thread_;
     bool started_ = false;

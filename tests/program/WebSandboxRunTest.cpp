@@ -23,6 +23,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -39,9 +40,14 @@ const char kChildFlag[] = "WEB_SANDBOX_CHILD";
 // line that says why it is off.
 const char kExpectVariable[] = "WEB_SANDBOX_EXPECT";
 const char kOn[] = "on";
-// The trial's limit in a run whose trial hangs, so that it costs little.
-const char kLimitVariable[] = "WEB_SANDBOX_LIMIT_MS";
-const int kHangingTrialLimitMs = 1500;
+// The trial's idle limit in a run whose trial hangs, so that it costs
+// little: a trial that works, however slowly, is not cut short by it.
+const char kIdleVariable[] = "WEB_SANDBOX_IDLE_MS";
+const int kHangingTrialIdleMs = 3000;
+// The runs' trials: the bound on a trial that keeps working is not what
+// these runs are about, and six clients sharing one slow core are far
+// slower than a player's machine.
+const wui::SandboxTrialLimits kUnbounded = {wui::SandboxTrialLimits().idleMs, 1800000};
 // Where the stand-in tool that hangs writes its id.
 const char kHungVariable[] = "WEB_SANDBOX_HUNG";
 const char kSandboxOffVariable[] = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS";
@@ -73,7 +79,7 @@ bool BubblewrapRunsHere()
 
 bool UserNamespacesHere() { return xvfbrun::Shell("unshare --user --map-root-user true > /dev/null 2>&1") == 0; }
 
-// One run of a scenario: a child case, the environment it gets (NAME='value'
+// One run of a scenario: a child case (suite and name), the environment it gets (NAME='value'
 // words) and a command it goes through (given the rest as its arguments).
 struct ScenarioRun {
     std::string name;
@@ -97,7 +103,7 @@ void RunScenario(const std::vector<ScenarioRun>& runs)
         std::filesystem::create_directories(n + ".home");
         script += "(env -u XDG_CACHE_HOME -u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_STATE_HOME " +
                   std::string(kChildFlag) + "=1 HOME=" + Quoted(n + ".home") + " " + r.env + " " + r.through + " " +
-                  Quoted(self) + " --gtest_filter=WebSandboxChild." + r.test + " > " + Quoted(n + ".out") +
+                  Quoted(self) + " --gtest_filter=" + r.test + " > " + Quoted(n + ".out") +
                   " 2>&1; echo $? > " + Quoted(n + ".status") + ") &\n";
     }
     const std::string file = dir.Write("scenario.sh", script + "wait\n");
@@ -150,6 +156,18 @@ std::string ThroughStandIn(const TempDir& tools, const std::string& name, const 
            " sh";
 }
 
+// Every path under the folder, relative to it, in order.
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (auto i = std::filesystem::recursive_directory_iterator(folder, error);
+         i != std::filesystem::recursive_directory_iterator(); i.increment(error))
+        paths.push_back(i->path().string().substr(folder.size() + 1));
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 bool Alive(pid_t pid)
 {
     const std::string stat = xvfbrun::ReadFile("/proc/" + std::to_string(pid) + "/stat");
@@ -178,8 +196,10 @@ struct WebSandboxChild : ::testing::Test {
         program.Write("bin/config.ini", "[config]\ncount=0\n");
         program.Write("bin/tableclient", "");
         GetGlobalSettings().ParseCommandLine({program / "bin/tableclient"}, program / "bin/tableclient");
-        if (const char* limit = std::getenv(kLimitVariable))
-            wui::WebSandbox::SetProgramTrial(wui::WebSandboxTrial(), std::atoi(limit));
+        wui::SandboxTrialLimits limits = kUnbounded;
+        if (const char* idle = std::getenv(kIdleVariable))
+            limits.idleMs = std::atoi(idle);
+        wui::WebSandbox::SetProgramTrial(wui::WebSandboxTrial(), limits);
         app = std::make_unique<GameApp>();
     }
     void TearDown() override
@@ -197,7 +217,9 @@ struct WebSandboxChild : ::testing::Test {
     void ExpectPageShown(bool sandboxed)
     {
         const std::vector<std::string> shown = {"shown"};
-        EXPECT_TRUE(webpages::PumpUntil([&] { return webpages::ShownPageTitles() == shown; }, 20000))
+        // Only so that a run whose page never shows ends: the page waits for
+        // the trial, which is not bounded here.
+        EXPECT_TRUE(webpages::PumpUntil([&] { return webpages::ShownPageTitles() == shown; }, 1800000))
             << "the page did not show";
         const std::vector<int> pages = webpages::WebProcessIds();
         ASSERT_FALSE(pages.empty());
@@ -213,8 +235,9 @@ struct WebSandboxChild : ::testing::Test {
 // before the trial's answer, waits for it in the same X server.
 TEST(WebSandboxRun, PagesRunInTheSandboxWhereItCanRun)
 {
-    RunScenario({{"PagesRunInTheSandboxWhereItCanRun", "PagesShow", Expect(BubblewrapRunsHere() ? kOn : "bwrap"), ""},
-                 {"APageWaitsForTheSandboxWithoutHoldingUpTheTable", "APageWaitsForTheSandboxWithoutHoldingUpTheTable",
+    RunScenario({{"PagesRunInTheSandboxWhereItCanRun", "WebSandboxChild.PagesShow", Expect(BubblewrapRunsHere() ? kOn : "bwrap"), ""},
+                 {"APageWaitsForTheSandboxWithoutHoldingUpTheTable",
+                  "WebSandboxChild.APageWaitsForTheSandboxWithoutHoldingUpTheTable",
                   "", ""}});
 }
 
@@ -224,28 +247,77 @@ TEST(WebSandboxRun, PagesShowWhereTheSandboxCannotRun)
 {
     TempDir tools;
     std::vector<ScenarioRun> runs = {
-        {"PagesShowWhereTheSandboxIsTurnedOff", "PagesShow",
+        {"PagesShowWhereTheSandboxIsTurnedOff", "WebSandboxChild.PagesShow",
          std::string(kSandboxOffVariable) + "=1 " + Expect(std::string(kSandboxOffVariable) + " is set"), ""}};
     if (!UserNamespacesHere()) {
         std::cout << "no user namespaces here: the tool's cases do not run" << std::endl;
     } else {
         // As in many containers: a plain user where no more user namespaces
         // may be made.
-        runs.push_back({"NoNamespaces", "PagesShow", Expect("bwrap"),
+        runs.push_back({"NoNamespaces", "WebSandboxChild.PagesShow", Expect("bwrap"),
                         "unshare --user --map-root-user sh -c 'echo 1 > /proc/sys/user/max_user_namespaces && "
                         "exec unshare --user --map-user=1000 --map-group=1000 \"$@\"' sh"});
-        runs.push_back({"AnEmptySys", "PagesShow", Expect("Can't find source path /sys/block"),
+        runs.push_back({"AnEmptySys", "WebSandboxChild.PagesShow", Expect("Can't find source path /sys/block"),
                         "unshare --user --map-root-user --mount sh -c 'mount -t tmpfs none /sys && exec \"$@\"' sh"});
-        runs.push_back({"AToolThatFailsOnWebKitsArguments", "PagesShow", Expect(kRefusal),
+        runs.push_back({"AToolThatFailsOnWebKitsArguments", "WebSandboxChild.PagesShow", Expect(kRefusal),
                         ThroughStandIn(tools, "fails", "echo " + Quoted(kRefusal) + " >&2; exit 1")});
         const std::string hung = tools / "hung.pid";
-        runs.push_back({"AToolThatHangsOnWebKitsArguments", "PagesShow",
-                        Expect("the trial runs past " + std::to_string(kHangingTrialLimitMs) + " ms") + " " +
-                            kLimitVariable + "=" + std::to_string(kHangingTrialLimitMs) + " " + kHungVariable + "=" +
+        runs.push_back({"AToolThatHangsOnWebKitsArguments", "WebSandboxChild.PagesShow",
+                        Expect("the trial has done nothing for " + std::to_string(kHangingTrialIdleMs) + " ms") + " " +
+                            kIdleVariable + "=" + std::to_string(kHangingTrialIdleMs) + " " + kHungVariable + "=" +
                             Quoted(hung),
                         ThroughStandIn(tools, "hangs", "echo $$ > " + Quoted(hung) + "; exec sleep 600")});
     }
     RunScenario(runs);
+}
+
+// The trial ends leaving nothing in the user's folders, where WebKit's run
+// files go to the cache folder (no run folder named) and where they go to a
+// run folder of the session with a bus, whose proxies WebKit makes there.
+TEST(WebSandboxRun, TheTrialLeavesNothingBehind)
+{
+    const std::string expect = Expect(BubblewrapRunsHere() ? kOn : "bwrap");
+    std::vector<ScenarioRun> runs = {{"InTheCacheFolder", "WebSandboxTrialChild.LeavesNothingBehind", expect, ""}};
+    if (xvfbrun::HaveTool("dbus-run-session"))
+        runs.push_back({"InARunFolderWithABus", "WebSandboxTrialChild.LeavesNothingBehind", expect,
+                        "sh -c 'mkdir -m 700 \"$HOME/run\" && XDG_RUNTIME_DIR=\"$HOME/run\" exec dbus-run-session -- "
+                        "\"$@\"' sh"});
+    else
+        std::cout << "no dbus-run-session here: the run with a bus does not run" << std::endl;
+    RunScenario(runs);
+}
+
+// The program's trial alone, in a home folder of its own: the folder is as
+// it was once the answer is in.
+TEST(WebSandboxTrialChild, LeavesNothingBehind)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs only under WebSandboxRun";
+    const std::string expect = std::getenv(kExpectVariable) ? std::getenv(kExpectVariable) : kOn;
+    const std::string home = std::getenv("HOME");
+    const std::vector<std::string> before = Listing(home);
+    testing::internal::CaptureStderr();
+    wui::WebSandbox sandbox(wui::WebSandboxTrial(), kUnbounded);
+    sandbox.Start();
+    wui::WebSandbox::Answer answer;
+    while ((answer = sandbox.Ask()) == wui::WebSandbox::Answer::Pending)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer == wui::WebSandbox::Answer::On, expect == kOn) << log;
+    if (expect != kOn) {
+        EXPECT_NE(log.find(expect), std::string::npos) << log;
+    }
+    // What the session keeps in its run folder for every program of its own
+    // is not the trial's: the accessibility bus it starts when asked for it
+    // and the settings' change flag every GTK program shares.
+    std::vector<std::string> after = Listing(home);
+    after.erase(std::remove_if(after.begin(), after.end(),
+                               [](const std::string& path) {
+                                   return path.rfind("run/at-spi", 0) == 0 || path.rfind("run/dconf", 0) == 0;
+                               }),
+                after.end());
+    EXPECT_EQ(after, before);
+    std::cout << "sandbox: " << (answer == wui::WebSandbox::Answer::On ? "on" : log) << std::endl;
 }
 
 TEST_F(WebSandboxChild, PagesShow)
@@ -281,7 +353,7 @@ TEST_F(WebSandboxChild, APageWaitsForTheSandboxWithoutHoldingUpTheTable)
     std::vector<std::string> held = {"/bin/sh", "-c", "while [ ! -e \"$0\" ]; do sleep 0.01; done; exec \"$@\"", gate};
     const std::vector<std::string> trial = wui::WebSandboxTrial();
     held.insert(held.end(), trial.begin(), trial.end());
-    wui::WebSandbox::SetProgramTrial(held, wui::WebSandbox::kTrialTimeoutMs);
+    wui::WebSandbox::SetProgramTrial(held, kUnbounded);
     app->OpenWebWindow(server.Url("/shown"), 0, 0);
     const int kTurnsHeld = 20;
     for (int turn = 0; turn < kTurnsHeld; ++turn) {

@@ -6,13 +6,18 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <string>
 #include <thread>
 #include <utility>
@@ -30,6 +35,9 @@ using Answer = wui::WebSandbox::Answer;
 
 const char kOffLine[] = "web: the sandbox cannot run";
 const char kOffVariable[] = "WEBKIT_DISABLE_SANDBOX_THIS_IS_DANGEROUS";
+// Limits for trials that are meant to end by themselves: never reached on
+// any machine, so that a slow one cannot turn a case around.
+const wui::SandboxTrialLimits kGenerous = {600000, 600000};
 
 // A shell stand-in for the trial program.
 std::vector<std::string> Sh(const std::string& script) { return {"/bin/sh", "-c", script}; }
@@ -112,32 +120,52 @@ void ExpectNothingLeft(const std::string& pidFile)
         << "the trial's helper or group runs on";
 }
 
+// Every path under the folder, relative to it, in order.
+std::vector<std::string> Listing(const std::string& folder)
+{
+    std::vector<std::string> paths;
+    std::error_code error;
+    for (auto i = std::filesystem::recursive_directory_iterator(folder, error);
+         i != std::filesystem::recursive_directory_iterator(); i.increment(error))
+        paths.push_back(i->path().string().substr(folder.size() + 1));
+    std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
 } // namespace
 
-TEST(WebSandbox, OnlyATrialThatExitsWellInTimeTurnsItOn)
+TEST(WebSandbox, OnlyATrialThatExitsWellTurnsItOn)
 {
     TempDir dir;
     const std::string pidFile = dir / "pid";
     const struct {
         const char* name;
         std::vector<std::string> trial;
+        wui::SandboxTrialLimits limits;
         bool on;
         const char* why;
     } cases[] = {
-        {"exits 0", Sh(Starts(pidFile) + "exit 0"), true, ""},
-        {"exits 1", Sh(Starts(pidFile) + "echo 'no page' >&2; echo 'at all' >&2; exit 1"), false,
+        {"exits 0", Sh(Starts(pidFile) + "exit 0"), kGenerous, true, ""},
+        {"exits 1", Sh(Starts(pidFile) + "echo 'no page' >&2; echo 'at all' >&2; exit 1"), kGenerous, false,
          "(the trial ends with status 1: no page; at all)"},
-        {"is killed", Sh(Starts(pidFile) + "echo 'short read' >&2; kill -TRAP $$"), false,
+        {"is killed", Sh(Starts(pidFile) + "echo 'short read' >&2; kill -TRAP $$"), kGenerous, false,
          "(the trial was killed by signal 5: short read)"},
-        {"hangs", Sh(Starts(pidFile) + "exec sleep 30"), false, "(the trial runs past 300 ms)"},
-        {"is missing", {"/nonexistent/wui-sandbox-trial"}, false, "does not start"},
-        {"is empty", {}, false, "(no trial)"},
+        // Sleeping, it shows no sign of work: hung, however long it is given.
+        {"hangs", Sh(Starts(pidFile) + "exec sleep 30"), {300, 600000}, false,
+         "(the trial has done nothing for 300 ms, before its first step)"},
+        {"hangs after a step", Sh(Starts(pidFile) + "echo 'step waiting for bwrap' >&3; exec sleep 30"),
+         {300, 600000}, false, "(the trial has done nothing for 300 ms, at its step 'waiting for bwrap')"},
+        // Working for ever, it is given up at the bound.
+        {"works for ever", Sh(Starts(pidFile) + "while :; do :; done"), {600000, 300}, false,
+         "(the trial runs past 300 ms)"},
+        {"is missing", {"/nonexistent/wui-sandbox-trial"}, kGenerous, false, "does not start"},
+        {"is empty", {}, kGenerous, false, "(no trial)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove(pidFile.c_str());
         testing::internal::CaptureStderr();
-        wui::WebSandbox sandbox(c.trial, 300);
+        wui::WebSandbox sandbox(c.trial, c.limits);
         sandbox.Start();
         EXPECT_EQ(AskUntilAnswered(sandbox), c.on ? Answer::On : Answer::Off);
         // Asked again, the answer stands and is told only once.
@@ -145,27 +173,181 @@ TEST(WebSandbox, OnlyATrialThatExitsWellInTimeTurnsItOn)
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(testsupport::Count(log, kOffLine), c.on ? 0u : 1u) << log;
         EXPECT_NE(log.find(c.why), std::string::npos) << log;
-        if (c.trial.size() > 1)
+        // Given up at its bound, a trial may not have come as far as its
+        // first line; then there is nothing of it to look for.
+        if (c.trial.size() > 1 && (c.on || ReadPid(pidFile) > 0 || c.limits.totalMs == kGenerous.totalMs))
             ExpectNothingLeft(pidFile);
     }
 }
 
+// A trial that works for much longer than the idle limit is waited for and
+// turns the sandbox on when it ends well, whether it works itself or through
+// a process it started, and however busy the machine keeps it waiting for a
+// CPU. It works until the test opens the gate.
+TEST(WebSandbox, ASlowTrialThatKeepsWorkingIsWaitedFor)
+{
+    TempDir dir;
+    const std::string gate = dir / "go", pidFile = dir / "pid";
+    const std::string work = "while [ ! -e '" + gate + "' ]; do :; done; ";
+    const struct {
+        const char* name;
+        std::vector<std::string> trial;
+    } cases[] = {
+        {"works itself", Sh(Starts(pidFile) + work + "exit 0")},
+        {"its child works", Sh(Starts(pidFile) + "sh -c \"" + work + "\"; exit 0")},
+    };
+    const int kIdleMs = 200;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::remove(gate.c_str());
+        std::remove(pidFile.c_str());
+        testing::internal::CaptureStderr();
+        wui::WebSandbox sandbox(c.trial, {kIdleMs, 600000});
+        sandbox.Start();
+        // Working from here on (or given up, which the answer shows).
+        xvfbrun::WaitFor([&] { return ReadPid(pidFile) > 0 || sandbox.Ask() != Answer::Pending; }, 600);
+        const auto working = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - working < std::chrono::milliseconds(5 * kIdleMs) &&
+               sandbox.Ask() == Answer::Pending)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_EQ(sandbox.Ask(), Answer::Pending) << "given up while it worked";
+        std::ofstream(gate).put('\n');
+        EXPECT_EQ(AskUntilAnswered(sandbox), Answer::On);
+        const std::string log = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(testsupport::Count(log, kOffLine), 0u) << log;
+        ExpectNothingLeft(pidFile);
+    }
+}
+
 // A trial that hangs holds up nobody: the answer is pending at once and
-// while the UI turns, Off after the limit, and nothing of the trial is left.
+// while the UI turns, Off once it has done nothing for the idle limit, and
+// nothing of the trial is left.
 TEST(WebSandbox, AHangingTrialBlocksNobody)
 {
     TempDir dir;
     const std::string pidFile = dir / "pid";
     testing::internal::CaptureStderr();
-    wui::WebSandbox sandbox(Sh(Starts(pidFile) + "exec sleep 30"), 500);
+    wui::WebSandbox sandbox(Sh(Starts(pidFile) + "exec sleep 30"), {500, 600000});
     sandbox.Start();
     EXPECT_EQ(sandbox.Ask(), Answer::Pending);
     int turns = 0;
     EXPECT_EQ(AskUntilAnswered(sandbox, &turns), Answer::Off);
     EXPECT_GT(turns, 1);
     const std::string log = testing::internal::GetCapturedStderr();
-    EXPECT_NE(log.find("runs past 500 ms"), std::string::npos) << log;
+    EXPECT_NE(log.find("has done nothing for 500 ms"), std::string::npos) << log;
     ExpectNothingLeft(pidFile);
+}
+
+// What the trial's WebKit leaves in the run folder it reports (the folder,
+// the places it made, the bus proxies' files) is removed once the trial has
+// ended, whether it ended by itself or was found hung: its launches'
+// bwrapinfo.json and only that, the proxies it names inside webkitgtk, the
+// proxies' mount point and the folders it made where they are empty. Other
+// programs' files stay.
+TEST(WebSandbox, WhatTheTrialLeavesIsRemoved)
+{
+    const struct {
+        const char* name;
+        bool othersThere;  // other programs' files, in folders made before
+        const char* end;
+        wui::SandboxTrialLimits limits;
+        bool on;
+    } cases[] = {
+        {"among others' files, ending well", true, "exit 0", kGenerous, true},
+        {"among others' files, hung", true, "exec sleep 30", {300, 600000}, false},
+        {"in a folder it made, ending well", false, "exit 0", kGenerous, true},
+        {"in a folder it made, failing", false, "exit 1", kGenerous, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const std::string run = dir / "run";
+        const std::vector<std::string> others = {
+            "run/.flatpak/webkit-1-7/bwrapinfo.json", "run/webkitgtk/bus-proxy-Other1", "run/webkitgtk/at-spi-bus",
+            "run/kept-proxy-AbC123", "run/elsewhere/x"};
+        if (c.othersThere)
+            for (const std::string& path : others)
+                dir.Write(path, "");
+        const std::string script =
+            "f='" + run + "'; say() { echo \"$1 $2\" >&3; }; say folder \"$f\"; " +
+            (c.othersThere ? ""
+                           : "say new \"$f\"; say new \"$f/.flatpak\"; say new \"$f/webkitgtk\"; "
+                             "say new \"$f/webkitgtk/at-spi-bus\"; ") +
+            "mkdir -p \"$f/.flatpak/webkit-$$-7\" \"$f/.flatpak/webkit-$$-12\" \"$f/webkitgtk\" && "
+            ": > \"$f/webkitgtk/at-spi-bus\" && "
+            ": > \"$f/.flatpak/webkit-$$-7/bwrapinfo.json\" && : > \"$f/.flatpak/webkit-$$-12/bwrapinfo.json\" && "
+            ": > \"$f/webkitgtk/bus-proxy-AbC123\" && : > \"$f/webkitgtk/a11y-proxy-XyZ789\" && "
+            "say made \"$f/webkitgtk/bus-proxy-AbC123\"; say made \"$f/webkitgtk/a11y-proxy-XyZ789\"; "
+            // Reports that name what is not its own change nothing.
+            "say made \"$f/kept-proxy-AbC123\"; say made \"$f/webkitgtk/../kept-proxy-AbC123\"; "
+            "say new \"$f/elsewhere\"; say new /; say folder /; " +
+            c.end;
+        testing::internal::CaptureStderr();
+        {
+            wui::WebSandbox sandbox(Sh(script), c.limits);
+            sandbox.Start();
+            EXPECT_EQ(AskUntilAnswered(sandbox), c.on ? Answer::On : Answer::Off);
+        }
+        testing::internal::GetCapturedStderr();
+        std::vector<std::string> left;
+        if (c.othersThere)
+            left = {"run",
+                    "run/.flatpak",
+                    "run/.flatpak/webkit-1-7",
+                    "run/.flatpak/webkit-1-7/bwrapinfo.json",
+                    "run/elsewhere",
+                    "run/elsewhere/x",
+                    "run/kept-proxy-AbC123",
+                    "run/webkitgtk",
+                    "run/webkitgtk/at-spi-bus",
+                    "run/webkitgtk/bus-proxy-Other1"};
+        EXPECT_EQ(Listing(dir.path()), left);
+    }
+}
+
+// The trial gets its standard descriptors and its report pipe, and none of
+// what the program holds open without close-on-exec; seen from outside
+// while it sleeps, so that no shell of the test's holds one of its own.
+TEST(WebSandbox, TheTrialGetsOnlyItsOwnDescriptors)
+{
+    TempDir dir;
+    const std::string pidFile = dir / "pid";
+    const int file = open("/dev/null", O_RDONLY);
+    int ends[2] = {-1, -1};
+    ASSERT_GE(file, 0);
+    ASSERT_EQ(pipe(ends), 0);
+    testing::internal::CaptureStderr();
+    wui::WebSandbox sandbox(Sh("echo $$ > '" + pidFile + ".new'; mv '" + pidFile + ".new' '" + pidFile +
+                               "'; exec sleep 30"),
+                            kGenerous);
+    sandbox.Start();
+    ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadPid(pidFile) > 0; }, 600));
+    const std::string fds = "/proc/" + std::to_string(ReadPid(pidFile)) + "/fd";
+    // Its descriptors once the shell has become sleep and sleep sleeps: the
+    // loader before that opens files of its own for a moment.
+    const std::string syscallFile = "/proc/" + std::to_string(ReadPid(pidFile)) + "/syscall";
+    ASSERT_TRUE(xvfbrun::WaitFor(
+        [&] {
+            long call = -1;
+            std::sscanf(xvfbrun::ReadFile(syscallFile).c_str(), "%ld", &call);
+#ifdef SYS_nanosleep
+            if (call == SYS_nanosleep)
+                return true;
+#endif
+            return call == SYS_clock_nanosleep;
+        },
+        600));
+    std::map<std::string, std::string> held;
+    for (const auto& e : std::filesystem::directory_iterator(fds))
+        held[e.path().filename().string()] = std::filesystem::read_symlink(e.path()).string().substr(0, 5);
+    const std::map<std::string, std::string> own = {
+        {"0", "/dev/"}, {"1", "/dev/"}, {"2", "pipe:"}, {"3", "pipe:"}};
+    EXPECT_EQ(held, own);
+    sandbox.Stop();
+    testing::internal::GetCapturedStderr();
+    close(file);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 // At shutdown a trial still running is killed with its group and its thread
@@ -175,7 +357,7 @@ TEST(WebSandbox, StoppingKillsATrialStillRunning)
     TempDir dir;
     const std::string pidFile = dir / "pid";
     testing::internal::CaptureStderr();
-    wui::WebSandbox sandbox(Sh(Starts(pidFile) + "exec sleep 30"), 60000);
+    wui::WebSandbox sandbox(Sh(Starts(pidFile) + "exec sleep 30"), kGenerous);
     sandbox.Start();
     ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadPid(pidFile) > 0; }, 100));
     sandbox.Stop();
@@ -191,7 +373,7 @@ TEST(WebSandbox, TheTrialHasTheProgramsEnvironment)
 {
     setenv("WEB_SANDBOX_PROBE", "as the program has it", 1);
     testing::internal::CaptureStderr();
-    wui::WebSandbox sandbox(Sh("[ \"$WEB_SANDBOX_PROBE\" = 'as the program has it' ]"), 2000);
+    wui::WebSandbox sandbox(Sh("[ \"$WEB_SANDBOX_PROBE\" = 'as the program has it' ]"), kGenerous);
     sandbox.Start();
     EXPECT_EQ(AskUntilAnswered(sandbox), Answer::On);
     const std::string log = testing::internal::GetCapturedStderr();
@@ -218,7 +400,7 @@ TEST(WebSandbox, TheEnvironmentCanTurnItOff)
             unsetenv(kOffVariable);
         testing::internal::CaptureStderr();
         {
-            wui::WebSandbox sandbox(Sh("touch '" + ran + "'"), 2000);
+            wui::WebSandbox sandbox(Sh("touch '" + ran + "'"), kGenerous);
             sandbox.Start();
             EXPECT_EQ(AskUntilAnswered(sandbox), c.on ? Answer::On : Answer::Off);
         }
