@@ -473,7 +473,8 @@ TEST_F(WebDoorsChild, ScriptsWriteNeitherClipboardNorSelection)
         const std::string tell = "document.title='" + tried + "';";
         const std::string script =
             c.name == "frame"    ? "addEventListener('message',function(){" + tell + "});"
-            : c.name == "player" ? "document.addEventListener('keyup',function(){" + tell + "});"
+            : c.name == "player" ? "document.addEventListener('keyup',function(){if(String(getSelection()))" + tell +
+                                       "});"
             : c.click ? "document.addEventListener('click',async function(){try{" + c.attempt + "}catch(x){}" + tell +
                             "});"
                       : "window.addEventListener('load',function(){" + c.attempt + tell + "});";
@@ -492,7 +493,7 @@ TEST_F(WebDoorsChild, ScriptsWriteNeitherClipboardNorSelection)
                 << Titles();
         } else if (c.name == "player") {
             // A double click on the text selects a word of it; Ctrl+Insert
-            // copies it.
+            // copies it. The page tells only once its word was selected.
             ASSERT_TRUE(Shows(dialog, c.name)) << Titles();
             const wui::Point at = dialog.GetBrowser()->LocalToScreen(wui::Point(20, 20));
             EXPECT_TRUE(PumpUntil(

@@ -256,7 +256,7 @@ void OnPrimaryOwner(GtkClipboard* primary, GdkEvent*, gpointer)
     static bool logged = false;
     if (!logged) {
         logged = true;
-        DebugLog("web: a page's selection was taken back from the X selection");
+        DebugLog("web: a selection in a page was taken back from the X selection");
     }
 }
 
@@ -329,7 +329,7 @@ const Door kDoors[] = {
     {"selection", K::kContextCall, "owner-change of the toolkit's PRIMARY clipboard",
      "what a page selects is taken back from the X selection at once", TC_ACT(ReleasePrimary), FALSE,
      "a script's selection, made with no click at all, would be what a middle click pastes in a terminal; "
-     "the player's own selection goes too, and Ctrl+C still copies it"},
+     "the player's own selection goes too, and the copy keys still copy it"},
 
     {"full screen", K::kSetting, "enable-fullscreen", "off", nullptr, FALSE,
      "a page's full screen would be its dialog's window over the whole table"},
