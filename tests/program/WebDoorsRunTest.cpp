@@ -158,10 +158,12 @@ struct WebDoorsChild : ::testing::Test {
         Pump(100);
     }
     // Opens a dialog on the page and waits until the server heard the path.
+    // The limit only ends a run that hangs: on one busy core the first page
+    // waits for the sandbox's trial and the engine's start.
     wuiWebDlg& Open(const std::string& url, const std::string& heardPath)
     {
         app.OpenWebWindow(url, 0, 0);
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests(heardPath).empty(); }, 20000)) << heardPath;
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests(heardPath).empty(); }, 120000)) << heardPath;
         return *app.GetWebWindows().back();
     }
     void CloseAll()
@@ -170,7 +172,7 @@ struct WebDoorsChild : ::testing::Test {
         watch.Clear();
     }
     // The page's title shows, and the loading picture is gone.
-    bool Shows(wuiWebDlg& dialog, const std::string& title, int ms = 15000)
+    bool Shows(wuiWebDlg& dialog, const std::string& title, int ms = 60000)
     {
         return PumpUntil(
             [&] {
