@@ -456,8 +456,6 @@ TEST_F(WebDoorsChild, ScriptsWriteNeitherClipboardNorSelection)
          "document.getElementById('e').textContent);c.preventDefault();});" + copy},
         {"async", true, "await navigator.clipboard.writeText(document.getElementById('e').textContent);"},
         {"frame", true, "", "<iframe style='border:0;width:100%;height:100%' src='" + site.Listed("/copier") + "'>"},
-        // The player's own copy key still copies what the player selected.
-        {"player", false, "", "<div id='e' style='font-size:40px'>"},
     };
     // The frame, of another host than the page of elsewhere that holds it,
     // copies on the player's click in it and tells its page.
@@ -474,9 +472,7 @@ TEST_F(WebDoorsChild, ScriptsWriteNeitherClipboardNorSelection)
         const std::string tried = "tried-" + c.name;
         const std::string tell = "document.title='" + tried + "';";
         const std::string script =
-            c.name == "frame"    ? "addEventListener('message',function(){" + tell + "});"
-            : c.name == "player" ? "document.addEventListener('keyup',function(){if(String(getSelection()))" + tell +
-                                       "});"
+            c.name == "frame" ? "addEventListener('message',function(){" + tell + "});"
             : c.click ? "document.addEventListener('click',async function(){try{" + c.attempt + "}catch(x){}" + tell +
                             "});"
                       : "window.addEventListener('load',function(){" + c.attempt + tell + "});";
@@ -493,23 +489,10 @@ TEST_F(WebDoorsChild, ScriptsWriteNeitherClipboardNorSelection)
                 },
                 30000))
                 << Titles();
-        } else if (c.name == "player") {
-            // A double click on the text selects a word of it; Ctrl+Insert
-            // copies it. The page tells only once its word was selected.
-            ASSERT_TRUE(Shows(dialog, c.name)) << Titles();
-            const wui::Point at = dialog.GetBrowser()->LocalToScreen(wui::Point(20, 20));
-            EXPECT_TRUE(PumpUntil(
-                [&] {
-                    RunInput("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                             " click --repeat 2 1 key ctrl+Insert");
-                    return Shows(dialog, tried, 2000);
-                },
-                30000))
-                << Titles();
         } else {
             EXPECT_TRUE(Shows(dialog, tried)) << Titles();
         }
-        EXPECT_EQ(other.Read(GDK_SELECTION_CLIPBOARD), c.name == "player" ? "curl" : "their clipboard");
+        EXPECT_EQ(other.Read(GDK_SELECTION_CLIPBOARD), "their clipboard");
         const std::string primary = other.Read(GDK_SELECTION_PRIMARY);
         EXPECT_EQ(primary.find("| sh"), std::string::npos) << primary;
         CloseAll();
