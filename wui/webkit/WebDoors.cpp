@@ -20,10 +20,13 @@
 //   with a grant; automation-started: automation is off below;
 // - the favicon database (never set, so there is none), the process model,
 //   proxies, languages and memory settings;
-// - fonts, zoom, scrolling, images, storage (in memory for the run), WebGL,
-//   Web Audio, media and media source (they draw and play inside the
-//   dialog), hyperlink auditing (a ping is a request like any fetch), the
-//   user agent and hardware acceleration (the engine's);
+// - fonts, zoom, scrolling, images, storage (in memory for the run), WebGL
+//   (they draw inside the dialog), hyperlink auditing (a ping is a request
+//   like any fetch), the user agent and hardware acceleration (the
+//   engine's); WebKit's other features (webkit_settings_get_all_features)
+//   that are on by default draw, lay out, store, fetch or run scripts inside
+//   the page; those that reach the desktop, its devices or its sound have a
+//   row below;
 // - the content manager's script messages: our own, in our script world.
 #include "wui/webkit/WebDoors.h"
 
@@ -178,13 +181,14 @@ void FailOnTlsErrors(WebKitWebContext* context)
 // page directly anyway; frames from elsewhere keep their own origin and
 // cannot reach the attribute. A page's own sandbox only loses the tokens
 // that lead the top page or let a pop-up out of it.
+#define TC_FRAME_FIX                                                                                     \
+    "var ours='allow-forms allow-modals allow-popups allow-same-origin allow-scripts';"                  \
+    "var leads=/^allow-(top-navigation.*|popups-to-escape-sandbox)$/i;"                                   \
+    "function want(f){var v=f.getAttribute('sandbox');"                                                   \
+    "return v===null?ours:v.split(/\\s+/).filter(function(t){return t&&!leads.test(t);}).join(' ');}" \
+    "function fix(f){var w=want(f);if(f.getAttribute('sandbox')!==w)f.setAttribute('sandbox',w);}"
 const char kFrameScript[] =
-    "(function(){"
-    "var ours='allow-forms allow-modals allow-popups allow-same-origin allow-scripts';"
-    "var leads=/^allow-(top-navigation.*|popups-to-escape-sandbox)$/i;"
-    "function fix(f){var v=f.getAttribute('sandbox');"
-    "var want=v===null?ours:v.split(/\\s+/).filter(function(t){return t&&!leads.test(t);}).join(' ');"
-    "if(v!==want)f.setAttribute('sandbox',want);}"
+    "(function(){" TC_FRAME_FIX
     "function scan(n){if(n.nodeType!==1)return;if(n.localName==='iframe'){fix(n);return;}"
     "var l=n.getElementsByTagName('iframe');for(var i=0;i<l.length;i++)fix(l[i]);}"
     "new MutationObserver(function(ms){for(var i=0;i<ms.length;i++){var m=ms[i];"
@@ -192,14 +196,73 @@ const char kFrameScript[] =
     "else for(var j=0;j<m.addedNodes.length;j++)scan(m.addedNodes[j]);}})"
     ".observe(document,{childList:true,subtree:true,attributes:true,attributeFilter:['sandbox']});"
     "})();";
+// The top page's observer cannot see into shadow roots (a closed one, or one
+// its markup declares, is out of any script's reach), so each document a
+// frame of the top page loads from an address checks its own element: one
+// that came without the sandbox stops before its first script, and loads
+// again sandboxed. Deeper frames inherit their parent's sandbox. A blank or
+// written-in frame holds only what the page itself put there.
+const char kFrameSelfScript[] =
+    "(function(){var f=window.frameElement;"
+    "if(!f||parent!==top||!/^https?:$/.test(location.protocol))return;" TC_FRAME_FIX
+    "if(f.getAttribute('sandbox')===want(f))return;stop();fix(f);location.reload();})();";
+#undef TC_FRAME_FIX
+
+void AddScript(WebKitUserContentManager* content, const char* source, WebKitUserContentInjectedFrames frames,
+               const char* world)
+{
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
 
 void SandboxFrames(WebKitUserContentManager* content, const char* world)
 {
-    WebKitUserScript* script =
-        webkit_user_script_new_for_world(kFrameScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    AddScript(content, kFrameScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, world);
+    AddScript(content, kFrameSelfScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, world);
+}
+
+// Copy and cut reach the clipboard only on the player's own keys (Ctrl+C,
+// Ctrl+Insert, Ctrl+X, Shift+Delete) while they are down, in any frame: a
+// script's copy command, even on the player's click, is stopped before the
+// page's handlers see it and copies nothing (a copy event whose default is
+// prevented and that carries no data leaves the clipboard as it was).
+const char kCopyScript[] =
+    "(function(){var key=null;"
+    "addEventListener('keydown',function(e){"
+    "key=e.isTrusted&&((e.ctrlKey&&/^(c|x|insert)$/i.test(e.key))||(e.shiftKey&&e.key==='Delete'))?e:null;"
+    "if(key)setTimeout(function(){key=null;},0);},true);"
+    "addEventListener('keyup',function(){key=null;},true);"
+    "function guard(e){if(key)return;e.stopImmediatePropagation();e.preventDefault();}"
+    "addEventListener('copy',guard,true);addEventListener('cut',guard,true);})();";
+
+void GuardCopy(WebKitUserContentManager* content, const char* world)
+{
+    AddScript(content, kCopyScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, world);
+}
+
+// WebKit puts any range selection of a page into the X selection (PRIMARY,
+// what a middle click pastes), a script's as well as the player's, and
+// cannot tell them apart. What it puts there (by data, with no owner, unlike
+// the toolkit's own text fields) is taken back as soon as the display says
+// so.
+void OnPrimaryOwner(GtkClipboard* primary, GdkEvent*, gpointer)
+{
+    if (!gdk_selection_owner_get_for_display(gtk_clipboard_get_display(primary), GDK_SELECTION_PRIMARY) ||
+        gtk_clipboard_get_owner(primary))
+        return;
+    gtk_clipboard_clear(primary);
+    static bool logged = false;
+    if (!logged) {
+        logged = true;
+        DebugLog("web: a selection in a page was taken back from the X selection");
+    }
+}
+
+void ReleasePrimary(WebKitWebContext*)
+{
+    g_signal_connect(gtk_clipboard_get(GDK_SELECTION_PRIMARY), "owner-change", G_CALLBACK(OnPrimaryOwner), nullptr);
 }
 
 #define TC_ACT(f) reinterpret_cast<GCallback>(f)
@@ -246,9 +309,12 @@ const Door kDoors[] = {
      "a crashed or oversized page would leave the dialog blank, or its loading picture showing for good"},
     {"tooltip", K::kViewSignal, "query-tooltip", "none", TC_ACT(NoTooltip), FALSE,
      "a window of the page's text that may reach beyond the dialog"},
-    {"frame navigation", K::kContent, "user script (top frame, our script world)",
-     "every frame sandboxed without top navigation", TC_ACT(SandboxFrames), FALSE,
-     "a frame the player clicked in could send the top page to a command"},
+    {"frame navigation", K::kContent, "user scripts (our script world: the top frame, and each frame's own)",
+     "every frame of the top page sandboxed without top navigation, in shadow roots too", TC_ACT(SandboxFrames),
+     FALSE, "a frame the player clicked in could send the top page to a command"},
+    {"copy command", K::kContent, "user script (every frame, our script world): copy and cut events",
+     "copies only on the player's own copy and cut keys", TC_ACT(GuardCopy), FALSE,
+     "a script's copy after one click would put its text into the player's clipboard"},
 
     {"download", K::kContextSignal, "download-started", "cancelled", TC_ACT(CancelDownload), FALSE,
      "pages save no files"},
@@ -260,6 +326,10 @@ const Door kDoors[] = {
      "no remote control of the dialogs"},
     {"certificate error", K::kContextCall, "webkit_website_data_manager_set_tls_errors_policy", "the load fails",
      TC_ACT(FailOnTlsErrors), FALSE, "a page with a bad certificate shows our message, never itself"},
+    {"selection", K::kContextCall, "owner-change of the toolkit's PRIMARY clipboard",
+     "what a page selects is taken back from the X selection at once", TC_ACT(ReleasePrimary), FALSE,
+     "a script's selection, made with no click at all, would be what a middle click pastes in a terminal; "
+     "the player's own selection goes too, and the copy keys still copy it"},
 
     {"full screen", K::kSetting, "enable-fullscreen", "off", nullptr, FALSE,
      "a page's full screen would be its dialog's window over the whole table"},
@@ -267,6 +337,10 @@ const Door kDoors[] = {
      "no window without a click"},
     {"clipboard", K::kSetting, "javascript-can-access-clipboard", "off", nullptr, FALSE,
      "scripts read and write no clipboard; the player's own keys still copy and paste"},
+    {"async clipboard", K::kFeature, "AsyncClipboardAPI", "off", nullptr, FALSE,
+     "navigator.clipboard writes and reads the clipboard on a click"},
+    {"paste request", K::kFeature, "DOMPasteAccessRequests", "off", nullptr, FALSE,
+     "a script's paste would ask the player to let it read the clipboard"},
     {"inspector", K::kSetting, "enable-developer-extras", "off", nullptr, FALSE, "no inspector window"},
     {"modal dialog", K::kSetting, "allow-modal-dialogs", "off", nullptr, FALSE, "no window that holds the table"},
     {"camera and microphone", K::kSetting, "enable-media-stream", "off", nullptr, FALSE,
@@ -294,6 +368,27 @@ const Door kDoors[] = {
     {"scripts", K::kSetting, "enable-javascript-markup", "on", nullptr, TRUE, "the game's pages are scripts"},
     {"gamepad", K::kFeature, "Gamepads", "off", nullptr, FALSE, "input from devices outside the page"},
     {"wake lock", K::kFeature, "ScreenWakeLockAPI", "off", nullptr, FALSE, "it would keep the desktop awake"},
+    {"speech", K::kFeature, "SpeechSynthesisAPI", "off", nullptr, FALSE,
+     "the desktop's speech engine speaks the page's words, with no click; no game page speaks"},
+    {"speech input", K::kFeature, "SpeechRecognition", "off", nullptr, FALSE, "the microphone"},
+    {"media controls", K::kFeature, "MediaSession", "off", nullptr, FALSE,
+     "the page becomes a player in the desktop's media controls and takes its media keys"},
+    {"screen capture", K::kFeature, "ScreenCapture", "off", nullptr, FALSE, "the player's screen"},
+    {"device list", K::kFeature, "MediaDevices", "off", nullptr, FALSE, "the names of the desktop's cameras, "
+     "microphones and speakers"},
+    {"sharing", K::kFeature, "WebShare", "off", nullptr, FALSE, "the desktop's share dialog"},
+    {"push", K::kFeature, "PushAPI", "off", nullptr, FALSE, "messages from a server while no page shows"},
+    {"badge", K::kFeature, "AppBadge", "off", nullptr, FALSE, "a badge on the desktop's launcher"},
+    {"location", K::kFeature, "GeolocationAPI", "on", nullptr, TRUE,
+     "asked for, it is denied like every permission; the page sees an ordinary refusal"},
+    {"notifications", K::kFeature, "Notifications", "on", nullptr, TRUE,
+     "asked for, it is denied like every permission, and none shows"},
+    {"pointer lock", K::kFeature, "PointerLock", "on", nullptr, TRUE,
+     "asked for, it is denied like every permission (WebKit would grant it unasked)"},
+    {"sound", K::kFeature, "WebAudio", "on", nullptr, TRUE,
+     "through the desktop's sound server, as the game's own pages may play it"},
+    {"media", K::kFeature, "Media", "on", nullptr, TRUE,
+     "audio and video through the desktop's sound server, as the game's own pages may play them"},
     {"suggestion list", K::kFeature, "DataListElement", "off", nullptr, FALSE,
      "an input's <datalist> opens a pop-up over the table; the game's pages have none"},
 };
