@@ -65,13 +65,16 @@ static bool any_on_this_thread() {
 void ModalBoxInput::boxes_opened() {
     std::lock_guard<std::mutex> lock(g_mutex);
     if (!any_on_this_thread()) return;
+    // The window the player was at: the keyboard's, or the one under the pointer.
     SDL_Window* keyboard = SDL_GetKeyboardFocus();
+    SDL_Window* pointer = SDL_GetMouseFocus();
     const uint32_t now = mark_now();
     for (ModalBoxInput* in : g_live) {
         if (!in->on_this_thread()) continue;
         in->opened_ = now;
         in->watching_ = true;
-        in->had_keyboard_ = keyboard && SDL_GetWindowID(keyboard) == in->window_id_;
+        in->had_keyboard_ = (keyboard && SDL_GetWindowID(keyboard) == in->window_id_) ||
+                            (pointer && SDL_GetWindowID(pointer) == in->window_id_);
     }
 }
 
@@ -87,7 +90,8 @@ void ModalBoxInput::boxes_closed() {
         if (in->boxes_.size() >= 8) in->boxes_.erase(in->boxes_.begin());
         in->boxes_.push_back({in->opened_, now});
         if (in->had_keyboard_) {
-            // The box took the keyboard; without a window manager nobody gives it back.
+            // The box took the keyboard; without a window manager nobody gives
+            // it back, and keys would reach the window as nobody's.
             if (SDL_Window* w = SDL_GetWindowFromID(in->window_id_)) SDL_SetWindowInputFocus(w);
         }
     }

@@ -20,7 +20,8 @@ namespace clan {
 // their releases go with them, even those that come later. A release of a
 // press taken before the box is kept, or the button or key would stay held.
 // Pointer motion is kept: it only tells where the pointer is now. The window
-// that had the keyboard when a box opened gets it back when it closes.
+// the player was at when a box opened (it had the keyboard or the pointer)
+// gets the keyboard when it closes.
 //
 // Each lives as long as its window's GUI manager and watches every box meanwhile.
 class ModalBoxInput {
@@ -47,7 +48,7 @@ private:
     uint32_t window_id_;
     std::thread::id thread_;  // the window's, where its boxes stop it
     bool watching_ = false;   // a box is up
-    bool had_keyboard_ = false;
+    bool had_keyboard_ = false;  // or the pointer
     uint32_t opened_ = 0;
     std::vector<Box> boxes_;  // closed ones whose input may still be queued
     bool last_key_dropped_ = false;
