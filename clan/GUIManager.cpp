@@ -85,7 +85,7 @@ bool inside(const GUIComponent* c, const GUIComponent* root) { return c && (c ==
 GUIManager::GUIManager(DisplayWindow& window, const std::string& theme_dir) : impl_(std::make_unique<Impl>()) {
     impl_->window = &window;
     impl_->canvas = &window.get_canvas();
-    impl_->modal_box_input = std::make_unique<ModalBoxInput>();
+    impl_->modal_box_input = std::make_unique<ModalBoxInput>(window.get_id());
     impl_->theme = theme_dir.empty() ? GUITheme() : GUITheme::load(theme_dir);
 }
 

@@ -14,7 +14,7 @@ namespace {
 
 std::mutex g_mutex;
 MessageBoxAnswerer g_answerer;
-ModalBoxClosedHook g_closed_hook;
+ModalBoxWatch g_watch;
 
 bool have_display() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -88,13 +88,17 @@ bool ShowGtkMessageBox(const std::string& text, const std::string& caption, Mess
     return true;
 }
 
+ModalBoxWatch watch() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_watch;
+}
+
+void box_opened() {
+    if (void (*opened)() = watch().opened) opened();
+}
+
 void box_closed() {
-    ModalBoxClosedHook hook;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        hook = g_closed_hook;
-    }
-    if (hook) hook();
+    if (void (*closed)() = watch().closed) closed();
 }
 
 } // namespace
@@ -110,11 +114,9 @@ MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
     return old;
 }
 
-ModalBoxClosedHook SetModalBoxClosedHook(ModalBoxClosedHook hook) {
+void SetModalBoxWatch(ModalBoxWatch w) {
     std::lock_guard<std::mutex> lock(g_mutex);
-    ModalBoxClosedHook old = std::move(g_closed_hook);
-    g_closed_hook = std::move(hook);
-    return old;
+    g_watch = w;
 }
 
 MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons) {
@@ -123,6 +125,7 @@ MessageBoxResult ShowMessageBox(const std::string& text, const std::string& capt
         if (g_answerer) {
             MessageBoxAnswerer answerer = g_answerer;
             lock.unlock();
+            box_opened();
             const MessageBoxResult answer = answerer(text, caption, buttons);
             box_closed();
             return answer;
@@ -136,9 +139,10 @@ MessageBoxResult ShowMessageBox(const std::string& text, const std::string& capt
     }
     MessageBoxResult answer = def;
     std::string why;
-    if (ShowGtkMessageBox(text, caption, buttons, answer, why))
-        box_closed();
-    else
+    box_opened();
+    const bool shown = ShowGtkMessageBox(text, caption, buttons, answer, why);
+    box_closed();
+    if (!shown)
         std::fprintf(stderr, "message box \"%s\": %s (no box: %s)\n", caption.c_str(), text.c_str(), why.c_str());
     return answer;
 }

@@ -21,10 +21,14 @@ using MessageBoxAnswerer =
     std::function<MessageBoxResult(const std::string& text, const std::string& caption, MessageBoxButtons buttons)>;
 MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 
-// Runs on the box's thread as each box closes, answered by the player or by a
-// test: what the player gave other windows meanwhile was meant for none of
-// them. Returns the previous hook.
-using ModalBoxClosedHook = std::function<void()>;
-ModalBoxClosedHook SetModalBoxClosedHook(ModalBoxClosedHook hook);
+// Told on the box's thread as each box opens and as it closes, answered by
+// the player or by a test: what the player gave other windows meanwhile was
+// meant for none of them. Plain functions, set once: nothing they reach can
+// end before the process.
+struct ModalBoxWatch {
+    void (*opened)() = nullptr;
+    void (*closed)() = nullptr;
+};
+void SetModalBoxWatch(ModalBoxWatch watch);
 
 } // namespace platform

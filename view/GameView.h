@@ -284,8 +284,8 @@ private:
     void ApplyCannonType(int seat, int32_t type, bool locked);
     void WarnVersion();
     // One shot, aimed at `at` (view coordinates) or where the barrel points;
-    // true when it left.
-    bool Shoot(const clan::Point* at);
+    // true when it left. `press`: a press of the player's, not held fire.
+    bool Shoot(const clan::Point* at, bool press);
     // Sends a bet request; the level asked for, or -1 when nothing was sent.
     int32_t RequestBet(uint16_t index);
     // The program's clock, in ms; the own cannon's cool-down is kept on it.

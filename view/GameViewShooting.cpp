@@ -96,9 +96,9 @@ void GameView::WarnVersion()
 
 uint32_t GameView::Now() const { return services_.now ? services_.now() : clan::input_clock_now(); }
 
-void GameView::Fire() { Shoot(nullptr); }
+void GameView::Fire() { Shoot(nullptr, false); }
 
-void GameView::FirePress(const clan::Point* at) { Shoot(at); }
+void GameView::FirePress(const clan::Point* at) { Shoot(at, true); }
 
 uint16_t GameView::GetBetLevel() const { return ownBet_.Current(); }
 
@@ -118,7 +118,7 @@ void GameView::ShowLackTip(int64_t price)
     tips_->ShowThing({thing, ownCannon_->get_geometry().get_center() + clan::Point(0, -80), &steps, 4});
 }
 
-bool GameView::Shoot(const clan::Point* at)
+bool GameView::Shoot(const clan::Point* at, bool press)
 {
     GameUser* own = GetOwnUser();
     const uint16_t seat = GetOwnViewSeat();
@@ -138,7 +138,9 @@ bool GameView::Shoot(const clan::Point* at)
             lockRemaining_ = 0;
             return false;
         }
-        WarnVersion();
+        // Only a press asks: a held key's repeats or held fire would stack boxes.
+        if (press)
+            WarnVersion();
         return false;
     }
     if (fishLayer_ && fishLayer_->CountSeatBullets(OwnChair()) >= kMaxOwnBullets) {

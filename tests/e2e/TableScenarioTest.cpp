@@ -86,10 +86,10 @@ std::vector<Step> Stalled(const std::vector<Step>& steps)
 }
 // Until the stand-in's log has a line with the text, for at most the given seconds:
 // a slow frame rate under load then moves the steps after it, not their results.
-Step UntilLogged(const std::string& text, int seconds)
+Step UntilLogged(const std::string& text, int seconds, int times = 1)
 {
-    return {"for i in $(seq 1 " + std::to_string(seconds * 10) + "); do grep -qF '" + text +
-            "' \"$DIR/log\" && break; sleep 0.1; done"};
+    return {"for i in $(seq 1 " + std::to_string(seconds * 10) + "); do [ \"$(grep -cF '" + text +
+            "' \"$DIR/log\")\" -ge " + std::to_string(times) + " ] && break; sleep 0.1; done"};
 }
 
 // How the stand-in is started and greets the client, as the run command does.
@@ -422,6 +422,13 @@ Step UntilBox(bool shown)
 }
 // Enter on the box: its first button, Yes.
 Step AnswerBox() { return {"xdotool windowfocus --sync \"$(boxes | head -1)\" key Return"}; }
+// No, as a player gives it: a click on the box's second button, or its key.
+Step ClickNo()
+{
+    return {"eval \"$(xdotool getwindowgeometry --shell \"$(boxes | head -1)\")\" && "
+            "xdotool mousemove $((X + WIDTH - 45)) $((Y + HEIGHT - 22)) click 1"};
+}
+Step KeyNo() { return {"xdotool windowfocus --sync \"$(boxes | head -1)\" key alt+n"}; }
 Step CountBoxes(const std::string& name) { return {"boxes | wc -l > \"$DIR/" + name + "\""}; }
 // Every box still up is answered, so the client can leave: a box that keeps
 // coming back still ends.
@@ -430,10 +437,12 @@ Step AnswerEveryBox()
     return {"for i in $(seq 1 20); do [ -z \"$(boxes)\" ] && break; " + AnswerBox().line + "; sleep 0.3; done"};
 }
 
-// A client too old for the server asks to be updated at every click, in a
+// A client too old for the server asks to be updated at every press, in a
 // modal box that stops the table. The clicks and the Space the player gives
 // the table while it is up go with the box: none asks again once it is
-// answered. A wheel step after it shows the table taking input again.
+// answered. A wheel step after it shows the table taking input again, and
+// the next press asks again however the box was answered. A held Space asks
+// once, not at each of its repeats.
 TEST_F(TableScenario, ClicksWhileTheVersionBoxIsUpDoNotReopenIt)
 {
     Table table;
@@ -453,13 +462,32 @@ TEST_F(TableScenario, ClicksWhileTheVersionBoxIsUpDoNotReopenIt)
              AnswerBox(), UntilBox(false),
              // Wheel up from 10 to 20: the bet request is the table's answer.
              Click(4), UntilLogged("request game sub=2 ", 10), CountBoxes("after"), Shot("after.png"),
+             // Answered Yes, the next click asks again; answered No by a click, too.
+             ClickAt(500, 300), UntilBox(true), CountBoxes("after yes"), ClickNo(), UntilBox(false),
+             ClickAt(520, 300), UntilBox(true), CountBoxes("after no"),
+             // Answered No by its key: a Space, where the keyboard was before the box, asks again.
+             KeyNo(), UntilBox(false), {"xdotool key space"}, UntilBox(true), CountBoxes("space"),
+             AnswerBox(), UntilBox(false),
+             // Space held in a stalled frame: the press asks, its repeats do not.
+             {"xdotool windowfocus --sync \"$WIN\""},
+             {"CLIENT_PID=$(xdotool getwindowpid \"$WIN\") && kill -STOP \"$CLIENT_PID\""},
+             {"xdotool keydown space sleep 1 keyup space"},
+             {"kill -CONT \"$CLIENT_PID\""},
+             UntilBox(true), CountBoxes("held"), AnswerBox(), UntilBox(false),
+             // Wheel up from 20 to 30: the table's answer.
+             Click(4), UntilLogged("request game sub=2 ", 10, 2), CountBoxes("after held"),
              AnswerEveryBox(),
          },
          run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
     EXPECT_EQ(xvfbrun::ReadFile(run.Path("up")), "1\n") << "the box of the click";
     EXPECT_EQ(xvfbrun::ReadFile(run.Path("after")), "0\n") << "a box came back";
-    EXPECT_EQ(run.GameRequests("0200"), std::vector<std::string>{"0200" "0200"}) << run.log;
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("after yes")), "1\n") << "a click after Yes asked nothing";
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("after no")), "1\n") << "a click after No asked nothing";
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("space")), "1\n") << "a Space after No asked nothing";
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("held")), "1\n") << "the held Space's box";
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("after held")), "0\n") << "its repeats asked again";
+    EXPECT_EQ(run.GameRequests("0200"), (std::vector<std::string>{"0200" "0200", "0200" "0300"})) << run.log;
     EXPECT_TRUE(run.GameRequests("0300").empty()) << run.log;
 
     // The box in the middle of the screen, light on the sea, then gone.

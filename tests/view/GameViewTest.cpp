@@ -355,7 +355,7 @@ TEST_F(GameViewFixture, AnOutdatedClientStopsLockFireOnceInsteadOfAskingEveryFra
         view->Update(20);
     EXPECT_EQ(app.boxes, 1) << "lock fire stopped instead of a box per frame";
     EXPECT_FALSE(view->GetFishLayer()->GetLockMode());
-    view->Fire();
+    view->FirePress(nullptr);
     EXPECT_EQ(app.boxes, 2) << "a press still says why nothing fires";
     for (uint16_t id : RequestIds())
         EXPECT_NE(id, GameClient::kReqFire);
