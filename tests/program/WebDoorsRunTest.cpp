@@ -30,16 +30,15 @@ const char kOurMessage[] = "页面加载失败，请稍后再试。";
 
 bool InChild(const char* flag) { return std::getenv(flag) != nullptr; }
 
-// The parent runs the children's cases under an X server of their own.
-void RunChild(const char* flag, const std::string& filter, int width, int height)
+// The parent runs every case of a child suite under an X server of their own.
+void RunChild(const char* flag, const std::string& suite, int width, int height)
 {
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
     xvfbrun::Child child;
     child.flag = flag;
     child.width = width;
     child.height = height;
-    child.filter = filter;
-    RunPagesChild(child);
+    RunPagesChild(child, suite);
 }
 
 // The windows on the screen that are not our dialogs' (a chooser, a menu, a
@@ -201,7 +200,7 @@ struct WebDoorsChild : ::testing::Test {
 
 } // namespace
 
-TEST(WebDoorsRun, PagesReachNothingBeyondTheirDialog) { RunChild(kChildFlag, "WebDoorsChild.*", 1024, 768); }
+TEST(WebDoorsRun, PagesReachNothingBeyondTheirDialog) { RunChild(kChildFlag, "WebDoorsChild", 1024, 768); }
 
 // A command link dragged from a page of elsewhere in a second dialog and
 // dropped on a page of the game: the drag starts, but the game's page gets
@@ -448,7 +447,7 @@ TEST(WebDoorsRun, TheTableKeepsItsClicksAfterAPageAsksForThePointer)
 {
     if (!xvfbrun::Executable(TC_LOBBY_STANDIN) || !xvfbrun::Executable(TC_CLIENT))
         GTEST_SKIP() << "the lobby stand-in or the client is not built";
-    RunChild(kTableChildFlag, "WebDoorsTableChild.*", 1366, 768);
+    RunChild(kTableChildFlag, "WebDoorsTableChild", 1366, 768);
 }
 
 TEST(WebDoorsTableChild, ClickThePageThenTheTable)
