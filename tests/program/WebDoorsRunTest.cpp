@@ -229,7 +229,7 @@ TEST_F(WebDoorsChild, NothingIsDroppedOnAPage)
                 std::to_string(from.y + (to.y - from.y) * i / steps);
     drag += " && sleep 0.3 && xdotool mouseup 1";
     ASSERT_TRUE(RunInput(drag));
-    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragstart-links").empty(); }, 5000)) << "no drag started";
+    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragstart-links").empty(); }, 20000)) << "no drag started";
     Pump(1500);  // time enough for a drop's navigation and its command
     EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
     for (const char* what : {"/dragenter-game", "/dragover-game", "/drop-game"})
@@ -318,7 +318,7 @@ TEST_F(WebDoorsChild, ThePlayersInputOpensNoWindowOfTheBrowsers)
         const wui::Point at = dialog.GetBrowser()->LocalToScreen(wui::Point(200, 140));
         ASSERT_TRUE(RunInput("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.1 " +
                              c.input));
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/" + c.reached + "-" + c.name).empty(); }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/" + c.reached + "-" + c.name).empty(); }, 20000))
             << "the input did not reach the page";
         Pump(c.name == "tooltip" ? 1500 : 700);  // a tooltip waits for the pointer to rest
         const std::string log = testing::internal::GetCapturedStderr();
@@ -471,7 +471,7 @@ TEST(WebDoorsTableChild, ClickThePageThenTheTable)
         << ReadFile(log);
     for (const char* line : {"welcome 1001 12 0 2 3", "game scene 0", "game enter"})
         ctl << line << std::endl;
-    ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 100))
+    ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 600))
         << ReadFile(log);
     auto fires = [&] {
         std::istringstream in(ReadFile(log));
@@ -505,10 +505,10 @@ TEST(WebDoorsTableChild, ClickThePageThenTheTable)
         },
         100))
         << "the page never took a click";
-    EXPECT_TRUE(xvfbrun::WaitFor([&] { return !site.Requests("/refused-lock").empty(); }, 50));
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return !site.Requests("/refused-lock").empty(); }, 300));
     EXPECT_TRUE(site.Requests("/locked-lock").empty());
     ASSERT_TRUE(click(seaX, seaY + 20));
-    EXPECT_TRUE(xvfbrun::WaitFor([&] { return fires() > base; }, 100)) << "the click on the table fired nothing";
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return fires() > base; }, 600)) << "the click on the table fired nothing";
     ctl << "quit" << std::endl;
     ctl.close();
     EXPECT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 300));

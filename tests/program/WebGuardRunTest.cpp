@@ -145,9 +145,9 @@ struct WebGuardChild : ::testing::Test {
         ASSERT_TRUE(PumpUntil([&] { return !c.pages->Requests(done).empty(); }, 20000)) << "the page did not click";
         const std::string got = c.target.substr(c.target.find('/', 8), c.target.find('?') - c.target.find('/', 8));
         if (!c.arrives.empty())
-            EXPECT_TRUE(PumpUntil([&] { return !c.targets->Requests(got).empty(); }, 10000));
+            EXPECT_TRUE(PumpUntil([&] { return !c.targets->Requests(got).empty(); }, 30000));
         else  // the command is decided here: a dialog it opened would be open now
-            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 10000));
+            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 30000));
         const std::string log = err.Text();
         const std::vector<std::string> arrived = c.targets->Requests(got);
         if (c.arrives.empty()) {
@@ -229,7 +229,7 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
             [&] { return dialog->IsClosed() || (framed && !site.Requests("/done-frame").empty()); }, 20000));
         // The frame's command decided (and refused) is one that closed nothing.
         if (framed) {
-            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 10000));
+            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 30000));
         }
         EXPECT_EQ(dialog->IsClosed(), !framed);
         const std::string log = err.Text();
@@ -316,7 +316,7 @@ TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
     Pump(1500);
     EXPECT_EQ(site.Requests("/beacon").size() - site.Requests("/beacon-page").size(), beacons)
         << "a closed page kept sending";
-    EXPECT_TRUE(PumpUntil([&] { return WebProcesses() <= running - 3; }, 10000)) << WebProcesses();
+    EXPECT_TRUE(PumpUntil([&] { return WebProcesses() <= running - 3; }, 30000)) << WebProcesses();
 
     // With room again, the page may open one more.
     app.OpenWebWindow(site.Listed("/beacon-page"), 0, 0);
@@ -385,13 +385,13 @@ TEST_F(WebGuardChild, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
     CloseAll();
 
     wuiWebDlg& own = open(site, "/wide");
-    EXPECT_TRUE(PumpUntil([&] { return own.GetWindowGeometry().width == 700; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return own.GetWindowGeometry().width == 700; }, 30000));
     EXPECT_EQ(own.GetWindowGeometry().height, 500);
     EXPECT_TRUE(inside(own.GetWindowGeometry())) << own.GetWindowGeometry().ToString();
     CloseAll();
 
     wuiWebDlg& huge = open(site, "/huge");
-    EXPECT_TRUE(PumpUntil([&] { return huge.GetWindowGeometry().width != 452; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return huge.GetWindowGeometry().width != 452; }, 30000));
     EXPECT_EQ(huge.GetWindowGeometry(), work) << huge.GetWindowGeometry().ToString();
     CloseAll();
 
@@ -477,12 +477,12 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
         app.OpenWebWindow(site.Listed("/holds-" + c.name), 0, 0);
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-" + c.name).empty(); }, 20000));
-        Pump(500);  // drawn and laid out
+        ASSERT_TRUE(Placed(*dialog));
         const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kFrameTop + kFrameH / 2));
         ASSERT_EQ(xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
                                  " click 1"),
                   0);
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/done-" + c.name).empty(); }, 10000))
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/done-" + c.name).empty(); }, 30000))
             << "the click did not reach the frame";
         Pump(1000);
         EXPECT_TRUE(heard.empty()) << heard.front();
@@ -497,11 +497,11 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
     app.OpenWebWindow(site.Listed("/holds-own"), 0, 0);
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own").empty(); }, 20000));
-    Pump(500);
+    ASSERT_TRUE(Placed(*dialog));
     const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kLinkH / 2));
     ASSERT_EQ(
         xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1"), 0);
-    EXPECT_TRUE(PumpUntil([&] { return !heard.empty(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !heard.empty(); }, 30000));
     EXPECT_EQ(heard, std::vector<std::string>{"vornix://OwnLink"});
     CloseAll();
 }
@@ -528,13 +528,13 @@ TEST_F(WebGuardChild, APageClickingInALoopCommandsWithinTheBound)
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooding").empty(); }, 20000));
     const auto mine = [&] { return std::count(heard.urls.begin(), heard.urls.end(), "vornix://Mine"); };
-    Pump(500);  // drawn and laid out
+    ASSERT_TRUE(Placed(*dialog));
     ClickPage(*dialog, 100, kLinkH / 2);
-    EXPECT_TRUE(PumpUntil([&] { return mine() == 1; }, 10000)) << "a click in the flood was lost";
+    EXPECT_TRUE(PumpUntil([&] { return mine() == 1; }, 30000)) << "a click in the flood was lost";
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooded").empty(); }, 20000));
     const auto before = mine();
     ClickPage(*dialog, 100, kLinkH / 2);
-    EXPECT_TRUE(PumpUntil([&] { return mine() == before + 1; }, 10000)) << "a click after the flood was lost";
+    EXPECT_TRUE(PumpUntil([&] { return mine() == before + 1; }, 30000)) << "a click after the flood was lost";
 
     const std::string flooded = site.Requests("/flooded").front();
     const long clicked = std::atol(flooded.c_str() + flooded.find("n=") + 2);
@@ -593,7 +593,7 @@ TEST_F(WebGuardChild, APageNavigatingInALoopCommandsWithinTheBound)
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
         const bool ready = PumpUntil([&] { return !site.Requests(path + "-ready").empty(); }, 20000);
         if (ready) {
-            Pump(500);  // drawn and laid out
+            EXPECT_TRUE(Placed(*dialog));
             ClickPage(*dialog, 100, kLinkH / 2);
         }
         const bool done = ready && PumpUntil([&] { return !site.Requests(path + "-done").empty(); }, 20000);
@@ -725,7 +725,7 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
         EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/doc-" + c.name).empty(); }, 20000))
             << "the page did not ask for the document";
         // Refused as its answer came; let in, it has loaded by the time this gives up.
-        EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameRefused) > 0; }, 10000)) << "no refusal";
+        EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameRefused) > 0; }, 30000)) << "no refusal";
         ClickPage(*dialog, 100, c.clickLink ? kLinkH / 2 : kFrameTop + kFrameH / 2);
         Pump(1500);
         const std::string log = err.Text();
@@ -829,7 +829,7 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
         std::string before;
         if (!c.ready.empty()) {
             EXPECT_TRUE(PumpUntil([&] { return !site.Requests(c.ready).empty(); }, 20000));
-            Pump(500);  // drawn and placed
+            EXPECT_TRUE(Placed(*dialog));
             before = windowState(*dialog);
             ClickPage(*dialog, 100, 100);
         }

@@ -219,6 +219,15 @@ inline void Pump(int ms)
     PumpUntil([] { return false; }, ms);
 }
 
+// The dialog's page has loaded and its loading picture is gone, then a moment
+// for the toolkit to place and draw it: where a click on it lands.
+inline bool Placed(wuiWebDlg& dialog)
+{
+    const bool shown = PumpUntil([&] { return !dialog.GetBrowser()->IsLoadingShown(); }, 20000);
+    Pump(500);
+    return shown;
+}
+
 // The player's click at a point of a dialog's page.
 inline void ClickPage(wuiWebDlg& dialog, int x, int y)
 {
