@@ -99,6 +99,22 @@ Step UntilLoggedTimes(const std::string& text, int count, int seconds)
             "' \"$DIR/log\")\" -ge " + std::to_string(count) + " ] && break; sleep 0.1; done"};
 }
 
+// A part of the view (x, y, w, h) as it looks now, kept under a name.
+Step Mark(const std::string& name, int x, int y, int w, int h)
+{
+    return {"import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(kLeft + x) +
+            "+" + std::to_string(kTop + y) + " +repage \"$DIR/" + name + ".mark.png\""};
+}
+// Until that part looks other than it did when marked, for at most the given
+// seconds: what the client has drawn, however long its frames take.
+Step UntilChanged(const std::string& name, int x, int y, int w, int h, int seconds)
+{
+    const std::string now = "\"$DIR/" + name + ".now.mark.png\"";
+    return {"for i in $(seq 1 " + std::to_string(seconds * 5) + "); do " + Mark(name + ".now", x, y, w, h).line +
+            "; [ \"$(compare -metric AE \"$DIR/" + name + ".mark.png\" " + now +
+            " null: 2>&1)\" != 0 ] && break; sleep 0.2; done"};
+}
+
 // How the stand-in is started and greets the client, as the run command does.
 struct Table {
     std::string options;  // lobby_standin options
@@ -295,7 +311,8 @@ TEST_F(TableScenario, AClickFiresAndTheWheelAndButtonsChangeTheBetWithinTheTable
     Play(table,
          {
              // Straight above the own cannon: the barrel points up (angle 0).
-             Point(kCannonX, kCannonY - 250), Wait(0.3), Click(1), Wait(0.6), Shot("fired.png"),
+             Point(kCannonX, kCannonY - 250), Wait(0.3), Mark("gold", kGoldX, kGoldTop, 100, 20), Click(1),
+             UntilChanged("gold", kGoldX, kGoldTop, 100, 20, 60), Wait(0.3), Shot("fired.png"),
              // Wheel up from 10: 20, then 30, the table's highest; one more asks nothing.
              Click(4), Wait(0.8), Click(4), Wait(0.8), Click(4), Wait(0.8),
              // The seat's minus button, then the wheel down to 1, the lowest, and no step below.
@@ -574,8 +591,9 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     Play(table,
          {
              // Unlock: the panel's tab, then its click area; the reward's coins fly for about two seconds.
-             ClickAt(kUnlockTabX, kUnlockY), Wait(0.7), ClickAt(kUnlockAreaX, kUnlockY),
-             UntilLogged("request game sub=10 ", 60), Wait(3),
+             ClickAt(kUnlockTabX, kUnlockY), Wait(0.7), Mark("gold", kGoldX, kGoldTop, 100, 20),
+             ClickAt(kUnlockAreaX, kUnlockY), UntilLogged("request game sub=10 ", 60),
+             UntilChanged("gold", kGoldX, kGoldTop, 100, 20, 60), Wait(0.5),
              Shot("unlocked.png"),
              // Automatic fire (A) for a second, aimed straight up, then off again.
              Point(kCannonX, 300), Key("a"), Wait(1), Shot("auto.png"), Key("a"), Wait(1), Shot("autooff.png"),

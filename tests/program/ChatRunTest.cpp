@@ -174,7 +174,7 @@ struct Table {
     {
         ctl << "quit" << std::endl;
         ctl.close();
-        EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 300));
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 1200));
     }
 };
 

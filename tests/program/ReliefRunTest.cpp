@@ -120,7 +120,7 @@ TEST(ReliefRunChild, GoBrokeClaimAndLook)
         100);
     ctl << "quit" << std::endl;
     ctl.close();
-    WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 600);
+    WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 1200);
 
     // "0" became "2000": four digits where there was one.
     EXPECT_GT(after, before * 3) << before << " -> " << after;

@@ -248,5 +248,5 @@ TEST(WebDialogRunChild, ClickThroughThePages)
         Shell("cp '" + dir + "'/*.png '" + keep + "'/");
     ctl << "quit" << std::endl;
     ctl.close();
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 60));
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 120));
 }

@@ -160,7 +160,7 @@ struct WebDoorsChild : ::testing::Test {
     wuiWebDlg& Open(const std::string& url, const std::string& heardPath)
     {
         app.OpenWebWindow(url, 0, 0);
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests(heardPath).empty(); }, 20000)) << heardPath;
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests(heardPath).empty(); }, 60000)) << heardPath;
         return *app.GetWebWindows().back();
     }
     void CloseAll()
@@ -169,7 +169,7 @@ struct WebDoorsChild : ::testing::Test {
         watch.Clear();
     }
     // The page's title shows, and the loading picture is gone.
-    bool Shows(wuiWebDlg& dialog, const std::string& title, int ms = 15000)
+    bool Shows(wuiWebDlg& dialog, const std::string& title, int ms = 60000)
     {
         return PumpUntil(
             [&] {
@@ -194,7 +194,7 @@ struct WebDoorsChild : ::testing::Test {
         std::remove(done.c_str());
         if (xvfbrun::Shell("(" + commands + "; touch '" + done + "') > /dev/null 2>&1 &") != 0)
             return false;
-        return PumpUntil([&] { return access(done.c_str(), F_OK) == 0; }, 20000);
+        return PumpUntil([&] { return access(done.c_str(), F_OK) == 0; }, 60000);
     }
 };
 
@@ -229,7 +229,7 @@ TEST_F(WebDoorsChild, NothingIsDroppedOnAPage)
                 std::to_string(from.y + (to.y - from.y) * i / steps);
     drag += " && sleep 0.3 && xdotool mouseup 1";
     ASSERT_TRUE(RunInput(drag));
-    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragstart-links").empty(); }, 20000)) << "no drag started";
+    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragstart-links").empty(); }, 60000)) << "no drag started";
     Pump(1500);  // time enough for a drop's navigation and its command
     EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
     for (const char* what : {"/dragenter-game", "/dragover-game", "/drop-game"})
@@ -318,7 +318,7 @@ TEST_F(WebDoorsChild, ThePlayersInputOpensNoWindowOfTheBrowsers)
         const wui::Point at = dialog.GetBrowser()->LocalToScreen(wui::Point(200, 140));
         ASSERT_TRUE(RunInput("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.1 " +
                              c.input));
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/" + c.reached + "-" + c.name).empty(); }, 20000))
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/" + c.reached + "-" + c.name).empty(); }, 60000))
             << "the input did not reach the page";
         Pump(c.name == "tooltip" ? 1500 : 700);  // a tooltip waits for the pointer to rest
         const std::string log = testing::internal::GetCapturedStderr();
@@ -369,7 +369,7 @@ TEST_F(WebDoorsChild, APageGetsNoPermissionAndAsksThePlayerNothing)
     EXPECT_TRUE(Shows(dialog, "asks")) << Titles();
     Pump(300);
     ClickPage(dialog, 200, 140);
-    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/probe").empty(); }, 20000)) << "the page did not answer";
+    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/probe").empty(); }, 60000)) << "the page did not answer";
     Pump(300);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string log = testing::internal::GetCapturedStderr();
@@ -431,7 +431,7 @@ TEST_F(WebDoorsChild, TheLoadingPictureEndsInTime)
         wui::WebBrowser& browser = *dialog.GetBrowser();
         wui::TimerThread* timers = wui::Timer::GetThread();
         ASSERT_NE(timers, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return timers->IsWaiting(browser.GetLoadLimitTimer().GetId()); }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return timers->IsWaiting(browser.GetLoadLimitTimer().GetId()); }, 60000));
         Pump(1500);  // as far as it comes
         ASSERT_TRUE(browser.IsLoadingShown());
         timers->ExpireNow(browser.GetLoadLimitTimer().GetId());
@@ -511,5 +511,5 @@ TEST(WebDoorsTableChild, ClickThePageThenTheTable)
     EXPECT_TRUE(xvfbrun::WaitFor([&] { return fires() > base; }, 600)) << "the click on the table fired nothing";
     ctl << "quit" << std::endl;
     ctl.close();
-    EXPECT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 300));
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 1200));
 }

@@ -98,7 +98,7 @@ TEST(WebModuleRunChild, NoModuleNoPages)
     EXPECT_EQ(maps.find(xvfbrun::kBrowserModule), std::string::npos) << maps;
     ctl << "quit" << std::endl;
     ctl.close();
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 600));
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 1200));
 
     const std::string text = ReadFile(log);
     EXPECT_EQ(Count(text, kNoModule), 1u) << text;

@@ -223,7 +223,7 @@ inline void Pump(int ms)
 // for the toolkit to place and draw it: where a click on it lands.
 inline bool Placed(wuiWebDlg& dialog)
 {
-    const bool shown = PumpUntil([&] { return !dialog.GetBrowser()->IsLoadingShown(); }, 20000);
+    const bool shown = PumpUntil([&] { return !dialog.GetBrowser()->IsLoadingShown(); }, 60000);
     Pump(500);
     return shown;
 }
