@@ -317,8 +317,8 @@ TEST_F(TableScenario, AClickFiresAndTheWheelAndButtonsChangeTheBetWithinTheTable
              Click(4), Wait(0.8), Click(4), Wait(0.8), Click(4), Wait(0.8),
              // The seat's minus button, then the wheel down to 1, the lowest, and no step below.
              ClickAt(320, 688), Wait(0.8), Click(5), Wait(0.8), Click(5), Wait(0.8), Click(5), Wait(0.8),
-             // The plus button steps back up.
-             ClickAt(476, 688), Wait(0.8),
+             // The plus button steps back up: the sixth bet request.
+             ClickAt(476, 688), UntilLoggedTimes("request game sub=2 ", 6, 60),
          },
          run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
@@ -522,7 +522,7 @@ TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlay
              UntilLoggedTimes("request game sub=4 ", 2, 60), Lobby("game catch 100"),
              UntilLogged("request game sub=5 body=00000000", 60), Wait(0.3),
              // The title bar's close button leaves the table.
-             ClickAt(kCloseX, kCloseY), Wait(3),
+             ClickAt(kCloseX, kCloseY), UntilLogged("client-exit", 60),
          },
          run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
@@ -612,7 +612,7 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
              Lobby("chat 2002 hello there"), Wait(0.5), Shot("chat.png"), ClickAt(kChatButtonX, kChatButtonY),
              Wait(1.5), {"xdotool mousemove " + std::to_string(kChatEditX) + " " + std::to_string(kChatEditY) +
                          " click 1"},
-             Wait(0.5), Type("hello"), Wait(0.3), {"xdotool key Return"}, Wait(1),
+             Wait(0.5), Type("hello"), Wait(0.3), {"xdotool key Return"}, UntilLogged("request chat ", 60),
          },
          run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;

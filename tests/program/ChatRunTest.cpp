@@ -513,19 +513,29 @@ TEST_F(ChatUnderWm, ChatButtonThenTypeAndEnter)
 TEST_F(ChatUnderWm, ClickTheTableThenTheChatButton)
 {
     Table& t = *table;
+    ASSERT_EQ(Shell("xdotool search --onlyvisible --name ReefTable | head -1 > '" + t.dir + "/win'"), 0);
+    std::string win = ReadFile(t.dir + "/win");
+    win.erase(win.find_last_not_of(" \n") + 1);
+    ASSERT_FALSE(win.empty()) << "no table window";
+    // Whether the table's window has the keyboard, once the desktop says so.
+    auto tableHasKeys = [&](bool has) {
+        return WaitFor(
+            [&] { return (Shell("test \"$(xdotool getwindowfocus)\" = '" + win + "'") == 0) == has; }, 300);
+    };
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
     ASSERT_TRUE(t.ChatShows("opened")) << "the chat window did not open";
     ASSERT_NO_FATAL_FAILURE(t.ClickEdit());
-    sleep(1);
+    ASSERT_TRUE(tableHasKeys(false)) << "the chat window did not take the keyboard";
 
     // A click on the table, away from the chat window: the table takes it and the chat stays on top.
     ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
+    ASSERT_TRUE(tableHasKeys(true)) << "the table did not take the click";
     sleep(1);
     EXPECT_TRUE(t.ChatShows("after-table-click")) << "the table covered the chat window";
 
     // The chat button brings the chat window the keyboard: typed text reaches the lobby as chat.
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
-    sleep(1);
+    EXPECT_TRUE(tableHasKeys(false)) << "the chat button did not hand the chat window the keyboard";
     EXPECT_TRUE(t.ChatShows("after-chat-button"));
     ASSERT_EQ(Shell("xdotool type --delay 100 'owned1' && xdotool key Return"), 0);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(t.log).find("text=owned1") != std::string::npos; }, 600))
