@@ -596,7 +596,10 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
              UntilChanged("gold", kGoldX, kGoldTop, 100, 20, 60), Wait(0.5),
              Shot("unlocked.png"),
              // Automatic fire (A) for a second, aimed straight up, then off again.
-             Point(kCannonX, 300), Key("a"), Wait(1), Shot("auto.png"), Key("a"), Wait(1), Shot("autooff.png"),
+             // The button's colour turning is the client taking each A: no shot follows the second.
+             Point(kCannonX, 300), Mark("auto", 540, 670, 20, 20), Key("a"), UntilChanged("auto", 540, 670, 20, 20, 60),
+             Wait(1), Shot("auto.png"), Mark("auto", 540, 670, 20, 20), Key("a"),
+             UntilChanged("auto", 540, 670, 20, 20, 60), Wait(1), Shot("autooff.png"),
              // The lottery: points for the lowest grade, the panel's click area opens the
              // dialog, its button the boxes; a box draws the prize of slot 4 (2000 gold).
              Lobby("game lottery 5000 5"), Lobby("game prize 4"), Wait(0.4), ClickAt(kLotteryAreaX, kLotteryAreaY),

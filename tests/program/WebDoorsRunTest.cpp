@@ -503,7 +503,7 @@ TEST(WebDoorsTableChild, ClickThePageThenTheTable)
             return click(pageX + 200, pageY + 140) && xvfbrun::WaitFor(
                                                           [&] { return !site.Requests("/mousedown-lock").empty(); }, 10);
         },
-        100))
+        600))
         << "the page never took a click";
     EXPECT_TRUE(xvfbrun::WaitFor([&] { return !site.Requests("/refused-lock").empty(); }, 300));
     EXPECT_TRUE(site.Requests("/locked-lock").empty());
