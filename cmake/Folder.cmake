@@ -52,7 +52,9 @@ function(tc_test name)
     "/usr/bin/env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;TC_SOURCE_DIR=${CMAKE_SOURCE_DIR};TC_BINARY_DIR=${CMAKE_BINARY_DIR}")
   tc_precompile(${name} <gtest/gtest.h> <gmock/gmock.h> <boost/signals2/signal.hpp>
     <algorithm> <functional> <map> <memory> <string> <vector>)
-  set(_args DISCOVERY_MODE PRE_TEST)
+  # Listing the cases runs the (sanitized) executable when ctest starts: on a
+  # loaded core that takes more than the default 5 s, and ctest then runs none.
+  set(_args DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
   if(ARG_APART)
     list(APPEND _args TEST_FILTER "-${ARG_APART}")
   endif()
@@ -66,7 +68,7 @@ endfunction()
 # The cases of test executable <name> that the filter picks, with these
 # test properties (tc_test's APART leaves them out of its own).
 function(tc_test_cases name filter)
-  set(_args DISCOVERY_MODE PRE_TEST TEST_FILTER "${filter}")
+  set(_args DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120 TEST_FILTER "${filter}")
   if(ARGN)
     list(APPEND _args PROPERTIES ${ARGN})
   endif()

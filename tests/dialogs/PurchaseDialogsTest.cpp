@@ -15,9 +15,12 @@
 #include "ui/ImageButton.h"
 #include "ui/NumberComponent.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 using popups_test::PopupFixture;
 
@@ -42,18 +45,16 @@ struct FakeOpener {
         setenv("TC_SHELL_OPENER", script.c_str(), 1);
     }
     ~FakeOpener() { unsetenv("TC_SHELL_OPENER"); }
-    // The opener is not waited for: give it a moment to write, until its
-    // output stops growing.
-    std::vector<std::string> Opened() const {
+    // The openers are not waited for and run side by side: read until
+    // `count` lines are there (bounded: a hang guard, not a speed check).
+    std::vector<std::string> Opened(size_t count) const {
         std::vector<std::string> lines;
-        size_t seen = 0;
-        for (int i = 0; i < 30; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        for (int i = 0; i < 3000; ++i) {
             lines.clear();
             std::ifstream in(log);
             for (std::string line; std::getline(in, line);) lines.push_back(line);
-            if (!lines.empty() && lines.size() == seen) break;
-            seen = lines.size();
+            if (lines.size() >= count) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
         return lines;
     }
@@ -201,17 +202,17 @@ TEST_F(PaymentDialogsTest, FirstRechargeAndGiftPackOpenThePaymentPageThenHide) {
     ImageButton::get_named_item(gift, "btn_buy")->func_clicked.invoke();
     EXPECT_FALSE(first->is_visible());
     EXPECT_FALSE(gift->is_visible());
-    EXPECT_EQ(opener.Opened(), (std::vector<std::string>{url, url})) << "one argument each, the whole address";
+    EXPECT_EQ(opener.Opened(2), (std::vector<std::string>{url, url})) << "one argument each, the whole address";
 
     gift->set_visible(true);
     ImageButton::get_named_item(gift, "btn_close")->func_clicked.invoke();
     EXPECT_FALSE(gift->is_visible());
-    EXPECT_EQ(opener.Opened().size(), 2u);
+    EXPECT_EQ(opener.Opened(2).size(), 2u);
 }
 
 TEST_F(PaymentDialogsTest, TheRechargePageOfTheConfigurationOpensAsItStands) {
     ASSERT_TRUE(OpenRechargePage());
-    EXPECT_EQ(opener.Opened(),
+    EXPECT_EQ(opener.Opened(1),
               std::vector<std::string>{GetGlobalSettings().GetConfigString("RechargeUrl")});
 }
 
@@ -244,7 +245,11 @@ TEST(RechargePage, OnlyWebAddressesReachTheOpener) {
         if (c.opens)
             expected.push_back(c.url);
     }
-    EXPECT_EQ(opener.Opened(), expected);
+    // The openers run side by side: in either order.
+    std::vector<std::string> opened = opener.Opened(expected.size());
+    std::sort(opened.begin(), opened.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(opened, expected);
     GetGlobalSettings().ParseCommandLine({popups_test::ProgramFolder() + "tableclient"}, popups_test::ProgramFolder() + "tableclient");
 }
 

@@ -92,6 +92,29 @@ Step UntilLogged(const std::string& text, int seconds, int times = 1)
             "' \"$DIR/log\")\" -ge " + std::to_string(times) + " ] && break; sleep 0.1; done"};
 }
 
+// Until the stand-in's log has at least `count` lines that start with the text.
+Step UntilLoggedTimes(const std::string& text, int count, int seconds)
+{
+    return {"for i in $(seq 1 " + std::to_string(seconds * 10) + "); do [ \"$(grep -c '^" + text +
+            "' \"$DIR/log\")\" -ge " + std::to_string(count) + " ] && break; sleep 0.1; done"};
+}
+
+// A part of the view (x, y, w, h) as it looks now, kept under a name.
+Step Mark(const std::string& name, int x, int y, int w, int h)
+{
+    return {"import -window root -crop " + std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(kLeft + x) +
+            "+" + std::to_string(kTop + y) + " +repage \"$DIR/" + name + ".mark.png\""};
+}
+// Until that part looks other than it did when marked, for at most the given
+// seconds: what the client has drawn, however long its frames take.
+Step UntilChanged(const std::string& name, int x, int y, int w, int h, int seconds)
+{
+    const std::string now = "\"$DIR/" + name + ".now.mark.png\"";
+    return {"for i in $(seq 1 " + std::to_string(seconds * 5) + "); do " + Mark(name + ".now", x, y, w, h).line +
+            "; [ \"$(compare -metric AE \"$DIR/" + name + ".mark.png\" " + now +
+            " null: 2>&1)\" != 0 ] && break; sleep 0.2; done"};
+}
+
 // How the stand-in is started and greets the client, as the run command does.
 struct Table {
     std::string options;  // lobby_standin options
@@ -167,11 +190,11 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run)
         "\"$LOBBY\" --verbose " + table.options + " --run \"$CLIENT\" < \"$DIR/ctl\" > \"$DIR/log\" 2>&1 &\n"
         "LOBBY_PID=$!\n"
         "exec 3> \"$DIR/ctl\"\n"
-        "for i in $(seq 1 600); do grep -q '^connected' \"$DIR/log\" && break; sleep 0.1; done\n";
+        "for i in $(seq 1 1200); do grep -q '^connected' \"$DIR/log\" && break; sleep 0.1; done\n";
     for (const std::string& line : table.greeting)
         script += "echo '" + line + "' >&3\n";
     script +=
-        "for i in $(seq 1 600); do grep -q first_frame: \"$DIR/log\" && break; sleep 0.1; done\n"
+        "for i in $(seq 1 1200); do grep -q first_frame: \"$DIR/log\" && break; sleep 0.1; done\n"
         "WIN=$(xdotool search --onlyvisible --name ReefTable | head -1)\n"
         "sleep " + std::to_string(table.settle) + "\n";
     for (const Step& s : steps)
@@ -288,13 +311,14 @@ TEST_F(TableScenario, AClickFiresAndTheWheelAndButtonsChangeTheBetWithinTheTable
     Play(table,
          {
              // Straight above the own cannon: the barrel points up (angle 0).
-             Point(kCannonX, kCannonY - 250), Wait(0.3), Click(1), Wait(0.6), Shot("fired.png"),
+             Point(kCannonX, kCannonY - 250), Wait(0.3), Mark("gold", kGoldX, kGoldTop, 100, 20), Click(1),
+             UntilChanged("gold", kGoldX, kGoldTop, 100, 20, 60), Wait(0.3), Shot("fired.png"),
              // Wheel up from 10: 20, then 30, the table's highest; one more asks nothing.
              Click(4), Wait(0.8), Click(4), Wait(0.8), Click(4), Wait(0.8),
              // The seat's minus button, then the wheel down to 1, the lowest, and no step below.
              ClickAt(320, 688), Wait(0.8), Click(5), Wait(0.8), Click(5), Wait(0.8), Click(5), Wait(0.8),
-             // The plus button steps back up.
-             ClickAt(476, 688), Wait(0.8),
+             // The plus button steps back up: the sixth bet request.
+             ClickAt(476, 688), UntilLoggedTimes("request game sub=2 ", 6, 60),
          },
          run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
@@ -327,14 +351,24 @@ TEST_F(TableScenario, EveryClickAfterAMoveAndEverySpaceAfterAFocusChangeFires)
     Table table;
     PlayRun run;
     std::vector<Step> steps;
-    for (int i = 0; i < 10; ++i) {
+    // A press is judged when the client takes it, and one taken within the
+    // cannon's cool-down of the last shot is refused by design: each press
+    // waits for the shot before it and keeps two cool-downs from it, so a
+    // slow frame cannot hand two of them over at once.
+    int shots = 0;
+    auto afterLastShot = [&] {
+        steps.push_back(UntilLoggedTimes("request game sub=3 ", shots, 60));
+        steps.push_back(Wait(0.4));
+    };
+    for (int i = 0; i < 10; ++i, ++shots) {
+        afterLastShot();
         steps.push_back(ClickOnArrival(300 + 40 * i, 300 - 10 * (i % 3), i % 2 == 1));
-        steps.push_back(Wait(0.5));
     }
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 10; ++i, ++shots) {
+        afterLastShot();
         steps.push_back(KeyAfterFocusChange("space"));
-        steps.push_back(Wait(0.5));
     }
+    afterLastShot();
     steps.push_back(Wait(1));
     Play(table, steps, run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
@@ -376,7 +410,7 @@ TEST_F(TableScenario, InAFrozenSecondTheFirstClickFiresAtItsOwnAngleAndTheRestAr
     for (const Step& s : Stalled(clicks))
         steps.push_back(s);
     // The first shot, and a while for any that should not come.
-    steps.push_back(UntilLogged("request game sub=3 body=01000000", 10));
+    steps.push_back(UntilLogged("request game sub=3 body=01000000", 60));
     steps.push_back(Wait(1.5));
     Play(table, steps, run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
@@ -399,7 +433,7 @@ TEST_F(TableScenario, ASecondClickWithinTheCoolDownOfAStalledFrameIsRefused)
     std::vector<Step> steps{Point(640, 450), Wait(0.5)};
     for (const Step& s : Stalled(clicks))
         steps.push_back(s);
-    steps.push_back(UntilLogged("request game sub=3 body=01000000", 10));
+    steps.push_back(UntilLogged("request game sub=3 body=01000000", 60));
     steps.push_back(Wait(1.5));
     Play(table, steps, run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
@@ -417,7 +451,7 @@ Step BoxHelpers()
 }
 Step UntilBox(bool shown)
 {
-    return {"for i in $(seq 1 100); do [ " + std::string(shown ? "-n" : "-z") +
+    return {"for i in $(seq 1 600); do [ " + std::string(shown ? "-n" : "-z") +
             " \"$(boxes)\" ] && break; sleep 0.1; done"};
 }
 // Enter on the box: its first button, Yes.
@@ -461,7 +495,7 @@ TEST_F(TableScenario, ClicksWhileTheVersionBoxIsUpDoNotReopenIt)
              Key("space"),
              AnswerBox(), UntilBox(false),
              // Wheel up from 10 to 20: the bet request is the table's answer.
-             Click(4), UntilLogged("request game sub=2 ", 10), CountBoxes("after"), Shot("after.png"),
+             Click(4), UntilLogged("request game sub=2 ", 60), CountBoxes("after"), Shot("after.png"),
              // Answered Yes, the next click asks again; answered No by a click, too.
              ClickAt(500, 300), UntilBox(true), CountBoxes("after yes"), ClickNo(), UntilBox(false),
              ClickAt(520, 300), UntilBox(true), CountBoxes("after no"),
@@ -475,7 +509,7 @@ TEST_F(TableScenario, ClicksWhileTheVersionBoxIsUpDoNotReopenIt)
              {"kill -CONT \"$CLIENT_PID\""},
              UntilBox(true), CountBoxes("held"), AnswerBox(), UntilBox(false),
              // Wheel up from 20 to 30: the table's answer.
-             Click(4), UntilLogged("request game sub=2 ", 10, 2), CountBoxes("after held"),
+             Click(4), UntilLogged("request game sub=2 ", 60, 2), CountBoxes("after held"),
              AnswerEveryBox(),
          },
          run);
@@ -507,13 +541,16 @@ TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlay
          {
              // A big fish right above the own cannon: one click hits it, and the server catches it.
              Lobby(std::string("game fishat ") + kBigFish + " 400 300"), Wait(0.5), Shot("fish.png"),
-             Point(kCannonX, 300), Click(1), UntilLogged("request game sub=4 ", 10), Wait(0.3), Shot("coins.png"),
+             Point(kCannonX, 300), Click(1), UntilLogged("request game sub=4 ", 60), Wait(0.3), Shot("coins.png"),
              Wait(2.5), Shot("caught.png"),
              // Another one, which survives its hits for now; the lock item (E) locks it.
              Lobby("game catch 0"), Lobby(std::string("game fishat ") + kBigFish + " 400 200"), Wait(0.3),
-             Key("e"), Wait(0.8), Shot("locked.png"), Lobby("game catch 100"), Wait(1.2),
+             Key("e"), UntilLogged("request game sub=5 body=02000000", 60), Wait(0.8), Shot("locked.png"),
+             // A hit it survives, then it is caught: the lock lets go.
+             UntilLoggedTimes("request game sub=4 ", 2, 60), Lobby("game catch 100"),
+             UntilLogged("request game sub=5 body=00000000", 60), Wait(0.3),
              // The title bar's close button leaves the table.
-             ClickAt(kCloseX, kCloseY), Wait(3),
+             ClickAt(kCloseX, kCloseY), UntilLogged("client-exit", 60),
          },
          run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
@@ -582,11 +619,15 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     Play(table,
          {
              // Unlock: the panel's tab, then its click area; the reward's coins fly for about two seconds.
-             ClickAt(kUnlockTabX, kUnlockY), Wait(0.7), ClickAt(kUnlockAreaX, kUnlockY),
-             UntilLogged("request game sub=10 ", 10), Wait(3),
+             ClickAt(kUnlockTabX, kUnlockY), Wait(0.7), Mark("gold", kGoldX, kGoldTop, 100, 20),
+             ClickAt(kUnlockAreaX, kUnlockY), UntilLogged("request game sub=10 ", 60),
+             UntilChanged("gold", kGoldX, kGoldTop, 100, 20, 60), Wait(0.5),
              Shot("unlocked.png"),
              // Automatic fire (A) for a second, aimed straight up, then off again.
-             Point(kCannonX, 300), Key("a"), Wait(1), Shot("auto.png"), Key("a"), Wait(1), Shot("autooff.png"),
+             // The button's colour turning is the client taking each A: no shot follows the second.
+             Point(kCannonX, 300), Mark("auto", 540, 670, 20, 20), Key("a"), UntilChanged("auto", 540, 670, 20, 20, 60),
+             Wait(1), Shot("auto.png"), Mark("auto", 540, 670, 20, 20), Key("a"),
+             UntilChanged("auto", 540, 670, 20, 20, 60), Wait(1), Shot("autooff.png"),
              // The lottery: points for the lowest grade, the panel's click area opens the
              // dialog, its button the boxes; a box draws the prize of slot 4 (2000 gold).
              Lobby("game lottery 5000 5"), Lobby("game prize 4"), Wait(0.4), ClickAt(kLotteryAreaX, kLotteryAreaY),
@@ -602,7 +643,7 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
              Lobby("chat 2002 hello there"), Wait(0.5), Shot("chat.png"), ClickAt(kChatButtonX, kChatButtonY),
              Wait(1.5), {"xdotool mousemove " + std::to_string(kChatEditX) + " " + std::to_string(kChatEditY) +
                          " click 1"},
-             Wait(0.5), Type("hello"), Wait(0.3), {"xdotool key Return"}, Wait(1),
+             Wait(0.5), Type("hello"), Wait(0.3), {"xdotool key Return"}, UntilLogged("request chat ", 60),
          },
          run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;

@@ -134,7 +134,10 @@ struct Table {
             << ReadFile(log);
         for (const std::string& line : greeting)
             ctl << line << std::endl;
-        ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 100))
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 600))
+            << ReadFile(log);
+        // Seated at the table: the game names its options to the room.
+        ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600))
             << ReadFile(log);
         sleep(1);
     }
@@ -155,7 +158,7 @@ struct Table {
                 Shot shot(path);
                 return shot.Ok() && shot.IsChatBack(chatX + 200, chatY + 140);
             },
-            30);
+            300);
     }
     void ClickEdit() { Click(chatX + kEditX + kEditW / 2, chatY + kEditY + kEditH / 2); }
     // Openbox, and only once it manages the screen.
@@ -163,7 +166,7 @@ struct Table {
     {
         ASSERT_EQ(Shell("(openbox --sm-disable > '" + dir + "/wm.log' 2>&1 & echo $! > '" + dir + "/wm.pid')"), 0);
         ASSERT_TRUE(WaitFor(
-            [] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; }, 100))
+            [] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; }, 600))
             << "openbox did not start";
     }
     void StopWindowManager() { Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null"); }
@@ -171,7 +174,7 @@ struct Table {
     {
         ctl << "quit" << std::endl;
         ctl.close();
-        EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 300));
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 1200));
     }
 };
 
@@ -203,7 +206,7 @@ TEST(ChatRunChild, TypeSendAndLook)
     // further right in the edit. xdotool maps a Chinese character to a spare key
     // and takes the mapping back after the key; on a busy machine the window can
     // read the key after that and lose the character, so one that has not shown
-    // after three seconds is typed again.
+    // after fifteen seconds (lost, not slow) is typed again.
     const std::string probe = dir + "/probe.png";
     auto textEnd = [&] {
         if (!xvfbrun::TakeScreenshot(probe))
@@ -224,7 +227,7 @@ TEST(ChatRunChild, TypeSendAndLook)
                     end = now;
                     return true;
                 },
-                30);
+                150);
         }
         ASSERT_TRUE(shown) << part << " never showed in the edit";
     }
@@ -232,7 +235,7 @@ TEST(ChatRunChild, TypeSendAndLook)
     const std::string typed = dir + "/typed.png";
     ASSERT_TRUE(xvfbrun::TakeScreenshot(typed));
     ASSERT_EQ(Shell("xdotool key Return"), 0);
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("chat length=") != std::string::npos; }, 100))
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("chat length=") != std::string::npos; }, 600))
         << ReadFile(log);
     sleep(1);
     const std::string sent = dir + "/sent.png";
@@ -296,7 +299,7 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
     win.erase(win.find_last_not_of(" \n") + 1);
     ASSERT_FALSE(win.empty()) << "no table window";
     auto elsewhere = [&] {
-        return WaitFor([&] { return Shell("test \"$(xdotool getwindowfocus)\" != '" + win + "'") == 0; }, 50);
+        return WaitFor([&] { return Shell("test \"$(xdotool getwindowfocus)\" != '" + win + "'") == 0; }, 300);
     };
 
     // The table has the keyboard: a click fires once the own cannon is in play.
@@ -323,7 +326,7 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
         const std::string move = "xdotool mousemove " + std::to_string(p.first) + " " + std::to_string(p.second);
         ASSERT_EQ(Shell(clicks % 2 ? move + " sleep 0.3 click 1" : move + " click 1"), 0);
         ++clicks;
-        EXPECT_TRUE(WaitFor([&] { return fires() >= base + clicks; }, 100))
+        EXPECT_TRUE(WaitFor([&] { return fires() >= base + clicks; }, 600))
             << "click " << clicks << " on the table after " << after << " fired nothing";
         lastShot = std::chrono::steady_clock::now();
     };
@@ -458,7 +461,7 @@ TEST_F(ChatUnderWm, ChatButtonThenTypeAndEnter)
                 Shot shot(path);
                 return shot.Ok() && !shot.IsChatBack(t.chatX + 200, t.chatY + 140);
             },
-            30);
+            300);
     };
     // Opens the chat window with its button, waits for the desktop to give it
     // the keyboard (a player looks before typing), then types and sends a line.
@@ -466,10 +469,10 @@ TEST_F(ChatUnderWm, ChatButtonThenTypeAndEnter)
         ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
         ASSERT_TRUE(t.ChatShows(line + "-open")) << line << ": the chat window did not open";
         EXPECT_TRUE(
-            WaitFor([&] { return Shell("test \"$(xdotool getwindowfocus)\" != '" + win + "'") == 0; }, 30))
+            WaitFor([&] { return Shell("test \"$(xdotool getwindowfocus)\" != '" + win + "'") == 0; }, 300))
             << line << ": the chat window did not become the active window";
         ASSERT_EQ(Shell("xdotool type --delay 80 '" + line + "' && xdotool key Return"), 0);
-        EXPECT_TRUE(WaitFor([&] { return sentLine(line); }, 100)) << line << " never reached the lobby; it got:\n"
+        EXPECT_TRUE(WaitFor([&] { return sentLine(line); }, 600)) << line << " never reached the lobby; it got:\n"
                                                                   << chats();
         EXPECT_TRUE(chatGone(line + "-sent")) << line << ": the chat window stayed after sending";
     };
@@ -490,7 +493,7 @@ TEST_F(ChatUnderWm, ChatButtonThenTypeAndEnter)
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
     ASSERT_TRUE(t.ChatShows("emoticon-open"));
     ASSERT_NO_FATAL_FAILURE(t.Click(emoticonX, emoticonY));
-    ASSERT_TRUE(WaitFor([&] { return sentLine("emoticon_0"); }, 100)) << chats();
+    ASSERT_TRUE(WaitFor([&] { return sentLine("emoticon_0"); }, 600)) << chats();
     ASSERT_TRUE(chatGone("emoticon-sent"));
     ASSERT_NO_FATAL_FAILURE(openTypeSend("round4"));
     // After the table had the keyboard and took a click.
@@ -510,21 +513,31 @@ TEST_F(ChatUnderWm, ChatButtonThenTypeAndEnter)
 TEST_F(ChatUnderWm, ClickTheTableThenTheChatButton)
 {
     Table& t = *table;
+    ASSERT_EQ(Shell("xdotool search --onlyvisible --name ReefTable | head -1 > '" + t.dir + "/win'"), 0);
+    std::string win = ReadFile(t.dir + "/win");
+    win.erase(win.find_last_not_of(" \n") + 1);
+    ASSERT_FALSE(win.empty()) << "no table window";
+    // Whether the table's window has the keyboard, once the desktop says so.
+    auto tableHasKeys = [&](bool has) {
+        return WaitFor(
+            [&] { return (Shell("test \"$(xdotool getwindowfocus)\" = '" + win + "'") == 0) == has; }, 300);
+    };
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
     ASSERT_TRUE(t.ChatShows("opened")) << "the chat window did not open";
     ASSERT_NO_FATAL_FAILURE(t.ClickEdit());
-    sleep(1);
+    ASSERT_TRUE(tableHasKeys(false)) << "the chat window did not take the keyboard";
 
     // A click on the table, away from the chat window: the table takes it and the chat stays on top.
     ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
+    ASSERT_TRUE(tableHasKeys(true)) << "the table did not take the click";
     sleep(1);
     EXPECT_TRUE(t.ChatShows("after-table-click")) << "the table covered the chat window";
 
     // The chat button brings the chat window the keyboard: typed text reaches the lobby as chat.
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
-    sleep(1);
+    EXPECT_TRUE(tableHasKeys(false)) << "the chat button did not hand the chat window the keyboard";
     EXPECT_TRUE(t.ChatShows("after-chat-button"));
     ASSERT_EQ(Shell("xdotool type --delay 100 'owned1' && xdotool key Return"), 0);
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(t.log).find("text=owned1") != std::string::npos; }, 100))
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(t.log).find("text=owned1") != std::string::npos; }, 600))
         << ReadFile(t.log);
 }

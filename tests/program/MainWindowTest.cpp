@@ -91,10 +91,10 @@ protected:
         if (lobby_)
             lobby_->Stop();
     }
-    // Runs frames until the condition holds (bounded).
+    // Runs frames until the condition holds (bounded: a hang guard, not a speed check).
     bool PumpUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 1000; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             window_->Update(1);
             if (done())
                 return true;
@@ -154,7 +154,7 @@ TEST_F(MainWindowTest, LinksOverThePipeAndBecomesReady)
 
     window_->OnCloseRequest();
     EXPECT_TRUE(app_.IsQuitting());
-    for (int i = 0; i < 400 && !LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); ++i)
+    for (int i = 0; i < 6000 && !LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
 }
@@ -308,7 +308,7 @@ TEST_F(MainWindowTest, LeavingDuringAMatchBreakAsksFirst)
     window_->OnCloseRequest();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(app_.IsQuitting());
-    for (int i = 0; i < 400 && !LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); ++i)
+    for (int i = 0; i < 6000 && !LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
     platform::SetMessageBoxAnswerer(nullptr);

@@ -97,7 +97,7 @@ TEST(ReliefRunChild, GoBrokeClaimAndLook)
     ctl << "user 1001 14=0" << std::endl;
     ctl << "game score 0" << std::endl;
     // One second broke, then the count-down is asked for; it lasts 2 seconds.
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("web GET /api/relief ok") != std::string::npos; }, 200))
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("web GET /api/relief ok") != std::string::npos; }, 600))
         << ReadFile(log);
     sleep(4);
     const std::string broke = dir + "/broke.png";
@@ -105,7 +105,7 @@ TEST(ReliefRunChild, GoBrokeClaimAndLook)
     ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(kLeft + kIconX) + " " + std::to_string(kTop + kIconY) +
                     " click 1"),
               0);
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("web POST /api/relief ok") != std::string::npos; }, 100))
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("web POST /api/relief ok") != std::string::npos; }, 600))
         << ReadFile(log);
     // The credit reaches the table a moment later: look until the number has grown.
     const int before = GoldInk(broke);
@@ -120,7 +120,7 @@ TEST(ReliefRunChild, GoBrokeClaimAndLook)
         100);
     ctl << "quit" << std::endl;
     ctl.close();
-    WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 100);
+    WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 1200);
 
     // "0" became "2000": four digits where there was one.
     EXPECT_GT(after, before * 3) << before << " -> " << after;

@@ -40,7 +40,7 @@ TEST(RunScreenshot, MainWindowIsThereAndDrawn)
         "mkfifo \"$DIR/ctl\"\n"
         "\"$LOBBY\" --verbose --run \"$CLIENT\" < \"$DIR/ctl\" > \"$DIR/log\" 2>&1 &\n"
         "exec 3> \"$DIR/ctl\"\n"
-        "for i in $(seq 1 300); do grep -q first_frame: \"$DIR/log\" && break; sleep 0.1; done\n"
+        "for i in $(seq 1 1200); do grep -q first_frame: \"$DIR/log\" && break; sleep 0.1; done\n"
         "sleep 1\n"
         "import -window root \"$DIR/shot.png\"\n"
         "echo quit >&3\n"

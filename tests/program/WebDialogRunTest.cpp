@@ -141,7 +141,7 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     const std::string client = PlaceClient(dir, webPort);
     ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, "--web " + std::to_string(webPort), client));
     std::ofstream ctl(dir + "/ctl");
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 60))
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 120))
         << ReadFile(log);
     std::smatch port;
     const std::string started = ReadFile(log);
@@ -149,7 +149,7 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     ASSERT_EQ(port[1], std::to_string(webPort));
     // The own player at a table with two others.
     ctl << "welcome 1001 3 0 0 2" << std::endl;
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 10)) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 60)) << ReadFile(log);
     sleep(1);
 
     // The table asks for the task page; the page asks for its size, so the
@@ -186,7 +186,7 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     const std::string notice = dir + "/notice.png";
     EXPECT_TRUE(ShotUntil(
         notice, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kNoticeBack) && s.Is(qx + 188, qy + 25, kHeader); },
-        30))
+        60))
         << "the notice did not open";
     {
         Shot s(notice);
@@ -204,20 +204,20 @@ TEST(WebDialogRunChild, ClickThroughThePages)
                               return s.Is(qx + kPopCloseLink + 15, qy + kLinkTop + kLinkH - 4, kRed) &&
                                      s.Is(qx + kPopCloseLink + 15, qy + kLinkTop + kLinkH + 4, kNoticeBack);
                           },
-                          10))
+                          60))
         << "the notice's close link is cut: " << Shot(whole).At(qx + kPopCloseLink + 15, qy + kLinkTop + kLinkH - 4)
         << " / " << Shot(whole).At(qx + kPopCloseLink + 15, qy + kLinkTop + kLinkH + 4);
 
     // Its close link hides it: the task page shows again where it was.
     Click(qx + kPopCloseLink + kLinkW / 2, qy + kLinkTop + 20);
     const std::string closed = dir + "/notice-closed.png";
-    EXPECT_TRUE(ShotUntil(closed, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kTaskBack); }, 10))
+    EXPECT_TRUE(ShotUntil(closed, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kTaskBack); }, 60))
         << "the notice stayed";
 
     // Any other command goes to the lobby as it came from the page.
     Click(px + kCommandLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("web-command text=vornix://Recharge") != std::string::npos; },
-                        10))
+                        60))
         << ReadFile(log);
 
     // "Vornix://CloseMyself" hides the task dialog.
@@ -225,7 +225,7 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     const std::string gone = dir + "/task-closed.png";
     EXPECT_TRUE(ShotUntil(
         gone, [&](const Shot& s) { return !s.Is(px + 260, py + 120, kTaskBack) && !s.Is(px + 260, py + 25, kHeader); },
-        10))
+        60))
         << "the task dialog stayed";
 
     // Keys typed into the VIP page's field go to the page, which sends them
@@ -234,19 +234,19 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     const std::string vip = dir + "/vip.png";
     ASSERT_TRUE(ShotUntil(
         vip, [&](const Shot& s) { return s.Is(px + 300, py + 100, kVipBack) && s.Is(px + 590, py + 350, kVipBack); },
-        30))
+        60))
         << "the VIP page did not show";
     Click(px + kVipFieldX, py + kVipFieldY);
     sleep(1);
     ASSERT_EQ(Shell("xdotool type --delay 100 25 && xdotool key Return"), 0);
     EXPECT_TRUE(
         WaitFor([&] { return ReadFile(log).find("web-command text=vornix://BuyVip?months=25") != std::string::npos; },
-                10))
+                60))
         << ReadFile(log);
 
     if (const char* keep = std::getenv("WEB_RUN_KEEP"))
         Shell("cp '" + dir + "'/*.png '" + keep + "'/");
     ctl << "quit" << std::endl;
     ctl.close();
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 10));
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 120));
 }

@@ -30,16 +30,15 @@ const char kOurMessage[] = "页面加载失败，请稍后再试。";
 
 bool InChild(const char* flag) { return std::getenv(flag) != nullptr; }
 
-// The parent runs the children's cases under an X server of their own.
-void RunChild(const char* flag, const std::string& filter, int width, int height)
+// The parent runs every case of a child suite under an X server of their own.
+void RunChild(const char* flag, const std::string& suite, int width, int height)
 {
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
     xvfbrun::Child child;
     child.flag = flag;
     child.width = width;
     child.height = height;
-    child.filter = filter;
-    RunPagesChild(child);
+    RunPagesChild(child, suite);
 }
 
 // The windows on the screen that are not our dialogs' (a chooser, a menu, a
@@ -197,13 +196,13 @@ struct WebDoorsChild : ::testing::Test {
         std::remove(done.c_str());
         if (xvfbrun::Shell("(" + commands + "; touch '" + done + "') > /dev/null 2>&1 &") != 0)
             return false;
-        return PumpUntil([&] { return access(done.c_str(), F_OK) == 0; }, 20000);
+        return PumpUntil([&] { return access(done.c_str(), F_OK) == 0; }, 60000);
     }
 };
 
 } // namespace
 
-TEST(WebDoorsRun, PagesReachNothingBeyondTheirDialog) { RunChild(kChildFlag, "WebDoorsChild.*", 1024, 768); }
+TEST(WebDoorsRun, PagesReachNothingBeyondTheirDialog) { RunChild(kChildFlag, "WebDoorsChild", 1024, 768); }
 
 // A command link dragged from a page of elsewhere in a second dialog and
 // dropped on a page of the game: the drag starts, but the game's page gets
@@ -232,7 +231,7 @@ TEST_F(WebDoorsChild, NothingIsDroppedOnAPage)
                 std::to_string(from.y + (to.y - from.y) * i / steps);
     drag += " && sleep 0.3 && xdotool mouseup 1";
     ASSERT_TRUE(RunInput(drag));
-    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragstart-links").empty(); }, 5000)) << "no drag started";
+    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragstart-links").empty(); }, 60000)) << "no drag started";
     Pump(1500);  // time enough for a drop's navigation and its command
     EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
     for (const char* what : {"/dragenter-game", "/dragover-game", "/drop-game"})
@@ -321,7 +320,7 @@ TEST_F(WebDoorsChild, ThePlayersInputOpensNoWindowOfTheBrowsers)
         const wui::Point at = dialog.GetBrowser()->LocalToScreen(wui::Point(200, 140));
         ASSERT_TRUE(RunInput("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.1 " +
                              c.input));
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/" + c.reached + "-" + c.name).empty(); }, 5000))
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/" + c.reached + "-" + c.name).empty(); }, 60000))
             << "the input did not reach the page";
         Pump(c.name == "tooltip" ? 1500 : 700);  // a tooltip waits for the pointer to rest
         const std::string log = testing::internal::GetCapturedStderr();
@@ -373,7 +372,7 @@ TEST_F(WebDoorsChild, APageGetsNoPermissionAndAsksThePlayerNothing)
     EXPECT_TRUE(Shows(dialog, "asks")) << Titles();
     Pump(300);
     ClickPage(dialog, 200, 140);
-    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/probe").empty(); }, 20000)) << "the page did not answer";
+    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/probe").empty(); }, 60000)) << "the page did not answer";
     Pump(300);
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string log = testing::internal::GetCapturedStderr();
@@ -575,7 +574,7 @@ TEST_F(WebDoorsChild, TheLoadingPictureEndsInTime)
         wui::WebBrowser& browser = *dialog.GetBrowser();
         wui::TimerThread* timers = wui::Timer::GetThread();
         ASSERT_NE(timers, nullptr);
-        ASSERT_TRUE(PumpUntil([&] { return timers->IsWaiting(browser.GetLoadLimitTimer().GetId()); }, 20000));
+        ASSERT_TRUE(PumpUntil([&] { return timers->IsWaiting(browser.GetLoadLimitTimer().GetId()); }, 60000));
         Pump(1500);  // as far as it comes
         ASSERT_TRUE(browser.IsLoadingShown());
         timers->ExpireNow(browser.GetLoadLimitTimer().GetId());
@@ -591,7 +590,7 @@ TEST(WebDoorsRun, TheTableKeepsItsClicksAfterAPageAsksForThePointer)
 {
     if (!xvfbrun::Executable(TC_LOBBY_STANDIN) || !xvfbrun::Executable(TC_CLIENT))
         GTEST_SKIP() << "the lobby stand-in or the client is not built";
-    RunChild(kTableChildFlag, "WebDoorsTableChild.*", 1366, 768);
+    RunChild(kTableChildFlag, "WebDoorsTableChild", 1366, 768);
 }
 
 TEST(WebDoorsTableChild, ClickThePageThenTheTable)
@@ -615,7 +614,7 @@ TEST(WebDoorsTableChild, ClickThePageThenTheTable)
         << ReadFile(log);
     for (const char* line : {"welcome 1001 12 0 2 3", "game scene 0", "game enter"})
         ctl << line << std::endl;
-    ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 100))
+    ASSERT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 600))
         << ReadFile(log);
     auto fires = [&] {
         std::istringstream in(ReadFile(log));
@@ -647,13 +646,13 @@ TEST(WebDoorsTableChild, ClickThePageThenTheTable)
             return click(pageX + 200, pageY + 140) && xvfbrun::WaitFor(
                                                           [&] { return !site.Requests("/mousedown-lock").empty(); }, 10);
         },
-        100))
+        600))
         << "the page never took a click";
-    EXPECT_TRUE(xvfbrun::WaitFor([&] { return !site.Requests("/refused-lock").empty(); }, 50));
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return !site.Requests("/refused-lock").empty(); }, 300));
     EXPECT_TRUE(site.Requests("/locked-lock").empty());
     ASSERT_TRUE(click(seaX, seaY + 20));
-    EXPECT_TRUE(xvfbrun::WaitFor([&] { return fires() > base; }, 100)) << "the click on the table fired nothing";
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return fires() > base; }, 600)) << "the click on the table fired nothing";
     ctl << "quit" << std::endl;
     ctl.close();
-    EXPECT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 300));
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 1200));
 }

@@ -142,12 +142,12 @@ struct WebGuardChild : ::testing::Test {
         }
         StderrTap err;
         app.OpenWebWindow(c.page, 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !c.pages->Requests(done).empty(); }, 20000)) << "the page did not click";
+        ASSERT_TRUE(PumpUntil([&] { return !c.pages->Requests(done).empty(); }, 60000)) << "the page did not click";
         const std::string got = c.target.substr(c.target.find('/', 8), c.target.find('?') - c.target.find('/', 8));
         if (!c.arrives.empty())
-            EXPECT_TRUE(PumpUntil([&] { return !c.targets->Requests(got).empty(); }, 10000));
+            EXPECT_TRUE(PumpUntil([&] { return !c.targets->Requests(got).empty(); }, 30000));
         else  // the command is decided here: a dialog it opened would be open now
-            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 10000));
+            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 30000));
         const std::string log = err.Text();
         const std::vector<std::string> arrived = c.targets->Requests(got);
         if (c.arrives.empty()) {
@@ -226,10 +226,10 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
         app.OpenWebWindow(site.Listed(framed ? "/holds-frame" : "/closes"), 0, 0);
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
         EXPECT_TRUE(PumpUntil(
-            [&] { return dialog->IsClosed() || (framed && !site.Requests("/done-frame").empty()); }, 20000));
+            [&] { return dialog->IsClosed() || (framed && !site.Requests("/done-frame").empty()); }, 60000));
         // The frame's command decided (and refused) is one that closed nothing.
         if (framed) {
-            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 10000));
+            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 30000));
         }
         EXPECT_EQ(dialog->IsClosed(), !framed);
         const std::string log = err.Text();
@@ -271,7 +271,7 @@ TEST_F(WebGuardChild, PagesLeaveNoFiles)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
         app.OpenWebWindow(site.Listed(c.page), 0, 0);
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests(c.seen).empty(); }, 20000));
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests(c.seen).empty(); }, 60000));
         Pump(1000);
         CloseAll();
     }
@@ -297,8 +297,8 @@ TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
                               "</script></body></html>");
     testing::internal::CaptureStderr();
     app.OpenWebWindow(site.Listed("/flood"), 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/done-flood").empty(); }, 20000));
-    EXPECT_TRUE(PumpUntil([&] { return site.Requests("/beacon-page").size() >= 3; }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/done-flood").empty(); }, 60000));
+    EXPECT_TRUE(PumpUntil([&] { return site.Requests("/beacon-page").size() >= 3; }, 60000));
     Pump(1500);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(app.GetWebWindows().size(), 4u);
@@ -316,7 +316,7 @@ TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
     Pump(1500);
     EXPECT_EQ(site.Requests("/beacon").size() - site.Requests("/beacon-page").size(), beacons)
         << "a closed page kept sending";
-    EXPECT_TRUE(PumpUntil([&] { return WebProcesses() <= running - 3; }, 10000)) << WebProcesses();
+    EXPECT_TRUE(PumpUntil([&] { return WebProcesses() <= running - 3; }, 30000)) << WebProcesses();
 
     // With room again, the page may open one more.
     app.OpenWebWindow(site.Listed("/beacon-page"), 0, 0);
@@ -370,7 +370,7 @@ TEST_F(WebGuardChild, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
     auto open = [&](Site& server, const std::string& path) -> wuiWebDlg& {
         const size_t before = server.Requests("/loaded").size();
         app.OpenWebWindow(server.Listed(path), 0, 0);
-        EXPECT_TRUE(PumpUntil([&] { return server.Requests("/loaded").size() > before; }, 20000)) << path;
+        EXPECT_TRUE(PumpUntil([&] { return server.Requests("/loaded").size() > before; }, 60000)) << path;
         Pump(500);
         return *app.GetWebWindows().back();
     };
@@ -385,13 +385,13 @@ TEST_F(WebGuardChild, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
     CloseAll();
 
     wuiWebDlg& own = open(site, "/wide");
-    EXPECT_TRUE(PumpUntil([&] { return own.GetWindowGeometry().width == 700; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return own.GetWindowGeometry().width == 700; }, 30000));
     EXPECT_EQ(own.GetWindowGeometry().height, 500);
     EXPECT_TRUE(inside(own.GetWindowGeometry())) << own.GetWindowGeometry().ToString();
     CloseAll();
 
     wuiWebDlg& huge = open(site, "/huge");
-    EXPECT_TRUE(PumpUntil([&] { return huge.GetWindowGeometry().width != 452; }, 5000));
+    EXPECT_TRUE(PumpUntil([&] { return huge.GetWindowGeometry().width != 452; }, 30000));
     EXPECT_EQ(huge.GetWindowGeometry(), work) << huge.GetWindowGeometry().ToString();
     CloseAll();
 
@@ -400,7 +400,7 @@ TEST_F(WebGuardChild, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
     wuiWebDlg& edge = open(site, "/plain");
     edge.SetWindowGeometry(wui::Rect(work.GetRight() - 100, work.GetBottom() - 80, 452, 324));
     edge.GetBrowser()->Navigate2(site.Listed("/wide"));
-    EXPECT_TRUE(PumpUntil([&] { return edge.GetWindowGeometry().width == 700; }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return edge.GetWindowGeometry().width == 700; }, 60000));
     const wui::Rect r = edge.GetWindowGeometry();
     EXPECT_EQ(r, wui::Rect(work.GetRight() - 700, work.GetBottom() - 500, 700, 500)) << r.ToString();
     // The page's colour at its top-left and bottom-right corners.
@@ -476,13 +476,13 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
                              "}catch(e){}setTimeout(function(){fetch('/done-" + c.name + "');},500);});</script></body></html>");
         app.OpenWebWindow(site.Listed("/holds-" + c.name), 0, 0);
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
-        ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-" + c.name).empty(); }, 20000));
-        Pump(500);  // drawn and laid out
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-" + c.name).empty(); }, 60000));
+        ASSERT_TRUE(Placed(*dialog));
         const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kFrameTop + kFrameH / 2));
         ASSERT_EQ(xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
                                  " click 1"),
                   0);
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/done-" + c.name).empty(); }, 10000))
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/done-" + c.name).empty(); }, 30000))
             << "the click did not reach the frame";
         Pump(1000);
         EXPECT_TRUE(heard.empty()) << heard.front();
@@ -496,12 +496,12 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
     site.Page("/frame-own", "<html><body><script>fetch('/ready-own');</script></body></html>");
     app.OpenWebWindow(site.Listed("/holds-own"), 0, 0);
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
-    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own").empty(); }, 20000));
-    Pump(500);
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own").empty(); }, 60000));
+    ASSERT_TRUE(Placed(*dialog));
     const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kLinkH / 2));
     ASSERT_EQ(
         xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1"), 0);
-    EXPECT_TRUE(PumpUntil([&] { return !heard.empty(); }, 10000));
+    EXPECT_TRUE(PumpUntil([&] { return !heard.empty(); }, 30000));
     EXPECT_EQ(heard, std::vector<std::string>{"vornix://OwnLink"});
     CloseAll();
 }
@@ -526,15 +526,15 @@ TEST_F(WebGuardChild, APageClickingInALoopCommandsWithinTheBound)
                         "</script></body></html>");
     app.OpenWebWindow(site.Listed("/flood"), 0, 0);
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
-    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooding").empty(); }, 20000));
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooding").empty(); }, 60000));
     const auto mine = [&] { return std::count(heard.urls.begin(), heard.urls.end(), "vornix://Mine"); };
-    Pump(500);  // drawn and laid out
+    ASSERT_TRUE(Placed(*dialog));
     ClickPage(*dialog, 100, kLinkH / 2);
-    EXPECT_TRUE(PumpUntil([&] { return mine() == 1; }, 10000)) << "a click in the flood was lost";
-    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooded").empty(); }, 20000));
+    EXPECT_TRUE(PumpUntil([&] { return mine() == 1; }, 30000)) << "a click in the flood was lost";
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooded").empty(); }, 60000));
     const auto before = mine();
     ClickPage(*dialog, 100, kLinkH / 2);
-    EXPECT_TRUE(PumpUntil([&] { return mine() == before + 1; }, 10000)) << "a click after the flood was lost";
+    EXPECT_TRUE(PumpUntil([&] { return mine() == before + 1; }, 30000)) << "a click after the flood was lost";
 
     const std::string flooded = site.Requests("/flooded").front();
     const long clicked = std::atol(flooded.c_str() + flooded.find("n=") + 2);
@@ -591,12 +591,12 @@ TEST_F(WebGuardChild, APageNavigatingInALoopCommandsWithinTheBound)
         testing::internal::CaptureStderr();
         app.OpenWebWindow(c.games ? site.Listed(path) : site.Unlisted(path), 0, 0);
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
-        const bool ready = PumpUntil([&] { return !site.Requests(path + "-ready").empty(); }, 20000);
+        const bool ready = PumpUntil([&] { return !site.Requests(path + "-ready").empty(); }, 60000);
         if (ready) {
-            Pump(500);  // drawn and laid out
+            EXPECT_TRUE(Placed(*dialog));
             ClickPage(*dialog, 100, kLinkH / 2);
         }
-        const bool done = ready && PumpUntil([&] { return !site.Requests(path + "-done").empty(); }, 20000);
+        const bool done = ready && PumpUntil([&] { return !site.Requests(path + "-done").empty(); }, 60000);
         const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(done) << (ready ? "the loop did not end" : "the page did not load");
 
@@ -712,7 +712,7 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
                   "<html><body><script>fetch('/ready-own-" + c.name + "');</script></body></html>");
         site.Page("/own-" + c.name, c.page(site.Listed("/own-doc-" + c.name)));
         app.OpenWebWindow(site.Listed("/own-" + c.name), 0, 0);
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own-" + c.name).empty(); }, 20000))
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own-" + c.name).empty(); }, 60000))
             << "the holder shows no document of the game's own";
         CloseAll();
 
@@ -722,10 +722,10 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
         StderrTap err;
         app.OpenWebWindow(site.Listed("/holds-" + c.name), 0, 0);
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/doc-" + c.name).empty(); }, 20000))
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/doc-" + c.name).empty(); }, 60000))
             << "the page did not ask for the document";
         // Refused as its answer came; let in, it has loaded by the time this gives up.
-        EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameRefused) > 0; }, 10000)) << "no refusal";
+        EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameRefused) > 0; }, 30000)) << "no refusal";
         ClickPage(*dialog, 100, c.clickLink ? kLinkH / 2 : kFrameTop + kFrameH / 2);
         Pump(1500);
         const std::string log = err.Text();
@@ -828,12 +828,12 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
         std::string before;
         if (!c.ready.empty()) {
-            EXPECT_TRUE(PumpUntil([&] { return !site.Requests(c.ready).empty(); }, 20000));
-            Pump(500);  // drawn and placed
+            EXPECT_TRUE(PumpUntil([&] { return !site.Requests(c.ready).empty(); }, 60000));
+            EXPECT_TRUE(Placed(*dialog));
             before = windowState(*dialog);
             ClickPage(*dialog, 100, 100);
         }
-        EXPECT_TRUE(PumpUntil([&] { return site.Requests(c.done).size() > doneBefore; }, 20000))
+        EXPECT_TRUE(PumpUntil([&] { return site.Requests(c.done).size() > doneBefore; }, 60000))
             << "the page did not get through";
         Pump(500);
         const std::string log = testing::internal::GetCapturedStderr();
@@ -873,7 +873,7 @@ TEST_F(WebGuardChild, APageThatCannotLoadShowsOurMessage)
             titles = ShownPageTitles();
             return titles.size() == 1 && titles[0] == ours;
         },
-        20000))
+        60000))
         << (titles.empty() ? std::string("no page shown") : titles[0]);
     EXPECT_FALSE(app.GetWebWindows().back()->IsClosed());
     CloseAll();

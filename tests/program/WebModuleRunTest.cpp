@@ -86,11 +86,11 @@ TEST(WebModuleRunChild, NoModuleNoPages)
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 600))
         << ReadFile(log);
     ctl << "welcome 1001 3 0 0 2" << std::endl;
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 100)) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 600)) << ReadFile(log);
 
     // Two pages: the first finds no module, the second does not look again.
     ctl << "openurl http://127.0.0.1:" << port << "/task" << std::endl;
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find(kNoModule) != std::string::npos; }, 150)) << ReadFile(log);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find(kNoModule) != std::string::npos; }, 600)) << ReadFile(log);
     ctl << "openurl http://127.0.0.1:" << port << "/vip" << std::endl;
     sleep(3);
     const std::string maps = MapsOf(client);
@@ -98,7 +98,7 @@ TEST(WebModuleRunChild, NoModuleNoPages)
     EXPECT_EQ(maps.find(xvfbrun::kBrowserModule), std::string::npos) << maps;
     ctl << "quit" << std::endl;
     ctl.close();
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 100));
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 1200));
 
     const std::string text = ReadFile(log);
     EXPECT_EQ(Count(text, kNoModule), 1u) << text;

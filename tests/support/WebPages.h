@@ -22,6 +22,7 @@
 #include "base/AppSettings.h"
 #include "program/GameApp.h"
 #include "support/TempDir.h"
+#include "support/XvfbCases.h"
 #include "support/XvfbRun.h"
 #include "wui/KeepAlive.h"
 #include "wui/WebBrowser.h"
@@ -35,9 +36,10 @@ using xvfbrun::ReadFile;
 const char kSessionKey[] = "SessKey31x";
 const uint32_t kUserId = 77;
 
-// Runs the child's cases under an X server of their own, with a home folder
-// of their own so that whatever the browser writes can be found afterwards.
-inline void RunPagesChild(xvfbrun::Child child)
+// Runs every case of `suite` in one child under an X server of its own, with
+// a home folder of its own so that whatever the browser writes can be found
+// afterwards; each case passes or fails by the child's report.
+inline void RunPagesChild(xvfbrun::Child child, const std::string& suite)
 {
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
     TempDir dir;
@@ -47,7 +49,7 @@ inline void RunPagesChild(xvfbrun::Child child)
         unsetenv(var);
     setenv("HOME", home.c_str(), 1);
     child.dir = dir.path();
-    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(child), 0);
+    xvfbrun::RunCasesUnderXvfb(child, suite, xvfbrun::CasesOf(suite));
 }
 
 // The browser's page processes among this process's descendants.
@@ -215,6 +217,15 @@ inline bool PumpUntil(const std::function<bool()>& done, int ms)
 inline void Pump(int ms)
 {
     PumpUntil([] { return false; }, ms);
+}
+
+// The dialog's page has loaded and its loading picture is gone, then a moment
+// for the toolkit to place and draw it: where a click on it lands.
+inline bool Placed(wuiWebDlg& dialog)
+{
+    const bool shown = PumpUntil([&] { return !dialog.GetBrowser()->IsLoadingShown(); }, 60000);
+    Pump(500);
+    return shown;
 }
 
 // The player's click at a point of a dialog's page.

@@ -43,12 +43,31 @@ inline CaseEnd CaseEndIn(const std::string& report, const std::string& suite, co
     return CaseEnd::kMissing;
 }
 
+// The names of the cases of `suite` this executable holds, in the order the
+// suite defines them.
+inline std::vector<std::string> CasesOf(const std::string& suite)
+{
+    std::vector<std::string> names;
+    const testing::UnitTest& all = *testing::UnitTest::GetInstance();
+    for (int i = 0; i < all.total_test_suite_count(); ++i) {
+        const testing::TestSuite& s = *all.GetTestSuite(i);
+        if (suite == s.name())
+            for (int j = 0; j < s.total_test_count(); ++j)
+                names.push_back(s.GetTestInfo(j)->name());
+    }
+    return names;
+}
+
 // Runs the cases of `suite` in one child under one X server (c.filter is
 // made from them; they run in the order the suite defines them). The child
 // must end cleanly and each case must pass; a case that skipped (a tool
 // missing outside CI) skips the running test.
 inline void RunCasesUnderXvfb(Child c, const std::string& suite, const std::vector<std::string>& cases)
 {
+    if (cases.empty()) {
+        ADD_FAILURE() << suite << " has no cases to run";
+        return;
+    }
     c.filter.clear();
     for (const std::string& name : cases)
         c.filter += (c.filter.empty() ? "" : ":") + suite + "." + name;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -36,10 +37,12 @@ inline std::string ReadFile(const std::string& path)
     return s.str();
 }
 
-// Waits (bounded, in tenths of a second) until the condition holds.
+// Waits (bounded, in tenths of a second of the clock, however long each look
+// takes) until the condition holds.
 inline bool WaitFor(const std::function<bool()>& done, int tenths)
 {
-    for (int i = 0; i < tenths; ++i) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 * tenths);
+    while (std::chrono::steady_clock::now() < end) {
         if (done())
             return true;
         usleep(100000);

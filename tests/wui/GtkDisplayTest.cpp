@@ -18,19 +18,7 @@ using namespace wui;
 
 namespace {
 
-// Pumps the toolkit until the condition holds; bounded so a broken display
-// fails the test instead of hanging it.
-template <class F>
-bool PumpUntil(F done)
-{
-    for (int i = 0; i < 500; ++i) {
-        KeepAlive::Process();
-        if (done())
-            return true;
-        usleep(10000);
-    }
-    return false;
-}
+using wuitest::PumpUntil;
 
 using xvfbrun::Shell;
 

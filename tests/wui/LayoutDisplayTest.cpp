@@ -26,18 +26,7 @@ using namespace wui;
 
 namespace {
 
-
-template <class F>
-bool PumpUntil(F done)
-{
-    for (int i = 0; i < 500; ++i) {
-        KeepAlive::Process();
-        if (done())
-            return true;
-        usleep(10000);
-    }
-    return false;
-}
+using wuitest::PumpUntil;
 
 // Pumps for a while, asking each window for a fresh paint now and then, so
 // that passes which size a layout for the next one have all run.
@@ -200,7 +189,11 @@ TEST(LayoutDisplayChild, Screenshot)
     root->SetDirty(true);
 
     ASSERT_TRUE(PumpUntil([&] { return paints > 0 && w.GetHostWindow()->GetNative()->GetHandle() != 0; }));
-    Settle({&w});
+    // The passes that size a layout for the next one run as paints come.
+    EXPECT_TRUE(PumpUntil([&] {
+        Settle({&w});
+        return combo->GetGeometry() == Rect(10, 17, 140, 26);
+    }));
     ASSERT_EQ(combo->GetGeometry(), Rect(10, 17, 140, 26));
 
     // Input as the desktop would send it: a wheel notch over the scroll view, a click on the
@@ -224,20 +217,13 @@ TEST(LayoutDisplayChild, Screenshot)
     // The desktop's own pointer rests on the face, so no crossing of its takes the hover away.
     Point face = host->ClientToScreen(Point(126, 150));
     ASSERT_EQ(std::system(("xdotool mousemove " + std::to_string(face.x) + " " + std::to_string(face.y)).c_str()), 0);
+    // The desktop's pointer events, when they have come, leave the hover where it is.
     Settle({&w, dropDown});
-    EXPECT_TRUE(combo->IsHover());
+    EXPECT_TRUE(PumpUntil([&] { return combo->IsHover(); }));
     ASSERT_EQ(combo->GetDropDown(), dropDown) << "the drop-down closed";
     ASSERT_NE(combo->GetHotItem(), nullptr);
     EXPECT_EQ(combo->GetHotItem()->GetText(), "Beta");
 
-    TempDir shotDir;
-    std::string shot = shotDir / "shot.png";
-    ASSERT_TRUE(xvfbrun::TakeScreenshot(shot));
-    if (const char* keep = std::getenv("WUI_KEEP_SHOT")) {
-        EXPECT_EQ(std::system(("cp '" + shot + "' '" + keep + "'").c_str()), 0);
-    }
-    xvfbrun::Screenshot image(shot);
-    ASSERT_TRUE(image.Ok());
     Point o = host->ClientToScreen(Point(0, 0));
     Point p = dropDown->GetHostWindow()->ClientToScreen(Point(0, 0));
     EXPECT_EQ(p, Point(o.x + 10, o.y + 120 + 17 + 26)) << "right below the face";
@@ -280,9 +266,29 @@ TEST(LayoutDisplayChild, Screenshot)
         {"grid's gap", Point(o.x + 365 + 2, o.y + 180 + 15), kYellow, 0},
         {"below everything", Point(o.x + 200, o.y + 260), kBlue, 0},
     };
-    for (const auto& pr : probes) {
-        const xvfbrun::Rgb px = image.At(pr.at.x, pr.at.y);
-        Color got = MakeColor(px.r, px.g, px.b);
-        EXPECT_TRUE(Near(got, pr.c, pr.tolerance)) << pr.what << ": " << Hex(got) << " instead of " << Hex(pr.c);
+    // Screenshots until one shows every probe (the last paints reach the
+    // screen when the display gets to them); the last one's misses fail.
+    TempDir shotDir;
+    const std::string shot = shotDir / "shot.png";
+    std::string misses = "no screenshot";
+    PumpUntil([&] {
+        Settle({&w, dropDown});
+        if (!xvfbrun::TakeScreenshot(shot))
+            return false;
+        xvfbrun::Screenshot image(shot);
+        if (!image.Ok())
+            return false;
+        misses.clear();
+        for (const auto& pr : probes) {
+            const xvfbrun::Rgb px = image.At(pr.at.x, pr.at.y);
+            Color got = MakeColor(px.r, px.g, px.b);
+            if (!Near(got, pr.c, pr.tolerance))
+                misses += std::string(pr.what) + ": " + Hex(got) + " instead of " + Hex(pr.c) + "\n";
+        }
+        return misses.empty();
+    });
+    EXPECT_EQ(misses, "");
+    if (const char* keep = std::getenv("WUI_KEEP_SHOT")) {
+        EXPECT_EQ(std::system(("cp '" + shot + "' '" + keep + "'").c_str()), 0);
     }
 }

@@ -118,7 +118,7 @@ TEST(Timer, RealExpiryWakesTheUiThread)
     int before = wuitest::Fake().wakeups;
     a.Start(1, false);
     // Bounded wait for the worker; the assertion is on the outcome, not the time.
-    for (int i = 0; i < 2000 && wuitest::Fake().wakeups == before; ++i)
+    for (int i = 0; i < 30000 && wuitest::Fake().wakeups == before; ++i)
         usleep(1000);
     EXPECT_GT(wuitest::Fake().wakeups, before);
 }

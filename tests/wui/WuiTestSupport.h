@@ -2,11 +2,13 @@
 #include <algorithm>
 #include <boost/algorithm/string/predicate.hpp>
 #include <cairo.h>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <memory>
 #include <string>
 #include <vector>
+#include <unistd.h>
 
 #include "support/XvfbRun.h"
 #include "wui/FakeNativeBackend.h"
@@ -24,6 +26,21 @@ namespace wuitest {
 
 // True in the child process that the display test starts under Xvfb.
 inline bool InDisplayChild() { return std::getenv("WUI_DISPLAY_CHILD") != nullptr; }
+
+// Pumps the toolkit until the condition holds; bounded (a hang guard, not a
+// speed check) so a broken display fails the test instead of hanging it.
+template <class F>
+bool PumpUntil(F done)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        wui::KeepAlive::Process();
+        if (done())
+            return true;
+        usleep(10000);
+    } while (std::chrono::steady_clock::now() < end);
+    return false;
+}
 
 // The display test's child: the disabled cases `filter` names, on an 800 x 600 screen.
 inline xvfbrun::Child DisplayChild(const std::string& filter)
