@@ -1,5 +1,6 @@
 #include "dialogs/Alms.h"
 
+#include "base/DebugLog.h"
 #include "base/IntClamp.h"
 #include "clan/Canvas.h"
 #include "dialogs/DialogResources.h"
@@ -73,6 +74,7 @@ void Alms::StartCountDown(int ms)
         // Nothing to wait for: ready at once, the digits still run out their last second.
         timeLeft_ = kRoundUpMs;
         ready_ = true;
+        DebugLog("relief: ready");
     }
     ShowNumbers(true);
     set_visible(true);
@@ -95,6 +97,8 @@ void Alms::Update(int ms)
             if (seconds_) seconds_->set_number(timeLeft_ % kMinuteMs / kSecondMs, false);
         } else {
             timeLeft_ = 0;
+            if (!ready_)
+                DebugLog("relief: ready");
             ready_ = true;
             ShowNumbers(false);
         }

@@ -125,7 +125,7 @@ TEST(HiddenRunChild, MinimiseCoverAndBringBack)
     const std::string log = dir + "/log";
     ASSERT_EQ(Shell("(openbox --sm-disable > '" + dir + "/wm.log' 2>&1 & echo $! > '" + dir + "/wm.pid')"), 0);
     ASSERT_TRUE(WaitFor(
-        [] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; }, 100))
+        [] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; }, 600))
         << "openbox did not start";
     ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir,
                                       std::string("--web ") + std::getenv("HIDDEN_PORT") + " --relief 2",
@@ -141,45 +141,45 @@ TEST(HiddenRunChild, MinimiseCoverAndBringBack)
     const std::string pid = Output("xdotool getwindowpid " + win);
     ASSERT_FALSE(pid.empty());
     const std::string shown = dir + "/shown.png";
-    ASSERT_TRUE(WaitFor([&] { return xvfbrun::TakeScreenshot(shown) && LitPixels(shown) > 10000; }, 100))
+    ASSERT_TRUE(WaitFor([&] { return xvfbrun::TakeScreenshot(shown) && LitPixels(shown) > 10000; }, 600))
         << "the table never showed";
 
     // Minimised: the loop says it stops drawing.
     ASSERT_EQ(Shell("xdotool windowminimize --sync " + win), 0);
-    ASSERT_TRUE(WaitFor([&] { return SightCounts(log, "out of sight").size() == 1; }, 100)) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return SightCounts(log, "out of sight").size() == 1; }, 600)) << ReadFile(log);
     const std::string minimised = dir + "/minimised.png";
     ASSERT_TRUE(xvfbrun::TakeScreenshot(minimised));
     // The table goes on meanwhile: broke, it asks for relief after a second.
     const double cpuBefore = CpuSeconds(pid);
     const auto wallBefore = std::chrono::steady_clock::now();
     // Lines that reach the table before its own seat is set up change
-    // nothing: they are sent again until the request comes.
-    bool asked = false;
-    for (int attempt = 0; attempt < 6 && !asked; ++attempt) {
-        ctl << "user 1001 14=0" << std::endl;
-        ctl << "game score 0" << std::endl;
-        asked = WaitFor([&] { return ReadFile(log).find("web GET /api/relief ok") != std::string::npos; }, 100);
-    }
+    // nothing: the table asks for the game's options once it is.
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600))
+        << ReadFile(log);
+    ctl << "user 1001 14=0" << std::endl;
+    ctl << "game score 0" << std::endl;
+    const bool asked =
+        WaitFor([&] { return ReadFile(log).find("web GET /api/relief ok") != std::string::npos; }, 600);
     EXPECT_TRUE(asked) << ReadFile(log);
     const double cpu = CpuSeconds(pid) - cpuBefore;
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
 
     // Back: it draws the table again.
     ASSERT_EQ(Shell("xdotool windowactivate --sync " + win), 0);
-    ASSERT_TRUE(WaitFor([&] { return SightCounts(log, "in sight again").size() == 1; }, 100)) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return SightCounts(log, "in sight again").size() == 1; }, 600)) << ReadFile(log);
     const std::string back = dir + "/back.png";
-    EXPECT_TRUE(WaitFor([&] { return xvfbrun::TakeScreenshot(back) && LitPixels(back) > 10000; }, 100))
+    EXPECT_TRUE(WaitFor([&] { return xvfbrun::TakeScreenshot(back) && LitPixels(back) > 10000; }, 600))
         << "the table did not come back";
 
     // Wholly covered by another window: the same.
     ASSERT_EQ(Shell("(xmessage -geometry " + std::to_string(kScreenW) + "x" + std::to_string(kScreenH) +
                     "+0+0 cover > /dev/null 2>&1 & echo $! > '" + dir + "/cover.pid')"),
               0);
-    EXPECT_TRUE(WaitFor([&] { return SightCounts(log, "out of sight").size() == 2; }, 100)) << ReadFile(log);
+    EXPECT_TRUE(WaitFor([&] { return SightCounts(log, "out of sight").size() == 2; }, 600)) << ReadFile(log);
     Shell("kill $(cat '" + dir + "/cover.pid')");
-    EXPECT_TRUE(WaitFor([&] { return SightCounts(log, "in sight again").size() == 2; }, 100)) << ReadFile(log);
+    EXPECT_TRUE(WaitFor([&] { return SightCounts(log, "in sight again").size() == 2; }, 600)) << ReadFile(log);
     const std::string uncovered = dir + "/uncovered.png";
-    EXPECT_TRUE(WaitFor([&] { return xvfbrun::TakeScreenshot(uncovered) && LitPixels(uncovered) > 10000; }, 100))
+    EXPECT_TRUE(WaitFor([&] { return xvfbrun::TakeScreenshot(uncovered) && LitPixels(uncovered) > 10000; }, 600))
         << "the table did not come back";
 
     ctl << "quit" << std::endl;

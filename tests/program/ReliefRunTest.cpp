@@ -93,13 +93,17 @@ TEST(ReliefRunChild, GoBrokeClaimAndLook)
         ctl << line << std::endl;
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 600))
         << ReadFile(log);
-    sleep(2);
+    // Lines before the own seat is set up change nothing: wait until it asks for the game's options.
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600))
+        << ReadFile(log);
     ctl << "user 1001 14=0" << std::endl;
     ctl << "game score 0" << std::endl;
     // One second broke, then the count-down is asked for; it lasts 2 seconds.
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("web GET /api/relief ok") != std::string::npos; }, 600))
         << ReadFile(log);
-    sleep(4);
+    // A click before the count-down ends falls through to the table.
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("relief: ready") != std::string::npos; }, 600))
+        << ReadFile(log);
     const std::string broke = dir + "/broke.png";
     ASSERT_TRUE(xvfbrun::TakeScreenshot(broke));
     ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(kLeft + kIconX) + " " + std::to_string(kTop + kIconY) +
