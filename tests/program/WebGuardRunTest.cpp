@@ -40,7 +40,7 @@ const char kChildFlag[] = "WEB_GUARD_CHILD";
 
 // What the log says of commands refused, once per dialog each.
 const char kForeignRefused[] = "web: refused a game command from a page outside the game's hosts";
-const char kFrameStopped[] = "web: a frame's way to a game command was stopped in its page";
+const char kFrameStopped[] = "web: a frame's navigation to neither http nor https";
 const char kPageOverBound[] = "web: a page commanded the game more than";
 const char kPlayerOverBound[] = "web: game links were clicked more than";
 

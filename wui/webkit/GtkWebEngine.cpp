@@ -55,17 +55,20 @@ const std::string kClickScript =
 // its frames load http and https only (what the browser lets them load
 // anyway; blank and inline frames are always let), set before the page's
 // own scripts run and kept for the document's life, which the page cannot
-// lift. The first stop in a document is told once.
+// lift. The first stop in a document is told once (a command link of the
+// game's is often no valid address, so the stop is known by our policy, not
+// by the address).
 const char kFrameStopHandler[] = "gameFrameStop";
+const char kFramePolicy[] = "frame-src http: https:";
 const std::string kFrameGuardScript =
-    "(function(){var d=document,r=d.documentElement,ns='http://www.w3.org/1999/xhtml';if(!r)return;"
-    "var m=d.createElementNS(ns,'meta');m.httpEquiv='Content-Security-Policy';m.content='frame-src http: https:';"
+    std::string("(function(){var d=document,r=d.documentElement,ns='http://www.w3.org/1999/xhtml',p='") +
+    kFramePolicy +
+    "';if(!r)return;"
+    "var m=d.createElementNS(ns,'meta');m.httpEquiv='Content-Security-Policy';m.content=p;"
     "var h=d.head,own=!h;if(own){h=d.createElementNS(ns,'head');r.insertBefore(h,r.firstChild);}"
     "h.appendChild(m);if(own)r.removeChild(h);else h.removeChild(m);var told=false;"
-    "d.addEventListener('securitypolicyviolation',function(e){"
-    "if(told||String(e.blockedURI).toLowerCase().indexOf('" +
-    std::string(kCommandScheme) +
-    "')!==0)return;told=true;webkit.messageHandlers.gameFrameStop.postMessage('');},true);})();";
+    "d.addEventListener('securitypolicyviolation',function(e){if(told||e.originalPolicy!==p)return;"
+    "told=true;webkit.messageHandlers.gameFrameStop.postMessage('');},true);})();";
 
 // What a page that cannot load shows instead of the engine's own English
 // page, which names the address (and with it the session key it may carry).
@@ -383,7 +386,9 @@ private:
     static void OnFrameStopped(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data)
     {
         auto* self = static_cast<GtkWebEngine*>(data);
-        LogOnce(self->frameStopLogged_, "web: a frame's way to a game command was stopped in its page");
+        LogOnce(self->frameStopLogged_,
+                "web: a frame's navigation to neither http nor https (a game command among them) was stopped in its "
+                "page");
     }
 
     GtkWidget* view_;
