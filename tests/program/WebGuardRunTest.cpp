@@ -676,70 +676,86 @@ TEST_F(WebGuardChild, APageNavigatingInALoopCommandsWithinTheBound)
 
 // A page of the game commands by itself in a loop for four seconds, by all
 // its ways at once (clicking its link and setting its address in turn), or
-// a burst of clicks in each of many documents, reloading between them. The
-// bound is the view's, across its documents: the game hears no more than
-// the page's bound in any second, counted on the browser's clock from
-// before the page was opened, and the refusals are logged once.
+// with a burst of clicks in each of many documents, reloading between them.
+// The bound is the view's, across its documents: the game hears no more
+// than the page's bound in any second, counted on the browser's clock from
+// when the page was let start, and the refusals are logged once.
 TEST_F(WebGuardChild, APageCommandsWithinTheBoundAcrossItsDocuments)
 {
     const int bound = wui::LinkClicks::kPageCommandsPerSecond;
-    const std::string link = "<a id='f' href='vornix://Flood?by=click'>flood</a>";
+    // A burst one more than the bound: the script itself refuses the last.
+    const std::string burst = "for(var i=0;i<=" + std::to_string(bound) + ";i++)document.getElementById('f').click();";
     const struct {
         std::string name;
-        std::string script;  // fetches /<name>-done once through
+        bool reloads;
+        std::string loop;  // runs once the page may start; fetches /<name>-done once through
     } cases[] = {
-        {"clicks-and-navigations",
+        // A click, then the address, which goes once the click's navigation
+        // has been decided; room for it to arrive before the next click.
+        {"clicks-and-navigations", false,
          "var a=document.getElementById('f'),t0=performance.now(),n=0;"
-         "(function f(){for(var i=0;i<20;i++){if(i&1)location.href='vornix://Flood?by=address';else a.click();}"
-         "n+=20;if(performance.now()-t0<4000){setTimeout(f,0);return;}"
+         "(function f(){a.click();location.href='vornix://Flood?by=address';"
+         "n+=2;if(performance.now()-t0<4000){setTimeout(f,30);return;}"
          "setTimeout(function(){fetch('/clicks-and-navigations-done?n='+n);},300);})();"},
-        {"reloading",
+        {"reloading", true,
          "var s=sessionStorage,t0=+s.getItem('t0'),docs=+(s.getItem('docs')||0)+1;"
-         "if(!t0){t0=Date.now();s.setItem('t0',t0);}s.setItem('docs',docs);"
-         "for(var i=0;i<" + std::to_string(bound) + ";i++)document.getElementById('f').click();"
-         "if(Date.now()-t0<4000)location.reload();"
-         "else setTimeout(function(){fetch('/reloading-done?docs='+docs);},300);"},
+         "if(!t0){t0=Date.now();s.setItem('t0',t0);}s.setItem('docs',docs);" +
+             burst +
+             "if(Date.now()-t0<4000)location.reload();"
+             "else setTimeout(function(){fetch('/reloading-done?docs='+docs);},300);"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        site.Page("/" + c.name, "<html><body>" + link + "<script>" + c.script + "</script></body></html>");
+        // The page starts when its server says so, asking again until then;
+        // a reloaded document starts at once.
+        const std::string go = "/go-" + c.name;
+        site.Page("/" + c.name,
+                  "<html><body><a id='f' href='vornix://Flood?by=click'>flood</a><script>function run(){" + c.loop +
+                      "}" + (c.reloads ? "if(sessionStorage.getItem('t0'))run();else " : "") +
+                      "(function wait(){fetch('" + go +
+                      "').then(function(r){return r.text();}).then(function(t){"
+                      "if(t==='go')run();else setTimeout(wait,50);});})();</script></body></html>");
         TimedCommands heard;
         StderrTap err;
-        const auto opened = TimedCommands::Clock::now();
         app.OpenWebWindow(site.Listed("/" + c.name), 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(go).empty(); }, 20000)) << "the page did not load";
+        const auto started = TimedCommands::Clock::now();
+        site.Reply(go, LocalHttpServer::Reply(200, "go"));
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/" + c.name + "-done").empty(); }, 30000))
             << "the page did not get through";
         const std::string log = err.Text();
         const long commands = heard.CountOf("vornix://Flood");
         EXPECT_GE(commands, 1) << "the page commands nothing";
-        EXPECT_LE(commands, heard.MostSince(opened, bound)) << site.Requests("/" + c.name + "-done").front();
+        EXPECT_LE(commands, heard.MostSince(started, bound)) << site.Requests("/" + c.name + "-done").front();
         EXPECT_EQ(Count(log, kPageOverBound), 1u) << log;
         EXPECT_EQ(Count(log, kPlayerOverBound), 0u) << log;
         CloseAll();
     }
 }
 
-// A page from elsewhere spends the page's bound in two documents at once
-// (a burst of clicks, a reload, another burst) and sends its dialog on to a
-// page of the game's, where the player at once clicks the command link ten
-// times: each of the player's clicks that reached the page commands.
+// A page from elsewhere (the game's host on another port) spends the page's
+// bound in two documents at once (a burst of clicks, a reload, another
+// burst) and sends its dialog on to a page of the game's, where the player
+// at once clicks the command link ten times: each of the player's clicks
+// that reached the page commands.
 TEST_F(WebGuardChild, AForeignPagesSpentBoundLeavesThePlayersClicks)
 {
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
     const int kLinkH = 60, kClicks = wui::LinkClicks::kPlayerClicksPerSecond;
-    site.Page("/spends", "<html><body><a id='f' href='vornix://Flood'>flood</a><script>"
-                         "var s=sessionStorage,docs=+(s.getItem('docs')||0)+1;s.setItem('docs',docs);"
-                         "for(var i=0;i<" + std::to_string(wui::LinkClicks::kPageCommandsPerSecond) +
-                             ";i++)document.getElementById('f').click();"
-                         "if(docs<2)location.reload();else location.href='" + site.Listed("/next") + "';"
-                         "</script></body></html>");
+    Site other;
+    other.Page("/spends", "<html><body><a id='f' href='vornix://Flood'>flood</a><script>"
+                          "var s=sessionStorage,docs=+(s.getItem('docs')||0)+1;s.setItem('docs',docs);"
+                          "for(var i=0;i<=" + std::to_string(wui::LinkClicks::kPageCommandsPerSecond) +
+                              ";i++)document.getElementById('f').click();"
+                          "if(docs<2)location.reload();else location.href='" + site.Listed("/next") + "';"
+                          "</script></body></html>");
     site.Page("/next", "<html><body style='margin:0;background:#fff'><a id='mine' href='vornix://Mine' "
                        "style='display:block;height:" + std::to_string(kLinkH) + "px;background:#0a0'>mine</a>"
                        "<script>var n=0;document.getElementById('mine').addEventListener('click',function(e){"
                        "if(e.isTrusted)fetch('/seen?n='+(++n));});fetch('/ready');</script></body></html>");
     TimedCommands heard;
     StderrTap err;
-    app.OpenWebWindow(site.Unlisted("/spends"), 0, 0);
+    app.OpenWebWindow(other.Listed("/spends"), 0, 0);
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready").empty() && !dialog->GetBrowser()->IsLoadingShown(); },
                           20000));
