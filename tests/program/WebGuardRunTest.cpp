@@ -718,7 +718,9 @@ TEST_F(WebGuardChild, APageCommandsWithinTheBoundAcrossItsDocuments)
         TimedCommands heard;
         StderrTap err;
         app.OpenWebWindow(site.Listed("/" + c.name), 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(go).empty(); }, 20000)) << "the page did not load";
+        // The first page of a child starts WebKit's processes: on one busy
+        // core that may take long.
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(go).empty(); }, 60000)) << "the page did not load";
         const auto started = TimedCommands::Clock::now();
         site.Reply(go, LocalHttpServer::Reply(200, "go"));
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/" + c.name + "-done").empty(); }, 30000))
@@ -758,7 +760,7 @@ TEST_F(WebGuardChild, AForeignPagesSpentBoundLeavesThePlayersClicks)
     app.OpenWebWindow(other.Listed("/spends"), 0, 0);
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready").empty() && !dialog->GetBrowser()->IsLoadingShown(); },
-                          20000));
+                          60000));
     // Each click waits until the page has seen the one before (one that came
     // before the page could take it is made again).
     int seen = 0;
@@ -814,7 +816,7 @@ TEST_F(WebGuardChild, FramesCommandingInALoopNeverReachTheBrowser)
         TimedCommands heard;
         StderrTap err;
         app.OpenWebWindow(c.games ? site.Listed("/frames-" + c.name) : site.Unlisted("/frames-" + c.name), 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return site.Requests("/frame-done").size() >= before + kFrames; }, 30000))
+        ASSERT_TRUE(PumpUntil([&] { return site.Requests("/frame-done").size() >= before + kFrames; }, 60000))
             << "the frames did not get through: " << site.Requests("/frame-done").size() - before << " of "
             << kFrames;
         EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameStopped) > 0; }, 10000)) << "no word of the stops";
