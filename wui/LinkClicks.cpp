@@ -1,5 +1,7 @@
 #include "wui/LinkClicks.h"
 
+#include <iterator>
+
 namespace wui {
 
 namespace {
@@ -22,26 +24,29 @@ bool Admit(std::deque<int64_t>& lastSecond, int limit, int64_t nowUs)
 
 } // namespace
 
-bool LinkClicks::Report(const std::string& url, int64_t nowUs)
+bool LinkClicks::Report(const std::string& url, bool byPlayer, int64_t nowUs)
 {
-    if (!Admit(accepted_, kReportsPerSecond, nowUs))
-        return false;
+    const bool admitted = byPlayer ? Admit(player_, kPlayerClicksPerSecond, nowUs)
+                                   : Admit(page_, kPageCommandsPerSecond, nowUs);
     while (!clicks_.empty() && nowUs - clicks_.front().at > kReportLifeUs)
         clicks_.pop_front();
-    clicks_.push_back({url, nowUs});
-    return true;
+    clicks_.push_back({url, nowUs, admitted});
+    return admitted;
 }
 
-bool LinkClicks::Take(const std::string& url, int64_t nowUs)
+LinkClicks::Taken LinkClicks::Take(const std::string& url, int64_t nowUs)
 {
-    for (auto it = clicks_.begin(); it != clicks_.end(); ++it)
+    // The newest: an older report of the same address is a click whose
+    // navigation never came, and must not decide for this one.
+    for (auto it = clicks_.rbegin(); it != clicks_.rend(); ++it)
         if (it->url == url && nowUs - it->at <= kReportLifeUs) {
-            clicks_.erase(it);
-            return true;
+            const bool admitted = it->admitted;
+            clicks_.erase(std::next(it).base());
+            return admitted ? Taken::kClicked : Taken::kRefused;
         }
-    return false;
+    return Taken::kNone;
 }
 
-bool LinkClicks::Unreported(int64_t nowUs) { return Admit(unreported_, kPageNavigationsPerSecond, nowUs); }
+bool LinkClicks::PageNavigation(int64_t nowUs) { return Admit(page_, kPageCommandsPerSecond, nowUs); }
 
 } // namespace wui

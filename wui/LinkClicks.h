@@ -5,43 +5,52 @@
 
 namespace wui {
 
-// The top frame's clicks on command links, as the browser's own script
-// reports them: a command link's navigation counts as the top frame's only
-// when its report came first. A page that clicks its links in a loop sends a
-// report for each, so reports are bounded: the script sends at most
-// kReportsPerSecond in any second, and whatever arrives beyond that here is
-// dropped. A command navigation no report accounts for (a script's address
-// or form, a frame's, a redirect's) is bounded as well, per second, on its
-// own count: the player's clicks never wait behind a page's navigations.
+// What commands a view's pages give the game, counted for the view across
+// all its documents: a page that reloads between bursts starts no count
+// anew.
+// The top frame's clicks on command links come as reports from the
+// browser's own script, each saying whether the player made it (a trusted
+// click) or the page's script did; a command link's navigation counts as
+// the top frame's only when its report came first. The player's clicks have
+// a bound of their own. Everything a page does by itself (its script's
+// clicks, its address or form, a redirect) shares the page's bound, so the
+// page never takes the player's room, nor the player the page's.
 class LinkClicks {
 public:
     // A player clicks a link a few times a second at most; ten leave room
-    // for a burst of them. The clicks a page's own script makes (never
-    // trusted ones) get half, which the script keeps to, so that a page
-    // clicking its links in a loop still leaves the player's clicks room.
-    static constexpr int kReportsPerSecond = 10;
-    static constexpr int kPageReportsPerSecond = kReportsPerSecond / 2;
-    // A page leading itself to a command by script commands no more often
-    // than its script may click a command link.
-    static constexpr int kPageNavigationsPerSecond = kPageReportsPerSecond;
+    // for a burst of them.
+    static constexpr int kPlayerClicksPerSecond = 10;
+    // A page that commands in a loop gets this many a second, all ways
+    // together.
+    static constexpr int kPageCommandsPerSecond = 5;
 
     // A report of a click on the address, at nowUs on a monotonic clock;
-    // false when it was over the bound and dropped.
-    bool Report(const std::string& url, int64_t nowUs);
-    // True once for the address when a report of it is still fresh.
-    bool Take(const std::string& url, int64_t nowUs);
-    // A command navigation that Take did not account for; false when over
-    // the bound, and then it is to be cancelled unheard.
-    bool Unreported(int64_t nowUs);
+    // false when it was over its bound, and then the click's navigation is
+    // refused as well.
+    bool Report(const std::string& url, bool byPlayer, int64_t nowUs);
+
+    enum class Taken {
+        kNone,     // no fresh report of the address
+        kClicked,  // a click let through: it commands
+        kRefused,  // a click over its bound: refused, counted already
+    };
+    // The newest fresh report of the address, which the navigation now asked
+    // for follows; each report is taken once.
+    Taken Take(const std::string& url, int64_t nowUs);
+    // A command navigation of the page's own that no report accounts for;
+    // false when over the page's bound, and then it is to be cancelled
+    // unheard.
+    bool PageNavigation(int64_t nowUs);
 
 private:
     struct Click {
         std::string url;
         int64_t at;
+        bool admitted;
     };
-    std::deque<Click> clicks_;        // reports not taken yet, oldest first
-    std::deque<int64_t> accepted_;    // when the reports of the last second came, taken or not
-    std::deque<int64_t> unreported_;  // when the unreported navigations of the last second came
+    std::deque<Click> clicks_;      // reports not taken yet, oldest first
+    std::deque<int64_t> player_;    // the player's clicks let through in the last second
+    std::deque<int64_t> page_;      // the page's commands let through in the last second
 };
 
 } // namespace wui

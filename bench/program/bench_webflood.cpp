@@ -3,7 +3,11 @@
 // run. One page clicks a command link in a loop; another leads itself to a
 // command in a loop, by its address and by submitting a form in turn, once
 // on the game's origin and once on another (where every command is refused);
-// the commands that reach the game's hook are counted.
+// the commands that reach the game's hook are counted. Last, a page from
+// elsewhere with 20 frames that each send themselves to a command every
+// 2 ms, and one whose frames send themselves to a plain http address as
+// often (what that costs is WebKit's own); for these the growth of the
+// program's memory is measured too.
 // The game's pages are the bench server's, so that the commands the browser
 // lets through travel the whole way to the game's command hook. The table is
 // the sea with a crowd of fish and bullets, updated and drawn (to a recording
@@ -91,6 +95,33 @@ std::string NavigatingPage(const std::string& report)
            "</script></body></html>";
 }
 
+// A page of 20 frames, each sending itself to `target` every 2 ms; the
+// frames are `frame`, which says it is ready once.
+std::string FramesPage(const std::string& frame)
+{
+    std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>bench</title></head><body>";
+    for (int i = 0; i < 20; ++i)
+        page += "<iframe width=\"40\" height=\"30\" src=\"" + frame + "\"></iframe>";
+    return page + "<script>fetch('/ready');</script></body></html>";
+}
+std::string LoopingFrame(const std::string& target)
+{
+    return "<!DOCTYPE html><html><body><script>var n=0;setInterval(function(){location.href='" + target +
+           "'+(n++);},2);</script></body></html>";
+}
+
+// The program's resident memory in MB.
+double ResidentMb()
+{
+    long pages = 0, resident = 0;
+    if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2)
+            resident = 0;
+        std::fclose(f);
+    }
+    return double(resident) * double(sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
+}
+
 // A number in a query "n=N"; 0 when there is none.
 double Rate(const std::string& query) { return query.rfind("n=", 0) == 0 ? std::atof(query.c_str() + 2) : 0; }
 
@@ -124,8 +155,10 @@ private:
 
 // Frames the table draws in kMeasureMs with a dialog on the page open;
 // -1 when the page did not load. The dialog is closed afterwards, and with
-// it the page.
-double FramesWithPage(BenchApp& app, Table& table, benchweb::Pages& server, const std::string& url)
+// it the page. `growth` gets how fast the program's memory grew meanwhile,
+// in MB a second.
+double FramesWithPage(BenchApp& app, Table& table, benchweb::Pages& server, const std::string& url,
+                      double* growth = nullptr)
 {
     const int readyBefore = server.Requests("/ready");
     app.OpenWebWindow(url, 0, 0);
@@ -137,6 +170,7 @@ double FramesWithPage(BenchApp& app, Table& table, benchweb::Pages& server, cons
     double frames = -1;
     if (server.Requests("/ready") > readyBefore) {
         frames = 0;
+        const double mb0 = ResidentMb();
         t0 = NowMs();
         double last = t0;
         for (double now = t0; now - t0 < kMeasureMs; now = NowMs()) {
@@ -146,6 +180,8 @@ double FramesWithPage(BenchApp& app, Table& table, benchweb::Pages& server, cons
             wui::KeepAlive::Process();
             ++frames;
         }
+        if (growth)
+            *growth = (ResidentMb() - mb0) * 1000 / (NowMs() - t0);
     }
     for (const auto& d : app.GetWebWindows())
         if (!d->IsClosed())
@@ -172,6 +208,8 @@ int main()
     server.Page("/flood", Page(true));
     server.Page("/navflood", NavigatingPage("/navigations"));
     server.Page("/navflood-elsewhere", NavigatingPage("/navigations-elsewhere"));
+    server.Page("/command-frame", LoopingFrame("vornix://BuyVip?months="));
+    server.Page("/http-frame", LoopingFrame("/nothing?"));
     benchtable::SetUpSea();
     Table table;
     BenchApp app;
@@ -183,8 +221,13 @@ int main()
     GetWebPageTrust() = [origin, programTrust](const std::string& page) {
         return page.compare(0, origin.size(), origin) == 0 || (programTrust && programTrust(page));
     };
-    std::string elsewhere = server.Url("/navflood-elsewhere");
-    elsewhere.replace(elsewhere.find("127.0.0.1"), 9, "localhost");
+    auto elsewhereUrl = [&server](const std::string& path) {
+        std::string url = server.Url(path);
+        return url.replace(url.find("127.0.0.1"), 9, "localhost");
+    };
+    const std::string elsewhere = elsewhereUrl("/navflood-elsewhere");
+    server.Page("/command-frames", FramesPage(elsewhereUrl("/command-frame")));
+    server.Page("/http-frames", FramesPage(elsewhereUrl("/http-frame")));
 
     // The game's commands its hook hears while a page shows.
     long heard = 0;
@@ -197,8 +240,10 @@ int main()
     // The first run starts WebKit's shared processes: not counted.
     FramesWithPage(app, table, server, server.Url("/plain"));
     std::vector<double> plain, flood, navflood, foreign, clicks, navigations, foreignNavigations, navCommands;
+    std::vector<double> commandFrames, httpFrames, plainGrowth, commandGrowth, httpGrowth;
     for (int i = 0; i < kRuns; ++i) {
-        plain.push_back(FramesWithPage(app, table, server, server.Url("/plain")));
+        plainGrowth.push_back(0);
+        plain.push_back(FramesWithPage(app, table, server, server.Url("/plain"), &plainGrowth.back()));
         flood.push_back(FramesWithPage(app, table, server, server.Url("/flood")));
         clicks.push_back(Rate(server.LastQuery("/clicks")));
         const long heardBefore = heard;
@@ -207,13 +252,22 @@ int main()
         navigations.push_back(Rate(server.LastQuery("/navigations")));
         foreign.push_back(FramesWithPage(app, table, server, elsewhere));
         foreignNavigations.push_back(Rate(server.LastQuery("/navigations-elsewhere")));
+        commandGrowth.push_back(0);
+        httpGrowth.push_back(0);
+        commandFrames.push_back(
+            FramesWithPage(app, table, server, elsewhereUrl("/command-frames"), &commandGrowth.back()));
+        httpFrames.push_back(FramesWithPage(app, table, server, elsewhereUrl("/http-frames"), &httpGrowth.back()));
         std::printf("run %d: %.0f frames with a plain page, %.0f with a page clicking %.0f times a second, "
                     "%.0f with a game page navigating %.0f times a second (%.1f commands a second), %.0f with "
                     "a page elsewhere navigating %.0f times a second\n",
                     i + 1, plain.back(), flood.back(), clicks.back(), navflood.back(), navigations.back(),
                     navCommands.back(), foreign.back(), foreignNavigations.back());
+        std::printf("run %d: %.0f frames with 20 frames commanding elsewhere (%+.1f MB/s), %.0f with 20 frames "
+                    "navigating over http (%+.1f MB/s), %+.1f MB/s with the plain page\n",
+                    i + 1, commandFrames.back(), commandGrowth.back(), httpFrames.back(), httpGrowth.back(),
+                    plainGrowth.back());
     }
-    for (const auto* frames : {&plain, &flood, &navflood, &foreign})
+    for (const auto* frames : {&plain, &flood, &navflood, &foreign, &commandFrames, &httpFrames})
         if (*std::min_element(frames->begin(), frames->end()) < 0) {
             std::printf("bench_webflood: a page never loaded\n");
             return 1;
@@ -230,5 +284,12 @@ int main()
     std::printf("webflood ratio: %.3f\n", f / p);
     std::printf("webflood navflood ratio: %.3f\n", nf / p);
     std::printf("webflood navflood elsewhere ratio: %.3f\n", ff / p);
+    std::printf("webflood frames command frames: %.0f frames\n", Mean(commandFrames));
+    std::printf("webflood frames http frames: %.0f frames\n", Mean(httpFrames));
+    std::printf("webflood command frames ratio: %.3f\n", Mean(commandFrames) / p);
+    std::printf("webflood http frames ratio: %.3f\n", Mean(httpFrames) / p);
+    std::printf("webflood memory growth plain: %.2f MB/s\n", Mean(plainGrowth));
+    std::printf("webflood memory growth command frames: %.2f MB/s\n", Mean(commandGrowth));
+    std::printf("webflood memory growth http frames: %.2f MB/s\n", Mean(httpGrowth));
     return 0;
 }

@@ -38,6 +38,12 @@ using GuardApp = PlayerApp;
 
 const char kChildFlag[] = "WEB_GUARD_CHILD";
 
+// What the log says of commands refused, once per dialog each.
+const char kForeignRefused[] = "web: refused a game command from a page outside the game's hosts";
+const char kFrameStopped[] = "web: a frame's navigation to neither http nor https";
+const char kPageOverBound[] = "web: a page commanded the game more than";
+const char kPlayerOverBound[] = "web: game links were clicked more than";
+
 bool InChild() { return std::getenv(kChildFlag) != nullptr; }
 
 // A child under its own X server, with a home folder of its own in `dir`
@@ -93,6 +99,36 @@ std::string ClickingPage(const std::string& link, const std::string& done, const
            done + "');},300);},300);</script></body></html>";
 }
 
+// The game's commands that reach the application, with when each came on
+// the browser's clock (the monotonic one).
+struct TimedCommands {
+    using Clock = std::chrono::steady_clock;
+    std::vector<std::string> urls;
+    std::vector<Clock::time_point> times;
+    boost::signals2::scoped_connection hook =
+        GetWebNavigateSignal().connect([this](const std::string& url, wui::WebBrowser*) {
+            if (wui::IsCommandAddress(url)) {
+                urls.push_back(url);
+                times.push_back(Clock::now());
+            }
+            return false;
+        });
+    long CountOf(const std::string& prefix) const
+    {
+        return std::count_if(urls.begin(), urls.end(),
+                             [&](const std::string& u) { return u.rfind(prefix, 0) == 0; });
+    }
+    // The most commands a bound of perSecond in any second lets through
+    // from `from` until the last one heard: however slow the machine, none
+    // was let through before the page was opened.
+    long MostSince(Clock::time_point from, int perSecond) const
+    {
+        if (times.empty())
+            return 0;
+        return perSecond * (std::chrono::duration_cast<std::chrono::seconds>(times.back() - from).count() + 1);
+    }
+};
+
 // A child's case: the program folder, the site and the application with its
 // hooks, as the game has them.
 struct WebGuardChild : ::testing::Test {
@@ -124,6 +160,7 @@ struct WebGuardChild : ::testing::Test {
         Site* targets;       // the server of the target
         std::string target;  // the address the command asks for
         std::string arrives; // what reaches the server; empty: nothing
+        std::string refusal; // what the log says then
     };
     // The dialog opens on the page, which clicks its command link; a command
     // taken opens a second dialog on the target.
@@ -147,13 +184,13 @@ struct WebGuardChild : ::testing::Test {
         if (!c.arrives.empty())
             EXPECT_TRUE(PumpUntil([&] { return !c.targets->Requests(got).empty(); }, 30000));
         else  // the command is decided here: a dialog it opened would be open now
-            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 30000));
+            EXPECT_TRUE(PumpUntil([&] { return err.Count(c.refusal) > 0; }, 30000));
         const std::string log = err.Text();
         const std::vector<std::string> arrived = c.targets->Requests(got);
         if (c.arrives.empty()) {
             EXPECT_TRUE(arrived.empty()) << arrived.front();
             EXPECT_EQ(app.GetWebWindows().size(), 1u);
-            EXPECT_NE(log.find("web: refused a game command"), std::string::npos) << log;
+            EXPECT_EQ(Count(log, c.refusal), 1u) << log;
         } else {
             ASSERT_EQ(arrived.size(), 1u);
             EXPECT_EQ(arrived[0], c.arrives);
@@ -191,6 +228,18 @@ TEST(WebGuardRun, APageNavigatingInALoopCommandsWithinTheBound)
 {
     RunChildren({"APageNavigatingInALoopCommandsWithinTheBound"});
 }
+TEST(WebGuardRun, APageCommandsWithinTheBoundAcrossItsDocuments)
+{
+    RunChildren({"APageCommandsWithinTheBoundAcrossItsDocuments"});
+}
+TEST(WebGuardRun, AForeignPagesSpentBoundLeavesThePlayersClicks)
+{
+    RunChildren({"AForeignPagesSpentBoundLeavesThePlayersClicks"});
+}
+TEST(WebGuardRun, FramesCommandingInALoopNeverReachTheBrowser)
+{
+    RunChildren({"FramesCommandingInALoopNeverReachTheBrowser"});
+}
 
 // A page on a listed host opens its dialog with the key; an unlisted page, an
 // iframe of either kind and an unlisted target get nothing.
@@ -198,20 +247,22 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
 {
     const PopCase cases[] = {
         {"listed", &site, site.Listed("/listed"), "", &site, site.Listed("/got-listed?k=$SessionKey$&id=$UserId$"),
-         std::string("/got-listed?k=") + kSessionKey + "&id=" + std::to_string(kUserId)},
-        {"unlisted", &site, site.Unlisted("/unlisted"), "", &site, site.Listed("/got-unlisted?k=$SessionKey$"), ""},
+         std::string("/got-listed?k=") + kSessionKey + "&id=" + std::to_string(kUserId), ""},
+        {"unlisted", &site, site.Unlisted("/unlisted"), "", &site, site.Listed("/got-unlisted?k=$SessionKey$"), "",
+         kForeignRefused},
         {"listed-frame", &site, site.Unlisted("/outer1"), site.Listed("/inner1"), &site,
-         site.Listed("/got-frame1?k=$SessionKey$"), ""},
+         site.Listed("/got-frame1?k=$SessionKey$"), "", kFrameStopped},
         {"own-frame", &site, site.Listed("/outer2"), site.Listed("/inner2"), &site,
-         site.Listed("/got-frame2?k=$SessionKey$"), ""},
+         site.Listed("/got-frame2?k=$SessionKey$"), "", kFrameStopped},
         {"unlisted-target", &site, site.Listed("/asks"), "", &site,
-         site.Unlisted("/got-target?k=$SessionKey$&id=$UserId$"), "/got-target?k=$SessionKey$&id=$UserId$"},
+         site.Unlisted("/got-target?k=$SessionKey$&id=$UserId$"), "/got-target?k=$SessionKey$&id=$UserId$", ""},
     };
     for (const PopCase& c : cases)
         ExpectPop(c);
 
     // A script's command (a valid address, so it loads as far as its answer):
-    // the listed page's own closes its dialog, a frame's inside it does not.
+    // the listed page's own closes its dialog, a frame's inside it is stopped
+    // in the page.
     auto closing = [](const std::string& done) {
         return "<html><body><script>setTimeout(function(){location.href='Vornix://CloseMyself';"
                "setTimeout(function(){fetch('" +
@@ -227,13 +278,14 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
         EXPECT_TRUE(PumpUntil(
             [&] { return dialog->IsClosed() || (framed && !site.Requests("/done-frame").empty()); }, 60000));
-        // The frame's command decided (and refused) is one that closed nothing.
+        // The frame's command stopped is one that closed nothing.
         if (framed) {
-            EXPECT_TRUE(PumpUntil([&] { return err.Count("web: refused a game command") > 0; }, 30000));
+            EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameStopped) > 0; }, 30000));
         }
         EXPECT_EQ(dialog->IsClosed(), !framed);
         const std::string log = err.Text();
-        EXPECT_EQ(log.find("web: refused a game command") != std::string::npos, framed) << log;
+        EXPECT_EQ(Count(log, kFrameStopped), framed ? 1u : 0u) << log;
+        EXPECT_EQ(log.find("web: refused a game command"), std::string::npos) << log;
         CloseAll();
     }
 }
@@ -338,13 +390,15 @@ TEST_F(WebGuardChild, TrustAndTheKeyByOrigin)
     const std::string key = std::string("k=") + kSessionKey + "&id=" + std::to_string(kUserId);
     const PopCase cases[] = {
         {"configured", &site, site.Listed("/origin"), "", &site, site.Listed("/got-origin?k=$SessionKey$&id=$UserId$"),
-         "/got-origin?" + key},
-        {"http-of-https", &secure, secure.Listed("/plain"), "", &site, site.Listed("/got-plain?k=$SessionKey$"), ""},
-        {"other-port", &other, other.Listed("/port"), "", &site, site.Listed("/got-port?k=$SessionKey$"), ""},
+         "/got-origin?" + key, ""},
+        {"http-of-https", &secure, secure.Listed("/plain"), "", &site, site.Listed("/got-plain?k=$SessionKey$"), "",
+         kForeignRefused},
+        {"other-port", &other, other.Listed("/port"), "", &site, site.Listed("/got-port?k=$SessionKey$"), "",
+         kForeignRefused},
         {"key-to-http-of-https", &site, site.Listed("/asks1"), "", &secure,
-         secure.Listed("/got-secure?k=$SessionKey$&id=$UserId$"), "/got-secure?k=$SessionKey$&id=$UserId$"},
+         secure.Listed("/got-secure?k=$SessionKey$&id=$UserId$"), "/got-secure?k=$SessionKey$&id=$UserId$", ""},
         {"key-to-other-port", &site, site.Listed("/asks2"), "", &other,
-         other.Listed("/got-other?k=$SessionKey$&id=$UserId$"), "/got-other?k=$SessionKey$&id=$UserId$"},
+         other.Listed("/got-other?k=$SessionKey$&id=$UserId$"), "/got-other?k=$SessionKey$&id=$UserId$", ""},
     };
     for (const PopCase& c : cases)
         ExpectPop(c);
@@ -540,10 +594,10 @@ TEST_F(WebGuardChild, APageClickingInALoopCommandsWithinTheBound)
     const long clicked = std::atol(flooded.c_str() + flooded.find("n=") + 2);
     const long seconds = (std::atol(flooded.c_str() + flooded.find("ms=") + 3) + 999) / 1000;
     const long commands = std::count(heard.urls.begin(), heard.urls.end(), "vornix://Flood");
-    EXPECT_GT(clicked, 100L * wui::LinkClicks::kReportsPerSecond * seconds) << "the page hardly clicked";
+    EXPECT_GT(clicked, 100L * wui::LinkClicks::kPlayerClicksPerSecond * seconds) << "the page hardly clicked";
     EXPECT_GE(commands, 1) << "the page's own clicks command nothing";
-    // Any second of the flood holds the page's share at most.
-    EXPECT_LE(commands, wui::LinkClicks::kPageReportsPerSecond * (seconds + 1)) << clicked << " clicks";
+    // Any second of the flood holds the page's bound at most.
+    EXPECT_LE(commands, wui::LinkClicks::kPageCommandsPerSecond * (seconds + 1)) << clicked << " clicks";
     CloseAll();
 }
 
@@ -559,7 +613,7 @@ TEST_F(WebGuardChild, APageNavigatingInALoopCommandsWithinTheBound)
 {
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
     const int kLinkH = 60;
-    const int bound = wui::LinkClicks::kPageNavigationsPerSecond;
+    const int bound = wui::LinkClicks::kPageCommandsPerSecond;
     const std::string location = "location.href='vornix://Flood?months=1';";
     const struct {
         std::string name;
@@ -607,15 +661,170 @@ TEST_F(WebGuardChild, APageNavigatingInALoopCommandsWithinTheBound)
                                           [](const std::string& u) { return u.rfind("vornix://Flood", 0) == 0; });
         EXPECT_GT(steps, 3L * bound * seconds) << "the page hardly navigated";
         EXPECT_LE(floods, bound * (seconds + 1)) << steps << " navigations";
-        EXPECT_EQ(Count(log, "web: a page led to game commands more than"), 1u) << log;
+        EXPECT_EQ(Count(log, kPageOverBound), 1u) << log;
         EXPECT_EQ(std::count(heard.urls.begin(), heard.urls.end(), "vornix://Mine"), c.games ? 1 : 0)
             << "the player's click in the loop";
         if (!c.games) {
-            EXPECT_EQ(Count(log, "web: refused a game command from a page outside the game's hosts"), 1u) << log;
+            EXPECT_EQ(Count(log, kForeignRefused), 1u) << log;
         } else if (c.paceMs > 0) {
             EXPECT_GE(floods, 1) << "the page's own navigations command nothing";
         }
         EXPECT_EQ(log.find("months=1"), std::string::npos) << log;
+        CloseAll();
+    }
+}
+
+// A page of the game commands by itself in a loop for four seconds, by all
+// its ways at once (clicking its link and setting its address in turn), or
+// with a burst of clicks in each of many documents, reloading between them.
+// The bound is the view's, across its documents: the game hears no more
+// than the page's bound in any second, counted on the browser's clock from
+// when the page was let start, and the refusals are logged once.
+TEST_F(WebGuardChild, APageCommandsWithinTheBoundAcrossItsDocuments)
+{
+    const int bound = wui::LinkClicks::kPageCommandsPerSecond;
+    // A burst one more than the bound: the script itself refuses the last.
+    const std::string burst = "for(var i=0;i<=" + std::to_string(bound) + ";i++)document.getElementById('f').click();";
+    const struct {
+        std::string name;
+        bool reloads;
+        std::string loop;  // runs once the page may start; fetches /<name>-done once through
+    } cases[] = {
+        // A click, then the address, which goes once the click's navigation
+        // has been decided; room for it to arrive before the next click.
+        {"clicks-and-navigations", false,
+         "var a=document.getElementById('f'),t0=performance.now(),n=0;"
+         "(function f(){a.click();location.href='vornix://Flood?by=address';"
+         "n+=2;if(performance.now()-t0<4000){setTimeout(f,30);return;}"
+         "setTimeout(function(){fetch('/clicks-and-navigations-done?n='+n);},300);})();"},
+        {"reloading", true,
+         "var s=sessionStorage,t0=+s.getItem('t0'),docs=+(s.getItem('docs')||0)+1;"
+         "if(!t0){t0=Date.now();s.setItem('t0',t0);}s.setItem('docs',docs);" +
+             burst +
+             "if(Date.now()-t0<4000)location.reload();"
+             "else setTimeout(function(){fetch('/reloading-done?docs='+docs);},300);"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The page starts when its server says so, asking again until then;
+        // a reloaded document starts at once.
+        const std::string go = "/go-" + c.name;
+        site.Page("/" + c.name,
+                  "<html><body><a id='f' href='vornix://Flood?by=click'>flood</a><script>function run(){" + c.loop +
+                      "}" + (c.reloads ? "if(sessionStorage.getItem('t0'))run();else " : "") +
+                      "(function wait(){fetch('" + go +
+                      "').then(function(r){return r.text();}).then(function(t){"
+                      "if(t==='go')run();else setTimeout(wait,50);});})();</script></body></html>");
+        TimedCommands heard;
+        StderrTap err;
+        app.OpenWebWindow(site.Listed("/" + c.name), 0, 0);
+        // The first page of a child starts WebKit's processes: on one busy
+        // core that may take long.
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(go).empty(); }, 60000)) << "the page did not load";
+        const auto started = TimedCommands::Clock::now();
+        site.Reply(go, LocalHttpServer::Reply(200, "go"));
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/" + c.name + "-done").empty(); }, 30000))
+            << "the page did not get through";
+        const std::string log = err.Text();
+        const long commands = heard.CountOf("vornix://Flood");
+        EXPECT_GE(commands, 1) << "the page commands nothing";
+        EXPECT_LE(commands, heard.MostSince(started, bound)) << site.Requests("/" + c.name + "-done").front();
+        EXPECT_EQ(Count(log, kPageOverBound), 1u) << log;
+        EXPECT_EQ(Count(log, kPlayerOverBound), 0u) << log;
+        CloseAll();
+    }
+}
+
+// A page from elsewhere (the game's host on another port) spends the page's
+// bound in two documents at once (a burst of clicks, a reload, another
+// burst) and sends its dialog on to a page of the game's, where the player
+// at once clicks the command link ten times: each of the player's clicks
+// that reached the page commands.
+TEST_F(WebGuardChild, AForeignPagesSpentBoundLeavesThePlayersClicks)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
+    const int kLinkH = 60, kClicks = wui::LinkClicks::kPlayerClicksPerSecond;
+    Site other;
+    other.Page("/spends", "<html><body><a id='f' href='vornix://Flood'>flood</a><script>"
+                          "var s=sessionStorage,docs=+(s.getItem('docs')||0)+1;s.setItem('docs',docs);"
+                          "for(var i=0;i<=" + std::to_string(wui::LinkClicks::kPageCommandsPerSecond) +
+                              ";i++)document.getElementById('f').click();"
+                          "if(docs<2)location.reload();else location.href='" + site.Listed("/next") + "';"
+                          "</script></body></html>");
+    site.Page("/next", "<html><body style='margin:0;background:#fff'><a id='mine' href='vornix://Mine' "
+                       "style='display:block;height:" + std::to_string(kLinkH) + "px;background:#0a0'>mine</a>"
+                       "<script>var n=0;document.getElementById('mine').addEventListener('click',function(e){"
+                       "if(e.isTrusted)fetch('/seen?n='+(++n));});fetch('/ready');</script></body></html>");
+    TimedCommands heard;
+    StderrTap err;
+    app.OpenWebWindow(other.Listed("/spends"), 0, 0);
+    wuiWebDlg* dialog = app.GetWebWindows().back().get();
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready").empty() && !dialog->GetBrowser()->IsLoadingShown(); },
+                          60000));
+    // Each click waits until the page has seen the one before (one that came
+    // before the page could take it is made again).
+    int seen = 0;
+    for (int tries = 0; seen < kClicks && tries < 3 * kClicks; ++tries) {
+        ClickPage(*dialog, 100, kLinkH / 2);
+        if (PumpUntil([&] { return int(site.Requests("/seen").size()) > seen; }, 10000))
+            seen = int(site.Requests("/seen").size());
+    }
+    ASSERT_EQ(seen, kClicks) << "the clicks did not reach the page";
+    EXPECT_TRUE(PumpUntil([&] { return heard.CountOf("vornix://Mine") >= seen; }, 30000))
+        << heard.CountOf("vornix://Mine") << " of " << seen << " of the player's clicks commanded";
+    EXPECT_EQ(heard.CountOf("vornix://Mine"), seen);
+    const std::string log = err.Text();
+    EXPECT_EQ(Count(log, kPageOverBound), 1u) << log;
+    EXPECT_EQ(Count(log, kForeignRefused), 1u) << log;
+    EXPECT_EQ(Count(log, kPlayerOverBound), 0u) << log;
+    CloseAll();
+}
+
+// Frames that each send themselves to a command every 2 ms for a second, by
+// every way a frame has, in a page from elsewhere and in a page of the
+// game's: they are stopped in the page's process, so the browser decides
+// none (no command, no refusal but the one line that says so) and the
+// page's bound is left whole for the page itself.
+TEST_F(WebGuardChild, FramesCommandingInALoopNeverReachTheBrowser)
+{
+    const int kFrames = 20;
+    // One frame's loop; it reports how many steps it made.
+    auto looping = [](const std::string& step) {
+        return "<html><body><form id='f' action='vornix://BuyVip'><input name='months' value='12'></form>"
+               "<a id='a' href='vornix://BuyVip?months=12'>buy</a><script>var n=0,t0=performance.now();"
+               "(function f(){" + step + "++n;if(performance.now()-t0<1000){setTimeout(f,2);return;}"
+               "setTimeout(function(){fetch('/frame-done?n='+n);},300);})();</script></body></html>";
+    };
+    site.Page("/by-address", looping("location.href='vornix://BuyVip?months=12';"));
+    site.Page("/by-form", looping("document.getElementById('f').submit();"));
+    site.Page("/by-click", looping("document.getElementById('a').click();"));
+    site.Page("/holds-one", "<html><body><iframe src='/by-address'></iframe></body></html>");
+    const std::vector<std::string> ways = {"/by-address", "/by-form", "/by-click", "/holds-one"};
+    const struct {
+        std::string name;
+        bool games;
+    } cases[] = {{"elsewhere", false}, {"games", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string frames;
+        for (int i = 0; i < kFrames; ++i)
+            frames += "<iframe width=40 height=30 src='" + (c.games ? site.Listed(ways[i % ways.size()])
+                                                                       : site.Unlisted(ways[i % ways.size()])) +
+                      "'></iframe>";
+        site.Page("/frames-" + c.name, "<html><body>" + frames + "</body></html>");
+        const size_t before = site.Requests("/frame-done").size();
+        TimedCommands heard;
+        StderrTap err;
+        app.OpenWebWindow(c.games ? site.Listed("/frames-" + c.name) : site.Unlisted("/frames-" + c.name), 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return site.Requests("/frame-done").size() >= before + kFrames; }, 60000))
+            << "the frames did not get through: " << site.Requests("/frame-done").size() - before << " of "
+            << kFrames;
+        EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameStopped) > 0; }, 30000)) << "no word of the stops";
+        const std::string log = err.Text();
+        EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
+        EXPECT_EQ(Count(log, kFrameStopped), 1u) << log;
+        EXPECT_EQ(Count(log, kPageOverBound), 0u) << log;
+        EXPECT_EQ(log.find("web: refused a game command"), std::string::npos) << log;
         CloseAll();
     }
 }

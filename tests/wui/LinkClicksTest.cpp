@@ -1,8 +1,8 @@
-// The reports of the top frame's command-link clicks as the browser takes
-// them, on a clock of the test's own: a report is good once, for a second,
-// for its own address; and however many arrive, at most the bound are taken
-// in any second, while a click after a flood is taken again. Command
-// navigations no report accounts for are bounded on a count of their own.
+// The commands a view's pages give, as the browser counts them, on a clock of
+// the test's own: a click's report is good once, for a second, for its own
+// address; the player's clicks and what a page does by itself (its script's
+// clicks and its command navigations together) each have a bound per second
+// of their own, so that neither takes the other's room.
 #include "wui/LinkClicks.h"
 
 #include <gtest/gtest.h>
@@ -13,11 +13,13 @@
 #include <vector>
 
 using wui::LinkClicks;
+using Taken = wui::LinkClicks::Taken;
 
 namespace {
 
 const int64_t kMs = 1000;
-const int kBound = LinkClicks::kReportsPerSecond;
+const int kPlayerBound = LinkClicks::kPlayerClicksPerSecond;
+const int kPageBound = LinkClicks::kPageCommandsPerSecond;
 
 // The most of the times given that fall in any one second.
 size_t Busiest(const std::vector<int64_t>& times)
@@ -33,90 +35,126 @@ size_t Busiest(const std::vector<int64_t>& times)
 
 } // namespace
 
-TEST(LinkClicks, AReportIsGoodOnceForASecondForItsAddress)
+TEST(LinkClicks, AReportDecidesOnceForASecondTheNavigationToItsAddress)
 {
+    enum Kind { kPlayer, kPage, kTake };
     struct Step {
-        bool report;  // else a navigation asks for it
+        Kind kind;
         const char* url;
         int64_t atMs;
-        bool expected;
+        int expected;  // a report's answer (0 or 1), or a Taken
+    };
+    const int none = int(Taken::kNone), clicked = int(Taken::kClicked), refused = int(Taken::kRefused);
+    // The page spends its bound: five clicks let through, the sixth refused.
+    auto spent = [](const char* last) {
+        return std::vector<Step>{{kPage, "p", 0, 1}, {kPage, "p", 1, 1}, {kPage, "p", 2, 1}, {kPage, "p", 3, 1},
+                                 {kPage, "p", 4, 1}, {kPage, last, 5, 0}};
+    };
+    auto then = [](std::vector<Step> steps, const std::vector<Step>& more) {
+        steps.insert(steps.end(), more.begin(), more.end());
+        return steps;
     };
     const struct {
         const char* name;
         std::vector<Step> steps;
     } cases[] = {
-        {"taken once", {{true, "a", 0, true}, {false, "a", 5, true}, {false, "a", 6, false}}},
-        {"each report once", {{true, "a", 0, true}, {true, "a", 1, true}, {false, "a", 2, true}, {false, "a", 3, true},
-                              {false, "a", 4, false}}},
-        {"only its own address", {{true, "a", 0, true}, {false, "b", 1, false}, {false, "a", 2, true}}},
-        {"stale after a second", {{true, "a", 0, true}, {false, "a", 1001, false}}},
-        {"fresh until then", {{true, "a", 0, true}, {false, "a", 1000, true}}},
-        {"no report, no click", {{false, "a", 0, false}}},
+        {"taken once", {{kPlayer, "a", 0, 1}, {kTake, "a", 5, clicked}, {kTake, "a", 6, none}}},
+        {"each report once",
+         {{kPlayer, "a", 0, 1}, {kPage, "a", 1, 1}, {kTake, "a", 2, clicked}, {kTake, "a", 3, clicked},
+          {kTake, "a", 4, none}}},
+        {"only its own address", {{kPlayer, "a", 0, 1}, {kTake, "b", 1, none}, {kTake, "a", 2, clicked}}},
+        {"stale after a second", {{kPlayer, "a", 0, 1}, {kTake, "a", 1001, none}}},
+        {"fresh until then", {{kPlayer, "a", 0, 1}, {kTake, "a", 1000, clicked}}},
+        {"no report, no click", {{kTake, "a", 0, none}}},
+        // A click refused at its report is refused at its navigation, and
+        // is not counted again.
+        {"refused at its report", then(spent("x"), {{kTake, "x", 6, refused}, {kTake, "x", 7, none}})},
+        // A refused click of the page's whose navigation never came does
+        // not decide for the player's later click on the same link.
+        {"the newest decides", then(spent("x"), {{kPlayer, "x", 10, 1}, {kTake, "x", 11, clicked}})},
+        // The page's spent bound leaves the player's clicks their own.
+        {"the player's room", then(spent("p"), {{kPlayer, "m", 6, 1}, {kTake, "m", 7, clicked}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LinkClicks clicks;
         for (const Step& s : c.steps) {
-            const bool got = s.report ? clicks.Report(s.url, s.atMs * kMs) : clicks.Take(s.url, s.atMs * kMs);
-            EXPECT_EQ(got, s.expected) << (s.report ? "report " : "take ") << s.url << " at " << s.atMs;
+            const int got = s.kind == kTake ? int(clicks.Take(s.url, s.atMs * kMs))
+                                            : int(clicks.Report(s.url, s.kind == kPlayer, s.atMs * kMs));
+            EXPECT_EQ(got, s.expected) << "step " << s.kind << " " << s.url << " at " << s.atMs;
         }
     }
 }
 
-// A page clicks a link 30,000 times a second for three seconds (its
-// navigations never come, so no report is taken), and the player clicks
-// another link in the middle of it and after it.
-TEST(LinkClicks, AFloodIsBoundedAndLeavesLaterClicksTheirPlace)
+// One side clicks a link 30,000 times a second for three seconds (its
+// navigations never come, so no report is taken), and the other clicks its
+// own link meanwhile and after, a little below its own bound. The flood
+// keeps to its bound, however long, and every click of the other side's is
+// taken.
+TEST(LinkClicks, AFloodOfClicksKeepsToItsBoundAndLeavesTheOtherSideItsRoom)
 {
-    LinkClicks clicks;
-    std::vector<int64_t> accepted;
-    const int64_t floodUs = 3000 * kMs, stepUs = 33;
-    for (int64_t t = 0; t < floodUs; t += stepUs)
-        if (clicks.Report("vornix://Flood", t))
-            accepted.push_back(t);
-    // No second holds more than the bound, and the page gets that much.
-    EXPECT_LE(Busiest(accepted), size_t(kBound));
-    EXPECT_GE(accepted.size(), size_t(3 * kBound)) << "the bound starves the page";
-    // A dropped report is never a click.
-    EXPECT_FALSE(clicks.Report("vornix://Late", floodUs));
-    EXPECT_FALSE(clicks.Take("vornix://Late", floodUs));
-    // The reports leave the page's navigations their own count.
-    EXPECT_TRUE(clicks.Unreported(floodUs));
-
-    // A second after the flood's last report, the player's click counts.
-    const int64_t later = accepted.back() + 1000 * kMs;
-    EXPECT_TRUE(clicks.Report("vornix://Mine", later));
-    EXPECT_TRUE(clicks.Take("vornix://Mine", later + 1));
-    // And so does every click while the bound is not reached.
-    for (int i = 1; i < kBound; ++i) {
-        EXPECT_TRUE(clicks.Report("vornix://Mine", later + i * kMs)) << i;
-        EXPECT_TRUE(clicks.Take("vornix://Mine", later + i * kMs + 1)) << i;
+    const struct {
+        const char* name;
+        bool floodByPlayer;
+        int bound;
+        int64_t otherEveryMs;
+    } cases[] = {
+        {"the page floods", false, kPageBound, 110},
+        {"the player floods", true, kPlayerBound, 210},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkClicks clicks;
+        std::vector<int64_t> accepted;
+        const int64_t floodUs = 3000 * kMs, stepUs = 33;
+        int others = 0, taken = 0;
+        for (int64_t t = 0, other = 0; t < floodUs + 1000 * kMs; t += stepUs) {
+            if (t < floodUs && clicks.Report("vornix://Flood", c.floodByPlayer, t))
+                accepted.push_back(t);
+            if (t >= other) {
+                other += c.otherEveryMs * kMs;
+                ++others;
+                taken += clicks.Report("vornix://Other", !c.floodByPlayer, t) &&
+                         clicks.Take("vornix://Other", t + 1) == Taken::kClicked;
+            }
+        }
+        EXPECT_LE(Busiest(accepted), size_t(c.bound));
+        EXPECT_GE(accepted.size(), size_t(3 * c.bound)) << "the bound starves the flood";
+        EXPECT_EQ(taken, others);
+        // A second after the flood, its side clicks again.
+        EXPECT_TRUE(clicks.Report("vornix://Late", c.floodByPlayer, floodUs + 1000 * kMs));
+        EXPECT_EQ(clicks.Take("vornix://Late", floodUs + 1000 * kMs + 1), Taken::kClicked);
     }
 }
 
-// A page leads itself to a command by script every 3 ms for three seconds,
-// no report accounting for it, while the player clicks a link every 300 ms:
-// the page's navigations are bounded to its share each second, and every
-// click of the player's is taken all the same.
-TEST(LinkClicks, NavigationsNoReportAccountsForAreBoundedApartFromClicks)
+// A page commands by itself every 3 ms for three seconds, by clicking its
+// link (each click's navigation following its report) and by leading itself
+// to a command in turn, while the player clicks every 300 ms. Everything the
+// page does shares one bound; every click of the player's is taken.
+TEST(LinkClicks, APagesClicksAndNavigationsShareOneBound)
 {
     LinkClicks clicks;
-    std::vector<int64_t> admitted;
+    std::vector<int64_t> commands;
     const int64_t floodUs = 3000 * kMs, stepUs = 3 * kMs;
-    int playerClicks = 0, taken = 0;
-    for (int64_t t = 0; t < floodUs; t += stepUs) {
-        if (clicks.Unreported(t))
-            admitted.push_back(t);
+    int playerClicks = 0, taken = 0, step = 0;
+    for (int64_t t = 0; t < floodUs; t += stepUs, ++step) {
+        if (step % 2 == 0) {
+            if (clicks.Report("vornix://Flood", false, t) && clicks.Take("vornix://Flood", t + 1) == Taken::kClicked)
+                commands.push_back(t);
+        } else if (clicks.PageNavigation(t)) {
+            commands.push_back(t);
+        }
         if (t % (300 * kMs) == 0) {
             ++playerClicks;
-            taken += clicks.Report("vornix://Mine", t) && clicks.Take("vornix://Mine", t + 1);
+            taken += clicks.Report("vornix://Mine", true, t) && clicks.Take("vornix://Mine", t + 2) == Taken::kClicked;
         }
     }
-    EXPECT_LE(Busiest(admitted), size_t(LinkClicks::kPageNavigationsPerSecond));
-    EXPECT_GE(admitted.size(), size_t(3 * LinkClicks::kPageNavigationsPerSecond)) << "the bound starves the page";
+    EXPECT_LE(Busiest(commands), size_t(kPageBound));
+    EXPECT_GE(commands.size(), size_t(3 * kPageBound)) << "the bound starves the page";
     EXPECT_EQ(taken, playerClicks);
-    // One more at once is refused; a second after the last one let
-    // through, the page's next goes again.
-    EXPECT_FALSE(clicks.Unreported(admitted.back() + 1));
-    EXPECT_TRUE(clicks.Unreported(admitted.back() + 1000 * kMs));
+    // One more at once is refused either way; a second after the last one
+    // let through, the page's next goes again.
+    EXPECT_FALSE(clicks.PageNavigation(commands.back() + 1));
+    EXPECT_FALSE(clicks.Report("vornix://Flood", false, commands.back() + 2));
+    EXPECT_TRUE(clicks.PageNavigation(commands.back() + 1000 * kMs));
 }

@@ -21,28 +21,54 @@ namespace {
 // The page draws no scroll bars of its own; the dialog is sized to it.
 const char kHostStyle[] = "::-webkit-scrollbar { display: none; }";
 
-// Our scripts run in the top frame only, in a script world of our own that
-// the pages' scripts cannot reach.
+// Our scripts run in a script world of our own that the pages' scripts
+// cannot reach.
 const char kOwnWorld[] = "game-host";
 
 // Link clicks of the top frame, told from our own world: a command link
 // often is no valid address ("PopWebDlg:http://..." reads as a bad port), so
 // it never loads and its navigation is all WebKit shows of it, with no word
-// of its frame. Reports are bounded here, before they leave the page: a
-// click over the bound is cancelled, as its command would be refused anyway,
-// so a page clicking in a loop sends neither reports nor navigations. The
-// page's own clicks (never trusted) get their share only; the player's keep
-// the rest. Our world's clock and globals are out of the page's reach.
+// of its frame. Each report says whether the player made the click (a
+// trusted one, which no script can make) and the browser counts them for the
+// view (LinkClicks). The script keeps each document to the same bounds
+// before anything leaves the page: a click over them is cancelled, as its
+// command would be refused anyway, so a page clicking in a loop sends
+// neither reports nor navigations, only word of the first such click, for
+// the log. Our world's clock and globals are out of the page's reach.
 const char kClickHandler[] = "gameLink";
 const std::string kClickScript =
-    "(function(){var sent=[];addEventListener('click',function(e){"
+    "(function(){var sent={player:[],page:[]},told={};addEventListener('click',function(e){"
     "var a=e.target&&e.target.closest?e.target.closest('a[href],area[href]'):null;"
     "if(!a||!/^\\s*vornix:/i.test(a.href))return;"
-    "var now=performance.now();while(sent.length&&now-sent[0]>=1000)sent.shift();"
-    "if(sent.length>=(e.isTrusted?" +
-    std::to_string(LinkClicks::kReportsPerSecond) + ":" + std::to_string(LinkClicks::kPageReportsPerSecond) +
-    ")){e.preventDefault();return;}"
-    "sent.push(now);webkit.messageHandlers.gameLink.postMessage(String(a.href));},true);})();";
+    "var p=e.isTrusted,s=p?sent.player:sent.page,now=performance.now(),h=webkit.messageHandlers.gameLink;"
+    "while(s.length&&now-s[0]>=1000)s.shift();"
+    "if(s.length>=(p?" +
+    std::to_string(LinkClicks::kPlayerClicksPerSecond) + ":" + std::to_string(LinkClicks::kPageCommandsPerSecond) +
+    ")){e.preventDefault();if(!told[p]){told[p]=1;h.postMessage({over:true,player:p});}return;}"
+    "s.push(now);h.postMessage({url:String(a.href),player:p});},true);})();";
+
+// Frames never command (only the top frame of a page of the game's may), so
+// a frame's way to a command address is stopped in the page's own process,
+// before it reaches the browser: a page with many frames each sending
+// itself to one in a loop would otherwise cost the program a policy
+// decision each time. Every document, in every frame, gets a policy that
+// its frames load http and https only (what the browser lets them load
+// anyway; blank and inline frames are always let), set before the page's
+// own scripts run and kept for the document's life, which the page cannot
+// lift. The first stop in a document is told once (a command link of the
+// game's is often no valid address, so the stop is known by our policy, not
+// by the address).
+const char kFrameStopHandler[] = "gameFrameStop";
+const char kFramePolicy[] = "frame-src http: https:";
+const std::string kFrameGuardScript =
+    std::string("(function(){var d=document,r=d.documentElement,ns='http://www.w3.org/1999/xhtml',p='") +
+    kFramePolicy +
+    "';if(!r)return;"
+    "var m=d.createElementNS(ns,'meta');m.httpEquiv='Content-Security-Policy';m.content=p;"
+    "var h=d.head,own=!h;if(own){h=d.createElementNS(ns,'head');r.insertBefore(h,r.firstChild);}"
+    "h.appendChild(m);if(own)r.removeChild(h);else h.removeChild(m);var told=false;"
+    "d.addEventListener('securitypolicyviolation',function(e){if(told||e.originalPolicy!==p)return;"
+    "told=true;webkit.messageHandlers.gameFrameStop.postMessage('');},true);})();";
 
 // What a page that cannot load shows instead of the engine's own English
 // page, which names the address (and with it the session key it may carry).
@@ -78,6 +104,8 @@ public:
         g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(Content(), (std::string("script-message-received::") + kClickHandler).c_str(),
                          G_CALLBACK(OnLinkClicked), this);
+        g_signal_connect(Content(), (std::string("script-message-received::") + kFrameStopHandler).c_str(),
+                         G_CALLBACK(OnFrameStopped), this);
     }
 
     ~GtkWebEngine() override
@@ -180,15 +208,22 @@ private:
         if (uri && IsCommandAddress(uri)) {
             // New windows and redirects come from no page of ours; a link
             // click is the top frame's only when its script world saw it,
-            // and its report was bounded already.
+            // and its report was counted already.
             const bool ownNavigation =
                 type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !webkit_navigation_action_is_redirect(action);
-            if (ownNavigation && self->ClickedOnTop(uri))
+            const LinkClicks::Taken click =
+                ownNavigation ? self->clicks_.Take(uri, g_get_monotonic_time()) : LinkClicks::Taken::kNone;
+            if (click == LinkClicks::Taken::kClicked)
                 return self->TakeCommand(decision, uri, true);
+            if (click == LinkClicks::Taken::kRefused) {
+                webkit_policy_decision_ignore(decision);
+                return TRUE;
+            }
             // Anything else a page leads to a command (its script's address
-            // or form in a loop) is bounded here, before it costs a load, and
-            // apart from the clicks: the player's still command.
-            if (!self->clicks_.Unreported(g_get_monotonic_time()))
+            // or form in a loop) shares the page's bound with its script's
+            // clicks, before it costs a load: the player's clicks still
+            // command.
+            if (!self->clicks_.PageNavigation(g_get_monotonic_time()))
                 return self->DropCommand(decision);
             if (!ownNavigation ||
                 webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
@@ -294,18 +329,28 @@ private:
         return TRUE;
     }
 
-    // A command over the bound never loads and no listener hears of it.
+    // A command over the page's bound never loads and no listener hears of
+    // it.
     gboolean DropCommand(WebKitPolicyDecision* decision)
     {
         webkit_policy_decision_ignore(decision);
-        // Once per view: a page in a loop goes on and on. No address is
-        // logged.
-        if (!dropLogged_) {
-            dropLogged_ = true;
-            DebugLog("web: a page led to game commands more than " +
-                     std::to_string(LinkClicks::kPageNavigationsPerSecond) + " times a second; the rest were refused");
-        }
+        PageOverBound();
         return TRUE;
+    }
+
+    // Each refusal is logged once per view: a page in a loop goes on and on.
+    // No address is logged.
+    void PageOverBound()
+    {
+        LogOnce(pageRefusalLogged_, "web: a page commanded the game more than " +
+                                        std::to_string(LinkClicks::kPageCommandsPerSecond) +
+                                        " times a second by itself; the rest were refused");
+    }
+    static void LogOnce(bool& logged, const std::string& line)
+    {
+        if (!logged)
+            DebugLog(line);
+        logged = true;
     }
 
     WebKitUserContentManager* Content() const { return webkit_web_view_get_user_content_manager(WebView()); }
@@ -314,15 +359,37 @@ private:
     {
         auto* self = static_cast<GtkWebEngine*>(data);
         JSCValue* value = webkit_javascript_result_get_js_value(result);
-        if (!jsc_value_is_string(value))
+        if (!jsc_value_is_object(value))
             return;
-        char* text = jsc_value_to_string(value);
-        self->clicks_.Report(text ? text : "", g_get_monotonic_time());
-        g_free(text);
+        JSCValue* url = jsc_value_object_get_property(value, "url");
+        JSCValue* player = jsc_value_object_get_property(value, "player");
+        JSCValue* over = jsc_value_object_get_property(value, "over");
+        const bool byPlayer = jsc_value_to_boolean(player);
+        // A click the script cancelled over the bound is told of, not counted.
+        bool refused = jsc_value_to_boolean(over);
+        if (!refused && jsc_value_is_string(url)) {
+            char* text = jsc_value_to_string(url);
+            refused = !self->clicks_.Report(text ? text : "", byPlayer, g_get_monotonic_time());
+            g_free(text);
+        }
+        if (refused && byPlayer)
+            LogOnce(self->playerRefusalLogged_, "web: game links were clicked more than " +
+                                                    std::to_string(LinkClicks::kPlayerClicksPerSecond) +
+                                                    " times a second; the rest were refused");
+        else if (refused)
+            self->PageOverBound();
+        g_object_unref(over);
+        g_object_unref(player);
+        g_object_unref(url);
     }
 
-    // True once for a command link the top frame's own click asked for.
-    bool ClickedOnTop(const std::string& url) { return clicks_.Take(url, g_get_monotonic_time()); }
+    static void OnFrameStopped(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data)
+    {
+        auto* self = static_cast<GtkWebEngine*>(data);
+        LogOnce(self->frameStopLogged_,
+                "web: a frame's navigation to neither http nor https (a game command among them) was stopped in its "
+                "page");
+    }
 
     GtkWidget* view_;
     std::unique_ptr<NativeControl> control_;
@@ -330,7 +397,9 @@ private:
     WebEngineEvents* events_ = nullptr;
     bool failed_ = false;
     LinkClicks clicks_;
-    bool dropLogged_ = false;
+    bool pageRefusalLogged_ = false;
+    bool playerRefusalLogged_ = false;
+    bool frameStopLogged_ = false;
     std::unique_ptr<ViewDoors> doors_;
 };
 
@@ -345,11 +414,17 @@ static std::unique_ptr<WebEngine> NewGtkWebEngine(NativeWindow& host)
                                     nullptr, nullptr);
     webkit_user_content_manager_add_style_sheet(content, style);
     webkit_user_style_sheet_unref(style);
-    // Only the top frame gets our scripts, in a world of their own.
+    // Our scripts run in a world of their own: the click script in the top
+    // frame only, the frame guard in every frame.
     webkit_user_content_manager_register_script_message_handler_in_world(content, kClickHandler, kOwnWorld);
     WebKitUserScript* script =
         webkit_user_script_new_for_world(kClickScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                          WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnWorld, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+    webkit_user_content_manager_register_script_message_handler_in_world(content, kFrameStopHandler, kOwnWorld);
+    script = webkit_user_script_new_for_world(kFrameGuardScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
+                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnWorld, nullptr, nullptr);
     webkit_user_content_manager_add_script(content, script);
     webkit_user_script_unref(script);
     ApplyContentDoors(content, kOwnWorld);
