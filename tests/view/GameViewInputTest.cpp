@@ -13,7 +13,9 @@
 #include "view/hud/GetThingsShowTip.h"
 #include "view/hud/RuneItem.h"
 
+#include <cctype>
 #include <fstream>
+#include <tuple>
 #include <ostream>
 
 namespace viewtest {
@@ -83,12 +85,25 @@ struct InputTest : GameViewFixture {
         SetDialogResources(programDialogs);
     }
 
-    void Start()
+    // art: the pictures at their built sizes, for where things lie on the table.
+    void Start(bool art = true)
     {
-        sizes = BuiltArtSizes();
-        // The book's list names only its file.
-        sizes["fish_book"] = PngSize("gameview/fish_book.png");
-        ASSERT_TRUE(sizes.count("btn_fish_book_open") && sizes["fish_book"].width > 0) << "no built art";
+        if (art) {
+            static const std::map<std::string, clan::Size> built = [] {
+                std::map<std::string, clan::Size> out;
+                // The table's components; the sea's own sprites only cost time at their size.
+                for (const auto& [name, size] : BuiltArtSizes())
+                    if (name.rfind("fish_normal", 0) != 0 && name.rfind("fish_shade", 0) != 0 &&
+                        name.rfind("fish_outline", 0) != 0 && name.rfind("bullet", 0) != 0 &&
+                        name.rfind("fishnet", 0) != 0)
+                        out[name] = size;
+                // The book's list names only its file.
+                out["fish_book"] = PngSize("gameview/fish_book.png");
+                return out;
+            }();
+            sizes = built;
+            ASSERT_TRUE(sizes.count("btn_fish_book_open") && sizes["fish_book"].width > 0) << "no built art";
+        }
         Play();
         CoolDown();
         session.sent.clear();
@@ -228,7 +243,14 @@ const std::vector<PressRow> kPressRows = {
     {"TheOwnScorePanel", Nothing, InsideOf("scoreback0", {190, 60}), OpenSea, false},
     {"AnEmptySeatsMarker", Nothing, CentreOf("wait_for_player_3"), OpenSea, false},
     {"ACardOfTheOpenFishBook", OpenFishBook, InsideOf("fish_book", {90, 200}), OpenSea, false},
-    {"TheBossCardOfTheOpenFishBook", OpenFishBook, InsideOf("fish_book", {160, 110}), OpenSea, false},
+    {"TheBossCardOfTheOpenFishBook", OpenFishBook,
+     [](InputTest& t) {
+         clan::GUIComponent* card = t.Item("fish_book")->get_first_child();
+         EXPECT_TRUE(card && card->is_visible() && card->get_width() > 100) << "the table's boss";
+         return card ? card->component_to_window_coords(clan::Point(card->get_width() / 2, card->get_height() / 2))
+                     : clan::Point();
+     },
+     OpenSea, false},
     {"TheTitleOfTheOpenFishBook", OpenFishBook, InsideOf("fish_book", {320, 30}), OpenSea, false},
     {"TheEmptyHalfOfTheOpenFishBook", OpenFishBook, InsideOf("fish_book", {560, 80}), OpenSea, false},
     {"TheTreasureBoxCountingDown", Nothing, CentreOf("treasurebox"), OpenSea, false},
@@ -263,6 +285,141 @@ TEST_P(SeaPressTest, FiresAndHoldsFireOnlyWhereNothingButTheSeaIsUnderIt)
 
 INSTANTIATE_TEST_SUITE_P(Surfaces, SeaPressTest, ::testing::ValuesIn(kPressRows),
                          [](const ::testing::TestParamInfo<PressRow>& info) { return std::string(info.param.name); });
+
+// --- Keys ------------------------------------------------------------------------------
+
+// What the table's keys did.
+struct Effects {
+    size_t shots = 0;
+    size_t items = 0;  // skill-item requests
+    int sends = 0;     // chat lines sent
+    int emoticons = 0;
+    bool autoFire = false;
+    bool operator==(const Effects& o) const
+    {
+        return shots == o.shots && items == o.items && sends == o.sends && emoticons == o.emoticons &&
+               autoFire == o.autoFire;
+    }
+};
+void PrintTo(const Effects& e, std::ostream* os)
+{
+    *os << "shots " << e.shots << ", items " << e.items << ", sends " << e.sends << ", emoticons " << e.emoticons
+        << ", automatic fire " << (e.autoFire ? "on" : "off");
+}
+
+// Where the keyboard focus is when the keys come.
+enum class Focus { kNowhere, kButton, kExchangeField, kTextEdit };
+const char* const kFocusNames[] = {"Nowhere", "OnAButton", "InTheExchangeField", "InAMultiLineField"};
+bool IsTextField(Focus f) { return f == Focus::kExchangeField || f == Focus::kTextEdit; }
+
+struct KeyRow {
+    const char* name;
+    std::function<void(InputTest&)> keys;
+    Effects table;  // with no text field focused
+    Effects field;  // with one focused
+};
+void PrintTo(const KeyRow& row, std::ostream* os) { *os << row.name; }
+
+struct HotKeyTest : InputTest, ::testing::WithParamInterface<std::tuple<KeyRow, Focus>> {
+    Focus focus = Focus::kNowhere;
+
+    void TakeFocus()
+    {
+        switch (focus) {
+        case Focus::kNowhere: manager.set_focus_component(nullptr); break;
+        case Focus::kButton: Item("btn_descreasecannon0")->set_focus(); break;
+        case Focus::kExchangeField:
+            Item("exchangelayer")->set_visible(true);
+            clan::LineEdit::get_named_item(view, "exchange_edit_exchangegold")->set_focus();
+            break;
+        case Focus::kTextEdit: {
+            // A field of many lines on the bank password layer's place.
+            clan::GUIComponent* layer = Item("bankpswlayer");
+            auto* edit = new clan::TextEdit(layer);
+            edit->set_geometry(clan::Rect(20, 20, 200, 80));
+            layer->set_visible(true);
+            edit->set_focus();
+            break;
+        }
+        }
+        ASSERT_EQ(focus == Focus::kNowhere, manager.get_focus_component() == nullptr);
+    }
+    Effects Seen()
+    {
+        return {Sent(GameClient::kReqFire), Sent(GameClient::kReqUseItem), chat.sends, chat.emoticons,
+                view->IsAutoFireOn()};
+    }
+};
+
+// Typed as the window hands keys over: each character a press and a release.
+void TypeText(InputTest& t, const std::string& text)
+{
+    for (char c : text)
+        t.Stroke(c == ' ' ? clan::keycode_space : std::toupper(static_cast<unsigned char>(c)));
+}
+
+const std::vector<KeyRow> kKeyRows = {
+    {"Space", [](InputTest& t) { t.Stroke(clan::keycode_space); }, {1, 0, 0, 0, false}, {}},
+    {"A", [](InputTest& t) { t.Stroke('A'); }, {1, 0, 0, 0, true}, {}},
+    {"Q", [](InputTest& t) { t.Stroke('Q'); }, {0, 1, 0, 0, false}, {}},
+    {"W", [](InputTest& t) { t.Stroke('W'); }, {0, 1, 0, 0, false}, {}},
+    {"E", [](InputTest& t) { t.Stroke('E'); }, {0, 1, 0, 0, false}, {}},
+    {"R", [](InputTest& t) { t.Stroke('R'); }, {0, 1, 0, 0, false}, {}},
+    {"Enter", [](InputTest& t) { t.Stroke(clan::keycode_enter); }, {0, 0, 1, 0, false}, {}},
+    {"AltAndADigit", [](InputTest& t) { t.Stroke('3', true); }, {0, 0, 0, 1, false}, {}},
+    // In one frame: the first A fires, the Spaces come within its cool-down,
+    // the second A ends automatic fire, and each skill item is used once.
+    {"APassword", [](InputTest& t) { TypeText(t, "a pass qwer"); }, {1, 4, 0, 0, false}, {}},
+    // Held 600 ms: three cool-downs of held fire.
+    {"SpaceHeld",
+     [](InputTest& t) {
+         t.Keyboard(clan::keycode_space, clan::InputEvent::pressed, false);
+         t.Run(600);
+         t.Keyboard(clan::keycode_space, clan::InputEvent::released, false);
+     },
+     {4, 0, 0, 0, false}, {}},
+};
+
+TEST_P(HotKeyTest, ActOnTheTableOnlyWhileNoTextFieldHasTheFocus)
+{
+    const KeyRow& row = std::get<0>(GetParam());
+    focus = std::get<1>(GetParam());
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    // A member may fire automatically; each skill item has charges; the chat window is open.
+    Self()->SetUserType(1);
+    for (const char* id : {"rune_frozen", "rune_rapid", "rune_lock", "rune_summon"})
+        static_cast<RuneItem*>(Item(id))->SetCount(3);
+    view->GetChatWindow()->SetVisible(true, false);
+    ASSERT_NO_FATAL_FAILURE(TakeFocus());
+    session.sent.clear();
+    row.keys(*this);
+    EXPECT_EQ(Seen(), IsTextField(focus) ? row.field : row.table);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, HotKeyTest,
+                         ::testing::Combine(::testing::ValuesIn(kKeyRows),
+                                            ::testing::Values(Focus::kNowhere, Focus::kButton, Focus::kExchangeField,
+                                                              Focus::kTextEdit)),
+                         [](const ::testing::TestParamInfo<std::tuple<KeyRow, Focus>>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_FocusIs" +
+                                    kFocusNames[int(std::get<1>(info.param))];
+                         });
+
+// Space held down, then a text field takes the focus (a dialog opens under
+// the player's hand): the Space held is the field's from then on.
+TEST_F(InputTest, HeldSpaceStopsFiringWhenATextFieldTakesTheFocus)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    Keyboard(clan::keycode_space, clan::InputEvent::pressed, false);
+    Run(200);
+    const size_t before = Sent(GameClient::kReqFire);
+    EXPECT_EQ(before, 2u) << "the press and one cool-down of held fire";
+    Item("exchangelayer")->set_visible(true);
+    clan::LineEdit::get_named_item(view, "exchange_edit_exchangegold")->set_focus();
+    Run(600);
+    EXPECT_EQ(Sent(GameClient::kReqFire), before);
+    Keyboard(clan::keycode_space, clan::InputEvent::released, false);
+}
 
 } // namespace
 } // namespace viewtest
