@@ -395,7 +395,7 @@ void FrameView::OnProcessMessage(clan::GUIMessage& msg)
 
 bool FrameView::OnInputPressed(const clan::InputEvent& e)
 {
-    if (e.id == clan::mouse_left && e.mouse_pos.y <= dragHeight_) {
+    if (e.id == clan::mouse_left && InTitleStrip(e.mouse_pos)) {
         dragging_ = true;
         if (windowLink_)
             lastCursor_ = windowLink_->GetCursorScreenPosition();

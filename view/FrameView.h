@@ -137,6 +137,8 @@ public:
     int32_t GetMatchingStage() const { return matchingStage_; }
     bool IsSignedUp() const { return signedUp_; }
     bool IsDragging() const { return dragging_; }
+    // The strip along the top by which a press drags the window.
+    bool InTitleStrip(const clan::Point& at) const { return at.y <= dragHeight_; }
     bool HasBankPassword() const { return !bankPassword_.empty(); }
     SysmsgLayer* GetSysmsgLayer() const { return sysmsgLayer_; }
     ImageButton* GetExitMatchButton() const { return exitMatchButton_; }

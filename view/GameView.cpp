@@ -251,6 +251,7 @@ void GameView::CreateLayout()
     FrameView::CreateLayout();
 
     fishLayer_ = FindFishLayer(this, "fishlayer");
+    input_.SetSea(fishLayer_);
     toolbar_ = clan::ImageView::get_named_item(this, "toolbar");
     topFrame_ = clan::ImageView::get_named_item(this, "topframe");
     caption_ = clan::ImageView::get_named_item(this, "caption");
@@ -432,6 +433,11 @@ void GameView::CreateLayout()
         lowerButtons_[size_t(s)]->set_visible(false);
     }
 
+    // Markers and banners that show over the sea for a while only tell: a
+    // press on them is the sea's below.
+    for (const char* id : {"imhere_flag", "imhere_spr", "boss_flag", "mission_prompt_bg"})
+        if (clan::GUIComponent* marker = Optional(id))
+            marker->set_accept_input_msg(false);
     hereFlag_ = clan::ImageView::get_named_item(this, "imhere_flag");
     hereFlag_->set_visible(false);
     hereSprite_ = clan::ImageView::get_named_item(this, "imhere_spr");

@@ -11,6 +11,7 @@
 #include "view/FrameView.h"
 #include "view/GameViewServices.h"
 #include "view/OwnBet.h"
+#include "view/TableInput.h"
 
 #include <boost/signals2/connection.hpp>
 
@@ -424,8 +425,12 @@ private:
     std::array<int64_t, kSeats> pendingGold_{};
     bool someoneCompleted_ = false;
     bool firstRechargeShown_ = false;
+    // Held fire: a left press that began on the sea, or Space, still down.
     bool leftButtonDown_ = false;
     bool spaceDown_ = false;
+    // Decides whose a press or a key is: the sea's and the hot keys', or
+    // what lies over the sea and what has the focus.
+    TableInput input_{*this};
     // Where the player aims: the pointer's last place.
     bool aimKnown_ = false;
     clan::Point aim_;

@@ -764,24 +764,10 @@ bool GameView::FilterPointerMessage(clan::GUIMessage& msg)
 {
     if (msg.type != clan::GUIMessage::input || !msg.input_event.is_pointer() || !services_.setCursor)
         return false;
-    const clan::Point p = msg.target ? msg.target->component_to_window_coords(msg.input_event.mouse_pos)
-                                     : msg.input_event.mouse_pos;
-    const clan::Point local = window_to_component_coords(p);
-    if (!fishLayer_ || !fishLayer_->get_geometry().contains(local)) {
-        services_.setCursor(0);
-        return false;
-    }
-    const std::string type = msg.target ? msg.target->get_type_name() : std::string();
-    if (type != "FishLayer" && type != "GameView") {
-        services_.setCursor(0);
-        return false;
-    }
-    for (clan::GUIComponent* c = get_last_child(); c; c = c->get_previous_sibling()) {
-        if (c->is_visible() && c->get_accept_input_msg() && c->get_geometry().contains(local)) {
-            services_.setCursor(c->get_type_name() == "FishLayer" ? 1 : 0);
-            return false;
-        }
-    }
-    services_.setCursor(1);
+    // The aim shows wherever a press would shoot. The filter sees the
+    // message before it is handed down: its place is still the window's.
+    const bool onTable = !msg.target || msg.target->get_top_level_component() == this;
+    const clan::Point at = window_to_component_coords(msg.input_event.mouse_pos);
+    services_.setCursor(onTable && input_.SeaTakesPress(at) ? 1 : 0);
     return false;
 }

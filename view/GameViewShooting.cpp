@@ -322,12 +322,14 @@ bool GameView::OnInputPressed(const clan::InputEvent& e)
 {
     FrameView::OnInputPressed(e);
     if (e.id == clan::mouse_left && fishLayer_) {
-        leftButtonDown_ = true;
+        // A press on anything over the sea is that thing's, and so is its
+        // holding down: held fire lasts only while a press begun on the sea does.
+        leftButtonDown_ = input_.SeaTakesPress(e.mouse_pos);
         if (hereFlag_ && hereFlag_->is_visible())
             hereFlag_->set_visible(false);
         aim_ = e.mouse_pos;
         aimKnown_ = true;
-        if (fishLayer_->get_geometry().contains(e.mouse_pos) && !IsDragging())
+        if (leftButtonDown_)
             FirePress(&e.mouse_pos);
         if (hereFlag_ && hereFlag_->is_visible())
             hereFlag_->set_visible(false);
@@ -354,8 +356,10 @@ bool GameView::OnKeyInput(clan::GUIMessage& msg)
     const clan::InputEvent& e = msg.input_event;
     if (e.device != clan::InputEvent::keyboard && e.id != clan::mouse_wheel_up && e.id != clan::mouse_wheel_down)
         return false;
+    // Keys typed into a text field of the table are the field's.
+    const bool hotKeys = input_.TableTakesKeys();
     if (e.type == clan::InputEvent::pressed) {
-        if (e.id == clan::keycode_space) {
+        if (e.id == clan::keycode_space && hotKeys) {
             spaceDown_ = true;
             // A key held down repeats: that is held fire, not more presses.
             if (e.repeat_count > 0)
@@ -374,6 +378,8 @@ bool GameView::OnKeyInput(clan::GUIMessage& msg)
         return false;
     if (e.id == clan::keycode_space)
         spaceDown_ = false;
+    if (!hotKeys)
+        return false;
     if (e.alt && e.id >= '1' && e.id <= '8') {
         if (chatWindow_)
             chatWindow_->SendEmoticon(e.id - '1');
@@ -484,6 +490,6 @@ void GameView::OnCannonReady(uint16_t seat)
 {
     if (seat >= kSeats || !cannons_[seat] || seat != GetOwnViewSeat() || !ownCannon_)
         return;
-    if (autoFire_ || leftButtonDown_ || spaceDown_)
+    if (autoFire_ || leftButtonDown_ || (spaceDown_ && input_.TableTakesKeys()))
         Fire();
 }

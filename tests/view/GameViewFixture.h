@@ -16,7 +16,11 @@
 #include "ui/NumberComponent.h"
 #include "view/GameView.h"
 
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <tinyxml2.h>
 #include <luabind/object.hpp>
 #include <functional>
 
@@ -259,6 +263,36 @@ struct GameViewFixture : ::testing::Test {
             view->Update(20);
     }
 };
+
+// The sizes of the built art's pictures and sprite frames, by name, from every resource list.
+inline std::map<std::string, clan::Size> BuiltArtSizes()
+{
+    std::map<std::string, clan::Size> out;
+    std::filesystem::path at = std::filesystem::canonical("/proc/self/exe").parent_path();
+    for (; at.has_relative_path() && !std::filesystem::is_directory(at / "game/bin/Resources"); at = at.parent_path()) {
+    }
+    std::error_code absent;
+    for (const auto& entry : std::filesystem::directory_iterator(at / "game/bin/Resources", absent)) {
+        tinyxml2::XMLDocument doc;
+        if (entry.path().extension() != ".xml" || doc.LoadFile(entry.path().c_str()) != tinyxml2::XML_SUCCESS ||
+            std::string(doc.RootElement()->Name()) != "resources")
+            continue;
+        for (const tinyxml2::XMLElement* e = doc.RootElement()->FirstChildElement(); e; e = e->NextSiblingElement()) {
+            const tinyxml2::XMLElement* image = e->FirstChildElement("image");
+            const char* name = e->Attribute("name");
+            if (!image || !name)
+                continue;
+            int w = 0, h = 0;
+            if (const tinyxml2::XMLElement* grid = image->FirstChildElement("grid"))
+                std::sscanf(grid->Attribute("size") ? grid->Attribute("size") : "", "%d,%d", &w, &h);
+            else
+                w = image->IntAttribute("width"), h = image->IntAttribute("height");
+            if (w > 0 && h > 0)
+                out[name] = clan::Size(w, h);
+        }
+    }
+    return out;
+}
 
 inline uint32_t U32At(const std::string& s, size_t at)
 {

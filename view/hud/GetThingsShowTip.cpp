@@ -55,6 +55,8 @@ int HeightOf(const clan::GUIComponent* c) { return c ? c->get_height() : 0; }
 
 GetThingsShowTip::Thing::Thing(clan::GUIComponent* parent, int a, int b, int32_t c) : clan::ImageView(parent)
 {
+    // A tip only tells: a press on it is the sea's below.
+    set_accept_input_msg(false);
     icon_ = MakeView(this, a >= 0 && a < kIconKinds ? IconName(a) : std::string());
     picture_ = MakeView(this, b >= 0 && b < kPictureKinds ? PictureName(b) : std::string());
 
