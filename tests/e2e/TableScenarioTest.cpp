@@ -115,6 +115,20 @@ Step UntilChanged(const std::string& name, int x, int y, int w, int h, int secon
             " null: 2>&1)\" != 0 ] && break; sleep 0.2; done"};
 }
 
+// Until that part looks other than when marked and the same in two looks a
+// second apart, for at most the given seconds: a number that coins fly over
+// and roll up has landed. The sea moves faintly behind it: small differences
+// of colour are no change.
+Step UntilSettled(const std::string& name, int x, int y, int w, int h, int seconds)
+{
+    const std::string mark = "\"$DIR/" + name + ".mark.png\"", now = "\"$DIR/" + name + ".now.mark.png\"",
+                      before = "\"$DIR/" + name + ".before.mark.png\"";
+    return {"rm -f " + before + "; for i in $(seq 1 " + std::to_string(seconds) + "); do " +
+            Mark(name + ".now", x, y, w, h).line + "; [ \"$(compare -metric AE -fuzz 25% " + mark + " " + now +
+            " null: 2>&1)\" != 0 ] && [ -f " + before + " ] && [ \"$(compare -metric AE -fuzz 25% " + before + " " + now +
+            " null: 2>&1)\" = 0 ] && break; cp " + now + " " + before + "; sleep 1; done"};
+}
+
 // How the stand-in is started and greets the client, as the run command does.
 struct Table {
     std::string options;  // lobby_standin options
@@ -621,7 +635,7 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
              // Unlock: the panel's tab, then its click area; the reward's coins fly for about two seconds.
              ClickAt(kUnlockTabX, kUnlockY), Wait(0.7), Mark("gold", kGoldX, kGoldTop, 100, 20),
              ClickAt(kUnlockAreaX, kUnlockY), UntilLogged("request game sub=10 ", 60),
-             UntilChanged("gold", kGoldX, kGoldTop, 100, 20, 60), Wait(0.5),
+             UntilSettled("gold", kGoldX, kGoldTop, 100, 20, 60),
              Shot("unlocked.png"),
              // Automatic fire (A) for a second, aimed straight up, then off again.
              // The button's colour turning is the client taking each A: no shot follows the second.
