@@ -731,4 +731,105 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     EXPECT_GT(chatShot.Count(830, 530, 930, 590, Screenshot::White), 1500) << "the chat bubble";
 }
 
+// Straight above the own cannon, where nothing lies over the sea: a shot there flies at angle 0.
+const int kSeaX = kCannonX, kSeaY = 400;
+// Until the 20 x 20 pixels around a place are, on average, red (a dialog's
+// close button is up) or not, for at most the given seconds. What swims by
+// changes the sea's pixels at any time; this waits for the state itself.
+Step UntilRedAround(int x, int y, bool red, int seconds)
+{
+    const std::string crop = "20x20+" + std::to_string(kLeft + x - 10) + "+" + std::to_string(kTop + y - 10);
+    return {"for i in $(seq 1 " + std::to_string(seconds * 5) + "); do r=$(import -window root -crop " + crop +
+            " +repage png:- | convert - -scale '1x1!' -format '%[fx:int(255*(r-b))]' info:); [ \"$r\" " + (red ? "-gt" : "-lt") +
+            " 40 ] && break; sleep 0.2; done"};
+}
+
+// A player shoots, then drags the window by its title strip out and back
+// while the cannon cools down: the press is the strip's, and holds no fire.
+// The next click on the sea is the next shot.
+TEST_F(TableScenario, APressOnTheTitleStripHoldsNoFire)
+{
+    Table table;
+    PlayRun run;
+    const int grabX = 200, grabY = 12;  // the title strip, clear of its buttons
+    // The own barrel, which follows the pointer: the client has taken a move when it turns.
+    const int barrelX = 340, barrelY = 560, barrelW = 120, barrelH = 90;
+    Play(table,
+         {
+             // The shot and the press on the strip in one go: the press comes while the cannon cools down.
+             {ClickAt(kSeaX, kSeaY).line + " mousemove " + std::to_string(kLeft + grabX) + " " +
+              std::to_string(kTop + grabY) + " mousedown 1"},
+             UntilLoggedTimes("request game sub=3 ", 1, 60),
+             Mark("barrel", barrelX, barrelY, barrelW, barrelH), Point(grabX + 300, grabY + 120),
+             UntilChanged("barrel", barrelX, barrelY, barrelW, barrelH, 60),
+             // Held on the strip for several cool-downs, then back and let go.
+             Wait(0.6), Mark("barrel", barrelX, barrelY, barrelW, barrelH), Point(grabX, grabY),
+             UntilChanged("barrel", barrelX, barrelY, barrelW, barrelH, 60), {"xdotool mouseup 1"}, Wait(0.4),
+             ClickAt(kSeaX, kSeaY), UntilLoggedTimes("request game sub=3 ", 2, 60),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    EXPECT_EQ(run.GameRequests("0300"), (std::vector<std::string>{Fire(1), Fire(2)})) << run.log;
+}
+
+// The open fish book lies over the sea: clicks on its card, the boss's card,
+// its title and its empty half are the book's, and fire nothing. Closed, the
+// sea under it takes a click again.
+TEST_F(TableScenario, ClicksOnTheOpenFishBookFireNothing)
+{
+    Table table;
+    PlayRun run;
+    // Its button on the right edge, its close button, and the book's title, in the view.
+    const int openX = 1238, openY = 206, closeX = 934, closeY = 183;
+    const int titleX = 580, titleY = 172, titleW = 120, titleH = 30;
+    Play(table,
+         {
+             ClickAt(openX, openY), UntilRedAround(closeX, closeY, true, 60), Shot("open.png"),
+             ClickAt(410, 357), Wait(0.4),  // a fish's card
+             ClickAt(482, 269), Wait(0.4),  // the table's boss card
+             ClickAt(640, 187), Wait(0.4),  // the title
+             ClickAt(880, 237), Wait(0.4),  // the empty half
+             ClickAt(closeX, closeY), UntilRedAround(closeX, closeY, false, 60), Shot("closed.png"),
+             // The sea where the book was.
+             ClickAt(640, 300), UntilLogged("request game sub=3 ", 60),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    const std::vector<std::string> shots = run.GameRequests("0300");
+    ASSERT_EQ(shots.size(), 1u) << run.log;
+    EXPECT_EQ(shots[0].substr(0, 12), Fire(1).substr(0, 12));
+    EXPECT_NEAR(SentAngle(shots[0]), AngleToward(640, 300), 1) << shots[0];
+
+    // The book's golden title while it is open, the sea once it is closed.
+    Screenshot open(run.Path("open.png")), closed(run.Path("closed.png"));
+    ASSERT_TRUE(open.Ok() && closed.Ok()) << IMG_GetError();
+    EXPECT_GT(open.Count(titleX, titleY, titleX + titleW, titleY + titleH, Screenshot::Gold), 100) << "the book";
+    EXPECT_LT(closed.Count(titleX, titleY, titleX + titleW, titleY + titleH, Screenshot::Gold), 10) << "closed";
+}
+
+// A text field of the table has the keyboard focus: what the player types is
+// the field's, not the table's hot keys (Space fires, A switches automatic
+// fire, Q W E R use skill items). Closed, Space fires again.
+TEST_F(TableScenario, KeysTypedIntoAFocusedFieldOfTheTableAreTheFields)
+{
+    Table table;
+    PlayRun run;
+    // The bank's withdraw dialog, as the room server's answer to a right bank
+    // password opens it (5000 in the bank), with its amount field focused.
+    const std::string opened = "send 1 2 6500" "bd02" "00000000" "88130000";
+    const int fieldX = 700, fieldY = 412, closeX = 854, closeY = 249;
+    Play(table,
+         {
+             Lobby(opened), UntilRedAround(closeX, closeY, true, 60),
+             // Into the field, as a player would, and type.
+             ClickAt(fieldX, fieldY), {"xdotool windowfocus --sync \"$WIN\""}, Type("a pass qwer"),
+             ClickAt(closeX, closeY), UntilRedAround(closeX, closeY, false, 60),
+             Point(kSeaX, kSeaY), Key("space"), UntilLogged("request game sub=3 ", 60),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    EXPECT_EQ(run.GameRequests("0300"), std::vector<std::string>{Fire(1)}) << run.log;
+    EXPECT_TRUE(run.GameRequests("0d00").empty()) << run.log;
+}
+
 } // namespace
