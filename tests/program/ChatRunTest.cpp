@@ -162,14 +162,8 @@ struct Table {
     }
     void ClickEdit() { Click(chatX + kEditX + kEditW / 2, chatY + kEditY + kEditH / 2); }
     // Openbox, and only once it manages the screen.
-    void StartWindowManager()
-    {
-        ASSERT_EQ(Shell("(openbox --sm-disable > '" + dir + "/wm.log' 2>&1 & echo $! > '" + dir + "/wm.pid')"), 0);
-        ASSERT_TRUE(WaitFor(
-            [] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; }, 600))
-            << "openbox did not start";
-    }
-    void StopWindowManager() { Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null"); }
+    void StartWindowManager() { ASSERT_TRUE(xvfbrun::StartWindowManager(dir)) << "openbox did not start"; }
+    void StopWindowManager() { xvfbrun::StopWindowManager(dir); }
     void Quit()
     {
         ctl << "quit" << std::endl;

@@ -123,10 +123,7 @@ TEST(HiddenRunChild, MinimiseCoverAndBringBack)
         GTEST_SKIP() << "runs only under the hidden run test";
     const std::string dir = std::getenv("DIR");
     const std::string log = dir + "/log";
-    ASSERT_EQ(Shell("(openbox --sm-disable > '" + dir + "/wm.log' 2>&1 & echo $! > '" + dir + "/wm.pid')"), 0);
-    ASSERT_TRUE(WaitFor(
-        [] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; }, 600))
-        << "openbox did not start";
+    ASSERT_TRUE(xvfbrun::StartWindowManager(dir)) << "openbox did not start";
     ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir,
                                       std::string("--web ") + std::getenv("HIDDEN_PORT") + " --relief 2",
                                       std::getenv("HIDDEN_CLIENT")));
@@ -185,7 +182,7 @@ TEST(HiddenRunChild, MinimiseCoverAndBringBack)
     ctl << "quit" << std::endl;
     ctl.close();
     WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 300);
-    Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null");
+    xvfbrun::StopWindowManager(dir);
 
     // Not a frame drawn while out of sight, and some after each return.
     const std::vector<long long> out = SightCounts(log, "out of sight");

@@ -958,12 +958,7 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
                      "xdotool, openbox or xprop is missing");
     const std::string dir = std::getenv("DIR");
     // A window manager, which would carry out a full-screen request.
-    ASSERT_EQ(xvfbrun::Shell("(openbox --sm-disable > '" + dir + "/wm.log' 2>&1 & echo $! > '" + dir + "/wm.pid')"),
-              0);
-    ASSERT_TRUE(xvfbrun::WaitFor(
-        [] { return xvfbrun::Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; },
-        100))
-        << "openbox did not start";
+    ASSERT_TRUE(xvfbrun::StartWindowManager(dir)) << "openbox did not start";
     HeardCommands heard;
     // Every 20 ms: how deep the loop runs, and whether a print dialog is up
     // (it is cancelled, so that a failing run ends).
@@ -1062,7 +1057,7 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
         watch.deepest = watch.printDialogs = 0;
         CloseAll();
     }
-    xvfbrun::Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null");
+    xvfbrun::StopWindowManager(dir);
 }
 
 // A page whose server does not answer shows our own short message in its

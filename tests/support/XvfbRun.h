@@ -167,6 +167,16 @@ inline Child SdlChild(const std::string& flag, int w, int h)
 // The whole screen of the X server in DISPLAY, as a PNG at `path`.
 inline bool TakeScreenshot(const std::string& path) { return Shell("import -window root '" + path + "'") == 0; }
 
+// Openbox on the display, true once it manages the screen; its pid is kept
+// in the folder for StopWindowManager.
+inline bool StartWindowManager(const std::string& dir)
+{
+    return Shell("(openbox --sm-disable > '" + dir + "/wm.log' 2>&1 & echo $! > '" + dir + "/wm.pid')") == 0 &&
+           WaitFor([] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; },
+                   600);
+}
+inline void StopWindowManager(const std::string& dir) { Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null"); }
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
