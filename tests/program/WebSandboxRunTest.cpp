@@ -9,6 +9,7 @@
 #include "app/LocalHttpServer.h"
 #include "base/AppSettings.h"
 #include "program/GameApp.h"
+#include "support/FolderListing.h"
 #include "support/TempDir.h"
 #include "support/TextLines.h"
 #include "support/WebPages.h"
@@ -154,18 +155,6 @@ std::string ThroughStandIn(const TempDir& tools, const std::string& name, const 
            Quoted("mount --bind " + std::string(kTool) + " " + Quoted(real) + " && mount --bind " + Quoted(standIn) +
                   " " + kTool + " && exec \"$@\"") +
            " sh";
-}
-
-// Every path under the folder, relative to it, in order.
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> paths;
-    std::error_code error;
-    for (auto i = std::filesystem::recursive_directory_iterator(folder, error);
-         i != std::filesystem::recursive_directory_iterator(); i.increment(error))
-        paths.push_back(i->path().string().substr(folder.size() + 1));
-    std::sort(paths.begin(), paths.end());
-    return paths;
 }
 
 bool Alive(pid_t pid)

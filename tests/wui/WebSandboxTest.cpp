@@ -23,6 +23,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/FolderListing.h"
 #include "support/TempDir.h"
 #include "support/TextLines.h"
 #include "support/XvfbRun.h"
@@ -118,18 +119,6 @@ void ExpectNothingLeft(const std::string& pidFile)
     const std::string helperStat = "/proc/" + std::to_string(helper) + "/stat";
     EXPECT_TRUE(xvfbrun::WaitFor([&] { return !Runs(xvfbrun::ReadFile(helperStat)) && LiveMembers(pid).empty(); }, 50))
         << "the trial's helper or group runs on";
-}
-
-// Every path under the folder, relative to it, in order.
-std::vector<std::string> Listing(const std::string& folder)
-{
-    std::vector<std::string> paths;
-    std::error_code error;
-    for (auto i = std::filesystem::recursive_directory_iterator(folder, error);
-         i != std::filesystem::recursive_directory_iterator(); i.increment(error))
-        paths.push_back(i->path().string().substr(folder.size() + 1));
-    std::sort(paths.begin(), paths.end());
-    return paths;
 }
 
 } // namespace
