@@ -417,16 +417,9 @@ static std::unique_ptr<WebEngine> NewGtkWebEngine(NativeWindow& host)
     // Our scripts run in a world of their own: the click script in the top
     // frame only, the frame guard in every frame.
     webkit_user_content_manager_register_script_message_handler_in_world(content, kClickHandler, kOwnWorld);
-    WebKitUserScript* script =
-        webkit_user_script_new_for_world(kClickScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                                         WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    AddScript(content, kClickScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, kOwnWorld);
     webkit_user_content_manager_register_script_message_handler_in_world(content, kFrameStopHandler, kOwnWorld);
-    script = webkit_user_script_new_for_world(kFrameGuardScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES,
-                                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kOwnWorld, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
+    AddScript(content, kFrameGuardScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, kOwnWorld);
     ApplyContentDoors(content, kOwnWorld);
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), "settings",
                                               settings, "user-content-manager", content, nullptr));

@@ -208,15 +208,6 @@ const char kFrameSelfScript[] =
     "if(f.getAttribute('sandbox')===want(f))return;stop();fix(f);location.reload();})();";
 #undef TC_FRAME_FIX
 
-void AddScript(WebKitUserContentManager* content, const char* source, WebKitUserContentInjectedFrames frames,
-               const char* world)
-{
-    WebKitUserScript* script = webkit_user_script_new_for_world(
-        source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
-    webkit_user_content_manager_add_script(content, script);
-    webkit_user_script_unref(script);
-}
-
 void SandboxFrames(WebKitUserContentManager* content, const char* world)
 {
     AddScript(content, kFrameScript, WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, world);
@@ -413,6 +404,15 @@ void SetFeature(WebKitSettings* settings, const Door& door)
 }
 
 } // namespace
+
+void AddScript(WebKitUserContentManager* content, const char* source, WebKitUserContentInjectedFrames frames,
+               const char* world)
+{
+    WebKitUserScript* script = webkit_user_script_new_for_world(
+        source, frames, WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, world, nullptr, nullptr);
+    webkit_user_content_manager_add_script(content, script);
+    webkit_user_script_unref(script);
+}
 
 void ApplyContextDoors(WebKitWebContext* context)
 {

@@ -26,6 +26,10 @@ void ApplyContextDoors(WebKitWebContext* context);
 // scripts run in the script world named.
 void ApplySettingDoors(WebKitSettings* settings);
 void ApplyContentDoors(WebKitUserContentManager* content, const char* world);
+// One of our scripts, run at each document's start in the frames and the
+// script world named.
+void AddScript(WebKitUserContentManager* content, const char* source, WebKitUserContentInjectedFrames frames,
+               const char* world);
 
 // The doors of one view, from its making until this goes.
 class ViewDoors {
