@@ -139,7 +139,6 @@ struct Table {
         // Seated at the table: the game names its options to the room.
         ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600))
             << ReadFile(log);
-        sleep(1);
     }
     void Click(int x, int y)
     {
@@ -186,21 +185,6 @@ TEST(ChatRunChild, TypeSendAndLook)
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
     ASSERT_TRUE(t.ChatShows("opened")) << "the chat window did not open";
     ASSERT_NO_FATAL_FAILURE(t.ClickEdit());
-    sleep(1);
-    // xdotool maps each Chinese character to a spare key as it types; the
-    // first mapping can reach the window after its key. A first character,
-    // typed and taken back, gets that over with.
-    ASSERT_EQ(Shell("xdotool type --delay 150 '字'"), 0);
-    sleep(1);
-    ASSERT_EQ(Shell("xdotool key ctrl+a BackSpace"), 0);
-    sleep(1);
-    const std::string empty = dir + "/empty.png";
-    ASSERT_TRUE(xvfbrun::TakeScreenshot(empty));
-    // Each character is typed on its own and waited for: the text must reach
-    // further right in the edit. xdotool maps a Chinese character to a spare key
-    // and takes the mapping back after the key; on a busy machine the window can
-    // read the key after that and lose the character, so one that has not shown
-    // after fifteen seconds (lost, not slow) is typed again.
     const std::string probe = dir + "/probe.png";
     auto textEnd = [&] {
         if (!xvfbrun::TakeScreenshot(probe))
@@ -208,32 +192,57 @@ TEST(ChatRunChild, TypeSendAndLook)
         Shot shot(probe);
         return shot.Ok() ? shot.RightmostDark(chatX + kEditX, chatY + kEditY, kEditW, kEditH) : -2;
     };
-    int end = textEnd();
-    for (const char* part : {"你", "好", "a", "b", "c"}) {
-        bool shown = false;
-        for (int attempt = 0; attempt < 3 && !shown; ++attempt) {
-            ASSERT_EQ(Shell(std::string("xdotool type --delay 150 '") + part + "'"), 0);
-            shown = WaitFor(
-                [&] {
-                    const int now = textEnd();
-                    if (now < end + 4)
-                        return false;
-                    end = now;
-                    return true;
-                },
-                150);
+    // Each character is typed on its own and waited for: the text must reach
+    // further right in the edit than `end`, which then moves there. xdotool
+    // maps a Chinese character to a spare key and takes the mapping back after
+    // the key; a window that reads the key after that loses the character. One
+    // that has not shown after fifteen seconds (lost, not slow) is typed again
+    // with the mapping held longer: a busy machine reads its keys later.
+    auto typeUntilShown = [&](const std::string& part, int& end) {
+        for (const int delay : {150, 600, 1500, 3000}) {
+            if (Shell("xdotool type --delay " + std::to_string(delay) + " '" + part + "'") != 0)
+                return false;
+            if (WaitFor(
+                    [&] {
+                        const int now = textEnd();
+                        if (now < end + 4)
+                            return false;
+                        end = now;
+                        return true;
+                    },
+                    150))
+                return true;
         }
-        ASSERT_TRUE(shown) << part << " never showed in the edit";
-    }
-    sleep(1);
+        return false;
+    };
+    // The first mapping can reach the window after its key. A first character,
+    // typed until it shows and then taken back, gets that over with, and
+    // shows that the edit has the keyboard.
+    int end = textEnd();
+    ASSERT_TRUE(typeUntilShown("字", end)) << "the edit never took a character";
+    ASSERT_EQ(Shell("xdotool key ctrl+a BackSpace"), 0);
+    ASSERT_TRUE(WaitFor([&] { return textEnd() <= end - 8; }, 150)) << "the edit was not emptied";
+    const std::string empty = dir + "/empty.png";
+    ASSERT_TRUE(xvfbrun::TakeScreenshot(empty));
+    end = textEnd();
+    for (const char* part : {"你", "好", "a", "b", "c"})
+        ASSERT_TRUE(typeUntilShown(part, end)) << part << " never showed in the edit";
     const std::string typed = dir + "/typed.png";
     ASSERT_TRUE(xvfbrun::TakeScreenshot(typed));
     ASSERT_EQ(Shell("xdotool key Return"), 0);
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("chat length=") != std::string::npos; }, 600))
         << ReadFile(log);
-    sleep(1);
+    // Sent, the window goes.
     const std::string sent = dir + "/sent.png";
-    ASSERT_TRUE(xvfbrun::TakeScreenshot(sent));
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            if (!xvfbrun::TakeScreenshot(sent))
+                return false;
+            Shot shot(sent);
+            return shot.Ok() && !shot.IsChatBack(chatX + 200, chatY + 140);
+        },
+        300))
+        << "the chat window stayed after sending";
     t.Quit();
 
     // The lobby got the chat record: the line in GBK (7 bytes), white, to everyone.
@@ -300,10 +309,9 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
     bool ready = false;
     for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
         ASSERT_NO_FATAL_FAILURE(t.Click(sea(attempt).first, sea(attempt).second));
-        ready = WaitFor([&] { return fires() > 0; }, 30);
+        ready = WaitFor([&] { return fires() > 0; }, 100);
     }
     ASSERT_TRUE(ready) << "no click fired\n" << ReadFile(t.log);
-    sleep(1);
     const int base = fires();
 
     // Each click on the table comes right after keys went elsewhere; the
@@ -492,7 +500,8 @@ TEST_F(ChatUnderWm, ChatButtonThenTypeAndEnter)
     ASSERT_NO_FATAL_FAILURE(openTypeSend("round4"));
     // After the table had the keyboard and took a click.
     ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
-    sleep(1);
+    EXPECT_TRUE(WaitFor([&] { return Shell("test \"$(xdotool getwindowfocus)\" = '" + win + "'") == 0; }, 300))
+        << "the table did not take the keyboard back";
     ASSERT_NO_FATAL_FAILURE(openTypeSend("round5"));
     // Enter went to the edit each time, never to the button pressed before it.
     const std::string all = chats();

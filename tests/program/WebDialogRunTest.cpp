@@ -51,10 +51,10 @@ const int kInlineFrameX = 250, kInlineFrameY = 100;
 
 using xvfbrun::Rgb;
 // The VIP page asks for 600 x 360; its months field is 200 x 36 at (20, 120).
-const int kVipFieldX = 20 + 100, kVipFieldY = 120 + 18;
+const int kVipFieldX = 20 + 100, kVipFieldY = 120 + 18, kVipFieldRight = 20 + 190;
 
 const Rgb kTaskBack{0xfd, 0xf6, 0xe3}, kNoticeBack{0xe0, 0xf0, 0xff}, kHeader{0x1e, 0x60, 0x9c};
-const Rgb kVipBack{0xff, 0xf4, 0xd6}, kViolet{0x8a, 0x2b, 0xe2};
+const Rgb kVipBack{0xff, 0xf4, 0xd6}, kVipFocus{0xc8, 0xf0, 0xc8}, kViolet{0x8a, 0x2b, 0xe2};
 const Rgb kGreen{0x2e, 0x8b, 0x57}, kOrange{0xd2, 0x69, 0x1e}, kRed{0xb2, 0x22, 0x22};
 
 using xvfbrun::ReadFile;
@@ -150,7 +150,6 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     // The own player at a table with two others.
     ctl << "welcome 1001 3 0 0 2" << std::endl;
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 60)) << ReadFile(log);
-    sleep(1);
 
     // The table asks for the task page; the page asks for its size, so the
     // dialog keeps its top-left corner and grows to the page and its frame.
@@ -236,8 +235,17 @@ TEST(WebDialogRunChild, ClickThroughThePages)
         vip, [&](const Shot& s) { return s.Is(px + 300, py + 100, kVipBack) && s.Is(px + 590, py + 350, kVipBack); },
         60))
         << "the VIP page did not show";
-    Click(px + kVipFieldX, py + kVipFieldY);
-    sleep(1);
+    // Keys are typed once the field shows it has the keyboard; a click that
+    // a page still busy with its start did not take is given again.
+    const std::string focus = dir + "/vip-focus.png";
+    bool focused = false;
+    for (int click = 0; click < 6 && !focused; ++click) {
+        Click(px + kVipFieldX, py + kVipFieldY);
+        focused = ShotUntil(focus, [&](const Shot& s) { return s.Is(px + kVipFieldRight, py + kVipFieldY, kVipFocus); },
+                            10);
+    }
+    ASSERT_TRUE(focused) << "the months field did not take the keyboard: "
+                         << Shot(focus).At(px + kVipFieldRight, py + kVipFieldY);
     ASSERT_EQ(Shell("xdotool type --delay 100 25 && xdotool key Return"), 0);
     EXPECT_TRUE(
         WaitFor([&] { return ReadFile(log).find("web-command text=vornix://BuyVip?months=25") != std::string::npos; },

@@ -631,10 +631,9 @@ TEST(WebDoorsTableChild, ClickThePageThenTheTable)
     bool ready = false;
     for (int attempt = 0; attempt < 10 && !ready; ++attempt) {
         ASSERT_TRUE(click(seaX + 20 * attempt, seaY));
-        ready = xvfbrun::WaitFor([&] { return fires() > 0; }, 30);
+        ready = xvfbrun::WaitFor([&] { return fires() > 0; }, 100);
     }
     ASSERT_TRUE(ready) << "no click fired\n" << ReadFile(log);
-    sleep(1);
     const int base = fires();
 
     ctl << "openurl " << site.Listed("/lock") << std::endl;

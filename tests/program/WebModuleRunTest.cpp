@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -79,6 +80,15 @@ TEST(WebModuleRunChild, NoModuleNoPages)
     const std::string log = dir + "/log";
     const int port = xvfbrun::FreePort();
     ASSERT_GT(port, 0);
+    // Pages the table hands to the desktop's browser are written down: one
+    // sent after the others shows when the client has taken them all.
+    const std::string opened = dir + "/opened";
+    {
+        std::ofstream opener(dir + "/opener");
+        opener << "#!/bin/sh\necho \"$1\" >> '" << opened << "'\n";
+    }
+    ASSERT_EQ(chmod((dir + "/opener").c_str(), 0755), 0);
+    setenv("TC_SHELL_OPENER", (dir + "/opener").c_str(), 1);
     const std::string client = xvfbrun::PlaceClient(TC_CLIENT, dir, "https?://[a-z.]*example\\.com",
                                                     "http://127.0.0.1:" + std::to_string(port), false);
     ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, "--web " + std::to_string(port), client));
@@ -92,7 +102,9 @@ TEST(WebModuleRunChild, NoModuleNoPages)
     ctl << "openurl http://127.0.0.1:" << port << "/task" << std::endl;
     EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find(kNoModule) != std::string::npos; }, 600)) << ReadFile(log);
     ctl << "openurl http://127.0.0.1:" << port << "/vip" << std::endl;
-    sleep(3);
+    ctl << "openurl http://127.0.0.1:" << port << "/after-vip 2" << std::endl;
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(opened).find("/after-vip") != std::string::npos; }, 600))
+        << ReadFile(log);
     const std::string maps = MapsOf(client);
     EXPECT_NE(maps, "") << "the client is not running";
     EXPECT_EQ(maps.find(xvfbrun::kBrowserModule), std::string::npos) << maps;

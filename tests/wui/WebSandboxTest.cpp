@@ -117,7 +117,7 @@ void ExpectNothingLeft(const std::string& pidFile)
     ASSERT_GT(helper, 0);
     EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "the trial " << pid << " is not reaped";
     const std::string helperStat = "/proc/" + std::to_string(helper) + "/stat";
-    EXPECT_TRUE(xvfbrun::WaitFor([&] { return !Runs(xvfbrun::ReadFile(helperStat)) && LiveMembers(pid).empty(); }, 50))
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return !Runs(xvfbrun::ReadFile(helperStat)) && LiveMembers(pid).empty(); }, 300))
         << "the trial's helper or group runs on";
 }
 

@@ -208,6 +208,9 @@ bool WebApiStandin::Page(const std::string& path, std::string& html) const
         // ("Cmd:25" would read as a port, and some ports are refused).
         html = PageHtml("VIP 商城", "width=600&height=360", "#fff4d6", "开通 VIP，每日领取金币。",
                         {{"Vornix://Recharge", "20", "#d2691e", "充值"}, close},
+                        // The field turns green while it has the keyboard: a player (and a
+                        // test) sees where keys go before typing.
+                        "<style>#months:focus{background:#c8f0c8}</style>"
                         "<input id=\"months\" onkeydown=\"if(event.key==='Enter')"
                         "location.href='Vornix://BuyVip?months='+encodeURIComponent(this.value);\" "
                         "style=\"position:absolute;left:20px;top:120px;width:200px;height:36px;font-size:20px\">");
