@@ -168,12 +168,25 @@ inline Child SdlChild(const std::string& flag, int w, int h)
 inline bool TakeScreenshot(const std::string& path) { return Shell("import -window root '" + path + "'") == 0; }
 
 // Openbox on the display, true once it manages the screen; its pid is kept
-// in the folder for StopWindowManager.
+// in the folder for StopWindowManager. One that ends before it manages the
+// screen is started again; what it said is shown when it never does.
 inline bool StartWindowManager(const std::string& dir)
 {
-    return Shell("(openbox --sm-disable > '" + dir + "/wm.log' 2>&1 & echo $! > '" + dir + "/wm.pid')") == 0 &&
-           WaitFor([] { return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0; },
-                   600);
+    const std::string pidFile = dir + "/wm.pid", log = dir + "/wm.log";
+    const auto managing = [] {
+        return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
+    };
+    const auto running = [&] { return Shell("kill -0 $(cat '" + pidFile + "') 2>/dev/null") == 0; };
+    for (int start = 0; start < 3; ++start) {
+        if (Shell("(openbox --sm-disable >> '" + log + "' 2>&1 & echo $! > '" + pidFile + "')") != 0)
+            return false;
+        if (WaitFor([&] { return managing() || !running(); }, 600) && managing())
+            return true;
+        if (running())
+            break;
+    }
+    std::fprintf(stderr, "openbox did not manage the screen; it said:\n%s\n", ReadFile(log).c_str());
+    return false;
 }
 inline void StopWindowManager(const std::string& dir) { Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null"); }
 
