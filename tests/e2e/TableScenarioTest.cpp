@@ -3,6 +3,7 @@
 // the wheel and types, and each scenario checks the requests the stand-in
 // received byte for byte and the screen by its pixels. One client run carries
 // several steps: starting the client is the slow part.
+#include "support/ScreenFile.h"
 #include "support/TempDir.h"
 #include "support/XvfbRun.h"
 
@@ -12,12 +13,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -97,6 +102,13 @@ Step UntilLoggedTimes(const std::string& text, int count, int seconds)
 {
     return {"for i in $(seq 1 " + std::to_string(seconds * 10) + "); do [ \"$(grep -c '^" + text +
             "' \"$DIR/log\")\" -ge " + std::to_string(count) + " ] && break; sleep 0.1; done"};
+}
+
+// Until the run's folder has the file, for at most the given seconds.
+Step UntilFile(const std::string& name, int seconds)
+{
+    return {"for i in $(seq 1 " + std::to_string(seconds * 10) + "); do [ -e \"$DIR/" + name +
+            "\" ] && break; sleep 0.1; done"};
 }
 
 // A part of the view (x, y, w, h) as it looks now, kept under a name.
@@ -190,9 +202,13 @@ struct PlayRun {
     std::string Path(const std::string& shot) const { return dir + "/" + shot; }
 };
 
+// Watches the run's folder, where the X server keeps its screen, while the
+// steps play; `over` turns true when they are done.
+using Watch = std::function<void(const std::string& dir, const std::atomic<bool>& over)>;
+
 // Runs the stand-in and the client under Xvfb through the steps; the run ends
 // with "quit" unless the client has left by itself.
-void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run)
+void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, const Watch& watch = nullptr)
 {
     TempDir dir;
     std::string script =
@@ -218,8 +234,15 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run)
         "exec 3>&-\n"
         "wait $LOBBY_PID\n";
     dir.Write("play.sh", script);
+    std::atomic<bool> over{false};
+    std::thread watching;
+    if (watch)
+        watching = std::thread([&] { watch(dir.path(), over); });
     xvfbrun::RunScriptUnderXvfb("DIR='" + dir.path() + "' LOBBY='" TC_LOBBY_STANDIN "' CLIENT='" TC_CLIENT "'",
-                                kScreenW, kScreenH, dir / "play.sh", true);
+                                kScreenW, kScreenH, dir / "play.sh", true, watch ? dir.path() : std::string());
+    over = true;
+    if (watching.joinable())
+        watching.join();
     std::ifstream in(dir / "log");
     std::stringstream text;
     text << in.rdbuf();
@@ -622,13 +645,46 @@ TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlay
 
 TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
 {
-    const int kPrizeShots = 24;
     Table table;
     // The player has unlocked the bet of 10 so far and holds the ten patches the next level costs.
     table.options = "--catch 100 --patches 10";
     table.greeting = {"welcome 1001 3 0 0 2", "user 1001 3=2 128=10", "game scene 0", "game enter"};
     // Until the unlock panel that the scene slid in has slid out again.
     table.settle = 4.5;
+    // The prize's coins fly from above the own cannon down to it, spinning.
+    // Their path is watched between the "you are here" flag and the cannon
+    // (the flag is as golden as the coins) in the screen's file, as often as
+    // the client can draw, from the box's click until they are gone: the most
+    // coin pixels it held.
+    const int kPathX0 = 300, kPathY0 = 462, kPathX1 = 600, kPathY1 = 610;
+    const int kCoinsFlying = 1000;
+    std::atomic<int> flying{0};
+    const Watch watchCoins = [&](const std::string& dir, const std::atomic<bool>& over) {
+        ScreenFile screen(dir);
+        bool seen = false, landed = false;
+        auto clearSince = std::chrono::steady_clock::now();
+        auto exists = [&](const char* name) { return access((dir + "/" + name).c_str(), F_OK) == 0; };
+        while (!over) {
+            if (exists("watch-coins") && !exists("watch-done") && screen.Ok()) {
+                int n = 0;
+                for (int y = kPathY0; y < kPathY1; ++y)
+                    for (int x = kPathX0; x < kPathX1; ++x)
+                        n += Screenshot::Coin(screen.At(kLeft + x, kTop + y)) ? 1 : 0;
+                flying = std::max(flying.load(), n);
+                // The steps wait for the coins on their way, then gone. A spinning
+                // coin shows its edge for a moment: gone is a path clear of them
+                // for longer than a turn of theirs takes.
+                const auto now = std::chrono::steady_clock::now();
+                if (n >= 100)
+                    clearSince = now;
+                if (!seen && n > kCoinsFlying)
+                    seen = std::ofstream(dir + "/coins-flying").good();
+                else if (seen && !landed && now - clearSince > std::chrono::milliseconds(1500))
+                    landed = std::ofstream(dir + "/coins-landed").good();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
     PlayRun run;
     Play(table,
          {
@@ -645,11 +701,10 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
              // The lottery: points for the lowest grade, the panel's click area opens the
              // dialog, its button the boxes; a box draws the prize of slot 4 (2000 gold).
              Lobby("game lottery 5000 5"), Lobby("game prize 4"), Wait(0.4), ClickAt(kLotteryAreaX, kLotteryAreaY),
-             Wait(0.6), Shot("lottery.png"), ClickAt(kDrawX, kDrawY), Wait(0.6), ClickAt(kBoxX, kBoxY), Wait(1.2),
-             // Shots one after another while the box opens and its coins fly: each takes
-             // a fraction of a second, so the one-second flight is in at least one.
-             {"for i in $(seq 0 " + std::to_string(kPrizeShots - 1) + "); do import -window root \"$DIR/prize$i.png\"; done"},
-             Wait(2.5), Shot("prized.png"),
+             Wait(0.6), Shot("lottery.png"), ClickAt(kDrawX, kDrawY), Wait(0.6), {"touch \"$DIR/watch-coins\""},
+             // The box opens for about three seconds; the coins then fly for one.
+             ClickAt(kBoxX, kBoxY), UntilFile("coins-flying", 60), UntilFile("coins-landed", 60),
+             {"touch \"$DIR/watch-done\""}, Shot("prized.png"), Wait(2.5),
              // A mission starts and ends.
              Lobby("game mission"), Wait(0.6), Shot("mission.png"), Lobby("game missionend"), Wait(0.6),
              Shot("missionend.png"),
@@ -659,7 +714,7 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
                          " click 1"},
              Wait(0.5), Type("hello"), Wait(0.3), {"xdotool key Return"}, UntilLogged("request chat ", 60),
          },
-         run);
+         run, watchCoins);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
     const std::vector<std::string> requests = run.GameRequests();
     // Unlock level 2; the lobby raised the player's best to 20 first, so no bet request follows.
@@ -699,19 +754,10 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     EXPECT_GT(Screenshot::R(on), Screenshot::G(on) + 40) << std::hex << on;
     EXPECT_GT(Screenshot::G(off), Screenshot::R(off) + 40) << std::hex << off;
     // The lottery dialog with its draw button; then the prize's coins fly down to the own
-    // cannon in one of the shots taken while the box opens, and are gone once they landed.
+    // cannon, and are gone once they landed.
     EXPECT_GT(lottery.Count(580, 535, 700, 570, Screenshot::Coin), 500) << "the draw button";
-    // The box opens for about three seconds; the coins then fly for one. Looked for
-    // between the "you are here" flag above the cannon and the cannon itself: the
-    // flag is as golden as the coins, and dimmed while the dialog is up.
-    const int landed = prized.Count(300, 462, 600, 610, Screenshot::Coin);
-    int flying = 0;
-    for (int i = 0; i < kPrizeShots; ++i) {
-        Screenshot shot(run.Path("prize" + std::to_string(i) + ".png"));
-        ASSERT_TRUE(shot.Ok()) << i;
-        flying = std::max(flying, shot.Count(300, 462, 600, 610, Screenshot::Coin));
-    }
-    EXPECT_GT(flying, landed + 1000) << "the prize's coins fly";
+    const int landed = prized.Count(kPathX0, kPathY0, kPathX1, kPathY1, Screenshot::Coin);
+    EXPECT_GT(flying.load(), landed + kCoinsFlying) << "the prize's coins fly";
     // The mission notices, centred on (640, 365): a blue banner when it starts, a green one when it is done.
     auto blue = [](uint32_t c) { return Screenshot::B(c) > 150 && Screenshot::B(c) > Screenshot::G(c) + 50; };
     auto green = [](uint32_t c) { return Screenshot::G(c) > 110 && Screenshot::G(c) > Screenshot::B(c) + 50; };

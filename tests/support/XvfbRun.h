@@ -141,14 +141,17 @@ inline int RunSelfUnderXvfb(const std::string& childFlag, const std::string& dir
 }
 
 // A bash script under an X server of w x h, `env` (NAME='value' words) in its
-// environment; `quiet` drops its output. The script's exit status.
-inline int RunScriptUnderXvfb(const std::string& env, int w, int h, const std::string& script, bool quiet = false)
+// environment; `quiet` drops its output. With `screenDir` the server keeps its
+// screen in a file there (ScreenFile reads it). The script's exit status.
+inline int RunScriptUnderXvfb(const std::string& env, int w, int h, const std::string& script, bool quiet = false,
+                              const std::string& screenDir = std::string())
 {
     QuietLocalClock();
     // Spread like the children's, so that X scenarios run side by side rarely meet.
     return Shell(env + " xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 " +
-                 std::to_string(w) + "x" + std::to_string(h) + "x24' bash '" +
-                 script + "'" + (quiet ? " > /dev/null 2>&1" : ""));
+                 std::to_string(w) + "x" + std::to_string(h) + "x24" +
+                 (screenDir.empty() ? std::string() : " -fbdir " + screenDir) + "' bash '" + script + "'" +
+                 (quiet ? " > /dev/null 2>&1" : ""));
 }
 
 // The running test again in a child that draws through SDL on a w x h screen.
