@@ -160,6 +160,21 @@ struct Table {
             300);
     }
     void ClickEdit() { Click(chatX + kEditX + kEditW / 2, chatY + kEditY + kEditH / 2); }
+    // The table's own window, for asking the desktop where the keyboard is.
+    std::string win;
+    void FindWindow()
+    {
+        ASSERT_EQ(Shell("xdotool search --onlyvisible --name ReefTable | head -1 > '" + dir + "/win'"), 0);
+        win = ReadFile(dir + "/win");
+        win.erase(win.find_last_not_of(" \n") + 1);
+        ASSERT_FALSE(win.empty()) << "no table window";
+    }
+    // Whether the table's window has the keyboard (or not), once the desktop says so.
+    bool HasKeys(bool has)
+    {
+        return WaitFor([&] { return (Shell("test \"$(xdotool getwindowfocus)\" = '" + win + "'") == 0) == has; },
+                       300);
+    }
     // Openbox, and only once it manages the screen.
     void StartWindowManager() { ASSERT_TRUE(xvfbrun::StartWindowManager(dir)) << "openbox did not start"; }
     void StopWindowManager() { xvfbrun::StopWindowManager(dir); }
@@ -297,13 +312,7 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
     };
     // Open sea on the table, left of where the chat window and the web dialog lie.
     auto sea = [&](int i) { return std::make_pair(t.left + 250 + 25 * (i % 6), t.top + 180 + 10 * (i % 3)); };
-    ASSERT_EQ(Shell("xdotool search --onlyvisible --name ReefTable | head -1 > '" + t.dir + "/win'"), 0);
-    std::string win = ReadFile(t.dir + "/win");
-    win.erase(win.find_last_not_of(" \n") + 1);
-    ASSERT_FALSE(win.empty()) << "no table window";
-    auto elsewhere = [&] {
-        return WaitFor([&] { return Shell("test \"$(xdotool getwindowfocus)\" != '" + win + "'") == 0; }, 300);
-    };
+    ASSERT_NO_FATAL_FAILURE(t.FindWindow());
 
     // The table has the keyboard: a click fires once the own cannon is in play.
     bool ready = false;
@@ -337,7 +346,7 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
     ASSERT_TRUE(t.ChatShows("chat")) << "the chat window did not open";
     for (int i = 0; i < 4; ++i) {
         ASSERT_NO_FATAL_FAILURE(t.ClickEdit());
-        ASSERT_TRUE(elsewhere()) << "the chat window did not take the keyboard";
+        ASSERT_TRUE(t.HasKeys(false)) << "the chat window did not take the keyboard";
         ASSERT_EQ(Shell("xdotool type --delay 50 ab"), 0);
         ASSERT_NO_FATAL_FAILURE(clickTable("typing in the chat"));
     }
@@ -362,7 +371,7 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
         << "the VIP page did not show";
     for (int i = 0; i < 2; ++i) {
         ASSERT_NO_FATAL_FAILURE(t.Click(fieldX, fieldY));
-        ASSERT_TRUE(elsewhere()) << "the web dialog did not take the keyboard";
+        ASSERT_TRUE(t.HasKeys(false)) << "the web dialog did not take the keyboard";
         ASSERT_EQ(Shell("xdotool type --delay 50 12"), 0);
         ASSERT_NO_FATAL_FAILURE(clickTable("typing in a web page"));
     }
@@ -435,10 +444,7 @@ TEST(ChatRun, UnderAWindowManager)
 TEST_F(ChatUnderWm, ChatButtonThenTypeAndEnter)
 {
     Table& t = *table;
-    ASSERT_EQ(Shell("xdotool search --onlyvisible --name ReefTable | head -1 > '" + t.dir + "/win'"), 0);
-    std::string win = ReadFile(t.dir + "/win");
-    win.erase(win.find_last_not_of(" \n") + 1);
-    ASSERT_FALSE(win.empty()) << "no table window";
+    ASSERT_NO_FATAL_FAILURE(t.FindWindow());
 
     // The chat requests the stand-in logged, one a line.
     auto chats = [&] {
@@ -470,9 +476,7 @@ TEST_F(ChatUnderWm, ChatButtonThenTypeAndEnter)
     auto openTypeSend = [&](const std::string& line) {
         ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
         ASSERT_TRUE(t.ChatShows(line + "-open")) << line << ": the chat window did not open";
-        EXPECT_TRUE(
-            WaitFor([&] { return Shell("test \"$(xdotool getwindowfocus)\" != '" + win + "'") == 0; }, 300))
-            << line << ": the chat window did not become the active window";
+        EXPECT_TRUE(t.HasKeys(false)) << line << ": the chat window did not become the active window";
         ASSERT_EQ(Shell("xdotool type --delay 80 '" + line + "' && xdotool key Return"), 0);
         EXPECT_TRUE(WaitFor([&] { return sentLine(line); }, 600)) << line << " never reached the lobby; it got:\n"
                                                                   << chats();
@@ -500,8 +504,7 @@ TEST_F(ChatUnderWm, ChatButtonThenTypeAndEnter)
     ASSERT_NO_FATAL_FAILURE(openTypeSend("round4"));
     // After the table had the keyboard and took a click.
     ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
-    EXPECT_TRUE(WaitFor([&] { return Shell("test \"$(xdotool getwindowfocus)\" = '" + win + "'") == 0; }, 300))
-        << "the table did not take the keyboard back";
+    EXPECT_TRUE(t.HasKeys(true)) << "the table did not take the keyboard back";
     ASSERT_NO_FATAL_FAILURE(openTypeSend("round5"));
     // Enter went to the edit each time, never to the button pressed before it.
     const std::string all = chats();
@@ -516,29 +519,21 @@ TEST_F(ChatUnderWm, ChatButtonThenTypeAndEnter)
 TEST_F(ChatUnderWm, ClickTheTableThenTheChatButton)
 {
     Table& t = *table;
-    ASSERT_EQ(Shell("xdotool search --onlyvisible --name ReefTable | head -1 > '" + t.dir + "/win'"), 0);
-    std::string win = ReadFile(t.dir + "/win");
-    win.erase(win.find_last_not_of(" \n") + 1);
-    ASSERT_FALSE(win.empty()) << "no table window";
-    // Whether the table's window has the keyboard, once the desktop says so.
-    auto tableHasKeys = [&](bool has) {
-        return WaitFor(
-            [&] { return (Shell("test \"$(xdotool getwindowfocus)\" = '" + win + "'") == 0) == has; }, 300);
-    };
+    ASSERT_NO_FATAL_FAILURE(t.FindWindow());
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
     ASSERT_TRUE(t.ChatShows("opened")) << "the chat window did not open";
     ASSERT_NO_FATAL_FAILURE(t.ClickEdit());
-    ASSERT_TRUE(tableHasKeys(false)) << "the chat window did not take the keyboard";
+    ASSERT_TRUE(t.HasKeys(false)) << "the chat window did not take the keyboard";
 
     // A click on the table, away from the chat window: the table takes it and the chat stays on top.
     ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
-    ASSERT_TRUE(tableHasKeys(true)) << "the table did not take the click";
+    ASSERT_TRUE(t.HasKeys(true)) << "the table did not take the click";
     sleep(1);
     EXPECT_TRUE(t.ChatShows("after-table-click")) << "the table covered the chat window";
 
     // The chat button brings the chat window the keyboard: typed text reaches the lobby as chat.
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
-    EXPECT_TRUE(tableHasKeys(false)) << "the chat button did not hand the chat window the keyboard";
+    EXPECT_TRUE(t.HasKeys(false)) << "the chat button did not hand the chat window the keyboard";
     EXPECT_TRUE(t.ChatShows("after-chat-button"));
     ASSERT_EQ(Shell("xdotool type --delay 100 'owned1' && xdotool key Return"), 0);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(t.log).find("text=owned1") != std::string::npos; }, 600))

@@ -10,18 +10,12 @@
 #include "support/TempDir.h"
 #include "support/XvfbRun.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <regex>
-#include <sstream>
 #include <string>
 
 namespace {
@@ -58,18 +52,7 @@ const Rgb kVipBack{0xff, 0xf4, 0xd6}, kVipFocus{0xc8, 0xf0, 0xc8}, kViolet{0x8a,
 const Rgb kGreen{0x2e, 0x8b, 0x57}, kOrange{0xd2, 0x69, 0x1e}, kRed{0xb2, 0x22, 0x22};
 
 using xvfbrun::ReadFile;
-
-// Waits (bounded) until the condition holds.
-bool WaitFor(const std::function<bool()>& done, int seconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        usleep(100000);
-    }
-    return done();
-}
+using xvfbrun::WaitFor;
 
 class Shot {
 public:
@@ -98,7 +81,7 @@ bool ShotUntil(const std::string& path, const std::function<bool(const Shot&)>& 
             Shot s(path);
             return s.Ok() && done(s);
         },
-        seconds);
+        10 * seconds);
 }
 
 // The client in a program folder of the test's own, whose configuration
@@ -141,7 +124,7 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     const std::string client = PlaceClient(dir, webPort);
     ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, "--web " + std::to_string(webPort), client));
     std::ofstream ctl(dir + "/ctl");
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 120))
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 1200))
         << ReadFile(log);
     std::smatch port;
     const std::string started = ReadFile(log);
@@ -149,7 +132,7 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     ASSERT_EQ(port[1], std::to_string(webPort));
     // The own player at a table with two others.
     ctl << "welcome 1001 3 0 0 2" << std::endl;
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 60)) << ReadFile(log);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 600)) << ReadFile(log);
 
     // The table asks for the task page; the page asks for its size, so the
     // dialog keeps its top-left corner and grows to the page and its frame.
@@ -216,7 +199,7 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     // Any other command goes to the lobby as it came from the page.
     Click(px + kCommandLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
     EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("web-command text=vornix://Recharge") != std::string::npos; },
-                        60))
+                        600))
         << ReadFile(log);
 
     // "Vornix://CloseMyself" hides the task dialog.
@@ -249,12 +232,12 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     ASSERT_EQ(Shell("xdotool type --delay 100 25 && xdotool key Return"), 0);
     EXPECT_TRUE(
         WaitFor([&] { return ReadFile(log).find("web-command text=vornix://BuyVip?months=25") != std::string::npos; },
-                60))
+                600))
         << ReadFile(log);
 
     if (const char* keep = std::getenv("WEB_RUN_KEEP"))
         Shell("cp '" + dir + "'/*.png '" + keep + "'/");
     ctl << "quit" << std::endl;
     ctl.close();
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 120));
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 1200));
 }
