@@ -225,11 +225,22 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
         script += "echo '" + line + "' >&3\n";
     script +=
         "for i in $(seq 1 1200); do grep -q first_frame: \"$DIR/log\" && break; sleep 0.1; done\n"
-        "WIN=$(xdotool search --onlyvisible --name ReefTable | head -1)\n"
+        // A search that meets another window going away finds nothing: ask
+        // again until the window found is one whose process can be read.
+        "WIN=\n"
+        "for i in $(seq 1 600); do\n"
+        "  WIN=$(xdotool search --onlyvisible --name ReefTable 2>/dev/null | head -1)\n"
+        "  [ -n \"$WIN\" ] && xdotool getwindowpid \"$WIN\" >/dev/null 2>&1 && break\n"
+        "  WIN=; sleep 0.1\n"
+        "done\n"
+        "if [ -z \"$WIN\" ]; then\n"
+        "  echo 'the table window never showed' > \"$DIR/play.err\"\n"
+        "else\n"
         "sleep " + std::to_string(table.settle) + "\n";
     for (const Step& s : steps)
         script += s.line + "\n";
     script +=
+        "fi\n"
         "if kill -0 $LOBBY_PID 2>/dev/null; then echo quit >&3 2>/dev/null; fi\n"
         "exec 3>&-\n"
         "wait $LOBBY_PID\n";
@@ -247,6 +258,9 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
     std::stringstream text;
     text << in.rdbuf();
     run.log = text.str();
+    const std::string err = xvfbrun::ReadFile(dir / "play.err");
+    if (!err.empty())
+        ADD_FAILURE() << err << run.log;
     // Keep the screenshots past the folder's end.
     run.dir = dir.path() + ".keep";
     std::system(("cp -r '" + dir.path() + "' '" + run.dir + "'").c_str());
@@ -481,10 +495,14 @@ TEST_F(TableScenario, ASecondClickWithinTheCoolDownOfAStalledFrameIsRefused)
 }
 
 // The client's windows besides the table's: its message boxes. A box has no
-// title; it is found by the client's process.
+// title; it is found by the client's process. A search that meets a window
+// going away stops with an X error and is asked again.
 Step BoxHelpers()
 {
-    return {"boxes() { xdotool search --onlyvisible --pid \"$(xdotool getwindowpid \"$WIN\")\" | grep -vx \"$WIN\"; }"};
+    return {"boxes() { local o; for t in 1 2 3 4 5; do "
+            "o=$(xdotool search --onlyvisible --pid \"$(xdotool getwindowpid \"$WIN\")\" 2>\"$DIR/boxes.err\"); "
+            "grep -qs 'X Error' \"$DIR/boxes.err\" || break; done; "
+            "[ -n \"$o\" ] && printf '%s\\n' \"$o\" | grep -vx \"$WIN\"; }"};
 }
 Step UntilBox(bool shown)
 {

@@ -164,9 +164,7 @@ struct Table {
     std::string win;
     void FindWindow()
     {
-        ASSERT_EQ(Shell("xdotool search --onlyvisible --name ReefTable | head -1 > '" + dir + "/win'"), 0);
-        win = ReadFile(dir + "/win");
-        win.erase(win.find_last_not_of(" \n") + 1);
+        win = xvfbrun::TableWindow(dir);
         ASSERT_FALSE(win.empty()) << "no table window";
     }
     // Whether the table's window has the keyboard (or not), once the desktop says so.

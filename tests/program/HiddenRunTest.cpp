@@ -133,8 +133,8 @@ TEST(HiddenRunChild, MinimiseCoverAndBringBack)
         ctl << line << std::endl;
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 600))
         << ReadFile(log);
-    const std::string win = Output("xdotool search --sync --onlyvisible --name ReefTable | head -1");
-    ASSERT_FALSE(win.empty());
+    const std::string win = xvfbrun::TableWindow(dir);
+    ASSERT_FALSE(win.empty()) << "no table window";
     const std::string pid = Output("xdotool getwindowpid " + win);
     ASSERT_FALSE(pid.empty());
     const std::string shown = dir + "/shown.png";

@@ -193,6 +193,26 @@ inline bool StartWindowManager(const std::string& dir)
 }
 inline void StopWindowManager(const std::string& dir) { Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null"); }
 
+// The client's table window, once the display lists it with its process; ""
+// if it never does. A search that meets another window going away finds
+// nothing, so it asks again.
+inline std::string TableWindow(const std::string& dir)
+{
+    const std::string file = dir + "/table-window";
+    std::string win;
+    WaitFor(
+        [&] {
+            if (Shell("w=$(xdotool search --onlyvisible --name ReefTable 2>/dev/null | head -1) && [ -n \"$w\" ] && "
+                      "xdotool getwindowpid \"$w\" >/dev/null 2>&1 && echo \"$w\" > '" + file + "'") != 0)
+                return false;
+            win = ReadFile(file);
+            win.erase(win.find_last_not_of(" \n") + 1);
+            return !win.empty();
+        },
+        600);
+    return win;
+}
+
 struct Rgb {
     int r = 0, g = 0, b = 0;
     bool operator==(const Rgb& o) const { return r == o.r && g == o.g && b == o.b; }
