@@ -632,13 +632,19 @@ TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlay
         ++hits;
     }
     EXPECT_GE(hits, 2u) << "hits while the fish survived, and the one that caught it";
-    // Caught: the lock lets go once; the lock item keeps the cannon firing until its time ends.
+    // Caught: the lock lets go once; the lock item keeps the cannon firing
+    // until its time ends, where the pointer is: above the cannon, then
+    // toward the close button once the pointer has gone there (a slow
+    // machine draws a frame between the move and the click).
+    const uint16_t towardClose = uint16_t(AngleToward(kCloseX, kCloseY));
+    bool pointerAtClose = false;
     for (; i < requests.size(); ++i) {
         if (requests[i] == "0500" "00000000") {
             ++unlocks;
             continue;
         }
-        EXPECT_EQ(requests[i], Fire(nextBullet++)) << i;
+        pointerAtClose = pointerAtClose || requests[i] == Fire(nextBullet, towardClose);
+        EXPECT_EQ(requests[i], Fire(nextBullet++, pointerAtClose ? towardClose : 0)) << i;
     }
     EXPECT_EQ(unlocks, 1u);
     // Leaving: the exit request is the client's last frame, and it ends cleanly.
