@@ -8,11 +8,12 @@ class XMLDocument;
 
 namespace platform {
 
-// Every XML document the program reads comes through here. Before TinyXML-2
-// sees a byte, the text is held to limits that keep parsing cheap whatever a
-// file or a server sends: a size, a nesting depth (the parser recurses per
-// level) and a number of attributes per element (it compares each new one
-// with all earlier ones). A document beyond a limit is refused as a whole.
+// Every XML document the program reads comes through here, held to limits
+// whatever a file or a server sends: a size, a nesting depth and a number of
+// attributes per element, judged on the tree TinyXML-2 built (its own depth
+// guard bounds its recursion; a cheap count of attributes per tag keeps its
+// quadratic attribute check from running away first). A document beyond a
+// limit is refused as a whole.
 constexpr size_t kMaxXMLBytes = 8u << 20;
 constexpr int kMaxXMLDepth = 64;
 constexpr int kMaxXMLAttributes = 128;

@@ -11,10 +11,15 @@
 
 namespace {
 
-int depth_of(const tinyxml2::XMLNode* n) {
+// Deepest element nesting below n; false when any element has more
+// attributes than the reader allows.
+int depth_of(const tinyxml2::XMLNode* n, bool& attributes_ok) {
     int deepest = 0;
     for (const tinyxml2::XMLElement* e = n->FirstChildElement(); e; e = e->NextSiblingElement()) {
-        const int d = 1 + depth_of(e);
+        int attributes = 0;
+        for (const tinyxml2::XMLAttribute* a = e->FirstAttribute(); a; a = a->Next()) ++attributes;
+        if (attributes > platform::kMaxXMLAttributes) attributes_ok = false;
+        const int d = 1 + depth_of(e, attributes_ok);
         if (d > deepest) deepest = d;
     }
     return deepest;
@@ -29,7 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         if (error.empty()) std::abort();
         return 0;
     }
-    if (depth_of(&doc) > platform::kMaxXMLDepth) std::abort();
+    bool attributes_ok = true;
+    if (depth_of(&doc, attributes_ok) > platform::kMaxXMLDepth || !attributes_ok) std::abort();
     tinyxml2::XMLPrinter printer;
     doc.Print(&printer);
     return 0;

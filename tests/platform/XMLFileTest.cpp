@@ -1,4 +1,4 @@
-// The one way XML comes in: limits first, then TinyXML-2.
+// The one way XML comes in: limits judged on the tree TinyXML-2 built.
 #include "platform/XMLFile.h"
 
 #include "support/HangGuard.h"
@@ -31,7 +31,7 @@ std::string with_attributes(int n) {
 
 } // namespace
 
-TEST(XMLFile, LimitsDecideBeforeTheParser) {
+TEST(XMLFile, LimitsHoldOnWhatTheParserBuilt) {
     struct Case {
         const char* name;
         std::string text;
@@ -43,7 +43,8 @@ TEST(XMLFile, LimitsDecideBeforeTheParser) {
         {"deepest allowed", nested(kMaxXMLDepth), true, ""},
         {"one level deeper", nested(kMaxXMLDepth + 1), false, "nested deeper than 64"},
         {"tens of thousands deep", nested(60000), false, "nested deeper than 64"},
-        {"empty elements do not nest", "<r>" + nested(kMaxXMLDepth - 1, std::string(500, ' ') + "<b/><c />") + "</r>",
+        // An empty element is one level, and its siblings stay beside it.
+        {"empty elements do not nest", "<r>" + nested(kMaxXMLDepth - 2, std::string(500, ' ') + "<b/><c /><d/>") + "</r>",
          true, ""},
         {"siblings do not nest", "<r>" + std::string(10000, ' ') + [] {
              std::string s;
@@ -64,6 +65,10 @@ TEST(XMLFile, LimitsDecideBeforeTheParser) {
              return s + "/>";
          }(),
          true, ""},
+        // Stray ">" and "</a/>" read one way by a scan and another by the parser:
+        // the parser nests it 65 deep.
+        {"nesting only the parser sees", R"(<a><a><a><a><a><a><a><a>><a>>></a/><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>a<a><a><a><a><a><a><a><a><a><a><a><a><a><a>><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a><a>></a>><a><a><a><a><a></a></a></a></a>a</a></a></a></a>></a></a></a></a></a></a></a>></a></a></a></a></a></a></a></a></a>></a></a></a></a></a></a></a></a></a></a></a></a></a></a>>></a></a></a></a>></a></a></a></a></a></a></a></a></a></a></a></a></a></a>>/></a></a>></a></a></a></a></a></a></a>></a></)", false, "nested deeper than 64"},
+        {"beyond the parser's own depth guard", nested(101), false, "nested deeper than 64 (line 1)"},
         {"not well-formed", "<r><i></r>", false, "Error"},
         {"nothing", "", false, "Error"},
     };
