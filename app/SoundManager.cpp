@@ -97,12 +97,17 @@ void SoundManager::CloseOutput()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
+bool SoundManager::TakesFasterThanItPlays(uint64_t frames, int frameRate, double seconds)
+{
+    return static_cast<double>(frames) > frameRate * (kTooFastFactor * seconds + kTooFastAllowanceSeconds);
+}
+
 void SoundManager::CountTaken(void* self, uint8_t*, int bytes)
 {
     auto* s = static_cast<SoundManager*>(self);
     const uint64_t frames = s->framesTaken_ += static_cast<uint64_t>(bytes) / static_cast<uint64_t>(s->frameBytes_);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - s->openedAt_).count();
-    if (static_cast<double>(frames) > s->frameRate_ * (kTooFastFactor * seconds + kTooFastAllowanceSeconds))
+    if (TakesFasterThanItPlays(frames, s->frameRate_, seconds))
         s->tooFast_ = true;
 }
 

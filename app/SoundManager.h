@@ -34,6 +34,10 @@ public:
     void CheckOutput();
     // Sample frames the output has taken since it opened.
     uint64_t FramesTaken() const { return framesTaken_; }
+    // Whether an output that took `frames` sample frames in the `seconds`
+    // since it opened takes sound faster than it can play it (CheckOutput's
+    // rule).
+    static bool TakesFasterThanItPlays(uint64_t frames, int frameRate, double seconds);
 
     // Channel handles are mixer channel + 1; 0 means nothing plays.
     uint32_t PlayEffect(const std::string& id, int gender = 0, bool fromMusicList = false);

@@ -47,11 +47,16 @@ function(tc_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
   # The environment goes through env(1): a list in the ENVIRONMENT property
-  # would be split by the test discovery. No accessibility bridge: its D-Bus
-  # start forks a child of the threaded, sanitized client, which can hang on
-  # the sanitizer's allocator lock.
+  # would be split by the test discovery. A sanitized build runs without the
+  # accessibility bridge: its D-Bus start forks a child of the threaded
+  # client, which can hang on the sanitizer's allocator lock. The other
+  # builds keep it, as the players have it.
+  set(_env SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy)
+  if(TC_SANITIZE OR TC_FUZZ)
+    list(APPEND _env NO_AT_BRIDGE=1)
+  endif()
   set_target_properties(${name} PROPERTIES CROSSCOMPILING_EMULATOR
-    "/usr/bin/env;SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;NO_AT_BRIDGE=1;TC_SOURCE_DIR=${CMAKE_SOURCE_DIR};TC_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    "/usr/bin/env;${_env};TC_SOURCE_DIR=${CMAKE_SOURCE_DIR};TC_BINARY_DIR=${CMAKE_BINARY_DIR}")
   tc_precompile(${name} <gtest/gtest.h> <gmock/gmock.h> <boost/signals2/signal.hpp>
     <algorithm> <functional> <map> <memory> <string> <vector>)
   # Listing the cases runs the (sanitized) executable when ctest starts: on a

@@ -201,6 +201,7 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
     // Started at the program's start as a rule; a test program's first page
     // starts it here.
     WebSandbox::ForProgram().Start();
+    RemovePageLaunchFoldersAtExit();
     if (SandboxTold())
         return NewEngineIn(host);
     return std::make_unique<WaitingWebEngine>(host);

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <glib.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -46,7 +47,7 @@ const char kStoppedEarly[] = "the program stopped before the trial ended";
 // and what follows:
 //   step <name>    it came this far: a sign of work;
 //   folder <path>  the folder its WebKit keeps run files in;
-//   new <path>     that folder, or a place of WebKit's of fixed name in it,
+//   new <path>     that folder, or a folder of WebKit's of fixed name in it,
 //                  made by it;
 //   made <path>    a file its WebKit made there for a bus proxy.
 // What it made is removed once it has ended, whichever way it ended.
@@ -127,6 +128,8 @@ std::string OneLine(const std::string& output)
     return line;
 }
 
+} // namespace
+
 // What the trial reported; bounded, whatever it writes.
 struct TrialReports {
     std::string step;
@@ -173,6 +176,8 @@ struct TrialReports {
     }
 };
 
+namespace {
+
 // Reads a small file whole; empty where it cannot.
 std::string ReadSmallFile(const std::string& path)
 {
@@ -205,11 +210,13 @@ std::vector<long> NumberedEntries(const std::string& folder)
 }
 
 // The time a thread has spent on a CPU and waiting in the run queue for one,
-// in ns; where the kernel keeps no such figures, its CPU time alone.
+// in ns; where the kernel keeps no such figures (no file, or zeros where its
+// scheduler statistics are off), its CPU time alone.
 uint64_t ThreadWork(const std::string& task)
 {
     unsigned long long onCpu = 0, waiting = 0;
-    if (std::sscanf(ReadSmallFile(task + "/schedstat").c_str(), "%llu %llu", &onCpu, &waiting) == 2)
+    if (std::sscanf(ReadSmallFile(task + "/schedstat").c_str(), "%llu %llu", &onCpu, &waiting) == 2 &&
+        onCpu + waiting > 0)
         return onCpu + waiting;
     const std::string stat = ReadSmallFile(task + "/stat");
     const size_t close = stat.rfind(')');
@@ -226,14 +233,14 @@ uint64_t ThreadWork(const std::string& task)
 // processes that end take nothing back.
 class GroupWork {
 public:
-    explicit GroupWork(pid_t group) : group_(group) {}
+    GroupWork(pid_t group, std::string proc) : group_(group), proc_(std::move(proc)) {}
 
     // The work done since the last call, in ns.
     uint64_t Grown()
     {
         uint64_t grown = 0;
-        for (long pid : NumberedEntries("/proc")) {
-            const std::string process = "/proc/" + std::to_string(pid);
+        for (long pid : NumberedEntries(proc_)) {
+            const std::string process = proc_ + "/" + std::to_string(pid);
             const std::string stat = ReadSmallFile(process + "/stat");
             const size_t close = stat.rfind(')');
             long pgrp = 0;
@@ -253,48 +260,48 @@ public:
 
 private:
     const pid_t group_;
+    const std::string proc_;
     std::map<long, uint64_t> seen_;
 };
 
-// Kills whatever is left of the trial's process group (WebKit's helpers,
-// bubblewrap, page processes) and reaps the trial. Until it is reaped its id
-// still names the group, so no other group is hit.
-int EndTrial(pid_t pid)
-{
-    kill(-pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    return status;
-}
-
 bool StartsWith(const std::string& s, const std::string& start) { return s.compare(0, start.size(), start) == 0; }
 
+// Removes the folders WebKit made in the run folder for the sandboxed
+// launches of process `pid` (.flatpak/webkit-<pid>-<n>, each holding the
+// sandbox's bwrapinfo.json); another process's stay.
+void RemoveLaunchFolders(const std::string& folder, pid_t pid)
+{
+    const std::string flatpak = folder + "/.flatpak";
+    const std::string launch = "webkit-" + std::to_string(pid) + "-";
+    DIR* dir = opendir(flatpak.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> ours;
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (StartsWith(name, launch) && AllDigits(name.substr(launch.size())))
+            ours.push_back(flatpak + "/" + name);
+    }
+    closedir(dir);
+    for (const std::string& path : ours) {
+        unlink((path + "/bwrapinfo.json").c_str());
+        rmdir(path.c_str());
+    }
+}
+
 // Removes what the trial's WebKit made in the run folder and left there: its
-// launches' bwrapinfo.json in .flatpak/webkit-<trial>-<n>, the bus proxies'
-// sockets in webkitgtk, and where the trial made them, those folders and the
-// empty files in webkitgtk that bubblewrap mounts the proxies on. Only those
-// names are touched, whatever the trial reported; folders only while empty.
+// launches' folders, the bus proxies' sockets in webkitgtk, and where the
+// trial made them and they are empty, the folders. Only those names are
+// touched, whatever the trial reported. The empty files in webkitgtk that
+// bubblewrap mounts the proxies on have the same names for every WebKit
+// program of the user, whose sandboxes may hold them by now: they stay.
 void RemoveLeftovers(pid_t trial, const TrialReports& reports)
 {
     const std::string& folder = reports.folder;
     if (folder.size() < 2 || folder[0] != '/' || folder.find("/..") != std::string::npos)
         return;
     const std::string flatpak = folder + "/.flatpak", proxies = folder + "/webkitgtk";
-    const std::string launch = "webkit-" + std::to_string(trial) + "-";
-    if (DIR* dir = opendir(flatpak.c_str())) {
-        std::vector<std::string> ours;
-        while (const dirent* e = readdir(dir)) {
-            const std::string name = e->d_name;
-            if (StartsWith(name, launch) && AllDigits(name.substr(launch.size())))
-                ours.push_back(flatpak + "/" + name);
-        }
-        closedir(dir);
-        for (const std::string& path : ours) {
-            unlink((path + "/bwrapinfo.json").c_str());
-            rmdir(path.c_str());
-        }
-    }
+    RemoveLaunchFolders(folder, trial);
     for (const std::string& path : reports.made) {
         const std::string name = StartsWith(path, proxies + "/") ? path.substr(proxies.size() + 1) : "";
         const size_t dash = name.rfind("-proxy-");
@@ -303,15 +310,9 @@ void RemoveLeftovers(pid_t trial, const TrialReports& reports)
             unlink(path.c_str());
     }
     // Last made, first removed: a folder empties before its parent.
-    for (auto made = reports.newPlaces.rbegin(); made != reports.newPlaces.rend(); ++made) {
-        struct stat st;
-        if (*made == proxies + "/bus" || *made == proxies + "/at-spi-bus") {
-            if (lstat(made->c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0)
-                unlink(made->c_str());
-        } else if (*made == proxies || *made == flatpak || *made == folder) {
+    for (auto made = reports.newPlaces.rbegin(); made != reports.newPlaces.rend(); ++made)
+        if (*made == proxies || *made == flatpak || *made == folder)
             rmdir(made->c_str());
-        }
-    }
 }
 
 bool SandboxTurnedOffByEnvironment()
@@ -321,6 +322,81 @@ bool SandboxTurnedOffByEnvironment()
 }
 
 } // namespace
+
+struct SandboxTrialWatch::State {
+    State(pid_t group, SandboxTrialLimits l, Clock::time_point start, std::string proc)
+        : limits(l), work(group, std::move(proc)), start(start), lastSign(start), nextLook(start)
+    {
+    }
+    const SandboxTrialLimits limits;
+    TrialReports reports;
+    GroupWork work;
+    const Clock::time_point start;
+    Clock::time_point lastSign, nextLook;
+    uint64_t workSinceSign = 0;
+};
+
+SandboxTrialWatch::SandboxTrialWatch(pid_t group, SandboxTrialLimits limits, Clock::time_point start, std::string proc)
+    : s_(std::make_unique<State>(group, limits, start, std::move(proc)))
+{
+}
+
+SandboxTrialWatch::~SandboxTrialWatch() = default;
+
+void SandboxTrialWatch::Take(const char* data, size_t n) { s_->reports.Take(data, n); }
+
+const TrialReports& SandboxTrialWatch::Reports() const { return s_->reports; }
+
+const std::string& SandboxTrialWatch::Step() const { return s_->reports.step; }
+
+SandboxTrialWatch::Verdict SandboxTrialWatch::Judge(const std::function<Clock::time_point()>& clock)
+{
+    State& s = *s_;
+    const auto idle = std::chrono::milliseconds(s.limits.idleMs);
+    const uint64_t workPerSign = static_cast<uint64_t>(s.limits.idleMs) * 1000000 / kWorkShareOfIdle;
+    const auto lookEvery = std::chrono::milliseconds(std::min(250, std::max(10, s.limits.idleMs / 10)));
+    auto now = clock();
+    if (s.reports.stepped) {
+        s.reports.stepped = false;
+        s.lastSign = now;
+        s.workSinceSign = 0;
+    }
+    // Looked at before it is judged idle: a look that comes late (this
+    // thread waited for a CPU too) still sees the work done meanwhile.
+    if (now >= s.nextLook || now - s.lastSign >= idle) {
+        s.workSinceSign += s.work.Grown();
+        now = clock();
+        if (s.workSinceSign >= workPerSign) {
+            s.lastSign = now;
+            s.workSinceSign = 0;
+        }
+        s.nextLook = now + lookEvery;
+    }
+    if (now - s.start >= std::chrono::milliseconds(s.limits.totalMs))
+        return Verdict::Late;
+    return now - s.lastSign >= idle ? Verdict::Hung : Verdict::Working;
+}
+
+int EndProcessGroup(pid_t leader, const std::function<void()>& beforeReaped)
+{
+    kill(-leader, SIGKILL);
+    siginfo_t ended{};
+    while (waitid(P_PID, static_cast<id_t>(leader), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    }
+    beforeReaped();
+    int status = 0;
+    while (waitpid(leader, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+void RemovePageLaunchFoldersAtExit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        std::atexit([] { RemoveLaunchFolders(g_get_user_runtime_dir(), getpid()); });
+    });
+}
 
 std::vector<std::string> WebSandboxTrial()
 {
@@ -448,28 +524,22 @@ bool WebSandbox::RunsCleanly(std::string& why)
         return false;
     }
     std::string output;
-    TrialReports reports;
+    SandboxTrialWatch watch(pid, limits_, Clock::now());
     auto readPipes = [&] {
         ReadPipe(errRead.fd, [&](const char* data, size_t n) {
             if (output.size() < kKeptOutputBytes)
                 output.append(data, std::min(n, kKeptOutputBytes - output.size()));
         });
-        ReadPipe(reportRead.fd, [&](const char* data, size_t n) { reports.Take(data, n); });
+        ReadPipe(reportRead.fd, [&](const char* data, size_t n) { watch.Take(data, n); });
     };
-    // Ends the trial's group, then removes what it left.
+    // Ends the trial's group and removes what it left while the trial's id
+    // is still its own: the names of its launches are made of it.
     auto endTrial = [&] {
-        const int status = EndTrial(pid);
-        readPipes();
-        RemoveLeftovers(pid, reports);
-        return status;
+        return EndProcessGroup(pid, [&] {
+            readPipes();
+            RemoveLeftovers(pid, watch.Reports());
+        });
     };
-    GroupWork work(pid);
-    const auto idle = std::chrono::milliseconds(limits_.idleMs);
-    const uint64_t workPerSign = static_cast<uint64_t>(limits_.idleMs) * 1000000 / kWorkShareOfIdle;
-    const auto lookEvery = std::chrono::milliseconds(std::min(250, std::max(10, limits_.idleMs / 10)));
-    const auto start = Clock::now();
-    auto lastSign = start, nextLook = start;
-    uint64_t workSinceSign = 0;
     bool errOpen = true, reportOpen = true;
     for (;;) {
         // Left unreaped, so that its group is ended first.
@@ -494,34 +564,17 @@ bool WebSandbox::RunsCleanly(std::string& why)
             why = std::string("the trial is lost: ") + std::strerror(errno);
             return false;
         }
-        auto now = Clock::now();
-        if (reports.stepped) {
-            reports.stepped = false;
-            lastSign = now;
-            workSinceSign = 0;
-        }
-        // Looked at before it is judged idle: a look that comes late (this
-        // thread waited for a CPU too) still sees the work done meanwhile.
-        if (now >= nextLook || now - lastSign >= idle) {
-            workSinceSign += work.Grown();
-            now = Clock::now();
-            if (workSinceSign >= workPerSign) {
-                lastSign = now;
-                workSinceSign = 0;
-            }
-            nextLook = now + lookEvery;
-        }
-        const bool hung = now - lastSign >= idle;
-        const bool late = now - start >= std::chrono::milliseconds(limits_.totalMs);
-        if (hung || late || stop_) {
+        const SandboxTrialWatch::Verdict verdict = watch.Judge([] { return Clock::now(); });
+        if (verdict != SandboxTrialWatch::Verdict::Working || stop_) {
             endTrial();
+            const std::string& step = watch.Step();
             if (stop_)
                 why = kStoppedEarly;
-            else if (late)
+            else if (verdict == SandboxTrialWatch::Verdict::Late)
                 why = "the trial runs past " + std::to_string(limits_.totalMs) + " ms";
             else
                 why = "the trial has done nothing for " + std::to_string(limits_.idleMs) + " ms, " +
-                      (reports.step.empty() ? "before its first step" : "at its step '" + reports.step + "'");
+                      (step.empty() ? "before its first step" : "at its step '" + step + "'");
             return false;
         }
         // Once every writer has closed a pipe, only the tick wakes us.

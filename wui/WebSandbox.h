@@ -1,5 +1,10 @@
 #pragma once
+#include <sys/types.h>
+
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,6 +40,50 @@ struct SandboxTrialLimits {
     int idleMs = 10000;
     int totalMs = 120000;
 };
+
+struct TrialReports;
+
+// The rule above on one running trial: fed with what the trial reports, it
+// looks at the work of the trial's process group in `proc` (the system's
+// process list, or a test's stand-in for it) and tells whether the trial is
+// still to be waited for.
+class SandboxTrialWatch {
+public:
+    using Clock = std::chrono::steady_clock;
+    enum class Verdict { Working, Hung, Late };
+
+    SandboxTrialWatch(pid_t group, SandboxTrialLimits limits, Clock::time_point start, std::string proc = "/proc");
+    ~SandboxTrialWatch();
+    SandboxTrialWatch(const SandboxTrialWatch&) = delete;
+    SandboxTrialWatch& operator=(const SandboxTrialWatch&) = delete;
+
+    // Bytes from the trial's report pipe, as they come.
+    void Take(const char* data, size_t n);
+    // The verdict at the time `now` tells. The group's work is looked at
+    // when a look is due and before the trial is found hung; `now` is asked
+    // again after a look, which may come late on a busy machine.
+    Verdict Judge(const std::function<Clock::time_point()>& now);
+    const TrialReports& Reports() const;
+    // Its last step reported, for the log; empty before its first.
+    const std::string& Step() const;
+
+private:
+    struct State;
+    std::unique_ptr<State> s_;
+};
+
+// Kills the process group `leader` leads and waits for the leader to end:
+// `beforeReaped` runs while its id still names it, dead and unreaped, so that
+// names made of that id are its own still; then it is reaped. Returns its
+// wait status.
+int EndProcessGroup(pid_t leader, const std::function<void()>& beforeReaped);
+
+// Each sandboxed launch of a page process leaves a folder in the run folder
+// named after this process (.flatpak/webkit-<pid>-<n>, for the desktop's
+// portals to know the sandbox by); nothing else removes them, so the
+// program does at its exit. Called with the first page; later calls do
+// nothing.
+void RemovePageLaunchFoldersAtExit();
 
 class WebSandbox {
 public:

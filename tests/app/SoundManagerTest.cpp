@@ -322,3 +322,45 @@ TEST(SoundManager, AnOutputFasterThanRealTimeIsClosedOneThatPlaysStays)
         EXPECT_EQ(off, c.stays ? 0 : 1) << said;
     }
 }
+
+// The rule behind that close, on outputs of known pace, over time the mixer
+// could never be watched for: an output that plays takes sound at real time
+// after filling its buffer at the start, and stays open however long it
+// plays, even a slow card with a large buffer; one that takes sound much
+// faster than real time is given up within a second or two.
+TEST(SoundManager, OnlyAnOutputFasterThanRealTimeIsGivenUp)
+{
+    const int kRate = 44100;
+    const struct {
+        const char* name;
+        double pace;           // seconds of sound taken per second
+        double bufferSeconds;  // taken at once when it opens
+        double watchedSeconds;
+        double givenUpWithin;  // negative: never given up
+    } cases[] = {
+        {"plays a day long", 1.0, 1024.0 / kRate, 24 * 3600, -1},
+        {"plays an hour with half a second of buffer", 1.0, 0.5, 3600, -1},
+        {"falls behind", 0.9, 0.2, 3600, -1},
+        {"throws sound away (a null device)", 200.0, 1024.0 / kRate, 60, 1.0},
+        {"takes eight times real time", 8.0, 0.0, 60, 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Looked at once per mixer buffer of 1024 frames, as the mixer does.
+        const double step = 1024.0 / kRate;
+        double givenUpAt = -1;
+        for (double t = 0; t <= c.watchedSeconds; t += step) {
+            const auto frames = static_cast<uint64_t>((c.bufferSeconds + c.pace * t) * kRate);
+            if (SoundManager::TakesFasterThanItPlays(frames, kRate, t)) {
+                givenUpAt = t;
+                break;
+            }
+        }
+        if (c.givenUpWithin < 0) {
+            EXPECT_LT(givenUpAt, 0) << "given up after " << givenUpAt << " s";
+        } else {
+            EXPECT_GE(givenUpAt, 0);
+            EXPECT_LE(givenUpAt, c.givenUpWithin);
+        }
+    }
+}

@@ -20,6 +20,7 @@
 #include "wui/WebSandbox.h"
 #include "wui/wuiWebDlg.h"
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -27,8 +28,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -80,6 +84,29 @@ bool BubblewrapRunsHere()
 
 bool UserNamespacesHere() { return xvfbrun::Shell("unshare --user --map-root-user true > /dev/null 2>&1") == 0; }
 
+// A run whose pages ran in the sandbox names the folder its launches' folders
+// went to and its id ("launches: <folder> <pid>"), having planted a folder
+// of another process's beside them. Once it has ended, none of its own is
+// left and the other's stays.
+const char kLaunchesLine[] = "launches: ";
+
+void ExpectNoLaunchFoldersLeft(const std::string& name, const std::string& out)
+{
+    const size_t line = out.find(kLaunchesLine);
+    if (line == std::string::npos)
+        return;
+    const size_t start = line + std::strlen(kLaunchesLine);
+    std::istringstream said(out.substr(start, out.find('\n', start) - start));
+    std::string folder, pid;
+    said >> folder >> pid;
+    ASSERT_FALSE(pid.empty()) << name << ": " << out;
+    const std::string flatpak = folder + "/.flatpak", others = flatpak + "/webkit-1-" + pid;
+    for (const std::string& path : Listing(flatpak))
+        EXPECT_NE(path.rfind("webkit-" + pid + "-", 0), 0u) << name << " left " << path;
+    EXPECT_EQ(xvfbrun::ReadFile(others + "/bwrapinfo.json"), "{}") << name << ": another's folder is gone";
+    std::filesystem::remove_all(others);
+}
+
 // One run of a scenario: a child case (suite and name), the environment it gets (NAME='value'
 // words) and a command it goes through (given the rest as its arguments).
 struct ScenarioRun {
@@ -119,6 +146,7 @@ void RunScenario(const std::vector<ScenarioRun>& runs)
         EXPECT_NE(said, std::string::npos) << runs[i].name << " did not run to its end:\n" << out;
         if (said != std::string::npos)
             std::cout << runs[i].name << ": " << out.substr(said, out.find('\n', said) - said) << std::endl;
+        ExpectNoLaunchFoldersLeft(runs[i].name, out);
     }
 }
 
@@ -199,6 +227,21 @@ struct WebSandboxChild : ::testing::Test {
             if (!d->IsClosed())
                 d->GetHostWindow()->SendClose();
         webpages::PumpUntil([] { return false; }, 100);
+    }
+
+    // Where the run's pages ran in the sandbox, their launches left folders
+    // named after it: the test looks after its end that they are gone, and
+    // that a folder of another process's planted here stays.
+    void TellLaunchFolders()
+    {
+        const std::string folder = g_get_user_runtime_dir(), pid = std::to_string(getpid());
+        const std::vector<std::string> launches = Listing(folder + "/.flatpak");
+        EXPECT_TRUE(std::any_of(launches.begin(), launches.end(),
+                                [&](const std::string& path) { return path.rfind("webkit-" + pid + "-", 0) == 0; }))
+            << "no launch folder of the page's";
+        std::filesystem::create_directories(folder + "/.flatpak/webkit-1-" + pid);
+        std::ofstream(folder + "/.flatpak/webkit-1-" + pid + "/bwrapinfo.json") << "{}";
+        std::cout << kLaunchesLine << folder << " " << pid << std::endl;
     }
 
     // The page shows; its processes run in a process namespace of their own
@@ -298,11 +341,21 @@ TEST(WebSandboxTrialChild, LeavesNothingBehind)
     }
     // What the session keeps in its run folder for every program of its own
     // is not the trial's: the accessibility bus it starts when asked for it
-    // and the settings' change flag every GTK program shares.
-    std::vector<std::string> after = Listing(home);
+    // and the settings' change flag every GTK program shares. Nor are the
+    // bus proxies' mount points, which every WebKit program of the user
+    // mounts on: they stay, with the folders that hold them.
+    std::vector<std::string> after = Listing(home), shared;
+    for (const std::string& path : after)
+        for (const char* name : {"/webkitgtk/bus", "/webkitgtk/at-spi-bus"})
+            if (path.size() > std::strlen(name) &&
+                path.compare(path.size() - std::strlen(name), std::string::npos, name) == 0)
+                for (size_t end = path.size(); end != std::string::npos; end = path.rfind('/', end - 1))
+                    shared.push_back(path.substr(0, end));
     after.erase(std::remove_if(after.begin(), after.end(),
-                               [](const std::string& path) {
-                                   return path.rfind("run/at-spi", 0) == 0 || path.rfind("run/dconf", 0) == 0;
+                               [&](const std::string& path) {
+                                   const bool wasThere = std::find(before.begin(), before.end(), path) != before.end();
+                                   return path.rfind("run/at-spi", 0) == 0 || path.rfind("run/dconf", 0) == 0 ||
+                                          (!wasThere && std::find(shared.begin(), shared.end(), path) != shared.end());
                                }),
                 after.end());
     EXPECT_EQ(after, before);
@@ -316,6 +369,8 @@ TEST_F(WebSandboxChild, PagesShow)
     testing::internal::CaptureStderr();
     app->OpenWebWindow(server.Url("/shown"), 0, 0);
     ExpectPageShown(on);
+    if (on)
+        TellLaunchFolders();
     // The trial's tool that hung is gone with it.
     if (const char* hung = std::getenv(kHungVariable)) {
         const pid_t tool = std::atoi(xvfbrun::ReadFile(hung).c_str());

@@ -8,7 +8,9 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -230,9 +232,10 @@ TEST(WebSandbox, AHangingTrialBlocksNobody)
 // What the trial's WebKit leaves in the run folder it reports (the folder,
 // the places it made, the bus proxies' files) is removed once the trial has
 // ended, whether it ended by itself or was found hung: its launches'
-// bwrapinfo.json and only that, the proxies it names inside webkitgtk, the
-// proxies' mount point and the folders it made where they are empty. Other
-// programs' files stay.
+// bwrapinfo.json and only that, the proxies it names inside webkitgtk and
+// the folders it made where they are empty. Other programs' files stay, and
+// so does the proxies' mount point even where the trial made it: every
+// WebKit program of the user mounts on that same name.
 TEST(WebSandbox, WhatTheTrialLeavesIsRemoved)
 {
     const struct {
@@ -278,7 +281,7 @@ TEST(WebSandbox, WhatTheTrialLeavesIsRemoved)
             EXPECT_EQ(AskUntilAnswered(sandbox), c.on ? Answer::On : Answer::Off);
         }
         testing::internal::GetCapturedStderr();
-        std::vector<std::string> left;
+        std::vector<std::string> left = {"run", "run/webkitgtk", "run/webkitgtk/at-spi-bus"};
         if (c.othersThere)
             left = {"run",
                     "run/.flatpak",
@@ -424,4 +427,32 @@ TEST(WebSandbox, TheTrialProgramNeedsADisplay)
     for (const auto& v : kept)
         setenv(v.first.c_str(), v.second.c_str(), 1);
     EXPECT_NE(log.find("(the trial ends with status 3: wui-sandbox-trial: no display)"), std::string::npos) << log;
+}
+
+// The trial's group is ended with the trial itself, and what is named after
+// the trial's id is seen to while that id is still its own: dead, not yet
+// reaped, so that no process that comes after can have taken it.
+TEST(WebSandbox, WhatIsNamedAfterTheTrialIsSeenToBeforeItsIdIsFree)
+{
+    const char* argv[] = {"/bin/sh", "-c", "sleep 60 & exec sleep 60", nullptr};
+    posix_spawnattr_t attr;
+    posix_spawnattr_init(&attr);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP);
+    posix_spawnattr_setpgroup(&attr, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], nullptr, &attr, const_cast<char**>(argv), environ), 0);
+    posix_spawnattr_destroy(&attr);
+    int calls = 0;
+    bool deadAndUnreaped = false;
+    const int status = wui::EndProcessGroup(pid, [&] {
+        ++calls;
+        siginfo_t info{};
+        deadAndUnreaped = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                          info.si_pid == pid;
+    });
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(deadAndUnreaped);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "not reaped";
+    EXPECT_TRUE(xvfbrun::WaitFor([&] { return LiveMembers(pid).empty(); }, 300)) << "its group runs on";
 }

@@ -81,9 +81,8 @@ bool Exists(const std::string& path)
 }
 
 // Takes the report pipe where the program gave one, kept from WebKit's
-// processes, and tells which run folder WebKit uses and which of the places
-// of fixed name it makes there are new: its folders, and the empty files
-// bubblewrap mounts the bus proxies on. GLib makes the run folder (where it
+// processes, and tells which run folder WebKit uses and which of the folders
+// of fixed name it makes there are new. GLib makes the run folder (where it
 // falls back to the cache folder) when first asked for it: looked at before
 // that.
 void StartReports()
@@ -96,7 +95,7 @@ void StartReports()
     Report("folder", folder);
     if (folderNew)
         Report("new", folder);
-    for (const char* sub : {"/.flatpak", "/webkitgtk", "/webkitgtk/bus", "/webkitgtk/at-spi-bus"})
+    for (const char* sub : {"/.flatpak", "/webkitgtk"})
         if (!Exists(folder + sub))
             Report("new", folder + sub);
 }
