@@ -24,15 +24,23 @@ bool Admit(std::deque<int64_t>& lastSecond, int limit, int64_t nowUs)
 
 } // namespace
 
-bool LinkClicks::Report(const std::string& url, bool byPlayer, int64_t nowUs)
+void LinkClicks::Remember(const std::string& url, int64_t nowUs, bool admitted)
 {
-    const bool admitted = byPlayer ? Admit(player_, kPlayerClicksPerSecond, nowUs)
-                                   : Admit(page_, kPageCommandsPerSecond, nowUs);
     while (!clicks_.empty() && nowUs - clicks_.front().at > kReportLifeUs)
         clicks_.pop_front();
     clicks_.push_back({url, nowUs, admitted});
+}
+
+bool LinkClicks::Report(const std::string& url, bool byPlayer, int64_t nowUs)
+{
+    const bool admitted = Navigation(byPlayer, nowUs);
+    Remember(url, nowUs, admitted);
     return admitted;
 }
+
+void LinkClicks::Gesture(int64_t nowUs) { Remember(std::string(), nowUs, true); }
+
+bool LinkClicks::TakeGesture(int64_t nowUs) { return Take(std::string(), nowUs) == Taken::kClicked; }
 
 LinkClicks::Taken LinkClicks::Take(const std::string& url, int64_t nowUs)
 {
@@ -47,6 +55,9 @@ LinkClicks::Taken LinkClicks::Take(const std::string& url, int64_t nowUs)
     return Taken::kNone;
 }
 
-bool LinkClicks::PageNavigation(int64_t nowUs) { return Admit(page_, kPageCommandsPerSecond, nowUs); }
+bool LinkClicks::Navigation(bool byPlayer, int64_t nowUs)
+{
+    return byPlayer ? Admit(player_, kPlayerClicksPerSecond, nowUs) : Admit(page_, kPageCommandsPerSecond, nowUs);
+}
 
 } // namespace wui

@@ -12,7 +12,8 @@ namespace wui {
 // browser's own script, each saying whether the player made it (a trusted
 // click) or the page's script did; a command link's navigation counts as
 // the top frame's only when its report came first. The player's clicks have
-// a bound of their own. Everything a page does by itself (its script's
+// a bound of their own, and so has any other navigation the engine says the
+// player's gesture made. Everything a page does by itself (its script's
 // clicks, its address or form, a redirect) shares the page's bound, so the
 // page never takes the player's room, nor the player the page's.
 class LinkClicks {
@@ -29,6 +30,11 @@ public:
     // refused as well.
     bool Report(const std::string& url, bool byPlayer, int64_t nowUs);
 
+    // A report of the player's click on anything else in the top frame,
+    // which the page's script may turn into a command (a button whose
+    // handler sets the address); counted only when it does.
+    void Gesture(int64_t nowUs);
+
     enum class Taken {
         kNone,     // no fresh report of the address
         kClicked,  // a click let through: it commands
@@ -37,18 +43,24 @@ public:
     // The newest fresh report of the address, which the navigation now asked
     // for follows; each report is taken once.
     Taken Take(const std::string& url, int64_t nowUs);
-    // A command navigation of the page's own that no report accounts for;
-    // false when over the page's bound, and then it is to be cancelled
-    // unheard.
-    bool PageNavigation(int64_t nowUs);
+    // Whether a fresh report of the player's click accounts for a navigation
+    // the engine says the player's gesture made; each report is taken once.
+    bool TakeGesture(int64_t nowUs);
+    // A command navigation that no link's report accounts for, made on
+    // the player's own gesture (a click on a script's button) or by the
+    // page itself; false when over that one's bound, and then it is to be
+    // cancelled unheard.
+    bool Navigation(bool byPlayer, int64_t nowUs);
 
 private:
+    void Remember(const std::string& url, int64_t nowUs, bool admitted);
+
     struct Click {
         std::string url;
         int64_t at;
         bool admitted;
     };
-    std::deque<Click> clicks_;      // reports not taken yet, oldest first
+    std::deque<Click> clicks_;      // reports not taken yet, oldest first; a gesture's has no address
     std::deque<int64_t> player_;    // the player's clicks let through in the last second
     std::deque<int64_t> page_;      // the page's commands let through in the last second
 };

@@ -5,9 +5,10 @@
 // on the game's origin and once on another (where every command is refused);
 // the commands that reach the game's hook are counted. Last, a page from
 // elsewhere with 20 frames that each send themselves to a command every
-// 2 ms, and one whose frames send themselves to a plain http address as
-// often (what that costs is WebKit's own); for these the growth of the
-// program's memory is measured too.
+// 2 ms (held by iframes, by objects and by embeds), and one whose frames
+// send themselves to a plain http address as often (what that costs is
+// WebKit's own); for these the growth of the program's memory is measured
+// too.
 // The game's pages are the bench server's, so that the commands the browser
 // lets through travel the whole way to the game's command hook. The table is
 // the sea with a crowd of fish and bullets, updated and drawn (to a recording
@@ -95,13 +96,29 @@ std::string NavigatingPage(const std::string& report)
            "</script></body></html>";
 }
 
+// The elements a page can hold a document in, as the frames page writes one
+// holding `doc`.
+enum class Holder { kIframe, kObject, kEmbed };
+std::string Holding(Holder holder, const std::string& doc)
+{
+    switch (holder) {
+    case Holder::kObject:
+        return "<object type=\"text/html\" width=\"40\" height=\"30\" data=\"" + doc + "\"></object>";
+    case Holder::kEmbed:
+        return "<embed type=\"text/html\" width=\"40\" height=\"30\" src=\"" + doc + "\">";
+    case Holder::kIframe:
+        break;
+    }
+    return "<iframe width=\"40\" height=\"30\" src=\"" + doc + "\"></iframe>";
+}
+
 // A page of 20 frames, each sending itself to `target` every 2 ms; the
-// frames are `frame`, which says it is ready once.
-std::string FramesPage(const std::string& frame)
+// frames are `frame`, held by `holder`, and the page says it is ready once.
+std::string FramesPage(const std::string& frame, Holder holder = Holder::kIframe)
 {
     std::string page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>bench</title></head><body>";
     for (int i = 0; i < 20; ++i)
-        page += "<iframe width=\"40\" height=\"30\" src=\"" + frame + "\"></iframe>";
+        page += Holding(holder, frame);
     return page + "<script>fetch('/ready');</script></body></html>";
 }
 std::string LoopingFrame(const std::string& target)
@@ -228,6 +245,8 @@ int main()
     const std::string elsewhere = elsewhereUrl("/navflood-elsewhere");
     server.Page("/command-frames", FramesPage(elsewhereUrl("/command-frame")));
     server.Page("/http-frames", FramesPage(elsewhereUrl("/http-frame")));
+    server.Page("/command-objects", FramesPage(elsewhereUrl("/command-frame"), Holder::kObject));
+    server.Page("/command-embeds", FramesPage(elsewhereUrl("/command-frame"), Holder::kEmbed));
 
     // The game's commands its hook hears while a page shows.
     long heard = 0;
@@ -241,6 +260,7 @@ int main()
     FramesWithPage(app, table, server, server.Url("/plain"));
     std::vector<double> plain, flood, navflood, foreign, clicks, navigations, foreignNavigations, navCommands;
     std::vector<double> commandFrames, httpFrames, plainGrowth, commandGrowth, httpGrowth;
+    std::vector<double> commandObjects, commandEmbeds, objectGrowth, embedGrowth;
     for (int i = 0; i < kRuns; ++i) {
         plainGrowth.push_back(0);
         plain.push_back(FramesWithPage(app, table, server, server.Url("/plain"), &plainGrowth.back()));
@@ -257,6 +277,12 @@ int main()
         commandFrames.push_back(
             FramesWithPage(app, table, server, elsewhereUrl("/command-frames"), &commandGrowth.back()));
         httpFrames.push_back(FramesWithPage(app, table, server, elsewhereUrl("/http-frames"), &httpGrowth.back()));
+        objectGrowth.push_back(0);
+        embedGrowth.push_back(0);
+        commandObjects.push_back(
+            FramesWithPage(app, table, server, elsewhereUrl("/command-objects"), &objectGrowth.back()));
+        commandEmbeds.push_back(
+            FramesWithPage(app, table, server, elsewhereUrl("/command-embeds"), &embedGrowth.back()));
         std::printf("run %d: %.0f frames with a plain page, %.0f with a page clicking %.0f times a second, "
                     "%.0f with a game page navigating %.0f times a second (%.1f commands a second), %.0f with "
                     "a page elsewhere navigating %.0f times a second\n",
@@ -266,8 +292,12 @@ int main()
                     "navigating over http (%+.1f MB/s), %+.1f MB/s with the plain page\n",
                     i + 1, commandFrames.back(), commandGrowth.back(), httpFrames.back(), httpGrowth.back(),
                     plainGrowth.back());
+        std::printf("run %d: %.0f frames with 20 objects commanding elsewhere (%+.1f MB/s), %.0f with 20 embeds "
+                    "(%+.1f MB/s)\n",
+                    i + 1, commandObjects.back(), objectGrowth.back(), commandEmbeds.back(), embedGrowth.back());
     }
-    for (const auto* frames : {&plain, &flood, &navflood, &foreign, &commandFrames, &httpFrames})
+    for (const auto* frames :
+         {&plain, &flood, &navflood, &foreign, &commandFrames, &httpFrames, &commandObjects, &commandEmbeds})
         if (*std::min_element(frames->begin(), frames->end()) < 0) {
             std::printf("bench_webflood: a page never loaded\n");
             return 1;
@@ -291,5 +321,11 @@ int main()
     std::printf("webflood memory growth plain: %.2f MB/s\n", Mean(plainGrowth));
     std::printf("webflood memory growth command frames: %.2f MB/s\n", Mean(commandGrowth));
     std::printf("webflood memory growth http frames: %.2f MB/s\n", Mean(httpGrowth));
+    std::printf("webflood frames command objects: %.0f frames\n", Mean(commandObjects));
+    std::printf("webflood frames command embeds: %.0f frames\n", Mean(commandEmbeds));
+    std::printf("webflood command objects ratio: %.3f\n", Mean(commandObjects) / p);
+    std::printf("webflood command embeds ratio: %.3f\n", Mean(commandEmbeds) / p);
+    std::printf("webflood memory growth command objects: %.2f MB/s\n", Mean(objectGrowth));
+    std::printf("webflood memory growth command embeds: %.2f MB/s\n", Mean(embedGrowth));
     return 0;
 }

@@ -129,6 +129,42 @@ struct TimedCommands {
     }
 };
 
+// Every kind of element a page can hold a document in, as a whole page
+// holding the document at an address, and whether WebKit takes a sandbox
+// for it (so that its document cannot lead the top page).
+struct HolderKind {
+    std::string name;
+    std::function<std::string(const std::string& doc)> page;
+    bool sandboxed;
+};
+std::vector<HolderKind> HolderKinds()
+{
+    auto body = [](const std::string& holder) { return "<html><body>" + holder + "</body></html>"; };
+    return {
+        {"iframe", [=](const std::string& d) { return body("<iframe src='" + d + "'></iframe>"); }, true},
+        {"frame",
+         [](const std::string& d) {
+             return "<html><frameset rows='50%,*'><frame src='" + d + "'><frame src='about:blank'></frameset></html>";
+         },
+         false},
+        {"object", [=](const std::string& d) { return body("<object type='text/html' data='" + d + "'></object>"); },
+         false},
+        {"embed", [=](const std::string& d) { return body("<embed type='text/html' src='" + d + "'>"); }, false},
+        {"svg-iframe",
+         [=](const std::string& d) {
+             return body("<svg width='300' height='200'><foreignObject width='300' height='200'><iframe "
+                         "xmlns='http://www.w3.org/1999/xhtml' src='" +
+                         d + "'></iframe></foreignObject></svg>");
+         },
+         true},
+        {"object-in-srcdoc",
+         [=](const std::string& d) {
+             return body("<iframe srcdoc=\"<object type='text/html' data='" + d + "'></object>\"></iframe>");
+         },
+         true},
+    };
+}
+
 // A child's case: the program folder, the site and the application with its
 // hooks, as the game has them.
 struct WebGuardChild : ::testing::Test {
@@ -239,6 +275,14 @@ TEST(WebGuardRun, AForeignPagesSpentBoundLeavesThePlayersClicks)
 TEST(WebGuardRun, FramesCommandingInALoopNeverReachTheBrowser)
 {
     RunChildren({"FramesCommandingInALoopNeverReachTheBrowser"});
+}
+TEST(WebGuardRun, EveryElementThatHoldsADocumentIsGuardedAlike)
+{
+    RunChildren({"DocumentsOfEveryHolderCommandNothing", "EveryHolderLoadsItsDocumentOnce"});
+}
+TEST(WebGuardRun, ThePlayersClicksOnAScriptButtonAreThePlayers)
+{
+    RunChildren({"ThePlayersFastClicksOnAScriptButtonAllCommand"});
 }
 
 // A page on a listed host opens its dialog with the key; an unlisted page, an
@@ -1080,5 +1124,123 @@ TEST_F(WebGuardChild, APageThatCannotLoadShowsOurMessage)
         60000))
         << (titles.empty() ? std::string("no page shown") : titles[0]);
     EXPECT_FALSE(app.GetWebWindows().back()->IsClosed());
+    CloseAll();
+}
+
+// Each kind of element that can hold a document, in a page from elsewhere,
+// holds one of the same origin that sends itself to a command every 2 ms
+// for half a second, and (where the holder takes a sandbox) one that sends
+// its top page there as often: the browser decides none of them. The game
+// hears nothing, the log has no refusal of the browser's, only the one line
+// that says the page stopped them.
+TEST_F(WebGuardChild, DocumentsOfEveryHolderCommandNothing)
+{
+    const char* const kNotTop = "web: refused a game command that did not come from the top frame";
+    auto looping = [](const std::string& id, const std::string& step) {
+        return "<html><body><script>var n=0,r='',t0=performance.now();(function f(){try{" + step +
+               "}catch(e){r=e.name;}++n;if(performance.now()-t0<500){setTimeout(f,2);return;}"
+               "setTimeout(function(){fetch('/held-done-" +
+               id + "?n='+n+'&r='+r);},300);})();</script></body></html>";
+    };
+    const struct {
+        std::string name;
+        std::string step;
+        bool top;
+    } ways[] = {
+        {"itself", "location.href='vornix://BuyVip?months=12';", false},
+        {"its-top", "top.location='vornix://BuyVip?months=12';", true},
+    };
+    for (const HolderKind& h : HolderKinds())
+        for (const auto& w : ways) {
+            if (w.top && !h.sandboxed)
+                continue;
+            const std::string id = h.name + "-" + w.name;
+            SCOPED_TRACE(id);
+            site.Page("/held-" + id, looping(id, w.step));
+            site.Page("/holder-" + id, h.page(site.Unlisted("/held-" + id)));
+            HeardCommands heard;
+            StderrTap err;
+            app.OpenWebWindow(site.Unlisted("/holder-" + id), 0, 0);
+            ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/held-done-" + id).empty(); }, 60000))
+                << "the held document did not get through";
+            const std::string done = site.Requests("/held-done-" + id).front();
+            if (w.top) {
+                EXPECT_NE(done.find("r=SecurityError"), std::string::npos) << done;
+            } else {
+                EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameStopped) > 0; }, 30000)) << "no word of the stops";
+            }
+            // Anything the browser had to decide would have come by now.
+            Pump(1000);
+            const std::string log = err.Text();
+            EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
+            EXPECT_EQ(Count(log, kFrameStopped), w.top ? 0u : 1u) << log;
+            EXPECT_EQ(Count(log, kNotTop), 0u) << log;
+            EXPECT_EQ(Count(log, kForeignRefused), 0u) << log;
+            EXPECT_EQ(Count(log, kPageOverBound), 0u) << log;
+            CloseAll();
+        }
+}
+
+// A game's page holds a document of its own in each kind of element, those
+// that take no sandbox in WebKit (a frame of a frameset, an object, an
+// embed) among them: each document is asked for once.
+TEST_F(WebGuardChild, EveryHolderLoadsItsDocumentOnce)
+{
+    for (const HolderKind& h : HolderKinds()) {
+        SCOPED_TRACE(h.name);
+        const std::string doc = "/once-" + h.name;
+        site.Page(doc, "<html><body><script>fetch('" + doc + "-ready');</script></body></html>");
+        site.Page("/holds-once-" + h.name, h.page(site.Listed(doc)));
+        app.OpenWebWindow(site.Listed("/holds-once-" + h.name), 0, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(doc + "-ready").empty(); }, 60000))
+            << "the document did not load";
+        // A second load would follow the first at once.
+        Pump(1500);
+        EXPECT_EQ(site.Requests(doc + "-ready").size(), 1u);
+        EXPECT_EQ(site.Requests(doc).size() - site.Requests(doc + "-").size(), 1u);
+        CloseAll();
+    }
+}
+
+// The player clicks a game page's script button (its handler sets the
+// page's address to a command) ten times in half a second, as the player's
+// ten a second allow: each click is the player's own, as a click on a
+// command link is, and commands; the log blames neither the page nor the
+// player.
+TEST_F(WebGuardChild, ThePlayersFastClicksOnAScriptButtonAllCommand)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
+    const int kButtonH = 60, kClicks = wui::LinkClicks::kPlayerClicksPerSecond;
+    site.Page("/button", "<html><body style='margin:0;background:#fff'><button id='b' style='display:block;"
+                         "width:100%;height:" + std::to_string(kButtonH) + "px;background:#0a0' "
+                         "onclick=\"location.href='vornix://Mine?n='+(++n)\">buy</button><script>var n=0;"
+                         "fetch('/ready');</script></body></html>");
+    TimedCommands heard;
+    StderrTap err;
+    app.OpenWebWindow(site.Listed("/button"), 0, 0);
+    wuiWebDlg* dialog = app.GetWebWindows().back().get();
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready").empty(); }, 60000));
+    ASSERT_TRUE(Placed(*dialog));
+    const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kButtonH / 2));
+    // In the background, so that the toolkit and the browser take the clicks
+    // as they come.
+    const std::string done = std::string(std::getenv("DIR")) + "/clicked";
+    ASSERT_EQ(xvfbrun::Shell("(xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
+                             " click --repeat " + std::to_string(kClicks) + " --delay 50 1; touch '" + done +
+                             "') > /dev/null 2>&1 &"),
+              0);
+    EXPECT_TRUE(PumpUntil([&] { return access(done.c_str(), F_OK) == 0; }, 60000));
+    EXPECT_TRUE(PumpUntil([&] { return heard.CountOf("vornix://Mine") >= kClicks; }, 30000))
+        << heard.CountOf("vornix://Mine") << " of " << kClicks << " clicks commanded";
+    // One more would have come with the last.
+    Pump(1000);
+    EXPECT_EQ(heard.CountOf("vornix://Mine"), kClicks);
+    std::vector<std::string> expected;
+    for (int i = 1; i <= kClicks; ++i)
+        expected.push_back("vornix://Mine?n=" + std::to_string(i));
+    EXPECT_EQ(heard.urls, expected);
+    const std::string log = err.Text();
+    EXPECT_EQ(Count(log, kPageOverBound), 0u) << log;
+    EXPECT_EQ(Count(log, kPlayerOverBound), 0u) << log;
     CloseAll();
 }

@@ -141,7 +141,7 @@ TEST(LinkClicks, APagesClicksAndNavigationsShareOneBound)
         if (step % 2 == 0) {
             if (clicks.Report("vornix://Flood", false, t) && clicks.Take("vornix://Flood", t + 1) == Taken::kClicked)
                 commands.push_back(t);
-        } else if (clicks.PageNavigation(t)) {
+        } else if (clicks.Navigation(false, t)) {
             commands.push_back(t);
         }
         if (t % (300 * kMs) == 0) {
@@ -154,7 +154,33 @@ TEST(LinkClicks, APagesClicksAndNavigationsShareOneBound)
     EXPECT_EQ(taken, playerClicks);
     // One more at once is refused either way; a second after the last one
     // let through, the page's next goes again.
-    EXPECT_FALSE(clicks.PageNavigation(commands.back() + 1));
+    EXPECT_FALSE(clicks.Navigation(false, commands.back() + 1));
     EXPECT_FALSE(clicks.Report("vornix://Flood", false, commands.back() + 2));
-    EXPECT_TRUE(clicks.PageNavigation(commands.back() + 1000 * kMs));
+    EXPECT_TRUE(clicks.Navigation(false, commands.back() + 1000 * kMs));
+}
+
+// The player clicks a script's button (no command link) ten times at once,
+// after the page has spent its bound: each click's report accounts for the
+// one navigation its gesture made, and those have the player's bound, not
+// the page's. A report takes no link's navigation, is taken once, and is
+// stale after a second.
+TEST(LinkClicks, ThePlayersGesturesHaveThePlayersBound)
+{
+    LinkClicks clicks;
+    for (int i = 0; i < kPageBound; ++i)
+        EXPECT_TRUE(clicks.Navigation(false, i * kMs));
+    EXPECT_FALSE(clicks.Navigation(false, kPageBound * kMs));
+    for (int i = 0; i < kPlayerBound; ++i) {
+        const int64_t t = (10 + i) * kMs;
+        clicks.Gesture(t);
+        EXPECT_EQ(clicks.Take("vornix://Mine", t + 1), Taken::kNone) << i;
+        EXPECT_TRUE(clicks.TakeGesture(t + 2)) << i;
+        EXPECT_FALSE(clicks.TakeGesture(t + 3)) << i;
+        EXPECT_TRUE(clicks.Navigation(true, t + 4)) << i;
+    }
+    EXPECT_FALSE(clicks.Navigation(true, 100 * kMs)) << "over the player's bound";
+    EXPECT_FALSE(clicks.Navigation(false, 100 * kMs)) << "the page's bound is still spent";
+    clicks.Gesture(2000 * kMs);
+    EXPECT_FALSE(clicks.TakeGesture(3000 * kMs + 1));
+    EXPECT_TRUE(clicks.Navigation(true, 3000 * kMs + 2));
 }

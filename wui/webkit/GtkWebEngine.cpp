@@ -34,12 +34,15 @@ const char kOwnWorld[] = "game-host";
 // before anything leaves the page: a click over them is cancelled, as its
 // command would be refused anyway, so a page clicking in a loop sends
 // neither reports nor navigations, only word of the first such click, for
-// the log. Our world's clock and globals are out of the page's reach.
+// the log. The player's click on anything else is told too, with no
+// address: the page's script may make a command of it. Our world's clock
+// and globals are out of the page's reach.
 const char kClickHandler[] = "gameLink";
 const std::string kClickScript =
     "(function(){var sent={player:[],page:[]},told={};addEventListener('click',function(e){"
     "var a=e.target&&e.target.closest?e.target.closest('a[href],area[href]'):null;"
-    "if(!a||!/^\\s*vornix:/i.test(a.href))return;"
+    "if(!a||!/^\\s*vornix:/i.test(a.href)){if(e.isTrusted)webkit.messageHandlers.gameLink.postMessage({player:true});"
+    "return;}"
     "var p=e.isTrusted,s=p?sent.player:sent.page,now=performance.now(),h=webkit.messageHandlers.gameLink;"
     "while(s.length&&now-s[0]>=1000)s.shift();"
     "if(s.length>=(p?" +
@@ -52,14 +55,20 @@ const std::string kClickScript =
 // before it reaches the browser: a page with many frames each sending
 // itself to one in a loop would otherwise cost the program a policy
 // decision each time. Every document, in every frame, gets a policy that
-// its frames load http and https only (what the browser lets them load
-// anyway; blank and inline frames are always let), set before the page's
-// own scripts run and kept for the document's life, which the page cannot
-// lift. The first stop in a document is told once (a command link of the
-// game's is often no valid address, so the stop is known by our policy, not
-// by the address).
+// every element of it that holds a document loads http and https only
+// (what the browser lets frames load anyway; blank and inline frames are
+// always let), set before the page's own scripts run and kept for the
+// document's life, which the page cannot lift. The first stop in a
+// document is told once (a command link of the game's is often no valid
+// address, so the stop is known by our policy, not by the address).
 const char kFrameStopHandler[] = "gameFrameStop";
-const char kFramePolicy[] = "frame-src http: https:";
+// WebKit judges a frame's navigation by the directive of the element that
+// holds it: a frame or an iframe by frame-src, an object or an embed (a
+// plug-in element, whatever it holds) by object-src. The same sources for
+// every kind, so that no element a page may pick gets further than another.
+#define TC_FRAME_SOURCES "http: https:"
+const char kFramePolicy[] = "frame-src " TC_FRAME_SOURCES "; object-src " TC_FRAME_SOURCES;
+#undef TC_FRAME_SOURCES
 const std::string kFrameGuardScript =
     std::string("(function(){var d=document,r=d.documentElement,ns='http://www.w3.org/1999/xhtml',p='") +
     kFramePolicy +
@@ -219,12 +228,23 @@ private:
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }
+            // A navigation WebKit says the player's gesture made is the
+            // player's (no script makes a gesture by itself): the player's
+            // click that the page's script turns into a command, such as a
+            // button whose handler sets the address, has the player's bound.
+            // Made on a click the top frame told of, it commands at once,
+            // as a link click does: the player's next click could stop it
+            // on its way to its response.
+            const bool byPlayer = ownNavigation && webkit_navigation_action_is_user_gesture(action);
+            const bool topClick = byPlayer && self->clicks_.TakeGesture(g_get_monotonic_time());
             // Anything else a page leads to a command (its script's address
             // or form in a loop) shares the page's bound with its script's
             // clicks, before it costs a load: the player's clicks still
             // command.
-            if (!self->clicks_.PageNavigation(g_get_monotonic_time()))
-                return self->DropCommand(decision);
+            if (!self->clicks_.Navigation(byPlayer, g_get_monotonic_time()))
+                return self->DropCommand(decision, byPlayer);
+            if (topClick)
+                return self->TakeCommand(decision, uri, true);
             if (!ownNavigation ||
                 webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
                 return self->TakeCommand(decision, uri, false);
@@ -329,22 +349,26 @@ private:
         return TRUE;
     }
 
-    // A command over the page's bound never loads and no listener hears of
-    // it.
-    gboolean DropCommand(WebKitPolicyDecision* decision)
+    // A command over its bound never loads and no listener hears of it.
+    gboolean DropCommand(WebKitPolicyDecision* decision, bool byPlayer)
     {
         webkit_policy_decision_ignore(decision);
-        PageOverBound();
+        OverBound(byPlayer);
         return TRUE;
     }
 
     // Each refusal is logged once per view: a page in a loop goes on and on.
     // No address is logged.
-    void PageOverBound()
+    void OverBound(bool byPlayer)
     {
-        LogOnce(pageRefusalLogged_, "web: a page commanded the game more than " +
-                                        std::to_string(LinkClicks::kPageCommandsPerSecond) +
-                                        " times a second by itself; the rest were refused");
+        if (byPlayer)
+            LogOnce(playerRefusalLogged_, "web: game links were clicked more than " +
+                                              std::to_string(LinkClicks::kPlayerClicksPerSecond) +
+                                              " times a second; the rest were refused");
+        else
+            LogOnce(pageRefusalLogged_, "web: a page commanded the game more than " +
+                                            std::to_string(LinkClicks::kPageCommandsPerSecond) +
+                                            " times a second by itself; the rest were refused");
     }
     static void LogOnce(bool& logged, const std::string& line)
     {
@@ -367,17 +391,15 @@ private:
         const bool byPlayer = jsc_value_to_boolean(player);
         // A click the script cancelled over the bound is told of, not counted.
         bool refused = jsc_value_to_boolean(over);
-        if (!refused && jsc_value_is_string(url)) {
+        if (!refused && byPlayer && jsc_value_is_undefined(url)) {
+            self->clicks_.Gesture(g_get_monotonic_time());
+        } else if (!refused && jsc_value_is_string(url)) {
             char* text = jsc_value_to_string(url);
             refused = !self->clicks_.Report(text ? text : "", byPlayer, g_get_monotonic_time());
             g_free(text);
         }
-        if (refused && byPlayer)
-            LogOnce(self->playerRefusalLogged_, "web: game links were clicked more than " +
-                                                    std::to_string(LinkClicks::kPlayerClicksPerSecond) +
-                                                    " times a second; the rest were refused");
-        else if (refused)
-            self->PageOverBound();
+        if (refused)
+            self->OverBound(byPlayer);
         g_object_unref(over);
         g_object_unref(player);
         g_object_unref(url);

@@ -172,7 +172,7 @@ void FailOnTlsErrors(WebKitWebContext* context)
 
 // Frames inside a page never lead the top page away: a frame from elsewhere
 // that the player has clicked in could otherwise send the top page to a
-// command, and the top page's loads are taken as its own. Every frame of the
+// command, and the top page's loads are taken as its own. Every iframe of the
 // top page is sandboxed before its document loads (the flags are read when it
 // does) and again whenever the page adds one or touches the attribute. What
 // frames may do otherwise stays: scripts, forms, dialogs and pop-ups (which
@@ -201,10 +201,12 @@ const char kFrameScript[] =
 // frame of the top page loads from an address checks its own element: one
 // that came without the sandbox stops before its first script, and loads
 // again sandboxed. Deeper frames inherit their parent's sandbox. A blank or
-// written-in frame holds only what the page itself put there.
+// written-in frame holds only what the page itself put there. Only an
+// iframe takes a sandbox: on a frame, an object or an embed the attribute
+// does nothing but load the document again.
 const char kFrameSelfScript[] =
     "(function(){var f=window.frameElement;"
-    "if(!f||parent!==top||!/^https?:$/.test(location.protocol))return;" TC_FRAME_FIX
+    "if(!f||f.localName!=='iframe'||parent!==top||!/^https?:$/.test(location.protocol))return;" TC_FRAME_FIX
     "if(f.getAttribute('sandbox')===want(f))return;stop();fix(f);location.reload();})();";
 #undef TC_FRAME_FIX
 
@@ -301,7 +303,9 @@ const Door kDoors[] = {
     {"tooltip", K::kViewSignal, "query-tooltip", "none", TC_ACT(NoTooltip), FALSE,
      "a window of the page's text that may reach beyond the dialog"},
     {"frame navigation", K::kContent, "user scripts (our script world: the top frame, and each frame's own)",
-     "every frame of the top page sandboxed without top navigation, in shadow roots too", TC_ACT(SandboxFrames),
+     "every iframe of the top page sandboxed without top navigation, in shadow roots too (WebKit sandboxes no "
+     "other kind)",
+     TC_ACT(SandboxFrames),
      FALSE, "a frame the player clicked in could send the top page to a command"},
     {"copy command", K::kContent, "user script (every frame, our script world): copy and cut events",
      "copies only on the player's own copy and cut keys", TC_ACT(GuardCopy), FALSE,
