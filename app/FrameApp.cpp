@@ -11,6 +11,7 @@
 #include "clan/Exception.h"
 #include "platform/MessageBox.h"
 #include "platform/CrashHook.h"
+#include "platform/Descriptors.h"
 #include "platform/Process.h"
 
 #include <SDL.h>
@@ -85,6 +86,8 @@ std::string FrameApp::HelpText(const std::string& detail)
 int FrameApp::Run(const std::vector<std::string>& args)
 {
     TraceStartup("main");
+    // Whatever the lobby left open to us stays with us.
+    platform::SealDescriptors();
     InstallCrashHook();
     GetGlobalSettings().ParseCommandLine(args);
     InstallProgramServices();

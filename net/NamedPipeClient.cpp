@@ -7,6 +7,7 @@
 #include <boost/asio/write.hpp>
 
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
@@ -50,7 +51,15 @@ int NamedPipeClient::Connect(const std::string& pipeName)
     const auto deadline = std::chrono::steady_clock::now() + kBusyWait;
     for (;;) {
         boost::system::error_code error, ignored;
-        socket_.open(endpoint.protocol(), error);
+        // Made close-on-exec from the start: the lobby link must never reach
+        // a process we start, not even one started a moment from now.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            error = boost::system::error_code(errno, boost::system::system_category());
+        else
+            socket_.assign(endpoint.protocol(), fd, error);
+        if (error && fd >= 0)
+            ::close(fd);
         // The plain call: a non-blocking connect tells "busy" from the rest at once.
         if (!error)
             socket_.native_non_blocking(true, error);

@@ -1,5 +1,7 @@
 #include "platform/CrashHook.h"
 
+#include "platform/Descriptors.h"
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/syscall.h>
@@ -116,9 +118,10 @@ int CrashReportFilter(const void* exceptionInfo)
     PutLE32(record + 4, static_cast<uint32_t>(reinterpret_cast<uintptr_t>(exceptionInfo)));
     PutLE32(record + 8, static_cast<uint32_t>(syscall(SYS_gettid)));
 
-    // The event: the reporter writes a byte to (or closes) the pipe's write end.
+    // The event: the reporter writes a byte to (or closes) the pipe's write end,
+    // the one descriptor of ours it is handed.
     int event[2];
-    if (pipe(event) != 0)
+    if (pipe2(event, O_CLOEXEC) != 0)
         return 0;
     int status[2];
     if (pipe2(status, O_CLOEXEC) != 0) {
@@ -140,6 +143,8 @@ int CrashReportFilter(const void* exceptionInfo)
     if (pid == 0) {
         close(event[0]);
         close(status[0]);
+        SealDescriptors();
+        fcntl(event[1], F_SETFD, 0);
         char* argv[] = {g_reporter, cmd, nullptr};
         execv(g_reporter, argv);
         char c = 1;

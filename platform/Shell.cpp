@@ -1,5 +1,7 @@
 #include "platform/Shell.h"
 
+#include "platform/Descriptors.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -44,6 +46,8 @@ bool ShellOpen(const std::string& target)
     char* argv[] = {prog.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t pid = 0;
     ReapFinishedOpeners();
+    // A spawn runs no fork handlers: the opener gets nothing of ours.
+    SealDescriptors();
     if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0)
         return false;
     // An opener may take its time (or hang); the caller does not wait for it.

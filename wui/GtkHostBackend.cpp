@@ -15,6 +15,7 @@
 #include "wui/KeepAlive.h"
 #include "wui/NativeWindow.h"
 #include "wui/Region.h"
+#include "wui/SubprocessSeal.h"
 #include "wui/Trace.h"
 #include "wui/WebEngine.h"
 #include "wui/XGraphics.h"
@@ -871,6 +872,7 @@ std::unique_ptr<NativeBackend> CreateGtkBackend()
 {
     if (!gtk_init_check(nullptr, nullptr))
         return nullptr;
+    SealBeforeEverySubprocess();
     return std::make_unique<GtkBackend>();
 }
 

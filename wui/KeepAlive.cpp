@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Descriptors.h"
+
 #include "wui/HostWindow.h"
 #include "wui/NativeWindow.h"
 
@@ -25,6 +27,9 @@ bool KeepAlive::IsRegistered(const KeepAliveObject* object) const
 
 void KeepAlive::Process()
 {
+    // WebKit starts its processes from the native loop: what a library
+    // opened since the last step without the close-on-exec mark gets it now.
+    platform::SealDescriptors();
     if (NativeBackend* native = NativeBackend::GetIfCreated())
         native->Pump();
     // Handlers may open and close windows and objects while we walk: walk

@@ -1,0 +1,249 @@
+// Nothing the running client holds reaches a process it starts. Under Xvfb
+// the stand-in starts the client, which inherits from it a file and a pipe
+// left open without the close-on-exec mark; the player sits at the table
+// with the sound open, the client asks the web API for relief, a game page
+// shows in a web dialog (WebKit's network and page processes, the sandbox's
+// trial) and another goes to the desktop's opener. Then, over every process
+// the client started and every descriptor each holds, none is an open file
+// of the client's (the same socket, pipe or file, as kcmp tells), and every
+// descriptor of the client above 2 is close-on-exec.
+#include "support/ProgramFolder.h"
+#include "support/TempDir.h"
+#include "support/XvfbRun.h"
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using xvfbrun::ReadFile;
+using xvfbrun::WaitFor;
+
+const char kChildFlag[] = "KEPT_FDS_RUN_CHILD";
+bool InChild() { return std::getenv(kChildFlag) != nullptr; }
+
+const int kScreenW = 1366, kScreenH = 768;
+// kcmp(2)'s kind for "the same open file".
+const int kSameFile = 0;
+// The close-on-exec flag as /proc/PID/fdinfo shows it (octal).
+const unsigned long kCloseOnExecFlag = 02000000;
+// Process names as the kernel keeps them (15 characters).
+const char kPageProcess[] = "WebKitWebProces";
+const char kNetworkProcess[] = "WebKitNetworkPr";
+
+std::vector<int> NumberedEntries(const std::string& folder)
+{
+    std::vector<int> numbers;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d))
+            if (e->d_name[0] >= '0' && e->d_name[0] <= '9')
+                numbers.push_back(std::atoi(e->d_name));
+        closedir(d);
+    }
+    return numbers;
+}
+
+std::string Proc(int pid, const std::string& what) { return "/proc/" + std::to_string(pid) + "/" + what; }
+
+std::string Name(int pid)
+{
+    std::string comm = ReadFile(Proc(pid, "comm"));
+    return comm.substr(0, comm.find('\n'));
+}
+
+// The client: the process whose first argument is its path.
+int ClientPid(const std::string& client)
+{
+    for (int pid : NumberedEntries("/proc")) {
+        const std::string cmdline = ReadFile(Proc(pid, "cmdline"));
+        if (cmdline.substr(0, cmdline.find('\0')) == client)
+            return pid;
+    }
+    return 0;
+}
+
+// Every process below `root`, by their parents' ids.
+std::vector<int> Descendants(int root)
+{
+    std::multimap<int, int> children;
+    for (int pid : NumberedEntries("/proc")) {
+        const std::string stat = ReadFile(Proc(pid, "stat"));
+        const size_t close = stat.rfind(')');
+        int ppid = 0;
+        if (close != std::string::npos && std::sscanf(stat.c_str() + close + 1, " %*c %d", &ppid) == 1)
+            children.emplace(ppid, pid);
+    }
+    std::vector<int> found, todo = {root};
+    while (!todo.empty()) {
+        const int pid = todo.back();
+        todo.pop_back();
+        for (auto [it, end] = children.equal_range(pid); it != end; ++it) {
+            found.push_back(it->second);
+            todo.push_back(it->second);
+        }
+    }
+    return found;
+}
+
+std::string Target(int pid, int fd)
+{
+    char buf[4096];
+    const ssize_t n = readlink(Proc(pid, "fd/" + std::to_string(fd)).c_str(), buf, sizeof buf - 1);
+    return n > 0 ? std::string(buf, size_t(n)) : std::string("?");
+}
+
+unsigned long Flags(int pid, int fd)
+{
+    std::istringstream info(ReadFile(Proc(pid, "fdinfo/" + std::to_string(fd))));
+    for (std::string line; std::getline(info, line);)
+        if (line.rfind("flags:", 0) == 0)
+            return std::strtoul(line.c_str() + 6, nullptr, 8);
+    return 0;
+}
+
+// Whether two descriptors of two processes are one open file; one closed
+// or a process gone meanwhile is none. -1 when the kernel does not tell.
+int SameFile(int pidA, int fdA, int pidB, int fdB)
+{
+    const long r = syscall(SYS_kcmp, pidA, pidB, kSameFile, fdA, fdB);
+    if (r < 0)
+        return errno == EBADF || errno == ESRCH ? 0 : -1;
+    return r == 0;
+}
+
+} // namespace
+
+TEST(KeptDescriptorsRun, NothingOfTheClientsReachesWhatItStarts)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the display part";
+    if (!xvfbrun::Executable(TC_LOBBY_STANDIN) || !xvfbrun::Executable(TC_CLIENT))
+        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
+    TC_REQUIRE_TOOLS(SameFile(getpid(), 1, getpid(), 1) >= 0, "the kernel does not compare open files (kcmp)");
+    TempDir dir;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(kChildFlag, dir.path(), kScreenW, kScreenH, "KeptDescriptorsRunChild.*"), 0);
+}
+
+TEST(KeptDescriptorsRunChild, SitPlayOpenPagesAndLook)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs only under the kept descriptors run test";
+    const std::string dir = std::getenv("DIR");
+    const std::string log = dir + "/log";
+    const int port = xvfbrun::FreePort();
+    ASSERT_GT(port, 0);
+    // The web API and the game's pages at the stand-in.
+    const std::string client = xvfbrun::PlaceClient(TC_CLIENT, dir, "https?://[a-z.]*example\\.com",
+                                                    "http://127.0.0.1:" + std::to_string(port));
+    // The desktop's opener: it says who it is and stays, holding whatever it got.
+    const std::string opened = dir + "/opener.pid";
+    const std::string opener = dir + "/opener";
+    std::ofstream(opener) << "#!/bin/sh\necho $$ > '" << opened << ".new' && mv '" << opened << ".new' '" << opened
+                          << "'\nexec sleep 600\n";
+    ASSERT_EQ(chmod(opener.c_str(), 0755), 0);
+    setenv("TC_SHELL_OPENER", opener.c_str(), 1);
+    // What a careless lobby leaves open to the client: a file and a pipe.
+    const std::string leftFile = dir + "/left-open";
+    const int left = open(leftFile.c_str(), O_RDWR | O_CREAT, 0600);
+    int leftPipe[2];
+    ASSERT_GE(left, 0);
+    ASSERT_EQ(pipe(leftPipe), 0);
+    ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, "--web " + std::to_string(port) + " --relief 2", client));
+    close(left);
+    close(leftPipe[0]);
+    std::ofstream ctl(dir + "/ctl");
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("connected") != std::string::npos; }, 600)) << ReadFile(log);
+    // At the table, broke, so that the client asks the web API for relief.
+    for (const char* line : {"welcome 1001 3 0 0 2", "game scene", "game enter"})
+        ctl << line << std::endl;
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600))
+        << ReadFile(log);
+    ctl << "user 1001 14=0" << std::endl << "game score 0" << std::endl;
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("web GET /api/relief ok") != std::string::npos; }, 600))
+        << ReadFile(log);
+    // A page in a web dialog, and one for the desktop's browser.
+    const std::string task = "http://127.0.0.1:" + std::to_string(port) + "/task";
+    ctl << "openurl " << task << std::endl << "openurl " << task << " 2" << std::endl;
+    const int pid = ClientPid(client);
+    ASSERT_GT(pid, 0);
+    auto running = [&](const char* name) {
+        for (int p : Descendants(pid))
+            if (Name(p) == name)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitFor(
+        [&] {
+            return ReadFile(log).find("web GET /task page") != std::string::npos && running(kPageProcess) &&
+                   running(kNetworkProcess) && !ReadFile(opened).empty();
+        },
+        1200))
+        << ReadFile(log);
+    const int openerPid = std::atoi(ReadFile(opened).c_str());
+
+    // The client's own descriptors above 2 are all close-on-exec; the lobby
+    // link and what it inherited among them.
+    const std::vector<int> own = NumberedEntries(Proc(pid, "fd"));
+    ASSERT_FALSE(own.empty());
+    std::set<std::string> ownTargets;
+    for (int fd : own) {
+        ownTargets.insert(Target(pid, fd));
+        if (fd > 2)
+            EXPECT_TRUE(Flags(pid, fd) & kCloseOnExecFlag) << "the client's " << fd << " -> " << Target(pid, fd);
+    }
+    EXPECT_TRUE(ownTargets.count(leftFile)) << "the client did not inherit the file";
+
+    // No process below the client holds one of the client's open files,
+    // but for the standard streams every child gets. WebKit's links to its
+    // processes are socket pairs: the client keeps one end, the child the
+    // other, two files.
+    const std::vector<int> below = Descendants(pid);
+    std::set<std::string> names;
+    for (int child : below) {
+        const std::vector<int> fds = NumberedEntries(Proc(child, "fd"));
+        if (fds.empty() && access(Proc(child, "").c_str(), F_OK) != 0)
+            continue;  // gone meanwhile
+        ASSERT_FALSE(fds.empty()) << "cannot look into " << Name(child) << " (" << child << ")";
+        names.insert(Name(child));
+        for (int theirs : fds)
+            for (int ours : own) {
+                if (ours <= 2)
+                    continue;
+                const int same = SameFile(pid, ours, child, theirs);
+                ASSERT_GE(same, 0) << Name(child) << ": " << std::strerror(errno);
+                EXPECT_EQ(same, 0) << Name(child) << " (" << child << ") holds the client's " << ours << " as "
+                                   << theirs << ": " << Target(pid, ours);
+            }
+    }
+    std::string seen;
+    for (const std::string& n : names)
+        seen += n + " ";
+    std::cout << "looked into: " << seen << std::endl;
+    EXPECT_TRUE(names.count(kPageProcess) && names.count(kNetworkProcess)) << seen;
+    EXPECT_NE(std::find(below.begin(), below.end(), openerPid), below.end()) << "the opener is not the client's";
+
+    kill(openerPid, SIGTERM);
+    close(leftPipe[1]);
+    ctl << "quit" << std::endl;
+    ctl.close();
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 1200));
+}
