@@ -13,6 +13,8 @@ public:
     std::shared_ptr<ActionInterval> reverse() const override;
 
     const clan::Pointf& get_delta() const { return delta_; }
+    // The target's top-left when the move began.
+    const clan::Pointf& get_start_position() const { return start_position_; }
 
 protected:
     clan::Pointf delta_;

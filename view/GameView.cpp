@@ -112,6 +112,7 @@ GameView::GameView(clan::GUIManager* manager, const clan::Rect& rect)
     if (manager) {
         manager->func_filter_message().set([this](clan::GUIMessage& msg) {
             OnKeyInput(msg);
+            PassPressToSea(msg);
             if (pointerFilterOn_)
                 FilterPointerMessage(msg);
             return false;
@@ -129,6 +130,16 @@ GameView::~GameView()
 }
 
 clan::GUIComponent* GameView::Optional(const std::string& id) { return get_named_item(id); }
+
+void GameView::AdoptInto(clan::GUIComponent* panel, clan::GUIComponent* piece)
+{
+    // A pop-up's button belongs to it, where it stands: the open pop-up is
+    // then a panel the player works in, and a press anywhere on it is its own.
+    if (!panel || !piece || piece->get_parent_component() != panel->get_parent_component())
+        return;
+    piece->set_geometry(piece->get_geometry().translated(-panel->get_geometry().get_top_left()));
+    piece->set_parent_component(panel);
+}
 
 void GameView::BindFactory(clan::GUIComponent* layer)
 {
@@ -433,11 +444,6 @@ void GameView::CreateLayout()
         lowerButtons_[size_t(s)]->set_visible(false);
     }
 
-    // Markers and banners that show over the sea for a while only tell: a
-    // press on them is the sea's below.
-    for (const char* id : {"imhere_flag", "imhere_spr", "boss_flag", "mission_prompt_bg"})
-        if (clan::GUIComponent* marker = Optional(id))
-            marker->set_accept_input_msg(false);
     hereFlag_ = clan::ImageView::get_named_item(this, "imhere_flag");
     hereFlag_->set_visible(false);
     hereSprite_ = clan::ImageView::get_named_item(this, "imhere_spr");
@@ -557,7 +563,6 @@ void GameView::CreateLayout()
     if (missionPrompt_) {
         missionPrompt_->set_visible(false);
         missionPrompt_->func_finished.set([this](AniFrame*) { OnMissionPromptDone(); });
-        missionPrompt_->set_accept_input_msg(false);
     }
 
     buyVipDlg_ = OptionalAs<BuyVIPDlg>("buy_vip_dlg");
@@ -609,6 +614,7 @@ void GameView::CreateLayout()
     fishBookClose_ = OptionalAs<ImageButton>("btn_fish_book_close");
     if (fishBookClose_)
         fishBookClose_->func_clicked.set([this] { OnFishBookClose(); });
+    AdoptInto(fishBook_, fishBookClose_);
     tips_.reset(new GetThingsShowTip);
 
     bossBackground_ = OptionalAs<clan::ImageView>("boss_comed_bg");
@@ -616,7 +622,6 @@ void GameView::CreateLayout()
         clan::Image image = bossBackground_->get_image();
         image.set_alpha(0);
         bossBackground_->set_image(image);
-        bossBackground_->set_accept_input_msg(false);
     }
 
     for (const char* id : {"auto_fire_timer_1", "auto_fire_timer_0"}) {

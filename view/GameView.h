@@ -213,6 +213,7 @@ public:
     void OnMallResult(int result);
     void OnMallResultClosed();
     bool FilterPointerMessage(clan::GUIMessage& msg);
+    void PassPressToSea(clan::GUIMessage& msg);
     // Breaks a chat line into lines no wider than width pixels in the font,
     // Latin words at spaces, control characters other than breaks dropped;
     // with maxLines above 0, the lines past it are cut and the last one kept
@@ -305,6 +306,8 @@ private:
     }
     GameUser* SeatUser(int seat) const;
     void BindFactory(clan::GUIComponent* layer);
+    // Moves piece into panel, keeping its place on the screen.
+    static void AdoptInto(clan::GUIComponent* panel, clan::GUIComponent* piece);
     // Skill items with a sprite: their update runs every frame besides the one of step 14.
     void AddToUpdateList(RuneItem* item);
 

@@ -8,6 +8,7 @@
 #include "base/IntClamp.h"
 #include "base/StringHelper.h"
 #include "clan/Canvas.h"
+#include "clan/GUIManager.h"
 #include "clan/ImageView.h"
 #include "clan/StringFormat.h"
 #include "dialogs/Alms.h"
@@ -723,7 +724,7 @@ void GameView::OnMallResult(int result)
     const clan::Image image = GetSceneResources().GetImage(clan::string_format("mall_result_%1", result));
     mallResult_->set_image(image);
     mallResult_->set_geometry(clan::Rect(mallResult_->get_geometry().get_top_left(), image.get_size()));
-    mallResult_->move_to(mallResultBack_->get_geometry().get_center() + clan::Point(0, -50), 4);
+    mallResult_->move_to(mallResultBack_->get_size_rect().get_center() + clan::Point(0, -50), 4);
     mallResultBack_->set_visible(true);
     mallResult_->set_visible(true);
     if (mallResultYes_)
@@ -758,6 +759,24 @@ void GameView::MoveCaption(bool show)
         captionMover_->Start(up, home, speed);
     else
         captionMover_->Start(home, up, speed);
+}
+
+void GameView::PassPressToSea(clan::GUIMessage& msg)
+{
+    // What only tells takes no press: a press the sea takes goes to the sea,
+    // as if nothing lay over it (its lock mode picks the fish under it too).
+    if (msg.type != clan::GUIMessage::input || !msg.input_event.is_pointer() || !fishLayer_ || !msg.target)
+        return;
+    const clan::InputEvent& e = msg.input_event;
+    if ((e.type != clan::InputEvent::pressed && e.type != clan::InputEvent::doubleclick) ||
+        e.id == clan::mouse_wheel_up || e.id == clan::mouse_wheel_down)
+        return;
+    const clan::GUIManager* manager = get_gui_manager();
+    if ((manager && manager->get_capture_component()) || msg.target->get_top_level_component() != this ||
+        msg.target == fishLayer_ || fishLayer_->is_ancestor_of(msg.target))
+        return;
+    if (input_.SeaTakesPress(window_to_component_coords(e.mouse_pos)))
+        msg.target = fishLayer_;
 }
 
 bool GameView::FilterPointerMessage(clan::GUIMessage& msg)

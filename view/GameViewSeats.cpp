@@ -209,8 +209,10 @@ void GameView::AttachSession(GameIpcSession* session)
     mallResult_ = OptionalAs<clan::ImageView>("mall_result");
     mallResultBack_ = Optional("mall_result_back");
     mallResultYes_ = OptionalAs<ImageButton>("mall_result_yes");
+    AdoptInto(mallResultBack_, mallResult_);
+    AdoptInto(mallResultBack_, mallResultYes_);
     if (mallResultBack_ && mallResultYes_) {
-        mallResultYes_->move_to(mallResultBack_->get_geometry().get_center() + clan::Point(0, 40), kCentred);
+        mallResultYes_->move_to(mallResultBack_->get_size_rect().get_center() + clan::Point(0, 40), kCentred);
         mallResultYes_->func_clicked.set([this] { OnMallResultClosed(); });
     }
 }

@@ -350,36 +350,40 @@ bool GameView::OnInputReleased(const clan::InputEvent& e)
 
 bool GameView::OnKeyInput(clan::GUIMessage& msg)
 {
-    GameUser* own = GetOwnUser();
-    if (!own || !own->InPlay() || msg.type != clan::GUIMessage::input)
+    if (msg.type != clan::GUIMessage::input)
         return false;
     const clan::InputEvent& e = msg.input_event;
-    if (e.device != clan::InputEvent::keyboard && e.id != clan::mouse_wheel_up && e.id != clan::mouse_wheel_down)
+    GameUser* own = GetOwnUser();
+    const bool inPlay = own && own->InPlay();
+    if (e.id == clan::mouse_wheel_up || e.id == clan::mouse_wheel_down) {
+        // The wheel only ever reports presses.
+        if (inPlay && e.type == clan::InputEvent::pressed && e.id == clan::mouse_wheel_up)
+            RaiseMultiple();
+        else if (inPlay && e.type == clan::InputEvent::pressed)
+            LowerMultiple();
         return false;
-    // Keys typed into a text field of the table are the field's.
-    const bool hotKeys = input_.TableTakesKeys();
+    }
+    if (e.device != clan::InputEvent::keyboard)
+        return false;
+    // Every key event is sorted, in play or not: a release ends what its
+    // press began whatever happened between.
+    const bool tables = input_.TakeKey(e);
+    if (!tables)
+        return false;
+    if (e.id == clan::keycode_space)
+        spaceDown_ = input_.HoldsKey(clan::keycode_space);
+    if (!inPlay)
+        return false;
     if (e.type == clan::InputEvent::pressed) {
-        if (e.id == clan::keycode_space && hotKeys) {
-            spaceDown_ = true;
+        if (e.id == clan::keycode_space) {
             // A key held down repeats: that is held fire, not more presses.
             if (e.repeat_count > 0)
                 Fire();
             else
                 FirePress(aimKnown_ ? &aim_ : nullptr);
         }
-        // The wheel only ever reports presses.
-        if (e.id == clan::mouse_wheel_up)
-            RaiseMultiple();
-        else if (e.id == clan::mouse_wheel_down)
-            LowerMultiple();
         return false;
     }
-    if (e.type != clan::InputEvent::released)
-        return false;
-    if (e.id == clan::keycode_space)
-        spaceDown_ = false;
-    if (!hotKeys)
-        return false;
     if (e.alt && e.id >= '1' && e.id <= '8') {
         if (chatWindow_)
             chatWindow_->SendEmoticon(e.id - '1');
@@ -490,6 +494,6 @@ void GameView::OnCannonReady(uint16_t seat)
 {
     if (seat >= kSeats || !cannons_[seat] || seat != GetOwnViewSeat() || !ownCannon_)
         return;
-    if (autoFire_ || leftButtonDown_ || (spaceDown_ && input_.TableTakesKeys()))
+    if (autoFire_ || leftButtonDown_ || spaceDown_)
         Fire();
 }

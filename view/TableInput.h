@@ -1,27 +1,54 @@
 #pragma once
-#include "clan/Point.h"
+#include "clan/Rect.h"
+
+#include <map>
 
 namespace clan {
 class GUIComponent;
+struct InputEvent;
 }
 class FrameView;
 
-// Whose a player's input on the table screen is. A press is the sea's, to
-// shoot or to hold fire, only where nothing of the table but the sea is under
-// it: no component that takes presses (even one that does nothing with them,
-// as a picture or a panel) and not the title strip, which drags the window.
-// A key is the table's, for its hot keys, only while no text field of its
-// window has the keyboard focus; otherwise it is the field's.
+// Whose a player's input on the table screen is; the one place that decides.
+//
+// Presses: a component takes a press when it acts on presses (it handles its
+// own input messages, as the buttons, fields and the table's working panels
+// do) or holds one that does (a dialog, the fish book with its close button).
+// Whatever else is drawn over the sea (pictures, labels, counters, tips,
+// banners, the idle warning) only tells and lets the press through, so a press
+// is the sea's where nothing that takes presses lies over it, outside the
+// title strip that drags the window. A panel on the move still owns the place
+// it left until it arrives: a click meant for a panel that has just begun to
+// slide away never becomes a paid shot.
+//
+// Keys: a key is the table's when it goes down while no text field of the
+// window has the keyboard focus; its repeats and its release then stay the
+// table's whatever takes the focus meanwhile, and a key that went down in a
+// field stays the field's.
 class TableInput {
 public:
     explicit TableInput(FrameView& table) : table_(table) {}
 
     void SetSea(clan::GUIComponent* sea) { sea_ = sea; }
+    clan::GUIComponent* GetSea() const { return sea_; }
     // at: in the table's coordinates.
     bool SeaTakesPress(const clan::Point& at) const;
+    // Whether c takes a press at `at`, in its parent's coordinates.
+    static bool TakesPressAt(clan::GUIComponent& c, const clan::Point& at);
+    // Where c takes presses, in its parent's coordinates.
+    static clan::Rect PressArea(const clan::GUIComponent& c);
+
+    // Whether a key going down now would be the table's.
     bool TableTakesKeys() const;
+    // Sorts one key event (a press, a repeat or a release) to where its key
+    // went down; true when that is the table. Every key event passes here.
+    bool TakeKey(const clan::InputEvent& e);
+    // Whether the key is down and the table's.
+    bool HoldsKey(int id) const;
 
 private:
     FrameView& table_;
     clan::GUIComponent* sea_ = nullptr;
+    // The keys down, by id: true for the table's.
+    std::map<int, bool> keysDown_;
 };

@@ -902,4 +902,37 @@ TEST_F(TableScenario, KeysTypedIntoAFocusedFieldOfTheTableAreTheFields)
     EXPECT_TRUE(run.GameRequests("0d00").empty()) << run.log;
 }
 
+// The table's idle time runs out: the exit warning counts down in the middle
+// of the sea, and the player clicks there. The warning only tells: the click
+// is a shot at once, and the shot puts the warning away.
+TEST_F(TableScenario, AClickOnTheIdleWarningIsAShot)
+{
+    Table table;
+    table.greeting = {"welcome 1001 3 0 0 2", "game scene 0 8000", "game enter"};
+    PlayRun run;
+    // The table's centre, on the warning; the warning's plain red, left of its seconds.
+    const int centreX = 640, centreY = 367, warnX = 550, warnY = 400;
+    Play(table,
+         {
+             UntilRedAround(warnX, warnY, true, 60), Shot("warning.png"),
+             ClickAt(centreX, centreY), UntilLogged("request game sub=3 ", 60),
+             UntilRedAround(warnX, warnY, false, 60), Shot("after.png"),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    const std::vector<std::string> shots = run.GameRequests("0300");
+    ASSERT_EQ(shots.size(), 1u) << run.log;
+    EXPECT_EQ(shots[0].substr(0, 12), Fire(1).substr(0, 12));
+    EXPECT_NEAR(SentAngle(shots[0]), AngleToward(centreX, centreY), 1) << shots[0];
+
+    Screenshot warning(run.Path("warning.png")), after(run.Path("after.png"));
+    ASSERT_TRUE(warning.Ok() && after.Ok()) << IMG_GetError();
+    // The warning's dark red, which nothing swimming has.
+    auto darkRed = [](uint32_t c) {
+        return Screenshot::R(c) > 60 && Screenshot::R(c) < 130 && Screenshot::G(c) < 50 && Screenshot::B(c) < 40;
+    };
+    EXPECT_GT(warning.Count(centreX - 60, centreY - 20, centreX + 60, centreY + 20, darkRed), 2000) << "the warning";
+    EXPECT_LT(after.Count(centreX - 60, centreY - 20, centreX + 60, centreY + 20, darkRed), 100) << "put away";
+}
+
 } // namespace

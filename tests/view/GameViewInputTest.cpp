@@ -7,16 +7,33 @@
 
 #include "clan/LineEdit.h"
 #include "clan/TextEdit.h"
+#include "dialogs/Alms.h"
+#include "dialogs/BuyVIPDlg.h"
+#include "dialogs/CannonmountLayer.h"
 #include "dialogs/DialogResources.h"
+#include "dialogs/ExitWarnLayer.h"
+#include "dialogs/LotteryExpandLayer.h"
+#include "dialogs/MissionExpandLayer.h"
+#include "dialogs/MissionLayer.h"
 #include "dialogs/SlidingPanel.h"
+#include "ui/AniFrame.h"
+#include "ui/ImageButton.h"
+#include "ui/TextComponent.h"
 #include "view/GameChatWindow.h"
 #include "view/hud/GetThingsShowTip.h"
+#include "view/hud/GoldShowLayer.h"
 #include "view/hud/RuneItem.h"
+#include "view/hud/TimeCountDown.h"
+#include "view/hud/TreasureBox.h"
+#include "view/hud/UnlockCannonLayer.h"
 
 #include <cctype>
+#include <cxxabi.h>
 #include <fstream>
-#include <tuple>
 #include <ostream>
+#include <set>
+#include <tuple>
+#include <typeindex>
 
 namespace viewtest {
 namespace {
@@ -234,18 +251,20 @@ const std::vector<PressRow> kPressRows = {
      },
      CentreOf("tip"), OpenSea, true},
     {"TheHereFlagOverTheSea", [](InputTest& t) { t.view->ShowHereFlag(); }, CentreOf("imhere_flag"), OpenSea, true},
+    {"TheIdleWarning", [](InputTest& t) { t.view->OnIdleTimer(); }, CentreOf("exitwarnlayer"), OpenSea, true},
+    {"TheAutomaticFireTip", Nothing, CentreOf("auto_fire_tip_0"), OpenSea, true},
     {"TheTitleStripWhileItDragsTheWindow", Nothing, [](InputTest&) { return clan::Point(600, 12); },
      [](InputTest&) { return clan::Point(700, 14); }, false},
     {"ABetButton", Nothing, CentreOf("btn_descreasecannon0"), OpenSea, false},
-    {"TheTopFrame", Nothing, CentreOf("topframe"), OpenSea, false},
-    {"TheOwnGold", Nothing, CentreOf("fishgold0"), OpenSea, false},
-    {"TheOwnNameplate", Nothing, CentreOf("nicknameback0"), OpenSea, false},
-    {"TheOwnScorePanel", Nothing, InsideOf("scoreback0", {5, 5}), OpenSea, false},
-    {"AnEmptySeatsMarker", Nothing, CentreOf("wait_for_player_3"), OpenSea, false},
+    {"TheTopFrame", Nothing, CentreOf("topframe"), OpenSea, true},
+    {"TheOwnGold", Nothing, CentreOf("fishgold0"), OpenSea, true},
+    {"TheOwnNameplate", Nothing, CentreOf("nicknameback0"), OpenSea, true},
+    {"TheOwnScorePanel", Nothing, InsideOf("scoreback0", {5, 5}), OpenSea, true},
+    {"AnEmptySeatsMarker", Nothing, CentreOf("wait_for_player_3"), OpenSea, true},
     {"ACardOfTheOpenFishBook", OpenFishBook, InsideOf("fish_book", {90, 200}), OpenSea, false},
     {"TheBossCardOfTheOpenFishBook", OpenFishBook,
      [](InputTest& t) {
-         clan::GUIComponent* card = t.Item("fish_book")->get_first_child();
+         clan::GUIComponent* card = t.Item("fish_book")->get_last_child();
          EXPECT_TRUE(card && card->is_visible() && card->get_width() > 100) << "the table's boss";
          return card ? card->component_to_window_coords(clan::Point(card->get_width() / 2, card->get_height() / 2))
                      : clan::Point();
@@ -286,6 +305,235 @@ TEST_P(SeaPressTest, FiresAndHoldsFireOnlyWhereNothingButTheSeaIsUnderIt)
 INSTANTIATE_TEST_SUITE_P(Surfaces, SeaPressTest, ::testing::ValuesIn(kPressRows),
                          [](const ::testing::TestParamInfo<PressRow>& info) { return std::string(info.param.name); });
 
+// --- Everything over the sea -----------------------------------------------------------
+
+// Every kind of component the table draws over the sea, and whether it takes a
+// press by what it is: controls and the table's working panels do; pictures,
+// labels, counters, tips, banners and the idle warning only tell. A component
+// also takes a press anywhere on it when it holds one that does (a pop-up with
+// its button). A kind missing here fails the walk below: a new one is sorted
+// when it first shows.
+const std::map<std::type_index, bool>& PressKinds()
+{
+    static const std::map<std::type_index, bool> kinds = {
+        {typeid(ImageButton), true},
+        {typeid(RuneItem), true},
+        {typeid(TreasureBox), true},
+        {typeid(Alms), true},
+        {typeid(UnlockCannonLayer), true},
+        {typeid(LotteryExpandLayer), true},
+        {typeid(MissionExpandLayer), true},
+        {typeid(BuyVIPDlg), true},
+        {typeid(clan::ImageView), false},
+        {typeid(TextComponent), false},
+        {typeid(NumberComponent), false},
+        {typeid(AniFrame), false},
+        {typeid(ExitWarnLayer), false},
+        {typeid(GoldShowLayer), false},
+        {typeid(CannonLayer), false},
+        {typeid(CannonmountLayer), false},
+        {typeid(TimeCountDown), false},
+        {typeid(GetThingsShowTip::Thing), false},
+        {typeid(MissionLayer), false},
+    };
+    return kinds;
+}
+
+std::string KindName(const clan::GUIComponent& c)
+{
+    int status = 0;
+    char* name = abi::__cxa_demangle(typeid(c).name(), nullptr, nullptr, &status);
+    std::string out = status == 0 && name ? name : typeid(c).name();
+    std::free(name);
+    return out + " \"" + c.get_id() + "\"";
+}
+
+// Whether the table's kinds say c takes a press: known kinds only.
+bool KindTakes(const clan::GUIComponent& c)
+{
+    const auto it = PressKinds().find(typeid(c));
+    return it != PressKinds().end() && it->second;
+}
+bool Takes(const clan::GUIComponent& c)
+{
+    if (!c.is_visible() || !c.get_accept_input_msg())
+        return false;
+    if (KindTakes(c))
+        return true;
+    for (clan::GUIComponent* k = c.get_first_child(); k; k = k->get_next_sibling())
+        if (Takes(*k))
+            return true;
+    return false;
+}
+// Where c lies for presses: a side panel on the move still holds the place it left.
+clan::Rect PlaceOf(const clan::GUIComponent& c)
+{
+    clan::Rect r = c.get_geometry();
+    const auto* panel = dynamic_cast<const SlidingPanel*>(&c);
+    if (panel && ActionManager::action_count(&c) > 0) {
+        const clan::Point left = panel->IsExpanded() ? panel->GetCollapsedPosition() : panel->GetExpandedPosition();
+        const clan::Rect out(left, c.get_size());
+        r = clan::Rect(std::min(r.left, out.left), std::min(r.top, out.top), std::max(r.right, out.right),
+                       std::max(r.bottom, out.bottom));
+    }
+    return r;
+}
+
+struct SurfaceState {
+    const char* name;
+    std::function<void(InputTest&)> show;
+};
+void PrintTo(const SurfaceState& state, std::ostream* os) { *os << state.name; }
+
+struct OverTheSeaTest : InputTest, ::testing::WithParamInterface<SurfaceState> {
+    // What the table draws over the sea, topmost last: the view's children after it.
+    std::vector<clan::GUIComponent*> OverTheSea()
+    {
+        std::vector<clan::GUIComponent*> out;
+        bool over = false;
+        for (clan::GUIComponent* c : view->get_child_components()) {
+            if (over && c->is_visible())
+                out.push_back(c);
+            over = over || c == view->GetFishLayer();
+        }
+        return out;
+    }
+    // A press there is the sea's by the kinds: the sea's place, no title strip, nothing over it that takes one.
+    bool SeaByKinds(const clan::Point& at)
+    {
+        if (!view->GetFishLayer()->get_geometry().contains(at) || view->InTitleStrip(at))
+            return false;
+        for (clan::GUIComponent* c : OverTheSea())
+            if (PlaceOf(*c).contains(at) && Takes(*c))
+                return false;
+        return true;
+    }
+};
+
+TEST_P(OverTheSeaTest, EveryComponentTakesAPressByItsKind)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(GetParam().show(*this));
+    const clan::Rect sea = view->GetFishLayer()->get_geometry();
+    std::vector<std::pair<clan::Point, std::string>> probes;
+    // One press per kind: the sea keeps the bullets, and there may be twenty at most.
+    std::vector<std::pair<clan::Point, std::string>> presses;
+    std::set<std::type_index> pressed;
+    size_t walked = 0;
+    for (clan::GUIComponent* top : OverTheSea()) {
+        // Every piece of it, shown, has a known kind.
+        std::vector<clan::GUIComponent*> pieces{top};
+        while (!pieces.empty()) {
+            clan::GUIComponent* c = pieces.back();
+            pieces.pop_back();
+            ++walked;
+            EXPECT_TRUE(PressKinds().count(typeid(*c))) << KindName(*c) << " is of no kind the table sorts";
+            for (clan::GUIComponent* k : c->get_child_components())
+                if (k->is_visible())
+                    pieces.push_back(k);
+        }
+        const clan::Rect over = top->get_geometry().intersected(sea);
+        if (over.is_empty())
+            continue;
+        probes.push_back({over.get_center(), KindName(*top)});
+        if (SeaByKinds(over.get_center()) && pressed.insert(typeid(*top)).second)
+            presses.push_back(probes.back());
+    }
+    ASSERT_GT(walked, 40u) << "the table's components";
+    // The aim shows, at the middle of each, whether a press there shoots ...
+    for (const auto& [at, what] : probes) {
+        cursors.clear();
+        Pointer(clan::InputEvent::pointer_moved, at);
+        ASSERT_FALSE(cursors.empty());
+        EXPECT_EQ(cursors.back(), SeaByKinds(at) ? 1 : 0) << what << " at " << at.x << "," << at.y;
+    }
+    // ... and a press on what only tells is a shot.
+    ASSERT_FALSE(presses.empty());
+    for (const auto& [at, what] : presses) {
+        CoolDown();
+        session.sent.clear();
+        Pointer(clan::InputEvent::pressed, at);
+        Pointer(clan::InputEvent::released, at);
+        EXPECT_EQ(Sent(GameClient::kReqFire), 1u) << what << " at " << at.x << "," << at.y;
+    }
+}
+
+void LotteryCount(InputTest& t)
+{
+    t.Feed(t.server->LotteryPoints(500, 2));
+    t.Run(100);
+}
+
+const std::vector<SurfaceState> kSurfaceStates = {
+    {"AtPlay", Nothing},
+    {"TheIdleWarning", [](InputTest& t) { t.view->OnIdleTimer(); }},
+    {"TheUnlockHint", [](InputTest& t) { t.Item("clickunlock")->set_visible(true); }},
+    {"TheBuyVipTipAndDialog", [](InputTest& t) { t.Stroke('A'); }},
+    {"TheAutomaticFireCountDown", [](InputTest& t) { t.Item("auto_fire_timer_0")->set_visible(true); }},
+    {"FlagsAndBanners",
+     [](InputTest& t) {
+         t.view->ShowHereFlag();
+         t.view->PlayBossWarning();
+         t.view->PlayMissionAnimation(1);
+         t.Run(100);
+     }},
+    {"ATip",
+     [](InputTest& t) {
+         static const std::vector<GetThingsShowTip::Step> stay{{GetThingsShowTip::Step::kWait, 5000}};
+         t.view->GetTips()->ShowThing({new GetThingsShowTip::Thing(t.view, 0, 0, 500), t.openSea, &stay, 4});
+     }},
+    {"TheLotteryPanelSlidingOut", LotteryCount},
+    {"TheLotteryPanelSlidingAway",
+     [](InputTest& t) {
+         LotteryCount(t);
+         t.Run(3100);
+     }},
+    {"TheMissionPanelSlidingOut",
+     [](InputTest& t) {
+         t.Pointer(clan::InputEvent::pressed, t.Centre("mission_ex_btn_expand"));
+         t.Pointer(clan::InputEvent::released, t.Centre("mission_ex_btn_expand"));
+         t.Run(200);
+     }},
+    {"TheOpenFishBook", OpenFishBook},
+    {"TheMallResult", [](InputTest& t) { t.view->OnMallResult(1); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(States, OverTheSeaTest, ::testing::ValuesIn(kSurfaceStates),
+                         [](const ::testing::TestParamInfo<SurfaceState>& info) { return std::string(info.param.name); });
+
+// A lottery count slides the panel out; three seconds later it slides away on
+// its own. A click meant for it as it begins to go is still the panel's and
+// no paid shot; once it is gone, the sea there takes a click again.
+TEST_F(InputTest, APanelOnItsWayOutOwnsItsPlaceUntilItIsGone)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    auto* panel = dynamic_cast<SlidingPanel*>(Item("lottery_expand_layer"));
+    ASSERT_NE(panel, nullptr);
+    Feed(server->LotteryPoints(500, 2));
+    Run(600);
+    ASSERT_TRUE(panel->IsExpanded());
+    // Its right end, which the panel leaves first.
+    const clan::Point at = panel->get_geometry().get_top_left() + clan::Point(panel->get_width() - 10, 40);
+    ASSERT_TRUE(view->GetFishLayer()->get_geometry().contains(at));
+    int ms = 0;
+    while (panel->IsExpanded() && ms < 4000)
+        Run(20), ms += 20;
+    ASSERT_FALSE(panel->IsExpanded()) << "folds away on its own";
+    Run(100);
+    ASSERT_FALSE(panel->get_geometry().contains(at)) << "already past the place";
+    CoolDown();
+    session.sent.clear();
+    Pointer(clan::InputEvent::pressed, at);
+    Pointer(clan::InputEvent::released, at);
+    EXPECT_EQ(Sent(GameClient::kReqFire), 0u) << "on its way out";
+    Run(500);
+    ASSERT_EQ(ActionManager::action_count(panel), 0u) << "gone";
+    CoolDown();
+    Pointer(clan::InputEvent::pressed, at);
+    Pointer(clan::InputEvent::released, at);
+    EXPECT_EQ(Sent(GameClient::kReqFire), 1u) << "gone";
+}
+
 // --- Keys ------------------------------------------------------------------------------
 
 // What the table's keys did.
@@ -305,6 +553,12 @@ void PrintTo(const Effects& e, std::ostream* os)
 {
     *os << "shots " << e.shots << ", items " << e.items << ", sends " << e.sends << ", emoticons " << e.emoticons
         << ", automatic fire " << (e.autoFire ? "on" : "off");
+}
+
+Effects SeenBy(InputTest& t)
+{
+    return {t.Sent(GameClient::kReqFire), t.Sent(GameClient::kReqUseItem), t.chat.sends, t.chat.emoticons,
+            t.view->IsAutoFireOn()};
 }
 
 // Where the keyboard focus is when the keys come.
@@ -344,11 +598,7 @@ struct HotKeyTest : InputTest, ::testing::WithParamInterface<std::tuple<KeyRow, 
         }
         ASSERT_EQ(focus == Focus::kNowhere, manager.get_focus_component() == nullptr);
     }
-    Effects Seen()
-    {
-        return {Sent(GameClient::kReqFire), Sent(GameClient::kReqUseItem), chat.sends, chat.emoticons,
-                view->IsAutoFireOn()};
-    }
+    Effects Seen() { return SeenBy(*this); }
 };
 
 // Typed as the window hands keys over: each character a press and a release.
@@ -405,21 +655,109 @@ INSTANTIATE_TEST_SUITE_P(Keys, HotKeyTest,
                                     kFocusNames[int(std::get<1>(info.param))];
                          });
 
-// Space held down, then a text field takes the focus (a dialog opens under
-// the player's hand): the Space held is the field's from then on.
-TEST_F(InputTest, HeldSpaceStopsFiringWhenATextFieldTakesTheFocus)
+// --- A key belongs to where it went down -----------------------------------------------
+
+// What comes between a key's press and its release.
+enum class Between {
+    kFieldCloses,       // it went down in a focused field, and the field's dialog closes
+    kFieldTakesFocus,   // it went down on the table, and a dialog's field takes the focus
+    kPlayerSitsOut,     // the own player leaves play; the key comes up; the player plays again
+};
+
+struct KeyStoryRow {
+    const char* name;
+    int key;
+    bool alt;
+    Between between;
+    int repeats;  // the key's repeats after the change, a cool-down apart
+    Effects seen;
+};
+void PrintTo(const KeyStoryRow& row, std::ostream* os) { *os << row.name; }
+
+struct KeyStoryTest : InputTest, ::testing::WithParamInterface<KeyStoryRow> {
+    void FocusField(bool on)
+    {
+        Item("exchangelayer")->set_visible(on);
+        if (on)
+            clan::LineEdit::get_named_item(view, "exchange_edit_exchangegold")->set_focus();
+        else
+            manager.set_focus_component(nullptr);
+        ASSERT_EQ(on, manager.get_focus_component() != nullptr);
+    }
+    void SetStatus(uint32_t status)
+    {
+        FeedUser(kSelf, {{103, std::to_string(lobbywire::StatusCode(status))}});
+        ASSERT_EQ(Self()->InPlay(), status == GameUser::kPlay);
+    }
+    void Repeat(int key, bool alt)
+    {
+        clan::InputEvent e;
+        e.device = clan::InputEvent::keyboard;
+        e.type = clan::InputEvent::pressed;
+        e.id = key;
+        e.alt = alt;
+        e.repeat_count = 1;
+        manager.deliver_input(e);
+    }
+};
+
+const Effects kNothing{};
+const std::vector<KeyStoryRow> kKeyStories = {
+    // Typed into the field: the field's, whatever has the focus when it repeats or comes up.
+    {"SpaceTypedThenRepeating", clan::keycode_space, false, Between::kFieldCloses, 3, kNothing},
+    {"ATyped", 'A', false, Between::kFieldCloses, 0, kNothing},
+    {"QTyped", 'Q', false, Between::kFieldCloses, 0, kNothing},
+    {"WTyped", 'W', false, Between::kFieldCloses, 0, kNothing},
+    {"ETyped", 'E', false, Between::kFieldCloses, 0, kNothing},
+    {"RTyped", 'R', false, Between::kFieldCloses, 0, kNothing},
+    {"EnterTyped", clan::keycode_enter, false, Between::kFieldCloses, 0, kNothing},
+    {"AltAndADigitTyped", '3', true, Between::kFieldCloses, 0, kNothing},
+    // Down on the table: the table's to the end, field or not. Space held
+    // 600 ms fires at the press and at three cool-downs.
+    {"SpaceHeldOnTheTable", clan::keycode_space, false, Between::kFieldTakesFocus, 3, {4, 0, 0, 0, false}},
+    {"AOnTheTable", 'A', false, Between::kFieldTakesFocus, 0, {1, 0, 0, 0, true}},
+    {"QOnTheTable", 'Q', false, Between::kFieldTakesFocus, 0, {0, 1, 0, 0, false}},
+    {"ROnTheTable", 'R', false, Between::kFieldTakesFocus, 0, {0, 1, 0, 0, false}},
+    {"EnterOnTheTable", clan::keycode_enter, false, Between::kFieldTakesFocus, 0, {0, 0, 1, 0, false}},
+    {"AltAndADigitOnTheTable", '3', true, Between::kFieldTakesFocus, 0, {0, 0, 0, 1, false}},
+    // Its release out of play still ends held fire: one press, one shot.
+    {"SpaceUpWhileSittingOut", clan::keycode_space, false, Between::kPlayerSitsOut, 0, {1, 0, 0, 0, false}},
+    // A hot key acts only in play.
+    {"AUpWhileSittingOut", 'A', false, Between::kPlayerSitsOut, 0, kNothing},
+};
+
+TEST_P(KeyStoryTest, RepeatsAndReleaseGoWhereTheKeyWentDown)
 {
+    const KeyStoryRow& row = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start(false));
-    Keyboard(clan::keycode_space, clan::InputEvent::pressed, false);
-    Run(200);
-    const size_t before = Sent(GameClient::kReqFire);
-    EXPECT_EQ(before, 2u) << "the press and one cool-down of held fire";
-    Item("exchangelayer")->set_visible(true);
-    clan::LineEdit::get_named_item(view, "exchange_edit_exchangegold")->set_focus();
-    Run(600);
-    EXPECT_EQ(Sent(GameClient::kReqFire), before);
-    Keyboard(clan::keycode_space, clan::InputEvent::released, false);
+    Self()->SetUserType(1);
+    for (const char* id : {"rune_frozen", "rune_rapid", "rune_lock", "rune_summon"})
+        static_cast<RuneItem*>(Item(id))->SetCount(3);
+    view->GetChatWindow()->SetVisible(true, false);
+    if (row.between == Between::kFieldCloses)
+        ASSERT_NO_FATAL_FAILURE(FocusField(true));
+    session.sent.clear();
+    Keyboard(row.key, clan::InputEvent::pressed, row.alt);
+    switch (row.between) {
+    case Between::kFieldCloses: ASSERT_NO_FATAL_FAILURE(FocusField(false)); break;
+    case Between::kFieldTakesFocus: ASSERT_NO_FATAL_FAILURE(FocusField(true)); break;
+    case Between::kPlayerSitsOut: ASSERT_NO_FATAL_FAILURE(SetStatus(GameUser::kSit)); break;
+    }
+    for (int i = 0; i < row.repeats; ++i) {
+        Run(200);
+        Repeat(row.key, row.alt);
+    }
+    Keyboard(row.key, clan::InputEvent::released, row.alt);
+    if (row.between == Between::kPlayerSitsOut)
+        ASSERT_NO_FATAL_FAILURE(SetStatus(GameUser::kPlay));
+    // Held fire, were Space still held, would go on here.
+    if (row.key == clan::keycode_space)
+        Run(600);
+    EXPECT_EQ(SeenBy(*this), row.seen);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stories, KeyStoryTest, ::testing::ValuesIn(kKeyStories),
+                         [](const ::testing::TestParamInfo<KeyStoryRow>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace viewtest

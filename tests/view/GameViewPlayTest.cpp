@@ -305,7 +305,11 @@ PressStep WheelDown()
 }
 PressStep AutoFireKey()
 {
-    return [](PressTest& t) { t.KeyEvent('A', clan::InputEvent::released); };
+    // Pressed and let go: the table acts on a key it saw go down.
+    return [](PressTest& t) {
+        t.KeyEvent('A', clan::InputEvent::pressed);
+        t.KeyEvent('A', clan::InputEvent::released);
+    };
 }
 PressStep Confirm(uint16_t level)
 {

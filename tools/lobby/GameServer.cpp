@@ -183,7 +183,7 @@ void GameServer::WriteFishFields(ByteArchive& ar, uint32_t id, uint16_t kind)
         .WriteU16(static_cast<uint16_t>(x)).WriteU16(static_cast<uint16_t>(y));
 }
 
-ClientPacket GameServer::SceneRecord(uint16_t count)
+ClientPacket GameServer::SceneRecord(uint16_t count, uint32_t idleMs)
 {
     ClientPacket body;
     ByteArchive ar(body);
@@ -194,7 +194,7 @@ ClientPacket GameServer::SceneRecord(uint16_t count)
         WriteFishFields(ar, NewFish(kind), kind);
         ar.WriteU32(i * 1000u).WriteU16(static_cast<uint16_t>(kSingleFish));
     }
-    ar.WriteU16(options_.payMode).WriteU32(options_.priceUnit).WriteU32(1800000);
+    ar.WriteU16(options_.payMode).WriteU32(options_.priceUnit).WriteU32(idleMs);
     for (int64_t s : scores_)
         ar.WriteU64(static_cast<uint64_t>(s));
     for (uint16_t l : levels_)
@@ -603,7 +603,7 @@ std::string GameServer::Command(LobbyStandin& lobby, const std::vector<std::stri
     const std::string& what = args[i];
     std::vector<ClientPacket> out;
     if (what == "scene")
-        out.push_back(SceneRecord(std::min<uint16_t>(ArgU16(args, i + 1, 3), 400)));
+        out.push_back(SceneRecord(std::min<uint16_t>(ArgU16(args, i + 1, 3), 400), ArgU32(args, i + 2, kIdleMs)));
     else if (what == "fishat") {
         if (i + 3 >= args.size())
             return "error: game fishat KIND X Y";

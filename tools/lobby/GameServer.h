@@ -64,8 +64,10 @@ public:
 
     // Lobby frames (main 1 sub 2) ready to send; game messages carry server kind
     // 100, table messages the room server's kind 101.
-    // The scene with `fish` fish already swimming.
-    ClientPacket SceneRecord(uint16_t fish = 3);
+    // The table's idle time before its exit warning, in ms, as the real server sends it.
+    static constexpr uint32_t kIdleMs = 1800000;
+    // The scene with `fish` fish already swimming and the table's idle time.
+    ClientPacket SceneRecord(uint16_t fish = 3, uint32_t idleMs = kIdleMs);
     ClientPacket EnterTable() const;
     // `count` fish in one group (-1: each fish on its own; 0 to 3: the game's formations).
     ClientPacket FishBatch(uint16_t count, int16_t group);
@@ -97,7 +99,7 @@ public:
     // game-server relay.
     std::vector<ClientPacket> OnFrame(const ClientPacket& frame);
 
-    // Runs "game ARGS": scene [FISH], enter, fish [N], fishat KIND X Y (replies
+    // Runs "game ARGS": scene [FISH [IDLE_MS]], enter, fish [N], fishat KIND X Y (replies
     // "ok fish=ID"), catch PERCENT, tide, shot [CHAIR], summon [CHAIR],
     // mission, progress, missionend, ranks, expand, lottery [POINTS FISH],
     // prize SLOT (the slot the next draw wins), balance, score N (the served
