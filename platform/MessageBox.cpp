@@ -1,6 +1,9 @@
 #include "platform/MessageBox.h"
 
 #include <gtk/gtk.h>
+#ifdef GDK_WINDOWING_X11
+#include <gdk/gdkx.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +18,12 @@ namespace {
 std::mutex g_mutex;
 MessageBoxAnswerer g_answerer;
 ModalBoxWatch g_watch;
+std::string g_title;
+
+std::string ProgramTitle() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_title;
+}
 
 bool have_display() {
     const char* driver = std::getenv("SDL_VIDEODRIVER");
@@ -41,6 +50,91 @@ std::string OneNewlinePerLine(const std::string& text) {
     return out;
 }
 
+// The keys down on the whole keyboard now, by X key code; none where the
+// display is not X11.
+struct HeldKeys {
+    char down[32] = {};
+    bool has(guint16 code) const { return code < 256 && (down[code / 8] >> (code % 8)) & 1; }
+    void let_go(guint16 code) {
+        if (code < 256) down[code / 8] &= char(~(1 << (code % 8)));
+    }
+};
+
+HeldKeys KeysDownNow(GtkWidget* on) {
+    HeldKeys keys;
+#ifdef GDK_WINDOWING_X11
+    GdkDisplay* display = gtk_widget_get_display(on);
+    if (GDK_IS_X11_DISPLAY(display)) XQueryKeymap(gdk_x11_display_get_xdisplay(display), keys.down);
+#else
+    (void)on;
+#endif
+    return keys;
+}
+
+struct Button {
+    const char* label;  // "_N" names the key N
+    MessageBoxResult result;
+};
+
+// The key a button's label names, upper case; 0 where it names none.
+guint LabelKey(const Button& b) {
+    const char* mark = std::strchr(b.label, '_');
+    return mark && mark[1] ? gdk_keyval_to_upper(gdk_unicode_to_keyval(static_cast<guchar>(mark[1]))) : 0;
+}
+
+// The box's keyboard. A key belongs to where it went down: one held when the
+// box opened (the player's Space at the table) presses nothing here, by its
+// repeats or its release. Escape and the buttons' letters answer when they
+// are let go, so their release does not reach the window below either.
+struct BoxKeys {
+    GtkDialog* box;
+    const std::vector<Button>* row;
+    HeldKeys before;
+    guint16 pressed = 0;  // an answering key pressed here
+    MessageBoxResult answer = MessageBoxResult::ok;
+};
+
+gboolean OnBoxKey(GtkWidget*, GdkEventKey* e, gpointer data) {
+    BoxKeys& k = *static_cast<BoxKeys*>(data);
+    const guint16 code = e->hardware_keycode;
+    if (k.before.has(code)) {
+        if (e->type == GDK_KEY_RELEASE) k.before.let_go(code);
+        return TRUE;
+    }
+    if (e->type == GDK_KEY_RELEASE) {
+        if (!k.pressed || code != k.pressed) return FALSE;
+        gtk_dialog_response(k.box, static_cast<gint>(k.answer));
+        return TRUE;
+    }
+    if (e->state & (GDK_CONTROL_MASK | GDK_SUPER_MASK)) return FALSE;
+    const guint key = gdk_keyval_to_upper(e->keyval);
+    if (key == GDK_KEY_Escape) {
+        k.pressed = code;
+        k.answer = k.row->back().result;
+        return TRUE;
+    }
+    for (const Button& b : *k.row)
+        if (const guint named = LabelKey(b); named && key == named) {
+            k.pressed = code;
+            k.answer = b.result;
+            return TRUE;
+        }
+    return FALSE;
+}
+
+// A window manager that guards against focus stealing maps a window without
+// the keyboard when it seems older than the player's last press, which went
+// to the game's window GTK never sees. A modal box is the answer to just that
+// press: stamp it with the server's time now.
+void TakeTheKeyboardOnMap(GtkWidget* box) {
+    gtk_widget_realize(box);
+#ifdef GDK_WINDOWING_X11
+    GdkWindow* w = gtk_widget_get_window(box);
+    if (w && GDK_IS_X11_WINDOW(w)) gdk_x11_window_set_user_time(w, gdk_x11_get_server_time(w));
+#endif
+    gtk_window_set_focus_on_map(GTK_WINDOW(box), TRUE);
+}
+
 // GTK draws the box: pango has the CJK glyphs that SDL's X11 box lacks.
 bool ShowGtkMessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
                        MessageBoxResult& answer, std::string& why) {
@@ -49,16 +143,12 @@ bool ShowGtkMessageBox(const std::string& text, const std::string& caption, Mess
         return false;
     }
     gchar* body = g_utf8_make_valid(OneNewlinePerLine(text).c_str(), -1);
-    gchar* title = g_utf8_make_valid(caption.c_str(), -1);
+    gchar* title = g_utf8_make_valid((caption.empty() ? ProgramTitle() : caption).c_str(), -1);
     GtkWidget* box = gtk_message_dialog_new(nullptr, GTK_DIALOG_MODAL, GTK_MESSAGE_OTHER, GTK_BUTTONS_NONE, "%s", body);
     gtk_window_set_title(GTK_WINDOW(box), title);
     g_free(body);
     g_free(title);
     // The button texts of a Chinese Windows box; Enter takes the first, Escape the last.
-    struct Button {
-        const char* label;
-        MessageBoxResult result;
-    };
     std::vector<Button> row;
     switch (buttons) {
     case MessageBoxButtons::ok:
@@ -71,17 +161,25 @@ bool ShowGtkMessageBox(const std::string& text, const std::string& caption, Mess
         row = {{"是(_Y)", MessageBoxResult::yes}, {"否(_N)", MessageBoxResult::no}};
         break;
     }
-    for (const Button& b : row)
-        gtk_dialog_add_button(GTK_DIALOG(box), b.label, static_cast<gint>(b.result));
+    GtkWidget* first = nullptr;
+    for (const Button& b : row) {
+        GtkWidget* button = gtk_dialog_add_button(GTK_DIALOG(box), b.label, static_cast<gint>(b.result));
+        if (!first) first = button;
+    }
     gtk_dialog_set_default_response(GTK_DIALOG(box), static_cast<gint>(row.front().result));
     gtk_window_set_position(GTK_WINDOW(box), GTK_WIN_POS_CENTER);
     gtk_window_set_keep_above(GTK_WINDOW(box), TRUE);
+    gtk_widget_grab_focus(first);
+    BoxKeys keys{GTK_DIALOG(box), &row, KeysDownNow(box)};
+    g_signal_connect(box, "key-press-event", G_CALLBACK(OnBoxKey), &keys);
+    g_signal_connect(box, "key-release-event", G_CALLBACK(OnBoxKey), &keys);
+    TakeTheKeyboardOnMap(box);
     const gint response = gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
     // Let the window go away before the caller goes on.
     while (gtk_events_pending())
         gtk_main_iteration();
-    answer = row.back().result;  // closed by the window manager or Escape
+    answer = row.back().result;  // closed by the window manager
     for (const Button& b : row)
         if (response == static_cast<gint>(b.result)) answer = b.result;
     if (buttons == MessageBoxButtons::ok) answer = MessageBoxResult::ok;
@@ -112,6 +210,11 @@ MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer) {
     MessageBoxAnswerer old = std::move(g_answerer);
     g_answerer = std::move(answerer);
     return old;
+}
+
+void SetMessageBoxTitle(const std::string& title) {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_title = title;
 }
 
 void SetModalBoxWatch(ModalBoxWatch w) {

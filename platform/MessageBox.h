@@ -11,9 +11,15 @@ enum class MessageBoxResult { ok, cancel, yes, no };
 MessageBoxResult DefaultMessageBoxAnswer(MessageBoxButtons buttons);
 
 // A modal message box (UTF-8 texts). Without a display the text is logged on
-// stderr and the default answer returned.
+// stderr and the default answer returned. The box takes the keyboard: Enter
+// presses its default button, Escape its last, a letter the button whose
+// label names it; a key already down when it opened is not the box's.
 MessageBoxResult ShowMessageBox(const std::string& text, const std::string& caption,
                                 MessageBoxButtons buttons = MessageBoxButtons::ok);
+
+// The title a box with an empty caption shows: the program's, set once at
+// start. Callers and answerers still see the caption they gave.
+void SetMessageBoxTitle(const std::string& title);
 
 // Tests answer boxes themselves; an empty answerer restores the real boxes.
 // Returns the previous answerer.

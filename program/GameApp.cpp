@@ -16,6 +16,7 @@
 #include "model/GameRoom.h"
 #include "model/GameUser.h"
 #include "net/GameFrame.h"
+#include "platform/MessageBox.h"
 #include "script/ScriptHost.h"
 #include "script/ScriptServices.h"
 #include "ui/ImageButton.h"
@@ -218,6 +219,8 @@ void GameApp::CreateWindows()
 
     clan::DisplayWindowDescription desc;
     desc.set_title(kProductName);
+    // A box of ours with no caption belongs to this window: it says so.
+    platform::SetMessageBoxTitle(kProductName);
     desc.set_size(clan::Size(MainWindow::kWidth, MainWindow::kHeight));
     desc.set_decorations(false);
     // Shown once the resources are in, so the splash stays on its own.

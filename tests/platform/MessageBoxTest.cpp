@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -136,6 +138,95 @@ TEST(MessageBoxChild, TextCaptionAndButtons) {
         EXPECT_EQ(seen.unknownGlyphs, 0) << c.text;
         EXPECT_GT(seen.ink, 150) << c.text;
     }
+}
+
+} // namespace
+
+namespace {
+
+bool InKeysChild() { return std::getenv("BOX_KEYS_CHILD") != nullptr; }
+
+// The box under a window manager, typed at as a player does: no test hands it
+// the keyboard.
+TEST(MessageBox, TakesTheKeyboardUnderAWindowManager) {
+    if (InKeysChild() || InChild())
+        GTEST_SKIP() << "the child shows the boxes";
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run") && xvfbrun::HaveTool("xdotool") && xvfbrun::HaveTool("openbox") &&
+                         xvfbrun::HaveTool("xprop"),
+                     "xvfb-run, xdotool, openbox or xprop is missing");
+    TempDir dir;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb("BOX_KEYS_CHILD", dir.path(), 1024, 768, "MessageBoxKeysChild.*"), 0);
+}
+
+// Each row: what is held as the box opens, the keys typed once it has the
+// keyboard, and the answer they give.
+struct KeyRow {
+    const char* name;
+    MessageBoxButtons buttons;
+    // A key down before the box opens, let go while it is up: held for two
+    // seconds, three times the X server's delay before it repeats.
+    const char* held;
+    const char* keys;
+    MessageBoxResult answer;
+};
+
+const KeyRow kKeyRows[] = {
+    {"Enter presses the default button", MessageBoxButtons::yes_no, "", "Return", MessageBoxResult::yes},
+    {"Escape answers no", MessageBoxButtons::yes_no, "", "Escape", MessageBoxResult::no},
+    {"N answers no", MessageBoxButtons::yes_no, "", "n", MessageBoxResult::no},
+    {"Y answers yes", MessageBoxButtons::yes_no, "", "y", MessageBoxResult::yes},
+    {"Alt+N answers no", MessageBoxButtons::yes_no, "", "alt+n", MessageBoxResult::no},
+    {"Enter closes an OK box", MessageBoxButtons::ok, "", "Return", MessageBoxResult::ok},
+    {"a Space held from before presses nothing: N after it answers", MessageBoxButtons::yes_no, "space", "n",
+     MessageBoxResult::no},
+    {"an Enter held from before presses nothing: N after it answers", MessageBoxButtons::yes_no, "Return", "n",
+     MessageBoxResult::no},
+};
+
+TEST(MessageBoxKeysChild, KeysTypedAtTheBoxAnswerAsItsButtonsSay) {
+    if (!InKeysChild())
+        GTEST_SKIP() << "runs only under the keyboard test";
+    unsetenv("SDL_VIDEODRIVER");
+    const std::string dir = std::getenv("DIR");
+    ASSERT_TRUE(xvfbrun::StartWindowManager(dir)) << "openbox did not start";
+    const std::string title = "ReefTable";
+    SetMessageBoxTitle(title);
+    int n = 0;
+    for (const KeyRow& row : kKeyRows) {
+        SCOPED_TRACE(row.name);
+        const std::string tag = dir + "/row" + std::to_string(n++);
+        // The player's side, beside the box: the key held first, then, once
+        // the box has the keyboard, what it shows and the keys typed. A box
+        // that never takes the keyboard or ignores them is still answered in
+        // the end, or this test would wait on it for ever.
+        const std::string held = row.held, pid = std::to_string(getpid());
+        std::string player = "set -u; ";
+        if (!held.empty()) player += "xdotool keydown " + held + "; touch '" + tag + ".down'; ";
+        player += "box() { xdotool search --onlyvisible --pid " + pid + " 2>/dev/null | head -1; }; ";
+        player += "for i in $(seq 1 600); do B=$(box); [ -n \"$B\" ] && [ \"$(xdotool getwindowfocus)\" = \"$B\" ] && "
+                  "break; sleep 0.1; done; ";
+        player += "[ \"$(xdotool getwindowfocus)\" = \"$B\" ] && echo focused > '" + tag + ".focus'; ";
+        player += "xdotool getwindowname \"$B\" > '" + tag + ".title'; ";
+        player += "[ -e '" + tag + ".focus' ] || xdotool windowfocus --sync \"$B\"; ";
+        if (!held.empty()) player += "sleep 2; xdotool keyup " + held + "; ";
+        player += "xdotool key " + std::string(row.keys) + "; ";
+        player += "for i in $(seq 1 300); do [ -z \"$(box)\" ] && break; sleep 0.1; done; ";
+        player += "[ -z \"$(box)\" ] || { echo unanswered > '" + tag + ".left'; xdotool windowfocus --sync \"$B\" key Escape; }; ";
+        player += "touch '" + tag + ".done'";
+        {
+            std::ofstream(tag + ".sh") << player << '\n';
+        }
+        xvfbrun::Shell("bash '" + tag + ".sh' > '" + tag + ".log' 2>&1 &");
+        if (!held.empty())
+            ASSERT_TRUE(xvfbrun::WaitFor([&] { return access((tag + ".down").c_str(), F_OK) == 0; }, 600));
+        EXPECT_EQ(ShowMessageBox("您的客户端版本过低，请更新后继续游戏", "", row.buttons), row.answer);
+        ASSERT_TRUE(xvfbrun::WaitFor([&] { return access((tag + ".done").c_str(), F_OK) == 0; }, 600));
+        EXPECT_EQ(xvfbrun::ReadFile(tag + ".focus"), "focused\n") << "the box never had the keyboard";
+        EXPECT_EQ(xvfbrun::ReadFile(tag + ".title"), title + "\n");
+        EXPECT_EQ(xvfbrun::ReadFile(tag + ".left"), "") << "the keys did not answer the box";
+    }
+    SetMessageBoxTitle("");
+    xvfbrun::StopWindowManager(dir);
 }
 
 } // namespace
