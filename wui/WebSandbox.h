@@ -100,7 +100,8 @@ public:
     void Start();
     // Never waits (UI thread): Pending while the trial runs. On only for a
     // trial that ended well; the first Off given says why, once. What the
-    // trial's WebKit left in the user's folders is gone by the answer.
+    // trial's WebKit left in the user's folders is gone by the answer, but
+    // for the bus proxies' mount points every WebKit program shares.
     Answer Ask();
     // Kills a trial still running and joins its thread; the answer is then
     // Off unless it was in.
