@@ -289,7 +289,8 @@ private:
     // true when it left. `press`: a press of the player's, not held fire.
     bool Shoot(const clan::Point* at, bool press);
     // Sends a bet request; the level asked for, or -1 when nothing was sent.
-    int32_t RequestBet(uint16_t index);
+    // `click`: the player's own change, heard.
+    int32_t RequestBet(uint16_t index, bool click = true);
     // The program's clock, in ms; the own cannon's cool-down is kept on it.
     uint32_t Now() const;
     void ShowLackTip(int64_t price);
@@ -439,7 +440,7 @@ private:
     clan::Point aim_;
     // The own bet as the server holds it, and its requests not yet answered.
     // The server keeps taking them whatever the player's status, so no leave
-    // of play ends them; the table's scene does.
+    // of play ends them; a new game session does.
     OwnBet ownBet_;
     int versionWarnings_ = 0;
     GameViewServices services_;

@@ -82,6 +82,7 @@ void GameView::ApplyCannonType(int seat, int32_t type, bool locked)
 
 void GameView::OnGameScene(uint16_t scene, const int64_t* scores, const uint16_t* levels)
 {
+    int32_t betAgain = -1;
     for (uint16_t chair = 0; chair < kSeats; ++chair) {
         const uint16_t seat = ChairToSeat(chair);
         if (seat >= kSeats)
@@ -90,9 +91,9 @@ void GameView::OnGameScene(uint16_t scene, const int64_t* scores, const uint16_t
         if (cannonPatches_[seat] && gameClient_)
             cannonPatches_[seat]->set_number(int32_t(gameClient_->GetSeatPatches(chair)), false);
         cannons_[seat]->SetLevel(levels[chair]);
-        // The server sets the own bet itself here; nothing asked before is outstanding.
+        // The server sets the own bet itself here.
         if (seat == GetOwnViewSeat())
-            ownBet_.Reset(levels[chair]);
+            betAgain = ownBet_.Reset(levels[chair]);
         mounts_[seat]->SetSeat(seat);
         const int16_t state = gameClient_ ? gameClient_->GetSeatCannonState(chair) : 0;
         if (state >= 1 && state <= 4) {
@@ -122,6 +123,11 @@ void GameView::OnGameScene(uint16_t scene, const int64_t* scores, const uint16_t
     }
     if (!own || own->InLookon())
         return;
+    // The scene's bet is not the one shots were priced at: the last bet
+    // request was taken before the scene or is taken after it. Asked again,
+    // the bet is known either way.
+    if (betAgain >= 0)
+        RequestBet(uint16_t(betAgain), false);
     GameRoom* room = GetSession() ? GetSession()->GetRoom() : nullptr;
     if (room && room->GetRoomType() == kRoomTypeGold && gameClient_)
         gameClient_->SendWealth(uint32_t(std::max(0, own->GetWealth())));
@@ -500,6 +506,10 @@ void GameView::OnCannonUnlocked(uint16_t chair, uint16_t level)
 {
     if (!GetOwnUser())
         return;
+    const bool own = chair == OwnChair() && ownCannon_ && level < kCannonLevelCount;
+    // The same unlock heard again pays nothing and leaves the bet alone.
+    if (own && !ownBet_.Unlocked(level))
+        return;
     const uint16_t seat = ChairToSeat(chair);
     if (seat < kTableSeats) {
         cannons_[seat]->SetLevel(level);
@@ -508,9 +518,8 @@ void GameView::OnCannonUnlocked(uint16_t chair, uint16_t level)
         if (gameClient_)
             cannonPatches_[seat]->set_number(int32_t(gameClient_->GetSeatPatches(chair)), false);
     }
-    if (chair != OwnChair() || !ownCannon_ || level >= kCannonLevelCount)
+    if (!own)
         return;
-    ownBet_.Answered(level);
     if (CannonMultiple(level) >= 30 && unlockPanel_)
         unlockPanel_->SetClickHint(nullptr);
     SetCannonMultiple(level);

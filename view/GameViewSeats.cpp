@@ -235,6 +235,8 @@ void GameView::AttachGameFrame(GameFrame* frame)
     FrameView::AttachGameFrame(frame);
     attached_ = true;
     autoFire_ = false;
+    // A new game session: what was asked before went to the server of the last one.
+    ownBet_.Restart();
 
     GameClient* client = dynamic_cast<GameClient*>(frame);
     // The client's signals are connected once for the client: a repeated

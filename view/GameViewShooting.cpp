@@ -255,7 +255,7 @@ bool GameView::Shoot(const clan::Point* at, bool press)
 
 void GameView::SetCannonMultiple(uint16_t index) { RequestBet(index); }
 
-int32_t GameView::RequestBet(uint16_t index)
+int32_t GameView::RequestBet(uint16_t index, bool click)
 {
     if (index >= kCannonLevelCount || !ownCannon_ || !GetOwnUser() || GetOwnViewSeat() >= kSeats || !gameClient_)
         return -1;
@@ -267,7 +267,8 @@ int32_t GameView::RequestBet(uint16_t index)
         index = minimum;
     if (index == GetBetLevel() && ownCannon_->GetType() < 6)
         return -1;
-    GetSceneResources().PlayEffect("click");
+    if (click)
+        GetSceneResources().PlayEffect("click");
     if (exchangeLayer_)
         exchangeLayer_->RaiseExchangeAmount(uint32_t(gameClient_->GetShotPriceUnit() * CannonMultiple(index)));
     gameClient_->SendCannonMultiple(index);

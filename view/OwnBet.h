@@ -3,56 +3,75 @@
 //
 // The server takes bet requests and fire requests in the order they were
 // sent, clamps a requested bet to its table's limits and answers each bet
-// request with the bet it applied. So a fire request is charged at what the
-// newest bet request made of the bet, whether its answer came yet or not:
-// that is the bet a shot is priced at here. Answers only tell where the
-// server's clamp differs from the one we foresaw; an answer repeated, lost,
-// late or sent before the server last set the bet itself changes nothing.
+// request with the bet it applied; the answer names no request, and it may
+// be lost, come twice or come again late. So a shot is priced at what the
+// server makes of the last bet asked for, whether its answer came yet or
+// not, and answers are never counted:
+// - an answer that equals what an unanswered request foresaw, or what it
+//   asked for, ends that request and the ones before it; one that brings a
+//   bet nobody asked for and no answer brought shows a limit of the server's
+//   we did not know; any other answer is a repeat or a late copy and
+//   changes nothing;
+// - a scene sets the bet. The last request may have been taken before it or
+//   be taken after it (its answer may be lost, and copies make any count of
+//   answers a guess), so a scene whose bet is not the one shots were priced
+//   at has the last bet asked for asked again: what the server makes of the
+//   old request no longer matters.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
 class OwnBet {
 public:
-    // The server set the bet itself (the table's scene): nothing from
-    // before is outstanding, and its limits are as the scene told them.
-    void Reset(uint16_t level);
+    // A new game session: what was asked before went to another server (its
+    // answers may still come: they show no limit).
+    void Restart();
+
+    // The server set the bet itself (the table's scene). The level last asked
+    // for this session when the scene's bet is not the one shots were priced
+    // at (-1: none): it is to be asked again.
+    int32_t Reset(uint16_t level);
 
     // The bet a fire request sent now is charged at.
-    uint16_t Current() const { return asks_.empty() ? settled_ : asks_.back().expected; }
+    uint16_t Current() const;
 
     // A request for `level` went out; `level` is already within the limits
     // the server told (the client clamps as the server does).
     void Asked(uint16_t level);
     // An unlock request for `level` went out: the server makes the unlocked
     // level the bet as it takes the request, and says so when it answers.
-    void Unlocking(uint16_t level) { asks_.push_back({level, level}); }
+    void Unlocking(uint16_t level);
 
     // The server's answer: the bet it applied for a request. False when it
-    // answers nothing outstanding.
+    // tells nothing new (a repeat, a late copy).
     bool Answered(uint16_t level);
+    // The server unlocked `level` for the own chair. False for a repeat: a
+    // level not above one it unlocked before.
+    bool Unlocked(uint16_t level);
 
     // What the server makes of a request for `level`, with the limits its
     // answers showed.
     uint16_t Expect(uint16_t level) const;
 
-    size_t Outstanding() const { return asks_.size(); }
-
 private:
+    void Sent(uint16_t level, uint16_t expected);
+
     struct Ask {
         uint16_t sent;
         uint16_t expected;
+        bool sinceScene;
     };
+    // Unanswered requests, oldest first (some answers are lost). Those from
+    // before the scene only tell later answers apart from limits.
     std::deque<Ask> asks_;
-    // The bet once every request is answered.
+    // The bet when nothing was asked since the scene.
     uint16_t settled_ = 0;
-    // Limits only the server's answers showed (a level; -1: none), and the
-    // highest and lowest bets it applied as asked since it last set the bet.
+    // Limits only the server's answers showed (a level; -1: none).
     int32_t highest_ = -1;
     int32_t lowest_ = -1;
-    int32_t highestTaken_ = -1;
-    int32_t lowestTaken_ = -1;
-    // Answers to requests from before the server last set the bet that may
-    // still come.
-    size_t owedFromBefore_ = 0;
+    // The bets ever asked for and answered (one bit per level): an answer
+    // bringing one of them shows no limit.
+    uint32_t known_ = 0;
+    int32_t lastAsked_ = -1;
+    int32_t unlocked_ = -1;
 };

@@ -415,6 +415,15 @@ PressStep Lost()
         t.wire.pop_front();
     };
 }
+// The wheel steps the bet up and the table's scene comes before the server
+// took the request: the server takes it after the scene.
+PressStep WheelUpThenScene()
+{
+    return [](PressTest& t) {
+        t.KeyEvent(clan::mouse_wheel_up, clan::InputEvent::pressed);
+        t.Feed(t.server->SceneRecord());
+    };
+}
 // The own player unlocks a cannon level.
 PressStep Unlock(uint16_t level)
 {
@@ -614,6 +623,29 @@ const std::vector<PressRow> kBetRows = {
      {Frames(20), WheelUp(), Unlock(k50), Press(0), Frames(300), AllAnswers(), Press(45), Frames(300), WheelDown(),
       AllAnswers(), Press(-45), Frames(1000)},
      {{0, k50}, {45, k50}, {-45, k40}}, {}, true},
+    // The answer of the bet before comes again while the next is on its way:
+    // no limit of the server's.
+    {"ARepeatedBetAnswerWhileTheNextIsOnItsWay", Bets(500, 20), {},
+     {Frames(20), WheelDown(), Answer(), WheelUp(), Repeat(), Press(0), Frames(300), Answer(), Press(45),
+      Frames(1000)},
+     {{0, k20}, {45, k20}}, {}, true},
+    {"ALateCopyOfTheBetAnswerBeforeTheLastStep", Bets(500, 10), {},
+     {Frames(20), WheelUp(), Answer(), WheelUp(), CopyOf(0), Press(0), Frames(300), Answer(), Press(45),
+      Frames(1000)},
+     {{0, k30}, {45, k30}}, {}, true},
+    {"ABetRequestTheServerTakesAfterTheScene", Bets(500, 10), {},
+     {Frames(20), WheelUpThenScene(), Press(0), Frames(300), AllAnswers(), Press(45), Frames(300), WheelDown(),
+      AllAnswers(), Press(-45), Frames(1000)},
+     {{0, k20}, {45, k20}, {-45, k10}}, {}, true},
+    // The unlock message heard again pays nothing more: the gold shown is the server's.
+    {"AnUnlockHeardAgainPaysOnce", Bets(1000, 10), {},
+     {Frames(20), Unlock(k40), AllAnswers(), Repeat(), Frames(3000)}, {},
+     [](PressTest& t) {
+         EXPECT_EQ(t.view->GetPendingGold(0), 0);
+         EXPECT_EQ(t.view->GetGoldNumber(0)->get_number(), t.server->SeatScore(0));
+         EXPECT_EQ(t.view->GetBetLevel(), k40);
+     },
+     true},
 };
 
 TEST_P(PressTest, FiresOnceAtItsOwnAimAndBetOrIsRefused)
