@@ -1161,7 +1161,9 @@ TEST_F(WebGuardChild, DocumentsOfEveryHolderCommandNothing)
             HeardCommands heard;
             StderrTap err;
             app.OpenWebWindow(site.Unlisted("/holder-" + id), 0, 0);
-            ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/held-done-" + id).empty(); }, 60000))
+            // The first page of a child starts WebKit's processes: on one
+            // busy core that may take long.
+            ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/held-done-" + id).empty(); }, 120000))
                 << "the held document did not get through";
             const std::string done = site.Requests("/held-done-" + id).front();
             if (w.top) {
@@ -1192,7 +1194,7 @@ TEST_F(WebGuardChild, EveryHolderLoadsItsDocumentOnce)
         site.Page(doc, "<html><body><script>fetch('" + doc + "-ready');</script></body></html>");
         site.Page("/holds-once-" + h.name, h.page(site.Listed(doc)));
         app.OpenWebWindow(site.Listed("/holds-once-" + h.name), 0, 0);
-        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(doc + "-ready").empty(); }, 60000))
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(doc + "-ready").empty(); }, 120000))
             << "the document did not load";
         // A second load would follow the first at once.
         Pump(1500);
@@ -1219,7 +1221,7 @@ TEST_F(WebGuardChild, ThePlayersFastClicksOnAScriptButtonAllCommand)
     StderrTap err;
     app.OpenWebWindow(site.Listed("/button"), 0, 0);
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
-    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready").empty(); }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready").empty(); }, 120000));
     ASSERT_TRUE(Placed(*dialog));
     const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kButtonH / 2));
     // In the background, so that the toolkit and the browser take the clicks
