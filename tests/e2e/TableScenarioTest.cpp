@@ -146,6 +146,7 @@ struct Table {
     std::string options;  // lobby_standin options
     std::vector<std::string> greeting{"welcome 1001 3 0 0 2", "game scene 0", "game enter"};
     double settle = 3;  // seconds after the first frame: the own cannon slides in
+    bool windowManager = false;  // openbox manages the screen, as on a desktop
 };
 
 struct PlayRun {
@@ -216,7 +217,14 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
         "trap '' PIPE\n"
         "unset SDL_VIDEODRIVER\n"
         "export SDL_AUDIODRIVER=dummy\n"
-        "mkfifo \"$DIR/ctl\"\n"
+        "mkfifo \"$DIR/ctl\"\n";
+    if (table.windowManager)
+        script +=
+            "openbox --sm-disable > \"$DIR/wm.log\" 2>&1 &\n"
+            "WM_PID=$!\n"
+            "for i in $(seq 1 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; "
+            "sleep 0.1; done\n";
+    script +=
         "\"$LOBBY\" --verbose " + table.options + " --run \"$CLIENT\" < \"$DIR/ctl\" > \"$DIR/log\" 2>&1 &\n"
         "LOBBY_PID=$!\n"
         "exec 3> \"$DIR/ctl\"\n"
@@ -244,6 +252,8 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
         "if kill -0 $LOBBY_PID 2>/dev/null; then echo quit >&3 2>/dev/null; fi\n"
         "exec 3>&-\n"
         "wait $LOBBY_PID\n";
+    if (table.windowManager)
+        script += "kill $WM_PID\n";
     dir.Write("play.sh", script);
     std::atomic<bool> over{false};
     std::thread watching;
@@ -494,8 +504,8 @@ TEST_F(TableScenario, ASecondClickWithinTheCoolDownOfAStalledFrameIsRefused)
     EXPECT_NEAR(SentAngle(shots[0]), AngleToward(300, 200), 1) << shots[0];
 }
 
-// The client's windows besides the table's: its message boxes. A box has no
-// title; it is found by the client's process. A search that meets a window
+// The client's windows besides the table's: its message boxes, found by the
+// client's process. A search that meets a window
 // going away stops with an X error and is asked again.
 Step BoxHelpers()
 {
@@ -585,6 +595,88 @@ TEST_F(TableScenario, ClicksWhileTheVersionBoxIsUpDoNotReopenIt)
     const int x0 = kScreenW / 2 - 120 - kLeft, y0 = kScreenH / 2 - 30 - kTop;
     EXPECT_GT(box.Count(x0, y0, x0 + 240, y0 + 60, Screenshot::White), 240 * 60 / 2);
     EXPECT_LT(after.Count(x0, y0, x0 + 240, y0 + 60, Screenshot::White), 240 * 60 / 20);
+}
+
+// Until the window with the keyboard is the given one ("$WIN", or a box).
+Step UntilFocused(const std::string& window)
+{
+    return {"for i in $(seq 1 600); do W=" + window + "; [ -n \"$W\" ] && [ \"$(xdotool getwindowfocus)\" = \"$W\" ] && "
+            "break; sleep 0.1; done"};
+}
+// Whether the box up now has the keyboard, and its title, under a name.
+Step NoteBox(const std::string& name)
+{
+    return {"B=$(boxes | head -1); [ -n \"$B\" ] && [ \"$(xdotool getwindowfocus)\" = \"$B\" ] && echo focused > \"$DIR/" +
+            name + ".focus\"; xdotool getwindowname \"$B\" > \"$DIR/" + name + ".title\""};
+}
+
+// The version box on a desktop, where a window manager stacks the windows
+// and nobody hands the box the keyboard: it takes it, shows the program's
+// title, and the keys typed at it answer it. A Space held at the table asks
+// once: its repeats and its release press nothing in the box, and once the
+// box is answered they ask nothing more. Each row is checked by what the
+// table does next: it takes a wheel step, and no box comes back.
+TEST_F(TableScenario, UnderAWindowManagerTheVersionBoxTakesTheKeyboardAndOnePressRaisesOneBox)
+{
+    TC_REQUIRE_TOOLS(HaveTool("openbox") && HaveTool("xprop"), "openbox or xprop is missing");
+    struct Row {
+        const char* name;
+        std::vector<Step> ask;     // the table's keyboard or pointer asks, or the server does
+        std::vector<Step> answer;  // typed at whatever has the keyboard
+        bool held;                 // the box is still up once the held Space is let go
+    };
+    // Held three times the X server's delay before it repeats; its release
+    // given a moment to press what it would.
+    const Step keyDown{"xdotool keydown space"}, keyUp{"xdotool keyup space"},
+        stillUp{"sleep 0.5; boxes | wc -l > \"$DIR/$ROW.held\""};
+    const std::vector<Row> rows = {
+        {"the server's warning, answered by Enter", {Lobby("game version 1")}, {{"xdotool key Return"}}, false},
+        {"a click, answered by Escape", {{"xdotool mousemove --window \"$WIN\" 300 200 click 1"}},
+         {{"xdotool key Escape"}}, false},
+        {"a Space, answered by N", {{"xdotool key space"}}, {{"xdotool key n"}}, false},
+        {"a Space held and let go under the box, then N", {keyDown}, {Wait(2), keyUp, stillUp, {"xdotool key n"}},
+         true},
+        {"a Space still held as Enter answers", {keyDown}, {Wait(2), {"xdotool key Return"}, Wait(2), keyUp}, false},
+    };
+    // The wheel from the bet of 10: up to 20 and 30, then down to 20, 10 and 1.
+    const int wheel[] = {4, 4, 5, 5, 5};
+    const std::vector<std::string> bets = {"0200" "0200", "0200" "0300", "0200" "0200", "0200" "0100", "0200" "0000"};
+
+    Table table;
+    table.options = "--multiples 1:30:10";
+    table.windowManager = true;
+    std::vector<Step> steps{BoxHelpers()};
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const std::string row = "row" + std::to_string(i);
+        steps.push_back({"ROW=" + row});
+        steps.push_back(UntilFocused("$WIN"));
+        steps.insert(steps.end(), rows[i].ask.begin(), rows[i].ask.end());
+        steps.push_back(UntilBox(true));
+        steps.push_back(UntilFocused("$(boxes | head -1)"));
+        steps.push_back(NoteBox(row));
+        steps.insert(steps.end(), rows[i].answer.begin(), rows[i].answer.end());
+        steps.push_back(UntilBox(false));
+        steps.push_back(CountBoxes(row + ".answered"));
+        steps.push_back({"xdotool mousemove --window \"$WIN\" 640 400 click " + std::to_string(wheel[i])});
+        steps.push_back(UntilLoggedTimes("request game sub=2 ", int(i) + 1, 60));
+        steps.push_back(CountBoxes(row + ".after"));
+        steps.push_back(AnswerEveryBox());
+    }
+    PlayRun run;
+    Play(table, steps, run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].name);
+        const std::string row = "row" + std::to_string(i);
+        EXPECT_EQ(xvfbrun::ReadFile(run.Path(row + ".focus")), "focused\n") << "the box did not take the keyboard";
+        EXPECT_EQ(xvfbrun::ReadFile(run.Path(row + ".title")), "ReefTable\n");
+        if (rows[i].held)
+            EXPECT_EQ(xvfbrun::ReadFile(run.Path(row + ".held")), "1\n") << "the held Space answered the box";
+        EXPECT_EQ(xvfbrun::ReadFile(run.Path(row + ".answered")), "0\n") << "the keys did not answer the box";
+        EXPECT_EQ(xvfbrun::ReadFile(run.Path(row + ".after")), "0\n") << "a box came back";
+    }
+    EXPECT_EQ(run.GameRequests("0200"), bets) << run.log;
+    EXPECT_TRUE(run.GameRequests("0300").empty()) << run.log;
 }
 
 TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlayerLeaves)
