@@ -203,15 +203,12 @@ struct Program {
 // Pumps the toolkit and the browser until the condition holds or the time is up.
 inline bool PumpUntil(const std::function<bool()>& done, int ms)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wui::KeepAlive::Process();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    wui::KeepAlive::Process();
-    return done();
+    return testsupport::Until(
+        [&] {
+            wui::KeepAlive::Process();
+            return done();
+        },
+        std::chrono::milliseconds(ms));
 }
 
 inline void Pump(int ms)

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/Until.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,13 +43,7 @@ inline std::string ReadFile(const std::string& path)
 // takes) until the condition holds.
 inline bool WaitFor(const std::function<bool()>& done, int tenths)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 * tenths);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        usleep(100000);
-    }
-    return done();
+    return testsupport::Until(done, std::chrono::milliseconds(100 * tenths), std::chrono::milliseconds(100));
 }
 
 // CI services set CI; there a test that cannot run for a missing tool fails
