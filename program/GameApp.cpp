@@ -317,14 +317,20 @@ void GameApp::ProcessGuiMessages()
     if (!window_->is_on_screen()) {
         if (!offScreen_) {
             offScreen_ = true;
+            offScreenSinceMs_ = SinceStartMs();
+            offScreenTurns_ = 0;
             DebugLog("window: out of sight after " + std::to_string(framesDrawn_) + " frames; the table stops drawing");
         }
+        ++offScreenTurns_;
         clan::Timer::process_timers();
         return;
     }
     if (offScreen_) {
         offScreen_ = false;
-        DebugLog("window: in sight again after " + std::to_string(framesDrawn_) + " frames; the table draws again");
+        // The turns tell whether the loop slept out of sight.
+        DebugLog("window: in sight again after " + std::to_string(framesDrawn_) + " frames and " +
+                 std::to_string(offScreenTurns_) + " turns in " + std::to_string(SinceStartMs() - offScreenSinceMs_) +
+                 " ms; the table draws again");
         gui->mark_dirty();
     }
     bool painting = gui->needs_repaint();

@@ -107,6 +107,8 @@ private:
     long long framesDrawn_ = 0;  // since the first frame
     // Out of sight (minimised or covered) the table keeps up but draws nothing.
     bool offScreen_ = false;
+    long long offScreenSinceMs_ = 0;
+    long long offScreenTurns_ = 0;  // turns of the frame loop since then
     long long inputDoneMs_ = 0;  // when the frame loop last took its input
 
     bool showHelpDlg_ = true;

@@ -293,6 +293,8 @@ private:
     int32_t RequestBet(uint16_t index, bool click = true);
     // The program's clock, in ms; the own cannon's cool-down is kept on it.
     uint32_t Now() const;
+    // The own cannon has come to its place: presses and keys shoot from now.
+    void OwnCannonInPlace(CannonLayer* cannon);
     void ShowLackTip(int64_t price);
     void CountDownAutoFire(int ms);
     void UpdateBroke(int ms);

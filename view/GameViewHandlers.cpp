@@ -3,6 +3,7 @@
 #include "view/GameView.h"
 
 #include "app/FrameApp.h"
+#include "base/DebugLog.h"
 #include "base/IntClamp.h"
 #include "clan/ImageView.h"
 #include "dialogs/CannonmountLayer.h"
@@ -427,7 +428,14 @@ void GameView::OnCannonMoved(uint16_t seat)
         return;
     cannons_[seat]->set_visible(true);
     if (seat == GetOwnViewSeat())
-        ownCannon_ = cannons_[seat];
+        OwnCannonInPlace(cannons_[seat]);
+}
+
+void GameView::OwnCannonInPlace(CannonLayer* cannon)
+{
+    ownCannon_ = cannon;
+    // Said for whoever drives the table from outside (the run command, its tests).
+    DebugLog("table: own cannon in place");
 }
 
 void GameView::OnMountMoved(uint16_t seat)

@@ -448,7 +448,7 @@ void GameView::SetSeatUser(uint16_t seat, GameUser* user)
         cannon->set_visible(true);
         mount->set_visible(true);
         if (ownSeat)
-            ownCannon_ = cannon;
+            OwnCannonInPlace(cannon);
     } else {
         const clan::Point c = cannonCentres_[s];
         const int w = cannon->get_width(), h = cannon->get_height();

@@ -145,8 +145,9 @@ Step UntilSettled(const std::string& name, int x, int y, int w, int h, int secon
 struct Table {
     std::string options;  // lobby_standin options
     std::vector<std::string> greeting{"welcome 1001 3 0 0 2", "game scene 0", "game enter"};
-    double settle = 3;  // seconds after the first frame: the own cannon slides in
     bool windowManager = false;  // openbox manages the screen, as on a desktop
+    // What to wait for once the own cannon has slid in, before the steps.
+    std::vector<Step> ready;
 };
 
 struct PlayRun {
@@ -233,18 +234,14 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
         script += "echo '" + line + "' >&3\n";
     script +=
         "for i in $(seq 1 1200); do grep -q first_frame: \"$DIR/log\" && break; sleep 0.1; done\n"
-        // A search that meets another window going away finds nothing: ask
-        // again until the window found is one whose process can be read.
-        "WIN=\n"
-        "for i in $(seq 1 600); do\n"
-        "  WIN=$(xdotool search --onlyvisible --name ReefTable 2>/dev/null | head -1)\n"
-        "  [ -n \"$WIN\" ] && xdotool getwindowpid \"$WIN\" >/dev/null 2>&1 && break\n"
-        "  WIN=; sleep 0.1\n"
-        "done\n"
+        "WIN=$(\"$SRC/scripts/table-window\")\n"
         "if [ -z \"$WIN\" ]; then\n"
         "  echo 'the table window never showed' > \"$DIR/play.err\"\n"
         "else\n"
-        "sleep " + std::to_string(table.settle) + "\n";
+        // Presses and keys shoot once the own cannon is in its place.
+        + UntilLogged("table: own cannon in place", 120).line + "\n";
+    for (const Step& s : table.ready)
+        script += s.line + "\n";
     for (const Step& s : steps)
         script += s.line + "\n";
     script +=
@@ -259,7 +256,9 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
     std::thread watching;
     if (watch)
         watching = std::thread([&] { watch(dir.path(), over); });
-    xvfbrun::RunScriptUnderXvfb("DIR='" + dir.path() + "' LOBBY='" TC_LOBBY_STANDIN "' CLIENT='" TC_CLIENT "'",
+    const char* source = std::getenv("TC_SOURCE_DIR");
+    xvfbrun::RunScriptUnderXvfb("DIR='" + dir.path() + "' LOBBY='" TC_LOBBY_STANDIN "' CLIENT='" TC_CLIENT "' SRC='" +
+                                    (source ? source : ".") + "'",
                                 kScreenW, kScreenH, dir / "play.sh", true, watch ? dir.path() : std::string());
     over = true;
     if (watching.joinable())
@@ -765,8 +764,10 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     // The player has unlocked the bet of 10 so far and holds the ten patches the next level costs.
     table.options = "--catch 100 --patches 10";
     table.greeting = {"welcome 1001 3 0 0 2", "user 1001 3=2 128=10", "game scene 0", "game enter"};
-    // Until the unlock panel that the scene slid in has slid out again.
-    table.settle = 4.5;
+    // The unlock panel slides in with the scene and out again by itself, off
+    // the table but for its tab: the tab takes clicks once the panel's shown
+    // place shows the sea, unchanging.
+    table.ready = {Mark("panel", 1010, 545, 80, 45), UntilSettled("panel", 1010, 545, 80, 45, 60)};
     // The prize's coins fly from above the own cannon down to it, spinning.
     // Their path is watched between the "you are here" flag and the cannon
     // (the flag is as golden as the coins) in the screen's file, as often as

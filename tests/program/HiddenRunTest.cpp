@@ -11,12 +11,9 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <fstream>
-#include <iostream>
 #include <regex>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -35,40 +32,6 @@ const int kScreenH = 768;
 const int kLeft = (kScreenW - 1280) / 2;
 const int kTop = (kScreenH - 734) / 2;
 
-// Output of a shell command, trimmed of its line end.
-std::string Output(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
-
-// The process's CPU time (user and system) in seconds.
-double CpuSeconds(const std::string& pid)
-{
-    const std::string stat = ReadFile("/proc/" + pid + "/stat");
-    const size_t close = stat.rfind(')');
-    if (close == std::string::npos)
-        return -1;
-    std::istringstream fields(stat.substr(close + 2));
-    std::string f;
-    unsigned long long utime = 0, stime = 0;
-    for (int i = 3; i <= 15 && fields >> f; ++i) {
-        if (i == 14)
-            utime = std::stoull(f);
-        if (i == 15)
-            stime = std::stoull(f);
-    }
-    return double(utime + stime) / double(sysconf(_SC_CLK_TCK));
-}
-
 // The frame counts of the client's "out of sight" and "in sight again" lines, in order.
 std::vector<long long> SightCounts(const std::string& log, const char* what)
 {
@@ -78,6 +41,21 @@ std::vector<long long> SightCounts(const std::string& log, const char* what)
     for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
         counts.push_back(std::stoll((*it)[1]));
     return counts;
+}
+
+// What the client's frame loop did out of sight, as it says on its return.
+struct Away {
+    long long turns = 0;
+    long long ms = 0;
+};
+std::vector<Away> AwayTimes(const std::string& log)
+{
+    std::vector<Away> out;
+    const std::string text = ReadFile(log);
+    const std::regex line("window: in sight again after [0-9]+ frames and ([0-9]+) turns in ([0-9]+) ms");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), line); it != std::sregex_iterator(); ++it)
+        out.push_back({std::stoll((*it)[1]), std::stoll((*it)[2])});
+    return out;
 }
 
 // Pixels of the table's window on the screen that are not black (what the
@@ -135,8 +113,6 @@ TEST(HiddenRunChild, MinimiseCoverAndBringBack)
         << ReadFile(log);
     const std::string win = xvfbrun::TableWindow(dir);
     ASSERT_FALSE(win.empty()) << "no table window";
-    const std::string pid = Output("xdotool getwindowpid " + win);
-    ASSERT_FALSE(pid.empty());
     const std::string shown = dir + "/shown.png";
     ASSERT_TRUE(WaitFor([&] { return xvfbrun::TakeScreenshot(shown) && LitPixels(shown) > 10000; }, 600))
         << "the table never showed";
@@ -147,8 +123,6 @@ TEST(HiddenRunChild, MinimiseCoverAndBringBack)
     const std::string minimised = dir + "/minimised.png";
     ASSERT_TRUE(xvfbrun::TakeScreenshot(minimised));
     // The table goes on meanwhile: broke, it asks for relief after a second.
-    const double cpuBefore = CpuSeconds(pid);
-    const auto wallBefore = std::chrono::steady_clock::now();
     // Lines that reach the table before its own seat is set up change
     // nothing: the table asks for the game's options once it is.
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600))
@@ -158,8 +132,6 @@ TEST(HiddenRunChild, MinimiseCoverAndBringBack)
     const bool asked =
         WaitFor([&] { return ReadFile(log).find("web GET /api/relief ok") != std::string::npos; }, 600);
     EXPECT_TRUE(asked) << ReadFile(log);
-    const double cpu = CpuSeconds(pid) - cpuBefore;
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallBefore).count();
 
     // Back: it draws the table again.
     ASSERT_EQ(Shell("xdotool windowactivate --sync " + win), 0);
@@ -194,7 +166,14 @@ TEST(HiddenRunChild, MinimiseCoverAndBringBack)
     EXPECT_EQ(in[1], out[1]);
     // Nothing of the table on the screen while minimised.
     EXPECT_LT(LitPixels(minimised), 1000);
-    // The loop sleeps: far less than the core a drawing table takes.
-    EXPECT_LT(cpu, wall * 0.35) << cpu << " s of CPU in " << wall << " s";
-    std::cout << "minimised: " << cpu << " s of CPU in " << wall << " s" << std::endl;
+    // The loop sleeps out of sight: a turn takes a frame's time at 60 Hz
+    // (fewer turns on a slow machine, never more), where one that spins
+    // turns thousands of times a second. Events of the window system may cut
+    // a few short.
+    const std::vector<Away> away = AwayTimes(log);
+    ASSERT_EQ(away.size(), 2u) << ReadFile(log);
+    for (const Away& a : away) {
+        EXPECT_GT(a.turns, 0) << "the loop stopped";
+        EXPECT_LE(a.turns, a.ms / 10 + 20) << a.turns << " turns in " << a.ms << " ms";
+    }
 }

@@ -26,6 +26,7 @@
 
 #include "support/BuiltLayouts.h"
 #include "support/TempDir.h"
+#include "support/Until.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -91,16 +92,16 @@ protected:
         if (lobby_)
             lobby_->Stop();
     }
-    // Runs frames until the condition holds (bounded: a hang guard, not a speed check).
+    // Runs frames until the condition holds, for at most a minute of the
+    // clock (a hang guard, not a speed check), however long a frame takes.
     bool PumpUntil(const std::function<bool()>& done)
     {
-        for (int i = 0; i < 6000; ++i) {
-            window_->Update(1);
-            if (done())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return testsupport::Until(
+            [&] {
+                window_->Update(1);
+                return done();
+            },
+            std::chrono::seconds(60));
     }
     bool LobbyGot(uint16_t main, uint16_t sub)
     {
@@ -154,9 +155,8 @@ TEST_F(MainWindowTest, LinksOverThePipeAndBecomesReady)
 
     window_->OnCloseRequest();
     EXPECT_TRUE(app_.IsQuitting());
-    for (int i = 0; i < 6000 && !LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
+    EXPECT_TRUE(testsupport::Until([&] { return LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); },
+                                   std::chrono::seconds(60)));
 }
 
 TEST_F(MainWindowTest, TheRootViewIsTheFrameViewAndLoadsTheRoomsPackageWhenReady)
@@ -308,9 +308,8 @@ TEST_F(MainWindowTest, LeavingDuringAMatchBreakAsksFirst)
     window_->OnCloseRequest();
     EXPECT_EQ(asked, 2);
     EXPECT_TRUE(app_.IsQuitting());
-    for (int i = 0; i < 6000 && !LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    EXPECT_TRUE(LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose));
+    EXPECT_TRUE(testsupport::Until([&] { return LobbyGot(GameIpcSession::kMainControl, GameIpcSession::kSubClose); },
+                                   std::chrono::seconds(60)));
     platform::SetMessageBoxAnswerer(nullptr);
 }
 

@@ -63,7 +63,8 @@ TEST(RunTerminal, ShowsAnswersAndPlayerEventsAndLogsFramesToTheFile)
         "exec 5> \"$DIR/in\"\n"
         "for i in $(seq 1 1200); do grep -q '^table entered' \"$DIR/terminal\" && break; sleep 0.1; done\n"
         "for i in $(seq 1 1200); do grep -q '^first_frame:' \"$DIR/lobby.log\" && break; sleep 0.1; done\n"
-        "sleep 2\n"
+        // Seated: the table names its options to the room.
+        "for i in $(seq 1 1200); do grep -q '^request game-option ' \"$DIR/lobby.log\" && break; sleep 0.1; done\n"
         "echo help >&5\n"
         "for i in $(seq 1 600); do grep -q '^help: quit' \"$DIR/terminal\" && break; sleep 0.1; done\n"
         "echo 'game score 0' >&5\n"

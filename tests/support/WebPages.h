@@ -87,28 +87,54 @@ inline std::vector<int> WebProcessIds()
 
 inline int WebProcesses() { return static_cast<int>(WebProcessIds().size()); }
 
-// The titles of the pages the browsers on the screen show, read from their
-// views in the toolkit's windows.
-inline void CollectTitles(GtkWidget* widget, gpointer out)
+// The browsers' views the toolkit has mapped, in its windows.
+inline void CollectViews(GtkWidget* widget, gpointer out)
 {
-    if (std::string(G_OBJECT_TYPE_NAME(widget)) == "WebKitWebView" && gtk_widget_get_mapped(widget)) {
-        gchar* title = nullptr;
-        g_object_get(G_OBJECT(widget), "title", &title, nullptr);
-        static_cast<std::vector<std::string>*>(out)->push_back(title ? title : "");
-        g_free(title);
-    } else if (GTK_IS_CONTAINER(widget)) {
-        gtk_container_forall(GTK_CONTAINER(widget), CollectTitles, out);
-    }
+    if (std::string(G_OBJECT_TYPE_NAME(widget)) == "WebKitWebView" && gtk_widget_get_mapped(widget))
+        static_cast<std::vector<GtkWidget*>*>(out)->push_back(widget);
+    else if (GTK_IS_CONTAINER(widget))
+        gtk_container_forall(GTK_CONTAINER(widget), CollectViews, out);
 }
 
+inline std::vector<GtkWidget*> ShownViews()
+{
+    std::vector<GtkWidget*> views;
+    GList* windows = gtk_window_list_toplevels();
+    for (GList* w = windows; w; w = w->next)
+        CollectViews(GTK_WIDGET(w->data), &views);
+    g_list_free(windows);
+    return views;
+}
+
+// The titles of the pages the browsers on the screen show, read from their views.
 inline std::vector<std::string> ShownPageTitles()
 {
     std::vector<std::string> titles;
-    GList* windows = gtk_window_list_toplevels();
-    for (GList* w = windows; w; w = w->next)
-        CollectTitles(GTK_WIDGET(w->data), &titles);
-    g_list_free(windows);
+    for (GtkWidget* view : ShownViews()) {
+        gchar* title = nullptr;
+        g_object_get(G_OBJECT(view), "title", &title, nullptr);
+        titles.push_back(title ? title : "");
+        g_free(title);
+    }
     return titles;
+}
+
+// Whether a mapped browser's view covers just this rectangle of the screen,
+// its window's place asked of the X server.
+inline bool ViewCovers(const wui::Rect& screen)
+{
+    for (GtkWidget* view : ShownViews()) {
+        GtkWidget* top = gtk_widget_get_toplevel(view);
+        GdkWindow* native = gtk_widget_get_window(top);
+        int x = 0, y = 0, originX = 0, originY = 0;
+        if (!native || !gtk_widget_translate_coordinates(view, top, 0, 0, &x, &y))
+            continue;
+        gdk_window_get_origin(native, &originX, &originY);
+        if (originX + x == screen.x && originY + y == screen.y && gtk_widget_get_allocated_width(view) == screen.width &&
+            gtk_widget_get_allocated_height(view) == screen.height)
+            return true;
+    }
+    return false;
 }
 
 // Records every request line; pages come from a table by path.
@@ -203,15 +229,12 @@ struct Program {
 // Pumps the toolkit and the browser until the condition holds or the time is up.
 inline bool PumpUntil(const std::function<bool()>& done, int ms)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end) {
-        wui::KeepAlive::Process();
-        if (done())
-            return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    wui::KeepAlive::Process();
-    return done();
+    return testsupport::Until(
+        [&] {
+            wui::KeepAlive::Process();
+            return done();
+        },
+        std::chrono::milliseconds(ms));
 }
 
 inline void Pump(int ms)
@@ -219,13 +242,15 @@ inline void Pump(int ms)
     PumpUntil([] { return false; }, ms);
 }
 
-// The dialog's page has loaded and its loading picture is gone, then a moment
-// for the toolkit to place and draw it: where a click on it lands.
+// The dialog's page has loaded, its loading picture is gone and its view is
+// mapped where the dialog says its browser lies on the screen: where a click
+// on the page lands.
 inline bool Placed(wuiWebDlg& dialog)
 {
-    const bool shown = PumpUntil([&] { return !dialog.GetBrowser()->IsLoadingShown(); }, 60000);
-    Pump(500);
-    return shown;
+    wui::WebBrowser* browser = dialog.GetBrowser();
+    return PumpUntil([&] { return !browser->IsLoadingShown(); }, 60000) &&
+           PumpUntil([&] { return ViewCovers(wui::Rect(browser->LocalToScreen(wui::Point(0, 0)), browser->GetSize())); },
+                     30000);
 }
 
 // The player's click at a point of a dialog's page.

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "support/Until.h"
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -41,13 +43,7 @@ inline std::string ReadFile(const std::string& path)
 // takes) until the condition holds.
 inline bool WaitFor(const std::function<bool()>& done, int tenths)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(100 * tenths);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done())
-            return true;
-        usleep(100000);
-    }
-    return done();
+    return testsupport::Until(done, std::chrono::milliseconds(100 * tenths), std::chrono::milliseconds(100));
 }
 
 // CI services set CI; there a test that cannot run for a missing tool fails
@@ -193,23 +189,16 @@ inline bool StartWindowManager(const std::string& dir)
 }
 inline void StopWindowManager(const std::string& dir) { Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null"); }
 
-// The client's table window, once the display lists it with its process; ""
-// if it never does. A search that meets another window going away finds
-// nothing, so it asks again.
+// The client's table window, as scripts/table-window finds it (the run
+// command's way); "" if it never does. `dir` keeps its answer.
 inline std::string TableWindow(const std::string& dir)
 {
+    const char* source = std::getenv("TC_SOURCE_DIR");
     const std::string file = dir + "/table-window";
-    std::string win;
-    WaitFor(
-        [&] {
-            if (Shell("w=$(xdotool search --onlyvisible --name ReefTable 2>/dev/null | head -1) && [ -n \"$w\" ] && "
-                      "xdotool getwindowpid \"$w\" >/dev/null 2>&1 && echo \"$w\" > '" + file + "'") != 0)
-                return false;
-            win = ReadFile(file);
-            win.erase(win.find_last_not_of(" \n") + 1);
-            return !win.empty();
-        },
-        600);
+    if (Shell("'" + std::string(source ? source : ".") + "/scripts/table-window' > '" + file + "'") != 0)
+        return std::string();
+    std::string win = ReadFile(file);
+    win.erase(win.find_last_not_of(" \n") + 1);
     return win;
 }
 

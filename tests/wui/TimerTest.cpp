@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "WuiTestSupport.h"
+#include "support/Until.h"
 #include "wui/Timer.h"
 
 using namespace wui;
@@ -117,9 +118,9 @@ TEST(Timer, RealExpiryWakesTheUiThread)
     Timer a;
     int before = wuitest::Fake().wakeups;
     a.Start(1, false);
-    // Bounded wait for the worker; the assertion is on the outcome, not the time.
-    for (int i = 0; i < 30000 && wuitest::Fake().wakeups == before; ++i)
-        usleep(1000);
+    // A wait for the worker bounded by the clock; the assertion is on the outcome, not the time.
+    EXPECT_TRUE(testsupport::Until([&] { return wuitest::Fake().wakeups != before; }, std::chrono::seconds(30),
+                                   std::chrono::milliseconds(1)));
     EXPECT_GT(wuitest::Fake().wakeups, before);
 }
 
