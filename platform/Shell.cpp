@@ -46,7 +46,7 @@ bool ShellOpen(const std::string& target)
     char* argv[] = {prog.data(), const_cast<char*>(target.c_str()), nullptr};
     pid_t pid = 0;
     ReapFinishedOpeners();
-    // A spawn runs no fork handlers: the opener gets nothing of ours.
+    // The opener gets nothing of ours, whoever opened it a moment ago.
     SealDescriptors();
     if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0)
         return false;

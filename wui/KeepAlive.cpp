@@ -27,8 +27,8 @@ bool KeepAlive::IsRegistered(const KeepAliveObject* object) const
 
 void KeepAlive::Process()
 {
-    // WebKit starts its processes from the native loop: what a library
-    // opened since the last step without the close-on-exec mark gets it now.
+    // Once a turn, what a library opened since the last one without the
+    // close-on-exec mark gets it, for starts that pass us by.
     platform::SealDescriptors();
     if (NativeBackend* native = NativeBackend::GetIfCreated())
         native->Pump();

@@ -63,6 +63,14 @@ std::vector<int> NumberedEntries(const std::string& folder)
 
 std::string Proc(int pid, const std::string& what) { return "/proc/" + std::to_string(pid) + "/" + what; }
 
+// Ended and not yet reaped: it holds nothing.
+bool Zombie(int pid)
+{
+    const std::string stat = ReadFile(Proc(pid, "stat"));
+    const size_t close = stat.rfind(')');
+    return close != std::string::npos && close + 2 < stat.size() && stat[close + 2] == 'Z';
+}
+
 std::string Name(int pid)
 {
     std::string comm = ReadFile(Proc(pid, "comm"));
@@ -220,7 +228,7 @@ TEST(KeptDescriptorsRunChild, SitPlayOpenPagesAndLook)
     std::set<std::string> names;
     for (int child : below) {
         const std::vector<int> fds = NumberedEntries(Proc(child, "fd"));
-        if (fds.empty() && access(Proc(child, "").c_str(), F_OK) != 0)
+        if (fds.empty() && (access(Proc(child, "").c_str(), F_OK) != 0 || Zombie(child)))
             continue;  // gone meanwhile
         ASSERT_FALSE(fds.empty()) << "cannot look into " << Name(child) << " (" << child << ")";
         names.insert(Name(child));
