@@ -3,10 +3,13 @@
 #include "clan/GUIManager.h"
 #include "clan/InputEvent.h"
 #include "clan/LineEdit.h"
+#include "clan/Rect.h"
 #include "clan/TextEdit.h"
 #include "ui/ActionManager.h"
 #include "ui/Action_MoveBy.h"
 #include "view/FrameView.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -32,9 +35,9 @@ clan::Rect Union(const clan::Rect& a, const clan::Rect& b)
                       std::max(a.bottom, b.bottom));
 }
 
-} // namespace
-
-clan::Rect TableInput::PressArea(const clan::GUIComponent& c)
+// Where c takes presses, in its parent's coordinates: a component on the
+// move still owns the place it left until it arrives.
+clan::Rect PressArea(const clan::GUIComponent& c)
 {
     clan::Rect area = c.get_geometry();
     const ActionManager::ActionTable& moving = ActionManager::GetActionTable();
@@ -49,11 +52,14 @@ clan::Rect TableInput::PressArea(const clan::GUIComponent& c)
     return area;
 }
 
-bool TableInput::TakesPressAt(clan::GUIComponent& c, const clan::Point& at)
+// at: in c's parent's coordinates.
+bool TakesPressAt(clan::GUIComponent& c, const clan::Point& at)
 {
     return c.is_visible() && c.get_accept_input_msg() && PressArea(c).contains(at) &&
            (ActsOnPresses(c) || HoldsActor(c));
 }
+
+} // namespace
 
 bool TableInput::SeaTakesPress(const clan::Point& at) const
 {

@@ -1,5 +1,5 @@
 #pragma once
-#include "clan/Rect.h"
+#include "clan/Point.h"
 
 #include <map>
 
@@ -30,16 +30,9 @@ public:
     explicit TableInput(FrameView& table) : table_(table) {}
 
     void SetSea(clan::GUIComponent* sea) { sea_ = sea; }
-    clan::GUIComponent* GetSea() const { return sea_; }
     // at: in the table's coordinates.
     bool SeaTakesPress(const clan::Point& at) const;
-    // Whether c takes a press at `at`, in its parent's coordinates.
-    static bool TakesPressAt(clan::GUIComponent& c, const clan::Point& at);
-    // Where c takes presses, in its parent's coordinates.
-    static clan::Rect PressArea(const clan::GUIComponent& c);
 
-    // Whether a key going down now would be the table's.
-    bool TableTakesKeys() const;
     // Sorts one key event (a press, a repeat or a release) to where its key
     // went down; true when that is the table. Every key event passes here.
     bool TakeKey(const clan::InputEvent& e);
@@ -47,6 +40,9 @@ public:
     bool HoldsKey(int id) const;
 
 private:
+    // Whether a key going down now would be the table's.
+    bool TableTakesKeys() const;
+
     FrameView& table_;
     clan::GUIComponent* sea_ = nullptr;
     // The keys down, by id: true for the table's.

@@ -426,13 +426,16 @@ TEST_F(MainWindowTest, TheTableScreenOffersTheTableChat)
     press();
     EXPECT_TRUE(chat->IsVisible());
 
+    // A key pressed and let go: the table acts on the release of a key it saw go down.
     auto release = [&](int id, bool alt) {
         clan::InputEvent key;
-        key.type = clan::InputEvent::released;
         key.device = clan::InputEvent::keyboard;
         key.id = id;
         key.alt = alt;
-        window_->GetGuiManager()->deliver_input(key);
+        for (const auto type : {clan::InputEvent::pressed, clan::InputEvent::released}) {
+            key.type = type;
+            window_->GetGuiManager()->deliver_input(key);
+        }
     };
     // Alt+3 on the game screen: the third emoticon, and the window hides.
     release('3', true);

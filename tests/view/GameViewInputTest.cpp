@@ -686,7 +686,9 @@ struct KeyStoryTest : InputTest, ::testing::WithParamInterface<KeyStoryRow> {
     }
     void SetStatus(uint32_t status)
     {
-        FeedUser(kSelf, {{103, std::to_string(lobbywire::StatusCode(status))}});
+        // The whole record, as the lobby sends it: only the status changes.
+        FeedUser(kSelf, {{4, "me"}, {14, "5000"}, {104, "5000"}, {128, "9999"}, {100, "0"}, {101, "0"},
+                         {103, std::to_string(lobbywire::StatusCode(status))}});
         ASSERT_EQ(Self()->InPlay(), status == GameUser::kPlay);
     }
     void Repeat(int key, bool alt)
@@ -720,10 +722,10 @@ const std::vector<KeyStoryRow> kKeyStories = {
     {"ROnTheTable", 'R', false, Between::kFieldTakesFocus, 0, {0, 1, 0, 0, false}},
     {"EnterOnTheTable", clan::keycode_enter, false, Between::kFieldTakesFocus, 0, {0, 0, 1, 0, false}},
     {"AltAndADigitOnTheTable", '3', true, Between::kFieldTakesFocus, 0, {0, 0, 0, 1, false}},
-    // Its release out of play still ends held fire: one press, one shot.
-    {"SpaceUpWhileSittingOut", clan::keycode_space, false, Between::kPlayerSitsOut, 0, {1, 0, 0, 0, false}},
-    // A hot key acts only in play.
-    {"AUpWhileSittingOut", 'A', false, Between::kPlayerSitsOut, 0, kNothing},
+    // Its release out of play still ends held fire: the press and the click are the shots.
+    {"SpaceUpWhileSittingOut", clan::keycode_space, false, Between::kPlayerSitsOut, 0, {2, 0, 0, 0, false}},
+    // A hot key acts only in play: the click is the one shot.
+    {"AUpWhileSittingOut", 'A', false, Between::kPlayerSitsOut, 0, {1, 0, 0, 0, false}},
 };
 
 TEST_P(KeyStoryTest, RepeatsAndReleaseGoWhereTheKeyWentDown)
@@ -748,10 +750,15 @@ TEST_P(KeyStoryTest, RepeatsAndReleaseGoWhereTheKeyWentDown)
         Repeat(row.key, row.alt);
     }
     Keyboard(row.key, clan::InputEvent::released, row.alt);
-    if (row.between == Between::kPlayerSitsOut)
+    if (row.between == Between::kPlayerSitsOut) {
+        // Back in play, one click on the sea: held fire would follow it.
         ASSERT_NO_FATAL_FAILURE(SetStatus(GameUser::kPlay));
-    // Held fire, were Space still held, would go on here.
-    if (row.key == clan::keycode_space)
+        Run(300);
+        Pointer(clan::InputEvent::pressed, openSea);
+        Pointer(clan::InputEvent::released, openSea);
+    }
+    // Held fire, were Space or the click still held, would go on here.
+    if (row.key == clan::keycode_space || row.between == Between::kPlayerSitsOut)
         Run(600);
     EXPECT_EQ(SeenBy(*this), row.seen);
 }
