@@ -35,20 +35,7 @@ const int kScreenH = 768;
 const int kLeft = (kScreenW - 1280) / 2;
 const int kTop = (kScreenH - 734) / 2;
 
-// Output of a shell command, trimmed of its line end.
-std::string Output(const std::string& cmd)
-{
-    std::string out;
-    if (FILE* p = popen(cmd.c_str(), "r")) {
-        char buf[256];
-        while (fgets(buf, sizeof buf, p))
-            out += buf;
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
-        out.pop_back();
-    return out;
-}
+using xvfbrun::Output;
 
 // The process's CPU time (user and system) in seconds.
 double CpuSeconds(const std::string& pid)
