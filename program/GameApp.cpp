@@ -251,7 +251,9 @@ void GameApp::CenterMainWindow(MainWindow& window)
     clan::Rect g = window.get_geometry();
     int x = 0, y = 0;
     CenterIn(area.x, area.y, area.w, area.h, g.get_width(), g.get_height(), x, y);
-    window.set_position(clan::Point(x, y));
+    // On a screen too small for the table its top-left stays on it: the
+    // title strip and the close button's row are where it is moved and closed.
+    window.set_position(clan::Point(std::max(x, area.x), std::max(y, area.y)));
 }
 
 void GameApp::StartDecoding()
@@ -372,7 +374,8 @@ void GameApp::OpenWebWindow(const std::string& url, int width, int height)
     ExpandUrl(expanded);
 
     wui::WindowDescription desc;
-    desc.SetTitle(std::string());
+    // The program's name wherever the desktop lists the window.
+    desc.SetTitle(GetGameTitle());
     desc.SetVisible(false);
     desc.SetSize(kWebWindowWidth, kWebWindowHeight, false);
     desc.SetExtraFlag(false);
@@ -381,25 +384,19 @@ void GameApp::OpenWebWindow(const std::string& url, int width, int height)
     desc.SetOwnerWindow(static_cast<wui::NativeWindowHandle>(GetMainNativeWindow()));
     std::unique_ptr<wuiWebDlg> dlg(new wuiWebDlg(desc));
     dlg->Init();
-    if (width != 0 && height != 0) {
-        wui::Rect r = dlg->GetWindowGeometry();
-        r.x += (r.width - width) / 2;
-        r.y += (r.height - height) / 2;
-        r.width = width;
-        r.height = height;
-        dlg->SetWindowGeometry(r);
-    }
-    dlg->SetVisible(true, true);
+    if (width != 0 && height != 0)
+        dlg->SetWindowGeometry(dlg->GetWindowGeometry().SetSizeAroundCentre(wui::Size(width, height)));
+    // Placed and with its loading picture before it shows: its first frame
+    // is the picture, where it stays.
     if (wui::WebBrowser* browser = dlg->GetBrowser()) {
         browser->SetShowLoading(true);
         browser->Navigate2(expanded);
     }
-    wui::HostWindow* host = dlg->GetHostWindow();
-    wuiWebDlg* placed = dlg.get();
-    webWindows_.push_back(std::move(dlg));
-    CenterWindow(nullptr, host);
+    CenterWindow(nullptr, dlg->GetHostWindow());
     // A size asked for (a script's may be any) never takes it off the screen.
-    placed->KeepInWorkArea();
+    dlg->KeepInWorkArea();
+    dlg->SetVisible(true, true);
+    webWindows_.push_back(std::move(dlg));
 }
 
 void GameApp::CenterWindow(void* parent, void* window)

@@ -650,22 +650,35 @@ void GameView::OpenRecharge()
             return;
         webWindows_.erase(it);
     }
+    FrameApp* app = FrameApp::Instance();
     std::string url = GetGlobalSettings().GetConfigString("MorvelRechargeUrl");
-    if (FrameApp* app = FrameApp::Instance())
+    if (app)
         app->ExpandUrl(url);
     wui::WindowDescription description;
-    description.SetTitle("");
+    // Its caption names the program, as the splash does.
+    description.SetTitle(app ? app->GetGameTitle() : std::string());
     description.SetSize(kRechargeWidth, kRechargeHeight, false);
+    // Our own frame, as every web dialog has: it offers what the dialog
+    // does (moving and closing); a desktop's frame would offer maximising a
+    // window of a size that only its page sets.
+    description.ShowCaption(false);
+    // Shown below, once placed and with its loading picture: its first frame
+    // is the picture, where it stays.
+    description.SetVisible(false);
     // Owned by the main window: it stays above the table and goes with it.
-    if (FrameApp* app = FrameApp::Instance())
+    if (app)
         description.SetOwnerWindow(static_cast<wui::NativeWindowHandle>(app->GetMainNativeWindow()));
     std::unique_ptr<wuiWebDlg> dialog(new wuiWebDlg(description));
     dialog->Init();
-    if (dialog->GetBrowser())
-        dialog->GetBrowser()->Navigate2(url);
+    if (wui::WebBrowser* browser = dialog->GetBrowser()) {
+        browser->SetShowLoading(true);
+        browser->Navigate2(url);
+    }
     // The program's own picture, as the main window shows it.
     if (wui::HostWindow* host = dialog->GetHostWindow())
         host->SetIcon(GetGlobalSettings().GetProgramIconPath());
+    if (app)
+        app->CenterWindow(nullptr, dialog->GetHostWindow());
     dialog->SetVisible(true, true);
     webWindows_[kRechargeDlg] = std::move(dialog);
 }

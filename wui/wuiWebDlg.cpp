@@ -128,9 +128,10 @@ void wuiWebDlg::OnWindowCustom(const wui::Size& size, uint32_t addStyle, uint32_
     auto clamp = [](long long want, int least, int most) {
         return static_cast<int>(std::max<long long>(least, std::min<long long>(want, std::max(least, most))));
     };
-    r.width = clamp(static_cast<long long>(size.width) + frameW, frameW, work.width);
-    r.height = clamp(static_cast<long long>(size.height) + frameH, frameH, work.height);
-    // It keeps its place unless its new edges would leave the work area.
+    r.SetSizeAroundCentre(wui::Size(clamp(static_cast<long long>(size.width) + frameW, frameW, work.width),
+                                    clamp(static_cast<long long>(size.height) + frameH, frameH, work.height)));
+    // It keeps its centre, where the player saw it open, unless its new
+    // edges would leave the work area.
     SetWindowGeometry(Inside(r, work));
     OnResized();
 }

@@ -30,7 +30,7 @@ public:
     // Null does nothing; otherwise the frame pieces and caption height come from it.
     void SetBackground(wui::Scale9Image* background);
     // A page asked for a size of its own area (frame not included); the
-    // window keeps its place as far as it can and stays within the work area.
+    // window keeps its centre as far as it can and stays within the work area.
     void OnWindowCustom(const wui::Size& size, uint32_t addStyle, uint32_t removeStyle, bool hScroll, bool vScroll);
     // Moves the window, and shrinks it where it must, so that all of it lies
     // in the screen's work area.

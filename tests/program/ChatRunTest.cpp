@@ -349,13 +349,14 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
         ASSERT_NO_FATAL_FAILURE(clickTable("typing in the chat"));
     }
 
-    // The VIP page opens in a web dialog centred on the screen; its months
-    // field lies 132 x 178 into the dialog.
+    // The VIP page opens in a web dialog centred on the screen at the size
+    // the page asks for (600 x 360 in our 24 x 52 frame); its months field
+    // lies 132 x 178 into the dialog.
     std::smatch port;
     const std::string started = ReadFile(t.log);
     ASSERT_TRUE(std::regex_search(started, port, std::regex("web port=([0-9]+)"))) << started;
     t.ctl << "openurl http://127.0.0.1:" << port[1] << "/vip" << std::endl;
-    const int fieldX = (kScreenW - 452) / 2 + 132, fieldY = (kScreenH - 324) / 2 + 178;
+    const int fieldX = (kScreenW - 624) / 2 + 132, fieldY = (kScreenH - 412) / 2 + 178;
     const xvfbrun::Rgb vipBack{0xff, 0xf4, 0xd6};
     const std::string page = t.dir + "/page.png";
     ASSERT_TRUE(WaitFor(

@@ -28,10 +28,13 @@ using xvfbrun::Shell;
 
 const int kScreenW = 1366;
 const int kScreenH = 768;
-// A web dialog opens at 452 x 324 centred on the screen; its page area lies
-// 12 in from the left and 40 down (the frame of our dialog picture).
-const int kDialogW = 452, kDialogH = 324;
-const int kPageLeft = 12, kPageTop = 40;
+// A web dialog opens centred on the screen, and stays centred when its page
+// asks for a size; its page area lies 12 in from the left and 40 down, with
+// 12 more right and below (the frame of our dialog picture).
+const int kPageLeft = 12, kPageTop = 40, kFrameW = 24, kFrameH = 52;
+// Where the page area of a dialog centred at a page's size begins.
+int PageX(int pageW) { return (kScreenW - (pageW + kFrameW)) / 2 + kPageLeft; }
+int PageY(int pageH) { return (kScreenH - (pageH + kFrameH)) / 2 + kPageTop; }
 // The stand-in's task page asks for 520 x 300; its links are 150 x 70 blocks
 // 200 down, at 20, 185 and 350 from the left.
 const int kTaskPageW = 520, kTaskPageH = 300;
@@ -40,11 +43,12 @@ const int kNoticeLink = 20, kCommandLink = 185, kCloseLink = 350;
 // The notice page opens in a 400 x 300 dialog and asks for room for its
 // close link; that link is at 110, and a violet frame with inline content
 // lies at (250, 100).
-const int kPopW = 400, kPopH = 300, kPopCloseLink = 110;
+const int kNoticePageW = 380, kNoticePageH = 290, kPopCloseLink = 110;
 const int kInlineFrameX = 250, kInlineFrameY = 100;
 
 using xvfbrun::Rgb;
 // The VIP page asks for 600 x 360; its months field is 200 x 36 at (20, 120).
+const int kVipPageW = 600, kVipPageH = 360;
 const int kVipFieldX = 20 + 100, kVipFieldY = 120 + 18, kVipFieldRight = 20 + 190;
 
 const Rgb kTaskBack{0xfd, 0xf6, 0xe3}, kNoticeBack{0xe0, 0xf0, 0xff}, kHeader{0x1e, 0x60, 0x9c};
@@ -135,10 +139,9 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 600)) << ReadFile(log);
 
     // The table asks for the task page; the page asks for its size, so the
-    // dialog keeps its top-left corner and grows to the page and its frame.
+    // dialog grows around its centre to the page and its frame.
     ctl << "openurl http://127.0.0.1:" << port[1] << "/task" << std::endl;
-    const int dx = (kScreenW - kDialogW) / 2, dy = (kScreenH - kDialogH) / 2;
-    const int px = dx + kPageLeft, py = dy + kPageTop;
+    const int px = PageX(kTaskPageW), py = PageY(kTaskPageH);
     const std::string task = dir + "/task.png";
     const bool taskShown = ShotUntil(
         task,
@@ -162,9 +165,10 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     EXPECT_NE(ReadFile(log).find("web GET /task page"), std::string::npos);
 
     // "Vornix://PopWebDlg:..." opens the notice in a second, 400 x 300 dialog
-    // centred on the screen, above the first.
+    // centred on the screen, above the first; it stays centred at the size
+    // its page asks for.
     Click(px + kNoticeLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
-    const int qx = (kScreenW - kPopW) / 2 + kPageLeft, qy = (kScreenH - kPopH) / 2 + kPageTop;
+    const int qx = PageX(kNoticePageW), qy = PageY(kNoticePageH);
     const std::string notice = dir + "/notice.png";
     EXPECT_TRUE(ShotUntil(
         notice, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kNoticeBack) && s.Is(qx + 188, qy + 25, kHeader); },
@@ -213,9 +217,10 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     // Keys typed into the VIP page's field go to the page, which sends them
     // on with its command.
     ctl << "openurl http://127.0.0.1:" << port[1] << "/vip" << std::endl;
+    const int vx = PageX(kVipPageW), vy = PageY(kVipPageH);
     const std::string vip = dir + "/vip.png";
     ASSERT_TRUE(ShotUntil(
-        vip, [&](const Shot& s) { return s.Is(px + 300, py + 100, kVipBack) && s.Is(px + 590, py + 350, kVipBack); },
+        vip, [&](const Shot& s) { return s.Is(vx + 300, vy + 100, kVipBack) && s.Is(vx + 590, vy + 350, kVipBack); },
         60))
         << "the VIP page did not show";
     // Keys are typed once the field shows it has the keyboard; a click that
@@ -223,12 +228,12 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     const std::string focus = dir + "/vip-focus.png";
     bool focused = false;
     for (int click = 0; click < 6 && !focused; ++click) {
-        Click(px + kVipFieldX, py + kVipFieldY);
-        focused = ShotUntil(focus, [&](const Shot& s) { return s.Is(px + kVipFieldRight, py + kVipFieldY, kVipFocus); },
+        Click(vx + kVipFieldX, vy + kVipFieldY);
+        focused = ShotUntil(focus, [&](const Shot& s) { return s.Is(vx + kVipFieldRight, vy + kVipFieldY, kVipFocus); },
                             10);
     }
     ASSERT_TRUE(focused) << "the months field did not take the keyboard: "
-                         << Shot(focus).At(px + kVipFieldRight, py + kVipFieldY);
+                         << Shot(focus).At(vx + kVipFieldRight, vy + kVipFieldY);
     ASSERT_EQ(Shell("xdotool type --delay 100 25 && xdotool key Return"), 0);
     EXPECT_TRUE(
         WaitFor([&] { return ReadFile(log).find("web-command text=vornix://BuyVip?months=25") != std::string::npos; },

@@ -102,6 +102,8 @@ struct Child {
     // A command the run goes through (given the rest as its arguments), as
     // one that changes what the child may do; empty for none.
     std::string through;
+    // With it, the server keeps its screen in a file there (ScreenFile reads it).
+    std::string screenDir;
 };
 
 // The child's exit status, or -1 when the executable cannot be named.
@@ -120,7 +122,8 @@ inline int RunSelfUnderXvfb(const Child& c)
         env += " " + c.through;
     // Spread the display numbers so parallel runs rarely meet.
     return Shell(env + " xvfb-run -a -n " + std::to_string(100 + getpid() % 800) + " -s '-screen 0 " +
-                 std::to_string(c.width) + "x" + std::to_string(c.height) + "x24' '" + self +
+                 std::to_string(c.width) + "x" + std::to_string(c.height) + "x24" +
+                 (c.screenDir.empty() ? std::string() : " -fbdir " + c.screenDir) + "' '" + self +
                  "' --gtest_filter=" + c.filter + (c.alsoDisabled ? " --gtest_also_run_disabled_tests" : ""));
 }
 
@@ -161,6 +164,21 @@ inline Child SdlChild(const std::string& flag, int w, int h)
     c.height = h;
     c.sdl = true;
     return c;
+}
+
+// Output of a shell command, trimmed of its line end.
+inline std::string Output(const std::string& cmd)
+{
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buf[256];
+        while (fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
 }
 
 // The whole screen of the X server in DISPLAY, as a PNG at `path`.

@@ -4,6 +4,7 @@
 #include "base/AppSettings.h"
 #include "scene/ActionSprite.h"
 #include "wui/FakeNativeBackend.h"
+#include "wui/HostWindow.h"
 
 using namespace viewtest;
 
@@ -50,6 +51,25 @@ TEST_F(GameViewFixture, TheRechargeDialogIsOwnedByTheMainWindowAndCarriesTheProg
     EXPECT_EQ(fake->Last()->icon, GetGlobalSettings().GetResourcesDir() + "icon.png");
     view->OpenRecharge();
     EXPECT_EQ(view->GetWebWindowCount(), 1u) << "a visible one is kept";
+}
+
+// The player meets the dialog whole: made hidden, so that it shows only once
+// it is placed and has its loading picture; our frame with the program's
+// name, no desktop frame whose maximise would do nothing.
+TEST_F(GameViewFixture, TheRechargeDialogIsMadeHiddenWithTheProgramsNameInOurFrame)
+{
+    wui::FakeNativeBackend* fake = wui::FakeNativeBackend::Current();
+    if (!fake)
+        fake = wui::FakeNativeBackend::Install();
+    Play(0, 1);
+    view->OpenRecharge();
+    ASSERT_NE(fake->Last(), nullptr);
+    const wui::NativeWindowParams& made = fake->Last()->params;
+    EXPECT_EQ(made.title, app.GetGameTitle());
+    EXPECT_EQ(made.style & wui::WindowStyle::Visible, 0u) << "made visible, it shows before it is ready";
+    EXPECT_EQ(made.style & wui::WindowStyle::Caption, 0u) << "a desktop frame";
+    EXPECT_TRUE(fake->Last()->shown);
+    EXPECT_TRUE(fake->Last()->activated);
 }
 
 } // namespace

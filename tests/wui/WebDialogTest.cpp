@@ -127,8 +127,8 @@ TEST(WebDialog, PageAsksForItsSize)
 {
     DialogFiles files;
     const Rect screen(0, 0, 1920, 1040);  // the fake's work area: a panel below
-    // The dialog starts at (100, 50); it keeps its place unless the work
-    // area ends before its new edges.
+    // The dialog was placed at (700, 400); it keeps its centre, where the
+    // player saw it open, unless the work area ends before its new edges.
     struct Case {
         int w, h;
         uint32_t add, remove;
@@ -136,23 +136,23 @@ TEST(WebDialog, PageAsksForItsSize)
         Rect work;
         Point at;
     } cases[] = {
-        {600, 400, 0, 0, Size(624, 452), screen, Point(100, 50)},
-        {600, 400, 0x00C00000, 0, Size(600, 400), screen, Point(100, 50)},  // the native caption brings its own frame
-        {600, 400, 0x00400000, 0, Size(600, 400), screen, Point(100, 50)},  // any caption bit
-        {600, 400, 0x00C00000, 0x00C00000, Size(624, 452), screen, Point(100, 50)},  // removed again
+        {600, 400, 0, 0, Size(624, 452), screen, Point(614, 336)},
+        {600, 400, 0x00C00000, 0, Size(600, 400), screen, Point(626, 362)},  // the native caption brings its own frame
+        {600, 400, 0x00400000, 0, Size(600, 400), screen, Point(626, 362)},  // any caption bit
+        {600, 400, 0x00C00000, 0x00C00000, Size(624, 452), screen, Point(614, 336)},  // removed again
         {5000, 4000, 0, 0, Size(1920, 1040), screen, Point(0, 0)},          // never beyond the work area
-        {600, 1000, 0, 0, Size(624, 900), Rect(0, 40, 1920, 900), Point(100, 40)},
-        {1, 1, 0, 0, Size(25, 53), screen, Point(100, 50)},
+        {600, 1000, 0, 0, Size(624, 900), Rect(0, 40, 1920, 900), Point(614, 40)},
+        {1, 1, 0, 0, Size(25, 53), screen, Point(913, 535)},
         {2147483647, 2147483647, 0, 0, Size(1920, 1040), screen, Point(0, 0)},  // no overflow
-        {0, 400, 0, 0, Size(452, 324), screen, Point(100, 50)},             // not a size: only re-laid out
-        {-5, -5, 0, 0, Size(452, 324), screen, Point(100, 50)},
+        {0, 400, 0, 0, Size(452, 324), screen, Point(700, 400)},             // not a size: only re-laid out
+        {-5, -5, 0, 0, Size(452, 324), screen, Point(700, 400)},
     };
     const Rect before = wuitest::Fake().workArea;
     for (const Case& c : cases) {
         wuitest::Fake().workArea = c.work;
         wuiWebDlg dlg(WebDescription());
         dlg.Init();
-        ASSERT_EQ(dlg.GetWindowGeometry().GetPosition(), Point(100, 50));
+        dlg.SetWindowGeometry(Rect(700, 400, 452, 324));
         dlg.OnWindowCustom(Size(c.w, c.h), c.add, c.remove, false, true);
         Rect after = dlg.GetWindowGeometry();
         EXPECT_EQ(Wh(after.GetSize()), Wh(c.window)) << c.w << "x" << c.h;
@@ -208,7 +208,8 @@ TEST(WebDialog, OnlyTrustedPagesSizeTheirDialog)
 }
 
 // Wherever a dialog was put, a page's size leaves it inside the work area:
-// it moves back in, and shrinks only when the work area is smaller.
+// around its centre, moved back in where it must, and shrunk only when the
+// work area is smaller.
 TEST(WebDialog, StaysInsideTheWorkArea)
 {
     DialogFiles files;
@@ -219,11 +220,11 @@ TEST(WebDialog, StaysInsideTheWorkArea)
         Size page;
         Rect window;
     } cases[] = {
-        {Point(100, 100), Size(600, 400), Rect(100, 100, 624, 452)},     // it fits where it is
+        {Point(400, 300), Size(600, 400), Rect(314, 236, 624, 452)},     // it fits around its centre
         {Point(1800, 900), Size(600, 400), Rect(1296, 488, 624, 452)},   // near the corner: moved in
-        {Point(-300, 10), Size(300, 200), Rect(0, 40, 324, 252)},       // beyond the top-left
-        {Point(1000, 300), Size(5000, 800), Rect(0, 88, 1920, 852)},     // too wide: the work area's width
-        {Point(100, 100), Size(600, 3000), Rect(100, 40, 624, 900)},     // too high
+        {Point(-300, -50), Size(300, 200), Rect(0, 40, 324, 252)},      // beyond the top-left
+        {Point(1000, 300), Size(5000, 800), Rect(0, 40, 1920, 852)},     // too wide: the work area's width
+        {Point(400, 300), Size(600, 3000), Rect(314, 40, 624, 900)},     // too high
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.placed.x << "," << c.placed.y);
