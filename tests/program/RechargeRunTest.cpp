@@ -144,9 +144,9 @@ void EndTable(const std::string& dir, std::ofstream& ctl)
 
 } // namespace
 
-// Disabled until pages load and size their dialogs under these runs again:
-// the engine never asks the stand-in for the VIP page here (and the web
-// dialog run's task page never gets its size either).
+// Disabled until the picture stays up until the page has drawn: the dialog
+// still shows frames with neither between the loading picture and the page
+// (the table -> the loading picture -> a dialog without its picture -> the page).
 TEST(RechargeRun, DISABLED_TheDialogIsWholeFromItsFirstFrame)
 {
     if (InChild())
