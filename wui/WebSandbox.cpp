@@ -265,10 +265,25 @@ private:
 
 bool StartsWith(const std::string& s, const std::string& start) { return s.compare(0, start.size(), start) == 0; }
 
+// The process bubblewrap wrote into a launch folder's bwrapinfo.json as the
+// sandbox's child; 0 when the file says none (yet).
+pid_t LaunchChild(const std::string& launchFolder)
+{
+    const std::string text = ReadSmallFile(launchFolder + "/bwrapinfo.json");
+    const size_t key = text.find("\"child-pid\"");
+    const size_t colon = key == std::string::npos ? key : text.find(':', key);
+    if (colon == std::string::npos)
+        return 0;
+    const long pid = std::strtol(text.c_str() + colon + 1, nullptr, 10);
+    return pid > 0 && pid <= INT32_MAX ? static_cast<pid_t>(pid) : 0;
+}
+
 // Removes the folders WebKit made in the run folder for the sandboxed
 // launches of process `pid` (.flatpak/webkit-<pid>-<n>, each holding the
-// sandbox's bwrapinfo.json); another process's stay.
-void RemoveLaunchFolders(const std::string& folder, pid_t pid)
+// sandbox's bwrapinfo.json); another process's stay. With `endedOnly`, only
+// those whose sandbox is known to have ended: a folder whose file names no
+// child yet may be a launch under way.
+void RemoveLaunchFolders(const std::string& folder, pid_t pid, bool endedOnly = false)
 {
     const std::string flatpak = folder + "/.flatpak";
     const std::string launch = "webkit-" + std::to_string(pid) + "-";
@@ -283,6 +298,11 @@ void RemoveLaunchFolders(const std::string& folder, pid_t pid)
     }
     closedir(dir);
     for (const std::string& path : ours) {
+        if (endedOnly) {
+            const pid_t child = LaunchChild(path);
+            if (child == 0 || kill(child, 0) == 0 || errno != ESRCH)
+                continue;
+        }
         unlink((path + "/bwrapinfo.json").c_str());
         rmdir(path.c_str());
     }
@@ -389,8 +409,15 @@ int EndProcessGroup(pid_t leader, const std::function<void()>& beforeReaped)
     return status;
 }
 
+void RemovePageLaunchFolders(const std::string& folder, pid_t owner)
+{
+    RemoveLaunchFolders(folder, owner, true);
+}
+
 void RemovePageLaunchFoldersAtExit()
 {
+    // Those of page processes that ended go with each new page, the rest at exit.
+    RemovePageLaunchFolders(g_get_user_runtime_dir(), getpid());
     static std::once_flag once;
     std::call_once(once, [] {
         std::atexit([] { RemoveLaunchFolders(g_get_user_runtime_dir(), getpid()); });
