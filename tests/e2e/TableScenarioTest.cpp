@@ -104,6 +104,22 @@ Step UntilLoggedTimes(const std::string& text, int count, int seconds)
             "' \"$DIR/log\")\" -ge " + std::to_string(count) + " ] && break; sleep 0.1; done"};
 }
 
+// Until the stand-in's log has a line with `then` after one with `first`.
+Step UntilLoggedInTurn(const std::string& first, const std::string& then, int seconds)
+{
+    return {"for i in $(seq 1 " + std::to_string(seconds * 10) + "); do awk -v a='" + first + "' -v b='" + then +
+            "' 'index($0, a) { s = 1 } s && index($0, b) { f = 1 } END { exit !f }' \"$DIR/log\" && break; "
+            "sleep 0.1; done"};
+}
+
+// The step, then until the stand-in's log has one more line with the text than before it.
+Step UntilLoggedAfter(const Step& step, const std::string& text, int seconds)
+{
+    const std::string count = "$(grep -cF '" + text + "' \"$DIR/log\")";
+    return {"n=" + count + "; " + step.line + "; for i in $(seq 1 " + std::to_string(seconds * 10) + "); do [ " +
+            count + " -gt \"$n\" ] && break; sleep 0.1; done"};
+}
+
 // Until the run's folder has the file, for at most the given seconds.
 Step UntilFile(const std::string& name, int seconds)
 {
@@ -765,9 +781,8 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     table.options = "--catch 100 --patches 10";
     table.greeting = {"welcome 1001 3 0 0 2", "user 1001 3=2 128=10", "game scene 0", "game enter"};
     // The unlock panel slides in with the scene and out again by itself, off
-    // the table but for its tab: the tab takes clicks once the panel's shown
-    // place shows the sea, unchanging.
-    table.ready = {Mark("panel", 1010, 545, 80, 45), UntilSettled("panel", 1010, 545, 80, 45, 60)};
+    // the table but for its tab: the tab opens it once it is tucked away.
+    table.ready = {UntilLoggedInTurn("table: unlock panel in place", "table: unlock panel tucked away", 60)};
     // The prize's coins fly from above the own cannon down to it, spinning.
     // Their path is watched between the "you are here" flag and the cannon
     // (the flag is as golden as the coins) in the screen's file, as often as
@@ -806,7 +821,8 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     Play(table,
          {
              // Unlock: the panel's tab, then its click area; the reward's coins fly for about two seconds.
-             ClickAt(kUnlockTabX, kUnlockY), Wait(0.7), Mark("gold", kGoldX, kGoldTop, 100, 20),
+             UntilLoggedAfter(ClickAt(kUnlockTabX, kUnlockY), "table: unlock panel in place", 60),
+             Mark("gold", kGoldX, kGoldTop, 100, 20),
              ClickAt(kUnlockAreaX, kUnlockY), UntilLogged("request game sub=10 ", 60),
              UntilSettled("gold", kGoldX, kGoldTop, 100, 20, 60),
              Shot("unlocked.png"),

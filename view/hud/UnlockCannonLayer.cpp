@@ -7,6 +7,7 @@
 #include "ui/Action_MoveTo.h"
 #include "ui/ImageButton.h"
 #include "ui/NumberComponent.h"
+#include "base/DebugLog.h"
 #include "view/hud/CannonUnlockTable.h"
 
 #include <algorithm>
@@ -193,6 +194,8 @@ void UnlockCannonLayer::MoveTo(const clan::Point& position, bool thenSlideOutEnd
     move->init(kSlideMs, clan::Pointf(float(position.x), float(position.y)));
     if (thenSlideOutEnd)
         move->func_done.set([this] { OnSlideOutEnd(); });
+    else
+        move->func_done.set([] { DebugLog("table: unlock panel in place"); });
     ActionManager::add_action(this, move, false);
 }
 
@@ -224,6 +227,9 @@ void UnlockCannonLayer::SlideOut()
 
 void UnlockCannonLayer::OnSlideOutEnd()
 {
+    // Said, like the panel's arrival, for whoever drives the table from outside:
+    // only the tab is left on the table.
+    DebugLog("table: unlock panel tucked away");
     if (finished_)
         return;
     if (backButton_)
