@@ -192,4 +192,21 @@ void FakeWebEngine::Fail()
         events_->EngineLoadFailed();
 }
 
+void FakeWebEngine::ShowWhenDrawn()
+{
+    veiled = true;
+    control_->Show(true);
+    if (!drawLater)
+        Draw();
+}
+
+void FakeWebEngine::Draw()
+{
+    if (!veiled)
+        return;
+    veiled = false;
+    if (events_)
+        events_->EnginePageDrawn();
+}
+
 } // namespace wui

@@ -36,17 +36,25 @@ public:
     ~FakeWebEngine() override;
 
     void Place(const Rect& r) override { control_->Place(r); }
-    void Show(bool visible) override { control_->Show(visible); }
+    void Show(bool visible) override
+    {
+        veiled = false;
+        control_->Show(visible);
+    }
     void Focus() override { control_->Focus(); }
     void Advise(WebEngineEvents* events) override { events_ = events; }
     void LoadUri(const std::string& url) override;
     void QueryMeta(const std::string& name) override;
     void ShowFailure() override { ++failuresShown; }
+    // Shown to the engine only; drawn at once unless the test holds it.
+    void ShowWhenDrawn() override;
 
     // Ends the current load as the engine would, answering meta queries
     // from metas (name, content).
     void Finish();
     void Fail();
+    // The page held back by drawLater has been drawn.
+    void Draw();
     WebEngineEvents* Events() const { return events_; }
     const FakeNativeControl& Control() const { return static_cast<const FakeNativeControl&>(*control_); }
     const Rect& rect() const { return Control().rect; }
@@ -57,6 +65,8 @@ public:
     std::vector<std::pair<std::string, std::string>> metas;
     std::vector<std::string> queries;
     int failuresShown = 0;
+    bool drawLater = false;  // the page is drawn only when the test says so
+    bool veiled = false;     // shown to the engine, not yet to the player
 
     // Live engines, in creation order.
     static const std::vector<FakeWebEngine*>& All();

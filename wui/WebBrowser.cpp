@@ -124,6 +124,7 @@ void WebBrowser::StopLoading()
         return;
     loadingShown_ = false;
     showLoading_ = false;
+    awaitingDraw_ = false;
     loadingTimer_->Stop();
     loadLimitTimer_->Stop();
     limitRunning_ = false;
@@ -148,7 +149,9 @@ void WebBrowser::OnLoadLimit()
     if (!loadingShown_)
         return;
     // The address is not logged: it may carry the user's session key.
-    if (committedWhileLoading_) {
+    if (awaitingDraw_) {
+        DebugLog("web: a page was not drawn in time; it shows as it is");
+    } else if (committedWhileLoading_) {
         DebugLog("web: a page is still loading; it shows as far as it has come");
     } else if (engine_) {
         DebugLog("web: a page did not come in time; our message shows in its place");
@@ -265,6 +268,30 @@ void WebBrowser::EngineLoadFinished()
         engine_->QueryMeta(kWindowCustom);
     }
     if (showLoading_)
+        AwaitFirstDraw();
+}
+
+void WebBrowser::AwaitFirstDraw()
+{
+    // WebKit draws a page some frames after its load finished: until then
+    // the player would see an empty control, so the picture stays. Counted
+    // from the first page that finished, so that a page loading itself again
+    // and again cannot keep it up.
+    if (!engine_ || !IsVisible()) {
+        StopLoading();
+        return;
+    }
+    if (!awaitingDraw_) {
+        awaitingDraw_ = true;
+        limitRunning_ = true;
+        loadLimitTimer_->Start(kDrawLimitMs, false);
+    }
+    engine_->ShowWhenDrawn();
+}
+
+void WebBrowser::EnginePageDrawn()
+{
+    if (awaitingDraw_)
         StopLoading();
 }
 

@@ -43,7 +43,7 @@ public:
     const std::string& GetLoadingImagePath() const { return loadingImagePath_; }
     Image* GetLoadingImage() const { return loadingImage_.get(); }
     // The loading picture covers the control from now until the next page
-    // finishes or fails.
+    // has been drawn or fails.
     void SetShowLoading(bool show);
     bool GetShowLoading() const { return showLoading_; }
     bool IsLoadingShown() const { return loadingShown_; }
@@ -53,7 +53,12 @@ public:
     // ahead: then the page shows as far as it has come, or our message when
     // nothing of it has.
     static const int kLoadLimitMs = 20000;
+    // A page that finished loading but is never drawn (its script holds it
+    // up) shows this long after it finished, as it is.
+    static const int kDrawLimitMs = 5000;
     const Timer& GetLoadLimitTimer() const { return *loadLimitTimer_; }
+    // Whether the loading picture waits for a finished page to be drawn.
+    bool IsAwaitingDraw() const { return awaitingDraw_; }
 
     void Navigate2(const std::string& url);
     void Navigate(const std::string& url) { Navigate2(url); }
@@ -83,6 +88,7 @@ private:
     void EnginePageCommitted(const std::string& url) override;
     void EngineLoadFinished() override;
     void EngineLoadFailed() override;
+    void EnginePageDrawn() override;
     void EngineMetaContent(const std::string& name, const std::string& content) override;
 
     // Whether the page in the top frame may command the game and size its window.
@@ -92,6 +98,7 @@ private:
     void OnRender(XGraphics& g, const Rect& clip);
     void StartLoading();
     void StopLoading();
+    void AwaitFirstDraw();
     void OnLoadingTick();
     void OnLoadLimit();
     void ShowControl();
@@ -116,6 +123,7 @@ private:
     std::unique_ptr<Timer> loadLimitTimer_;
     bool limitRunning_ = false;
     bool committedWhileLoading_ = false;
+    bool awaitingDraw_ = false;
     WindowCustomSignal windowCustom_;
 };
 

@@ -53,6 +53,9 @@ public:
     virtual void EnginePageCommitted(const std::string& url) = 0;
     virtual void EngineLoadFinished() = 0;
     virtual void EngineLoadFailed() = 0;
+    // The page has been drawn on screen, at the control's place, since
+    // ShowWhenDrawn; the control shows now.
+    virtual void EnginePageDrawn() = 0;
     // The answer to QueryMeta: the first non-empty content, or empty.
     virtual void EngineMetaContent(const std::string& name, const std::string& content) = 0;
 };
@@ -68,6 +71,10 @@ public:
     virtual void ShowFailure() = 0;
     // Looks up a meta element by name; answers through EngineMetaContent.
     virtual void QueryMeta(const std::string& name) = 0;
+    // Shows the control once its page has been drawn there: until then the
+    // engine draws it while the player still sees what lies under it, and it
+    // takes no input. Answers through EnginePageDrawn; Show ends the wait.
+    virtual void ShowWhenDrawn() = 0;
 };
 
 class NativeWindow;

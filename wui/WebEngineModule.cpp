@@ -144,6 +144,10 @@ public:
     {
         Pass(kOther, [](WebEngine& e) { e.ShowFailure(); });
     }
+    void ShowWhenDrawn() override
+    {
+        Pass(kShow, [](WebEngine& e) { e.ShowWhenDrawn(); });
+    }
 
 private:
     // Places and shows in a row leave only the last standing.

@@ -144,10 +144,9 @@ void EndTable(const std::string& dir, std::ofstream& ctl)
 
 } // namespace
 
-// Disabled until the picture stays up until the page has drawn: the dialog
-// still shows frames with neither between the loading picture and the page
-// (the table -> the loading picture -> a dialog without its picture -> the page).
-TEST(RechargeRun, DISABLED_TheDialogIsWholeFromItsFirstFrame)
+// WebKit draws a page some frames after its load has finished: the picture
+// stays until then, so that no frame shows a dialog with neither.
+TEST(RechargeRun, TheDialogIsWholeFromItsFirstFrame)
 {
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";

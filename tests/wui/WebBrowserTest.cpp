@@ -405,6 +405,58 @@ TEST(WebBrowser, LoadingPictureEndsWhenItsTimeIsUp)
     }
 }
 
+// A finished page is not yet drawn: the picture stays over it (its control
+// already shown to the engine) until the engine says the page is on screen,
+// the page fails, or a few seconds have gone; then the page shows, as it is.
+TEST(WebBrowser, LoadingPictureStaysUntilTheFinishedPageIsDrawn)
+{
+    TempDir dir;
+    const std::string gif = dir.Write("loading.gif", wuitest::GifBytes(4, 4, {0xFF0000}, {wuitest::SolidFrame(4, 4, 0, 5)}));
+    enum class End { kDrawn, kFailed, kTimeUp };
+    const struct {
+        const char* name;
+        End end;
+    } cases[] = {{"drawn", End::kDrawn}, {"failed", End::kFailed}, {"never drawn", End::kTimeUp}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Browser f;
+        FakeWebEngine* engine = f.engine();
+        engine->drawLater = true;
+        f.b->SetBackgroundColor(MakeColor(0, 255, 0));
+        f.b->SetLoadingImage(gif);
+        f.b->SetShowLoading(true);
+        f.b->Navigate2("http://example.invalid/");
+        engine->Finish();
+        EXPECT_TRUE(f.b->IsLoadingShown());
+        EXPECT_TRUE(f.b->IsAwaitingDraw());
+        EXPECT_TRUE(engine->shown());
+        EXPECT_TRUE(engine->veiled);
+        EXPECT_EQ(wuitest::Snapshot(&f.window)->GetPixel(200, 150), MakeColor(255, 0, 0));
+        // The page loading itself again keeps the same wait.
+        engine->Finish();
+        EXPECT_TRUE(f.b->IsLoadingShown());
+        TimerThread* timers = Timer::GetThread();
+        ASSERT_NE(timers, nullptr);
+        const int id = f.b->GetLoadLimitTimer().GetId();
+        EXPECT_TRUE(timers->IsWaiting(id));
+        switch (c.end) {
+        case End::kDrawn: engine->Draw(); break;
+        case End::kFailed: engine->Fail(); break;
+        case End::kTimeUp:
+            timers->ExpireNow(id);
+            KeepAlive::Process();
+            break;
+        }
+        EXPECT_FALSE(f.b->IsLoadingShown());
+        EXPECT_FALSE(f.b->IsAwaitingDraw());
+        EXPECT_TRUE(engine->shown());
+        EXPECT_FALSE(engine->veiled);
+        EXPECT_FALSE(timers->IsWaiting(id));
+        EXPECT_EQ(engine->failuresShown, 0);  // what came of the page shows
+        EXPECT_EQ(wuitest::Snapshot(&f.window)->GetPixel(200, 150), MakeColor(0, 255, 0));
+    }
+}
+
 TEST(WebBrowser, MetaElementIsAskedForOnlyWithAListener)
 {
     wuitest::TrustExampleInvalid trust;

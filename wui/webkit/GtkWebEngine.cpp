@@ -79,6 +79,13 @@ const std::string kFrameGuardScript =
     "d.addEventListener('securitypolicyviolation',function(e){if(told||e.originalPolicy!==p)return;"
     "told=true;webkit.messageHandlers.gameFrameStop.postMessage('');},true);})();";
 
+// Two frames of the page's own drawing, asked for in our world: the first
+// tells the size the page was laid out at, the second comes after the first
+// went out to the view.
+const char kTwoFramesScript[] =
+    "return new Promise(function(done){requestAnimationFrame(function(){var s=innerWidth+'x'+innerHeight;"
+    "requestAnimationFrame(function(){done(s);});});});";
+
 // What a page that cannot load shows instead of the engine's own English
 // page, which names the address (and with it the session key it may carry).
 #define TC_FAILED_TEXT "页面加载失败，请稍后再试。"
@@ -111,6 +118,7 @@ public:
         g_signal_connect(view_, "decide-policy", G_CALLBACK(OnDecidePolicy), this);
         g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
+        g_signal_connect(view_, "draw", G_CALLBACK(OnViewDrawn), this);
         g_signal_connect(Content(), (std::string("script-message-received::") + kClickHandler).c_str(),
                          G_CALLBACK(OnLinkClicked), this);
         g_signal_connect(Content(), (std::string("script-message-received::") + kFrameStopHandler).c_str(),
@@ -119,6 +127,8 @@ public:
 
     ~GtkWebEngine() override
     {
+        if (revealSource_)
+            g_source_remove(revealSource_);
         g_signal_handlers_disconnect_by_data(Content(), this);
         g_cancellable_cancel(cancel_);
         g_object_unref(cancel_);
@@ -128,8 +138,34 @@ public:
         g_object_unref(view_);
     }
 
-    void Place(const Rect& r) override { control_->Place(r); }
-    void Show(bool visible) override { control_->Show(visible); }
+    void Place(const Rect& r) override
+    {
+        const std::string size = std::to_string(r.width) + "x" + std::to_string(r.height);
+        control_->Place(r);
+        if (size == placedSize_)
+            return;
+        placedSize_ = size;
+        // Frames drawn at the old size say nothing of the new one.
+        if (veiled_ && frames_ != Frames::kNone)
+            AskForFrames();
+    }
+    void Show(bool visible) override
+    {
+        Unveil();
+        control_->Show(visible);
+    }
+    void ShowWhenDrawn() override
+    {
+        // WebKit draws only a view that is on screen: this one is, but
+        // see-through and deaf to input until its page is there.
+        if (!veiled_) {
+            veiled_ = true;
+            gtk_widget_set_opacity(view_, 0.0);
+            gtk_widget_set_sensitive(view_, FALSE);
+        }
+        control_->Show(true);
+        AskForFrames();
+    }
     void Focus() override { control_->Focus(); }
     void Advise(WebEngineEvents* events) override
     {
@@ -185,6 +221,77 @@ private:
         GtkWebEngine* self;
         std::string name;
     };
+
+    // Asks the page for two frames of its own; an answer to an older ask
+    // counts for nothing.
+    void AskForFrames()
+    {
+        frames_ = Frames::kAsked;
+        auto* ask = new FramesAsk{this, ++framesAsked_};
+        webkit_web_view_call_async_javascript_function(WebView(), kTwoFramesScript, -1, nullptr, kOwnWorld, nullptr,
+                                                       cancel_, OnFramesDrawn, ask);
+    }
+
+    struct FramesAsk {
+        GtkWebEngine* self;
+        unsigned number;
+    };
+
+    static void OnFramesDrawn(GObject* source, GAsyncResult* result, gpointer data)
+    {
+        std::unique_ptr<FramesAsk> ask(static_cast<FramesAsk*>(data));
+        GError* error = nullptr;
+        const std::string size = TakeText(
+            webkit_web_view_call_async_javascript_function_finish(WEBKIT_WEB_VIEW(source), result, &error));
+        // Cancelled: the engine or its listener is gone.
+        const bool gone = error && g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CANCELLED);
+        const bool failed = error != nullptr;
+        if (error)
+            g_error_free(error);
+        GtkWebEngine* self = ask->self;
+        if (gone || !self->veiled_ || ask->number != self->framesAsked_)
+            return;
+        // Laid out at another size: the view has been placed anew since, and
+        // its page is drawn again. A page that cannot tell is shown as it is.
+        if (!failed && size != self->placedSize_)
+            return self->AskForFrames();
+        self->frames_ = Frames::kDrawn;
+        gtk_widget_queue_draw(self->view_);
+    }
+
+    // The view's next drawing after the page's frames holds them; the player
+    // sees it from the one after.
+    static gboolean OnViewDrawn(GtkWidget*, cairo_t*, gpointer data)
+    {
+        auto* self = static_cast<GtkWebEngine*>(data);
+        if (self->veiled_ && self->frames_ == Frames::kDrawn && !self->revealSource_)
+            self->revealSource_ = g_idle_add(OnReveal, self);
+        return FALSE;
+    }
+
+    static gboolean OnReveal(gpointer data)
+    {
+        auto* self = static_cast<GtkWebEngine*>(data);
+        self->revealSource_ = 0;
+        self->Unveil();
+        if (self->events_)
+            self->events_->EnginePageDrawn();
+        return G_SOURCE_REMOVE;
+    }
+
+    void Unveil()
+    {
+        if (revealSource_)
+            g_source_remove(revealSource_);
+        revealSource_ = 0;
+        if (!veiled_)
+            return;
+        veiled_ = false;
+        frames_ = Frames::kNone;
+        ++framesAsked_;
+        gtk_widget_set_sensitive(view_, TRUE);
+        gtk_widget_set_opacity(view_, 1.0);
+    }
 
     static gboolean OnDecidePolicy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
                                    gpointer data)
@@ -270,6 +377,10 @@ private:
         auto* self = static_cast<GtkWebEngine*>(data);
         if (event == WEBKIT_LOAD_STARTED) {
             self->failed_ = false;
+            // The frames asked for were the page's before; the next page is
+            // asked once it has finished.
+            ++self->framesAsked_;
+            self->frames_ = Frames::kNone;
         } else if (event == WEBKIT_LOAD_COMMITTED) {
             const char* uri = webkit_web_view_get_uri(self->WebView());
             if (self->events_)
@@ -317,16 +428,23 @@ private:
                 query->self->events_->EngineMetaContent(query->name, std::string());
             return;
         }
-        std::string content;
+        const std::string content = TakeText(value);
+        if (query->self->events_)
+            query->self->events_->EngineMetaContent(query->name, content);
+    }
+
+    // A script's answer as text (empty when it is none), released.
+    static std::string TakeText(JSCValue* value)
+    {
+        std::string out;
         if (value && jsc_value_is_string(value)) {
             char* text = jsc_value_to_string(value);
-            content = text ? text : "";
+            out = text ? text : "";
             g_free(text);
         }
         if (value)
             g_object_unref(value);
-        if (query->self->events_)
-            query->self->events_->EngineMetaContent(query->name, content);
+        return out;
     }
 
     WebKitWebView* WebView() const { return WEBKIT_WEB_VIEW(view_); }
@@ -422,6 +540,13 @@ private:
     bool pageRefusalLogged_ = false;
     bool playerRefusalLogged_ = false;
     bool frameStopLogged_ = false;
+    std::string placedSize_;
+    bool veiled_ = false;      // on screen for WebKit, not for the player
+    // The page's frames: not asked for (no page finished under the veil),
+    // on their way, or drawn.
+    enum class Frames { kNone, kAsked, kDrawn } frames_ = Frames::kNone;
+    unsigned framesAsked_ = 0;
+    guint revealSource_ = 0;
     std::unique_ptr<ViewDoors> doors_;
 };
 
