@@ -15,8 +15,6 @@
 #include <SDL_image.h>
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -190,6 +188,13 @@ struct Table {
                              "grep -E '^(X|Y|WIDTH|HEIGHT)=' | paste -sd ' ')\" = '" + chat + "'") == 0;
             },
             300);
+    }
+    // Whether the desktop names the table's window the active one, once it
+    // does. Openbox names it after it has focused and raised it for a click,
+    // so all the click did to the stacking is done by then.
+    bool TableActive()
+    {
+        return WaitFor([&] { return xvfbrun::Output("xdotool getactivewindow 2>/dev/null") == win; }, 300);
     }
     // Openbox, and only once it manages the screen.
     void StartWindowManager() { ASSERT_TRUE(xvfbrun::StartWindowManager(dir)) << "openbox did not start"; }
@@ -378,8 +383,11 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
         ASSERT_NO_FATAL_FAILURE(clickTable("typing in a web page"));
     }
 
-    // Exactly one shot for each click, none late.
-    sleep(1);
+    // Exactly one shot for each click, none late: one more click, on a table
+    // that has the keyboard, comes after all that the others set off, and
+    // its shot is the only one more.
+    ASSERT_TRUE(t.HasKeys(true)) << "the table did not take the keyboard back";
+    ASSERT_NO_FATAL_FAILURE(clickTable("the table had the keyboard"));
     EXPECT_EQ(fires(), base + clicks) << ReadFile(t.log);
     t.Quit();
     t.StopWindowManager();
@@ -530,7 +538,7 @@ TEST_F(ChatUnderWm, ClickTheTableThenTheChatButton)
     // A click on the table, away from the chat window: the table takes it and the chat stays on top.
     ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
     ASSERT_TRUE(t.HasKeys(true)) << "the table did not take the click";
-    sleep(1);
+    ASSERT_TRUE(t.TableActive()) << "the desktop did not name the table the active window";
     EXPECT_TRUE(t.ChatShows("after-table-click")) << "the table covered the chat window";
 
     // The chat button brings the chat window the keyboard: typed text reaches the lobby as chat.
