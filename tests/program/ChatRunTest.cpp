@@ -1,9 +1,11 @@
 // The table chat of the running client under Xvfb: the lobby stand-in starts
 // the client, the chat button opens the chat window, a line with Chinese text
-// is typed into it with xdotool and sent with Enter; the stand-in must log the
-// chat record, and screenshots must show the line in the window and the
-// window gone once it is sent.
+// is typed into it (type_text holds the keys it maps for it) and sent with
+// Enter; the stand-in must log the chat record with exactly that line, and
+// screenshots must show the line in the window and the window gone once it
+// is sent.
 #include "scene/CannonLayer.h"
+#include "support/HeldTyping.h"
 #include "support/ProgramFolder.h"
 #include "support/TempDir.h"
 #include "support/XvfbCases.h"
@@ -12,8 +14,6 @@
 #include <SDL.h>
 #include <SDL_image.h>
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -45,6 +45,9 @@ const int kChatW = 400;
 const int kChatH = 160;
 const int kEditX = 20, kEditY = 80, kEditW = 240, kEditH = 34;
 const int kChatBackRed = 24, kChatBackGreen = 84, kChatBackBlue = 140;
+// The chat line typed, and how far into the edit its text reaches at least.
+const char kLine[] = "你好Abc,大家好!Fish";
+const int kLineShows = 160;
 
 using xvfbrun::ReadFile;
 
@@ -173,6 +176,26 @@ struct Table {
         return WaitFor([&] { return (Shell("test \"$(xdotool getwindowfocus)\" = '" + win + "'") == 0) == has; },
                        300);
     }
+    // Whether the chat window (the window at its place, of its size) has the
+    // keyboard, once the desktop says so.
+    bool ChatHasKeys()
+    {
+        const std::string chat = "X=" + std::to_string(chatX) + " Y=" + std::to_string(chatY) +
+                                 " WIDTH=" + std::to_string(kChatW) + " HEIGHT=" + std::to_string(kChatH);
+        return WaitFor(
+            [&] {
+                return Shell("test \"$(xdotool getwindowfocus -f getwindowgeometry --shell | "
+                             "grep -E '^(X|Y|WIDTH|HEIGHT)=' | paste -sd ' ')\" = '" + chat + "'") == 0;
+            },
+            300);
+    }
+    // Whether the desktop names the table's window the active one, once it
+    // does. Openbox names it after it has focused and raised it for a click,
+    // so all the click did to the stacking is done by then.
+    bool TableActive()
+    {
+        return WaitFor([&] { return xvfbrun::Output("xdotool getactivewindow 2>/dev/null") == win; }, 300);
+    }
     // Openbox, and only once it manages the screen.
     void StartWindowManager() { ASSERT_TRUE(xvfbrun::StartWindowManager(dir)) << "openbox did not start"; }
     void StopWindowManager() { xvfbrun::StopWindowManager(dir); }
@@ -198,6 +221,9 @@ TEST(ChatRunChild, TypeSendAndLook)
     ASSERT_NO_FATAL_FAILURE(t.ClickChatButton());
     ASSERT_TRUE(t.ChatShows("opened")) << "the chat window did not open";
     ASSERT_NO_FATAL_FAILURE(t.ClickEdit());
+    ASSERT_TRUE(t.ChatHasKeys()) << "the chat window did not take the keyboard";
+    const std::string empty = dir + "/empty.png";
+    ASSERT_TRUE(xvfbrun::TakeScreenshot(empty));
     const std::string probe = dir + "/probe.png";
     auto textEnd = [&] {
         if (!xvfbrun::TakeScreenshot(probe))
@@ -205,46 +231,26 @@ TEST(ChatRunChild, TypeSendAndLook)
         Shot shot(probe);
         return shot.Ok() ? shot.RightmostDark(chatX + kEditX, chatY + kEditY, kEditW, kEditH) : -2;
     };
-    // Each character is typed on its own and waited for: the text must reach
-    // further right in the edit than `end`, which then moves there. xdotool
-    // maps a Chinese character to a spare key and takes the mapping back after
-    // the key; a window that reads the key after that loses the character. One
-    // that has not shown after fifteen seconds (lost, not slow) is typed again
-    // with the mapping held longer: a busy machine reads its keys later.
-    auto typeUntilShown = [&](const std::string& part, int& end) {
-        for (const int delay : {150, 600, 1500, 3000}) {
-            if (Shell("xdotool type --delay " + std::to_string(delay) + " '" + part + "'") != 0)
-                return false;
-            if (WaitFor(
-                    [&] {
-                        const int now = textEnd();
-                        if (now < end + 4)
-                            return false;
-                        end = now;
-                        return true;
-                    },
-                    150))
-                return true;
-        }
-        return false;
-    };
-    // The first mapping can reach the window after its key. A first character,
-    // typed until it shows and then taken back, gets that over with, and
-    // shows that the edit has the keyboard.
-    int end = textEnd();
-    ASSERT_TRUE(typeUntilShown("字", end)) << "the edit never took a character";
-    ASSERT_EQ(Shell("xdotool key ctrl+a BackSpace"), 0);
-    ASSERT_TRUE(WaitFor([&] { return textEnd() <= end - 8; }, 150)) << "the edit was not emptied";
-    const std::string empty = dir + "/empty.png";
-    ASSERT_TRUE(xvfbrun::TakeScreenshot(empty));
-    end = textEnd();
-    for (const char* part : {"你", "好", "a", "b", "c"})
-        ASSERT_TRUE(typeUntilShown(part, end)) << part << " never showed in the edit";
+    // Typed once, as a player types it: characters with no key of their own
+    // (one of them twice), shifted ones and plain ones. Every one must arrive,
+    // also at a client that is busy while they are typed (held still here, as
+    // a long frame holds it) and reads them all afterwards.
+    ASSERT_NO_FATAL_FAILURE(t.FindWindow());
+    const std::string client = xvfbrun::Output("xdotool getwindowpid " + t.win);
+    ASSERT_FALSE(client.empty()) << "the client's process is not known";
+    ASSERT_EQ(Shell("kill -STOP " + client), 0);
+    xvfbrun::HeldTyping typing(TC_TYPE_TEXT, kLine);
+    ASSERT_EQ(Shell("kill -CONT " + client), 0);
+    ASSERT_TRUE(typing.Typed()) << "the line could not be typed";
+    ASSERT_TRUE(WaitFor([&] { return textEnd() >= chatX + kEditX + kLineShows; }, 300))
+        << "the line did not show in the edit";
     const std::string typed = dir + "/typed.png";
     ASSERT_TRUE(xvfbrun::TakeScreenshot(typed));
     ASSERT_EQ(Shell("xdotool key Return"), 0);
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("chat length=") != std::string::npos; }, 600))
         << ReadFile(log);
+    // The client has read every key: the typed characters need their keys no longer.
+    EXPECT_TRUE(typing.Release());
     // Sent, the window goes.
     const std::string sent = dir + "/sent.png";
     EXPECT_TRUE(WaitFor(
@@ -258,10 +264,12 @@ TEST(ChatRunChild, TypeSendAndLook)
         << "the chat window stayed after sending";
     t.Quit();
 
-    // The lobby got the chat record: the line in GBK (7 bytes), white, to everyone.
+    // The lobby got the chat record: exactly the typed line, in GBK (19
+    // bytes), white, to everyone.
     const std::string text = ReadFile(log);
-    EXPECT_NE(text.find("chat length=7 colour=ffffff from=1001"), std::string::npos) << text;
-    EXPECT_NE(text.find(" to=0 text=你好abc"), std::string::npos) << text;
+    EXPECT_NE(text.find("request chat length=19 colour=ffffff from=1001 to=0 text=" + std::string(kLine) + "\n"),
+              std::string::npos)
+        << text;
 
     // The typed line shows in the edit; once sent the window is gone.
     Shot before(empty), after(typed), gone(sent);
@@ -375,8 +383,11 @@ TEST(FocusClickChild, TypeElsewhereThenClickTheTable)
         ASSERT_NO_FATAL_FAILURE(clickTable("typing in a web page"));
     }
 
-    // Exactly one shot for each click, none late.
-    sleep(1);
+    // Exactly one shot for each click, none late: one more click, on a table
+    // that has the keyboard, comes after all that the others set off, and
+    // its shot is the only one more.
+    ASSERT_TRUE(t.HasKeys(true)) << "the table did not take the keyboard back";
+    ASSERT_NO_FATAL_FAILURE(clickTable("the table had the keyboard"));
     EXPECT_EQ(fires(), base + clicks) << ReadFile(t.log);
     t.Quit();
     t.StopWindowManager();
@@ -527,7 +538,7 @@ TEST_F(ChatUnderWm, ClickTheTableThenTheChatButton)
     // A click on the table, away from the chat window: the table takes it and the chat stays on top.
     ASSERT_NO_FATAL_FAILURE(t.Click(t.left + 150, t.top + 250));
     ASSERT_TRUE(t.HasKeys(true)) << "the table did not take the click";
-    sleep(1);
+    ASSERT_TRUE(t.TableActive()) << "the desktop did not name the table the active window";
     EXPECT_TRUE(t.ChatShows("after-table-click")) << "the table covered the chat window";
 
     // The chat button brings the chat window the keyboard: typed text reaches the lobby as chat.
