@@ -18,6 +18,7 @@
 
 #include "ArtFamily.h"
 #include "AtlasPack.h"
+#include "tools/ReplaceFile.h"
 
 std::vector<ArtFamily*>& ArtFamily::All()
 {
@@ -52,12 +53,11 @@ int main(int argc, char** argv)
             std::cerr << "arttool: family " << family->Name() << " failed: " << SDL_GetError() << '\n';
             return 1;
         }
-        std::ofstream xml(resources + family->Name() + ".xml", std::ios::trunc);
-        xml << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
-        for (const std::string& element : out.resourceXml) xml << element << '\n';
-        xml << "</resources>\n";
+        std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n";
+        for (const std::string& element : out.resourceXml) xml += element + '\n';
+        xml += "</resources>\n";
         for (const std::string& line : out.outlines) outlines << line << '\n';
-        if (!xml || !outlines) {
+        if (!ReplaceFile(resources + family->Name() + ".xml", xml) || !outlines) {
             std::cerr << "arttool: cannot write the output of " << family->Name() << '\n';
             return 1;
         }
