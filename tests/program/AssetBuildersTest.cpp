@@ -2,17 +2,21 @@
 // from it, may be reading it: a builder that rewrites a file in place leaves
 // it empty or cut while it writes (a table test once failed on it with
 // "no built art"). So a second build over the first must leave every earlier
-// file whole for whoever still holds it, and put the new one in its place.
+// file whole for whoever still holds it, and put the new one in its place
+// once: a file put there twice was there unfinished in between.
 #include "support/FolderListing.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,8 +35,8 @@ void PrintTo(const BuilderRow& row, std::ostream* os) { *os << row.name; }
 const char kDraw[] = "\"$B/tools/arttool/arttool\" \"$D/bin/Resources\" \"$D/outlines.txt\"";
 const std::vector<BuilderRow> kBuilders = {
     {"Art", "true",
-     "\"$B/tools/arttool/arttool\" \"$D/bin/Resources\" \"$D/outlines.txt\" && \"$B/tools/arttool/arttool\" --pack "
-     "\"$D/bin/Resources\" hud gameview frameview table popups lotterymission",
+     "\"$B/tools/arttool/arttool\" \"$D/bin/Resources\" \"$D/outlines.txt\" --pack hud gameview frameview table popups "
+     "lotterymission",
      "bin/Resources"},
     {"Outlines", kDraw, "\"$B/tools/outlinetool/outlinetool\" \"$D/bin/Resources\" \"$D/outlines.txt\" \"$D/out/outline.out\"",
      "out"},
@@ -48,7 +52,7 @@ struct Held {
 
 class AssetBuilderTest : public ::testing::TestWithParam<BuilderRow> {};
 
-TEST_P(AssetBuilderTest, ABuildOverAnEarlierOneReplacesItsFilesWholeAndLeavesTheOldOnesAsTheyWere)
+TEST_P(AssetBuilderTest, ABuildOverAnEarlierOnePutsEachFileInPlaceOnceAndWholeLeavingTheOldOnesAsTheyWere)
 {
     const BuilderRow& row = GetParam();
     const char* build = std::getenv("TC_BINARY_DIR");
@@ -75,7 +79,32 @@ TEST_P(AssetBuilderTest, ABuildOverAnEarlierOneReplacesItsFilesWholeAndLeavesThe
     }
     ASSERT_FALSE(held.empty()) << "the builder wrote nothing";
 
+    // Every folder of it, for each file that takes its place or is written there.
+    const int events = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(events, 0);
+    std::map<int, std::string> folders;
+    folders[inotify_add_watch(events, watched.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE)] = watched;
+    for (const std::string& rel : Listing(watched))
+        if (std::filesystem::is_directory(watched + "/" + rel))
+            folders[inotify_add_watch(events, (watched + "/" + rel).c_str(), IN_MOVED_TO | IN_CLOSE_WRITE)] =
+                watched + "/" + rel;
+    ASSERT_EQ(folders.count(-1), 0u);
+
     ASSERT_EQ(run(row.build), 0) << "second build";
+    std::map<std::string, int> placed;
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t n; (n = read(events, buffer, sizeof buffer)) > 0;)
+        for (char* at = buffer; at < buffer + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(at);
+            ASSERT_FALSE(e->mask & IN_Q_OVERFLOW);
+            const std::string name = e->len ? e->name : "";
+            if (name.find(".part-") == std::string::npos)
+                ++placed[folders[e->wd] + "/" + name];
+            at += sizeof(inotify_event) + e->len;
+        }
+    close(events);
+    for (const auto& [path, times] : placed)
+        EXPECT_EQ(times, 1) << path << " was put in place " << times << " times by one build";
     size_t replaced = 0;
     for (const Held& h : held) {
         struct stat now {}, kept {};

@@ -92,14 +92,14 @@ void Blit(const SDL_Surface* from, SDL_Surface* page, int x, int y)
 
 } // namespace
 
-bool PackAtlas(const std::string& resourcesDir, const std::vector<std::string>& families)
+bool PackAtlas(const std::string& resourcesDir, const std::vector<std::pair<std::string, std::string>>& drawn)
 {
     std::vector<Document> documents;
     std::vector<Piece> pieces;
-    for (size_t f = 0; f < families.size(); ++f) {
-        Document doc{resourcesDir + families[f] + ".xml", std::make_unique<tinyxml2::XMLDocument>()};
-        if (doc.xml->LoadFile(doc.path.c_str()) != tinyxml2::XML_SUCCESS) {
-            std::cerr << "arttool: cannot read " << doc.path << '\n';
+    for (size_t f = 0; f < drawn.size(); ++f) {
+        Document doc{resourcesDir + drawn[f].first + ".xml", std::make_unique<tinyxml2::XMLDocument>()};
+        if (doc.xml->Parse(drawn[f].second.c_str()) != tinyxml2::XML_SUCCESS) {
+            std::cerr << "arttool: cannot read the drawn document of " << drawn[f].first << '\n';
             return false;
         }
         tinyxml2::XMLElement* root = doc.xml->FirstChildElement("resources");
