@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <string>
 #include <utility>
@@ -18,6 +17,7 @@
 
 #include "tools/arttool/ArtShapes.h"
 #include "tools/arttool/EmoticonDrawing.h"
+#include "tools/ReplaceFile.h"
 
 namespace {
 
@@ -106,7 +106,10 @@ public:
                 Set(cx - a - x + 2, cy + y, c);
         Disc(cx + a / 2, cy - b / 3, std::max(1, len / 20), Rgba{20, 20, 30, 255});
     }
-    bool SavePng(const std::string& path) const { return IMG_SavePNG(s_, path.c_str()) == 0; }
+    bool SavePng(const std::string& path) const
+    {
+        return ReplaceFile(path, [&](const std::string& temp) { return IMG_SavePNG(s_, temp.c_str()) == 0; });
+    }
 
 private:
     SDL_Surface* s_;
@@ -153,9 +156,7 @@ bool Tone(const std::string& root, const std::string& rel, int ms, double f0, do
         u16(uint16_t(int16_t(std::sin(phase) * env * level * 32767)));
     }
     MakeDirs(root + rel);
-    std::ofstream f(root + rel, std::ios::binary);
-    f << out;
-    return bool(f);
+    return ReplaceFile(root + rel, out);
 }
 
 
@@ -309,11 +310,10 @@ bool SaveGif(const std::string& root, const std::string& rel, int w, int h, cons
     }
     out.push_back(0x3B);
     MakeDirs(root + rel);
-    std::ofstream file(root + rel, std::ios::binary);
-    file << out;
-    if (!file)
+    const bool ok = ReplaceFile(root + rel, out);
+    if (!ok)
         std::fprintf(stderr, "appassets: cannot write %s\n", rel.c_str());
-    return bool(file);
+    return ok;
 }
 
 // The web dialog: its nine-slice frame (12 left, right and below, a 40-pixel

@@ -4,6 +4,8 @@
 #include <SDL_image.h>
 #include <pango/pangocairo.h>
 
+#include "tools/ReplaceFile.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -229,7 +231,7 @@ bool ArtCanvas::SavePng(const std::string& path) const
             for (int i = 0; i < 3; ++i) o[i] = uint8_t(std::lround(std::clamp(a > 0 ? p[i] / a : 0.f, 0.f, 1.f) * 255));
             o[3] = uint8_t(std::lround(std::clamp(a, 0.f, 1.f) * 255));
         }
-    const bool ok = IMG_SavePNG(surface, path.c_str()) == 0;
+    const bool ok = ReplaceFile(path, [&](const std::string& temp) { return IMG_SavePNG(surface, temp.c_str()) == 0; });
     SDL_FreeSurface(surface);
     return ok;
 }

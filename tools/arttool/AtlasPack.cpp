@@ -5,6 +5,8 @@
 // use one texture, and the renderer sends them together.
 #include "AtlasPack.h"
 
+#include "tools/ReplaceFile.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <tinyxml2.h>
@@ -90,14 +92,14 @@ void Blit(const SDL_Surface* from, SDL_Surface* page, int x, int y)
 
 } // namespace
 
-bool PackAtlas(const std::string& resourcesDir, const std::vector<std::string>& families)
+bool PackAtlas(const std::string& resourcesDir, const std::vector<std::pair<std::string, std::string>>& drawn)
 {
     std::vector<Document> documents;
     std::vector<Piece> pieces;
-    for (size_t f = 0; f < families.size(); ++f) {
-        Document doc{resourcesDir + families[f] + ".xml", std::make_unique<tinyxml2::XMLDocument>()};
-        if (doc.xml->LoadFile(doc.path.c_str()) != tinyxml2::XML_SUCCESS) {
-            std::cerr << "arttool: cannot read " << doc.path << '\n';
+    for (size_t f = 0; f < drawn.size(); ++f) {
+        Document doc{resourcesDir + drawn[f].first + ".xml", std::make_unique<tinyxml2::XMLDocument>()};
+        if (doc.xml->Parse(drawn[f].second.c_str()) != tinyxml2::XML_SUCCESS) {
+            std::cerr << "arttool: cannot read the drawn document of " << drawn[f].first << '\n';
             return false;
         }
         tinyxml2::XMLElement* root = doc.xml->FirstChildElement("resources");
@@ -151,7 +153,9 @@ bool PackAtlas(const std::string& resourcesDir, const std::vector<std::string>& 
         for (const Piece& p : pieces)
             if (p.page == page) Blit(p.pixels.get(), surface.get(), p.x, p.y);
         const std::string name = std::string(kFolder) + "/page" + std::to_string(page) + ".png";
-        const bool saved = IMG_SavePNG(surface.get(), (resourcesDir + name).c_str()) == 0;
+        const bool saved = ReplaceFile(resourcesDir + name, [&](const std::string& temp) {
+            return IMG_SavePNG(surface.get(), temp.c_str()) == 0;
+        });
         if (!saved) {
             std::cerr << "arttool: cannot write " << name << ": " << IMG_GetError() << '\n';
             return false;
@@ -166,7 +170,9 @@ bool PackAtlas(const std::string& resourcesDir, const std::vector<std::string>& 
         }
     }
     for (Document& doc : documents)
-        if (doc.xml->SaveFile(doc.path.c_str()) != tinyxml2::XML_SUCCESS) {
+        if (!ReplaceFile(doc.path, [&](const std::string& temp) {
+                return doc.xml->SaveFile(temp.c_str()) == tinyxml2::XML_SUCCESS;
+            })) {
             std::cerr << "arttool: cannot write " << doc.path << '\n';
             return false;
         }

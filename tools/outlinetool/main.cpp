@@ -17,6 +17,7 @@
 #include "clan/CollisionOutline.h"
 #include "clan/PixelBuffer.h"
 #include "scene/OutlineCache.h"
+#include "tools/ReplaceFile.h"
 
 namespace {
 
@@ -94,9 +95,8 @@ int main(int argc, char** argv)
                 pack.data.insert(pack.data.end(), frame.begin(), frame.end());
             }
         }
-        std::ofstream out(argv[3], std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(pack.data.data()), std::streamsize(pack.data.size()));
-        if (!out) throw std::runtime_error(std::string("cannot write ") + argv[3]);
+        if (!ReplaceFile(argv[3], std::string(pack.data.begin(), pack.data.end())))
+            throw std::runtime_error(std::string("cannot write ") + argv[3]);
     } catch (const std::exception& e) {
         std::cerr << "outlinetool: " << e.what() << '\n';
         return 1;

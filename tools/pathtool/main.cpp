@@ -20,6 +20,7 @@
 #include "scene/FishPath.h"
 #include "scene/PathArchive.h"
 #include "scene/PathNode.h"
+#include "tools/ReplaceFile.h"
 
 namespace {
 
@@ -152,11 +153,10 @@ int main(int argc, char** argv)
         if (args.size() >= 3 && args[0] == "build") {
             TextReader reader;
             for (size_t i = 2; i < args.size(); ++i) reader.Read(args[i]);
-            std::ofstream out(args[1], std::ios::binary | std::ios::trunc);
-            if (!out) throw ParseError("cannot write " + args[1]);
+            std::ostringstream out;
             PathArchive::Save(out, reader.roots);
-            out.close();
-            if (!out) throw ParseError("cannot write " + args[1]);
+            if (!ReplaceFile(args[1], out.str()))
+                throw ParseError("cannot write " + args[1]);
             return 0;
         }
         if (args.size() == 2 && args[0] == "dump") {
