@@ -27,6 +27,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -118,13 +119,14 @@ std::string Target(int pid, int fd)
     return n > 0 ? std::string(buf, size_t(n)) : std::string("?");
 }
 
-unsigned long Flags(int pid, int fd)
+// The descriptor's open flags; none when it has been closed meanwhile.
+std::optional<unsigned long> Flags(int pid, int fd)
 {
     std::istringstream info(ReadFile(Proc(pid, "fdinfo/" + std::to_string(fd))));
     for (std::string line; std::getline(info, line);)
         if (line.rfind("flags:", 0) == 0)
             return std::strtoul(line.c_str() + 6, nullptr, 8);
-    return 0;
+    return std::nullopt;
 }
 
 // Whether two descriptors of two processes are one open file; one closed
@@ -215,8 +217,10 @@ TEST(KeptDescriptorsRunChild, SitPlayOpenPagesAndLook)
     std::set<std::string> ownTargets;
     for (int fd : own) {
         ownTargets.insert(Target(pid, fd));
-        if (fd > 2)
-            EXPECT_TRUE(Flags(pid, fd) & kCloseOnExecFlag) << "the client's " << fd << " -> " << Target(pid, fd);
+        // One the client closed since the listing is not its any more.
+        const std::optional<unsigned long> flags = Flags(pid, fd);
+        if (fd > 2 && flags)
+            EXPECT_TRUE(*flags & kCloseOnExecFlag) << "the client's " << fd << " -> " << Target(pid, fd);
     }
     EXPECT_TRUE(ownTargets.count(leftFile)) << "the client did not inherit the file";
 
