@@ -435,11 +435,13 @@ TEST_F(TableScenario, AClickFiresAndTheWheelAndButtonsChangeTheBetWithinTheTable
              UntilChanged("gold", kGoldX, kGoldTop, 100, 20, 60, 25), Shot("fired.png"),
              // Wheel up from 10: 20, then 30, the table's highest; one more asks nothing,
              // and a request of its own would come before the next step's.
-             UntilLoggedAfter(Click(4), "request game sub=2 ", 60), UntilLoggedAfter(Click(4), "request game sub=2 ", 60),
+             UntilLoggedAfter(Click(4), "request game sub=2 ", 60),
+             UntilLoggedAfter(Click(4), "request game sub=2 ", 60),
              Click(4),
              // The seat's minus button, then the wheel down to 1, the lowest, and no step below.
              UntilLoggedAfter(ClickAt(320, 688), "request game sub=2 ", 60),
-             UntilLoggedAfter(Click(5), "request game sub=2 ", 60), UntilLoggedAfter(Click(5), "request game sub=2 ", 60),
+             UntilLoggedAfter(Click(5), "request game sub=2 ", 60),
+             UntilLoggedAfter(Click(5), "request game sub=2 ", 60),
              Click(5),
              // The plus button steps back up: the sixth bet request.
              ClickAt(476, 688), UntilLoggedTimes("request game sub=2 ", 6, 60),
@@ -758,7 +760,9 @@ TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlay
     table.options = "--catch 100";
     PlayRun run;
     // The big fish where it is put, the seat's gold pile, the first fish gone, the lock's mark.
-    auto pinkAt = [](int y) { return AtLeast("fish" + std::to_string(y), 380, y - 50, 420, y + 50, Screenshot::Pink, 800); };
+    auto pinkAt = [](int y) {
+        return AtLeast("fish" + std::to_string(y), 380, y - 50, 420, y + 50, Screenshot::Pink, 800);
+    };
     const std::vector<Sight> sights = {
         pinkAt(300), pinkAt(200), AtLeast("pile", 450, 560, 650, 660, Screenshot::Coin, 150),
         {"gone", [](const Screenshot& s) { return s.Count(380, 250, 420, 350, Screenshot::Pink) < 50; }},
@@ -891,7 +895,8 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     // fills its two ends, 400 pixels apart, which a smaller one leaves dark.
     auto banner = [](const std::string& name, bool (*colour)(uint32_t)) {
         return Sight{name, [colour](const Screenshot& s) {
-                         return s.Count(443, 340, 453, 365, colour) >= 200 && s.Count(828, 340, 838, 365, colour) >= 200;
+                         return s.Count(443, 340, 453, 365, colour) >= 200 &&
+                                s.Count(828, 340, 838, 365, colour) >= 200;
                      }};
     };
     // The lottery panel has slid out to its place: its golden right edge
