@@ -20,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -134,12 +135,13 @@ Step Mark(const std::string& name, int x, int y, int w, int h)
             "+" + std::to_string(kTop + y) + " +repage \"$DIR/" + name + ".mark.png\""};
 }
 // Until that part looks other than it did when marked, for at most the given
-// seconds: what the client has drawn, however long its frames take.
-Step UntilChanged(const std::string& name, int x, int y, int w, int h, int seconds)
+// seconds: what the client has drawn, however long its frames take. Where
+// the sea shows through, a fuzz (in percent) lets its faint movement pass.
+Step UntilChanged(const std::string& name, int x, int y, int w, int h, int seconds, int fuzz = 0)
 {
     const std::string now = "\"$DIR/" + name + ".now.mark.png\"";
     return {"for i in $(seq 1 " + std::to_string(seconds * 5) + "); do " + Mark(name + ".now", x, y, w, h).line +
-            "; [ \"$(compare -metric AE \"$DIR/" + name + ".mark.png\" " + now +
+            "; [ \"$(compare -metric AE -fuzz " + std::to_string(fuzz) + "% \"$DIR/" + name + ".mark.png\" " + now +
             " null: 2>&1)\" != 0 ] && break; sleep 0.2; done"};
 }
 
@@ -226,7 +228,7 @@ using Watch = std::function<void(const std::string& dir, const std::atomic<bool>
 
 // Runs the stand-in and the client under Xvfb through the steps; the run ends
 // with "quit" unless the client has left by itself.
-void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, const Watch& watch = nullptr)
+void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, const std::vector<Watch>& watches = {})
 {
     TempDir dir;
     std::string script =
@@ -269,16 +271,16 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
         script += "kill $WM_PID\n";
     dir.Write("play.sh", script);
     std::atomic<bool> over{false};
-    std::thread watching;
-    if (watch)
-        watching = std::thread([&] { watch(dir.path(), over); });
+    std::vector<std::thread> watching;
+    for (const Watch& watch : watches)
+        watching.emplace_back([&] { watch(dir.path(), over); });
     const char* source = std::getenv("TC_SOURCE_DIR");
     xvfbrun::RunScriptUnderXvfb("DIR='" + dir.path() + "' LOBBY='" TC_LOBBY_STANDIN "' CLIENT='" TC_CLIENT "' SRC='" +
                                     (source ? source : ".") + "'",
-                                kScreenW, kScreenH, dir / "play.sh", true, watch ? dir.path() : std::string());
+                                kScreenW, kScreenH, dir / "play.sh", true, watches.empty() ? std::string() : dir.path());
     over = true;
-    if (watching.joinable())
-        watching.join();
+    for (std::thread& t : watching)
+        t.join();
     std::ifstream in(dir / "log");
     std::stringstream text;
     text << in.rdbuf();
@@ -291,14 +293,19 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
     std::system(("cp -r '" + dir.path() + "' '" + run.dir + "'").c_str());
 }
 
-// The pixels of a screenshot, in the view's coordinates, 0xRRGGBB.
+// The pixels of a screenshot, or of the screen as the client last drew it,
+// in the view's coordinates, 0xRRGGBB.
 struct Screenshot {
-    xvfbrun::Screenshot s;
-    explicit Screenshot(const std::string& path) : s(path) {}
-    bool Ok() const { return s.Ok(); }
+    std::unique_ptr<xvfbrun::Screenshot> shot;
+    const ScreenFile* screen = nullptr;
+    explicit Screenshot(const std::string& path) : shot(std::make_unique<xvfbrun::Screenshot>(path)) {}
+    explicit Screenshot(const ScreenFile& file) : screen(&file) {}
+    bool Ok() const { return screen ? screen->Width() > 0 : shot->Ok(); }
     uint32_t At(int x, int y) const
     {
-        const xvfbrun::Rgb p = s.At(kLeft + x, kTop + y);
+        if (screen)
+            return screen->At(kLeft + x, kTop + y);
+        const xvfbrun::Rgb p = shot->At(kLeft + x, kTop + y);
         return (uint32_t(p.r) << 16) | (uint32_t(p.g) << 8) | uint32_t(p.b);
     }
     // Pixels of the rectangle [x0, x1) x [y0, y1) that pass the test.
@@ -349,6 +356,42 @@ struct Screenshot {
     static bool Bluish(uint32_t c) { return B(c) > R(c) + 30; }
 };
 
+// What a step waits to see: a test of the view as the client last drew it.
+struct Sight {
+    std::string name;
+    std::function<bool(const Screenshot&)> seen;
+};
+// Until the screen shows the sight, in a frame drawn after this step asked
+// for it, for at most the given seconds.
+Step UntilSeen(const std::string& name, int seconds)
+{
+    return {"touch \"$DIR/" + name + ".look\"; " + UntilFile(name + ".seen", seconds).line};
+}
+// Looks for the sights the steps ask for in the X server's screen file, as
+// often as the client can draw.
+Watch Looking(std::vector<Sight> sights)
+{
+    return [sights = std::move(sights)](const std::string& dir, const std::atomic<bool>& over) {
+        ScreenFile file(dir);
+        std::vector<bool> seen(sights.size(), false);
+        while (!over) {
+            for (size_t i = 0; i < sights.size(); ++i) {
+                if (seen[i] || access((dir + "/" + sights[i].name + ".look").c_str(), F_OK) != 0 || !file.Ok())
+                    continue;
+                if (sights[i].seen(Screenshot(file)))
+                    seen[i] = std::ofstream(dir + "/" + sights[i].name + ".seen").good();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    };
+}
+
+// At least `least` pixels of a kind in the rectangle [x0, x1) x [y0, y1).
+Sight AtLeast(const std::string& name, int x0, int y0, int x1, int y1, bool (*kind)(uint32_t), int least)
+{
+    return {name, [=](const Screenshot& s) { return s.Count(x0, y0, x1, y1, kind) >= least; }};
+}
+
 // A shot's bytes: request 3, bullet id, barrel angle.
 std::string Fire(uint32_t bullet, uint16_t angle = 0)
 {
@@ -386,13 +429,20 @@ TEST_F(TableScenario, AClickFiresAndTheWheelAndButtonsChangeTheBetWithinTheTable
     PlayRun run;
     Play(table,
          {
-             // Straight above the own cannon: the barrel points up (angle 0).
-             Point(kCannonX, kCannonY - 250), Wait(0.3), Mark("gold", kGoldX, kGoldTop, 100, 20), Click(1),
-             UntilChanged("gold", kGoldX, kGoldTop, 100, 20, 60), Wait(0.3), Shot("fired.png"),
-             // Wheel up from 10: 20, then 30, the table's highest; one more asks nothing.
-             Click(4), Wait(0.8), Click(4), Wait(0.8), Click(4), Wait(0.8),
+             // Straight above the own cannon: the barrel points up (angle 0). The
+             // sea shows faintly through the gold's digits: the charge is a change past that.
+             Point(kCannonX, kCannonY - 250), Mark("gold", kGoldX, kGoldTop, 100, 20), Click(1),
+             UntilChanged("gold", kGoldX, kGoldTop, 100, 20, 60, 25), Shot("fired.png"),
+             // Wheel up from 10: 20, then 30, the table's highest; one more asks nothing,
+             // and a request of its own would come before the next step's.
+             UntilLoggedAfter(Click(4), "request game sub=2 ", 60),
+             UntilLoggedAfter(Click(4), "request game sub=2 ", 60),
+             Click(4),
              // The seat's minus button, then the wheel down to 1, the lowest, and no step below.
-             ClickAt(320, 688), Wait(0.8), Click(5), Wait(0.8), Click(5), Wait(0.8), Click(5), Wait(0.8),
+             UntilLoggedAfter(ClickAt(320, 688), "request game sub=2 ", 60),
+             UntilLoggedAfter(Click(5), "request game sub=2 ", 60),
+             UntilLoggedAfter(Click(5), "request game sub=2 ", 60),
+             Click(5),
              // The plus button steps back up: the sixth bet request.
              ClickAt(476, 688), UntilLoggedTimes("request game sub=2 ", 6, 60),
          },
@@ -445,7 +495,7 @@ TEST_F(TableScenario, EveryClickAfterAMoveAndEverySpaceAfterAFocusChangeFires)
         steps.push_back(KeyAfterFocusChange("space"));
     }
     afterLastShot();
-    steps.push_back(Wait(1));
+    steps.push_back(Wait(1));  // a while for a shot that should not come
     Play(table, steps, run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
     std::vector<std::string> bullets;
@@ -467,6 +517,15 @@ int SentAngle(const std::string& shot)
     return int16_t(std::stoi(shot.substr(14, 2) + shot.substr(12, 2), nullptr, 16));
 }
 
+// The own barrel, which follows the pointer.
+const int kBarrelX = 340, kBarrelY = 560, kBarrelW = 120, kBarrelH = 90;
+// The pointer to a place, and until the client has taken the move: the barrel has turned.
+Step Aim(int x, int y)
+{
+    return {Mark("barrel", kBarrelX, kBarrelY, kBarrelW, kBarrelH).line + "; " + Point(x, y).line + "; " +
+            UntilChanged("barrel", kBarrelX, kBarrelY, kBarrelW, kBarrelH, 60).line};
+}
+
 // Clicks at five places 0.3 s apart while the client stalls: when it goes on
 // it takes them all at once, and a click is judged when it is taken. The
 // first is a shot at the barrel angle of its own click; the others come
@@ -479,10 +538,10 @@ TEST_F(TableScenario, InAFrozenSecondTheFirstClickFiresAtItsOwnAngleAndTheRestAr
     std::vector<Step> clicks;
     for (const auto& p : places) {
         clicks.push_back(ClickAt(p[0], p[1]));
-        clicks.push_back(Wait(0.3));
+        clicks.push_back(Wait(0.3));  // the stall's time between two clicks
     }
     clicks.push_back(Point(640, 450));
-    std::vector<Step> steps{Point(640, 450), Wait(0.5)};
+    std::vector<Step> steps{Aim(640, 450)};
     for (const Step& s : Stalled(clicks))
         steps.push_back(s);
     // The first shot, and a while for any that should not come.
@@ -505,10 +564,11 @@ TEST_F(TableScenario, ASecondClickWithinTheCoolDownOfAStalledFrameIsRefused)
     // One xdotool run: its start would stretch the gap.
     const std::vector<Step> clicks{{ClickAt(300, 200).line + " sleep 0.05 mousemove " + std::to_string(kLeft + 900) +
                                     " " + std::to_string(kTop + 250) + " click 1"},
-                                   Wait(0.3)};
-    std::vector<Step> steps{Point(640, 450), Wait(0.5)};
+                                   Wait(0.3)};  // the stall goes on after them
+    std::vector<Step> steps{Aim(640, 450)};
     for (const Step& s : Stalled(clicks))
         steps.push_back(s);
+    // The shot, and a while for one that should not come.
     steps.push_back(UntilLogged("request game sub=3 body=01000000", 60));
     steps.push_back(Wait(1.5));
     Play(table, steps, run);
@@ -699,22 +759,33 @@ TEST_F(TableScenario, AShotCatchesAFishAndALockedCannonFollowsAnotherThenThePlay
     Table table;
     table.options = "--catch 100";
     PlayRun run;
+    // The big fish where it is put, the seat's gold pile, the first fish gone, the lock's mark.
+    auto pinkAt = [](int y) {
+        return AtLeast("fish" + std::to_string(y), 380, y - 50, 420, y + 50, Screenshot::Pink, 800);
+    };
+    const std::vector<Sight> sights = {
+        pinkAt(300), pinkAt(200), AtLeast("pile", 450, 560, 650, 660, Screenshot::Coin, 150),
+        {"gone", [](const Screenshot& s) { return s.Count(380, 250, 420, 350, Screenshot::Pink) < 50; }},
+        AtLeast("lock", 340, 120, 460, 280, Screenshot::Red, 40)};
     Play(table,
          {
              // A big fish right above the own cannon: one click hits it, and the server catches it.
-             Lobby(std::string("game fishat ") + kBigFish + " 400 300"), Wait(0.5), Shot("fish.png"),
-             Point(kCannonX, 300), Click(1), UntilLogged("request game sub=4 ", 60), Wait(0.3), Shot("coins.png"),
-             Wait(2.5), Shot("caught.png"),
-             // Another one, which survives its hits for now; the lock item (E) locks it.
-             Lobby("game catch 0"), Lobby(std::string("game fishat ") + kBigFish + " 400 200"), Wait(0.3),
-             Key("e"), UntilLogged("request game sub=5 body=02000000", 60), Wait(0.8), Shot("locked.png"),
+             Lobby(std::string("game fishat ") + kBigFish + " 400 300"), UntilSeen("fish300", 60), Shot("fish.png"),
+             Point(kCannonX, 300), Click(1), UntilLogged("request game sub=4 ", 60),
+             // The pile stands at the catch; the coins land in the gold more than a second later.
+             UntilSeen("pile", 60), Mark("gold", kGoldX, kGoldTop, 100, 20), Shot("coins.png"),
+             UntilChanged("gold", kGoldX, kGoldTop, 100, 20, 60, 25), UntilSeen("gone", 60), Shot("caught.png"),
+             // Another one, which survives its hits for now; the lock item (E) locks it once it is there.
+             Lobby("game catch 0"), Lobby(std::string("game fishat ") + kBigFish + " 400 200"),
+             UntilSeen("fish200", 60), Key("e"), UntilLogged("request game sub=5 body=02000000", 60),
+             UntilSeen("lock", 60), Shot("locked.png"),
              // A hit it survives, then it is caught: the lock lets go.
              UntilLoggedTimes("request game sub=4 ", 2, 60), Lobby("game catch 100"),
-             UntilLogged("request game sub=5 body=00000000", 60), Wait(0.3),
+             UntilLogged("request game sub=5 body=00000000", 60),
              // The title bar's close button leaves the table.
              ClickAt(kCloseX, kCloseY), UntilLogged("client-exit", 60),
          },
-         run);
+         run, {Looking(sights)});
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
     const std::vector<std::string> requests = run.GameRequests();
     ASSERT_GE(requests.size(), 7u) << run.log;
@@ -817,6 +888,32 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     };
+    // The mission banners' colours.
+    auto blue = [](uint32_t c) { return Screenshot::B(c) > 150 && Screenshot::B(c) > Screenshot::G(c) + 50; };
+    auto green = [](uint32_t c) { return Screenshot::G(c) > 110 && Screenshot::G(c) > Screenshot::B(c) + 50; };
+    // A banner centred on (640, 365) has grown to its full width: its colour
+    // fills its two ends, 400 pixels apart, which a smaller one leaves dark.
+    auto banner = [](const std::string& name, bool (*colour)(uint32_t)) {
+        return Sight{name, [colour](const Screenshot& s) {
+                         return s.Count(443, 340, 453, 365, colour) >= 200 &&
+                                s.Count(828, 340, 838, 365, colour) >= 200;
+                     }};
+    };
+    // The lottery panel has slid out to its place: its golden right edge
+    // stands where the sea was, its purple beside it.
+    const Sight panel{"panel", [](const Screenshot& s) {
+                          auto edge = [](uint32_t c) { return Screenshot::R(c) > 200 && Screenshot::G(c) > 160; };
+                          auto fill = [](uint32_t c) {
+                              return Screenshot::R(c) < 90 && Screenshot::G(c) < Screenshot::R(c) &&
+                                     Screenshot::B(c) > Screenshot::R(c) + 30;
+                          };
+                          return s.Count(286, 262, 290, 324, edge) >= 200 && s.Count(266, 262, 280, 324, fill) >= 700;
+                      }};
+    const std::vector<Sight> sights = {
+        AtLeast("bullets", 385, 140, 415, 380, Screenshot::Gold, 20), panel,
+        AtLeast("draw", 580, 535, 700, 570, Screenshot::Coin, 500),
+        banner("mission", +blue), banner("missionend", +green),
+        AtLeast("bubble", 830, 530, 930, 590, Screenshot::White, 1500)};
     PlayRun run;
     Play(table,
          {
@@ -826,28 +923,35 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
              ClickAt(kUnlockAreaX, kUnlockY), UntilLogged("request game sub=10 ", 60),
              UntilSettled("gold", kGoldX, kGoldTop, 100, 20, 60),
              Shot("unlocked.png"),
-             // Automatic fire (A) for a second, aimed straight up, then off again.
+             // Automatic fire (A), aimed straight up, for three shots and their bullets on their way, then off again.
              // The button's colour turning is the client taking each A: no shot follows the second.
              Point(kCannonX, 300), Mark("auto", 540, 670, 20, 20), Key("a"), UntilChanged("auto", 540, 670, 20, 20, 60),
-             Wait(1), Shot("auto.png"), Mark("auto", 540, 670, 20, 20), Key("a"),
-             UntilChanged("auto", 540, 670, 20, 20, 60), Wait(1), Shot("autooff.png"),
-             // The lottery: points for the lowest grade, the panel's click area opens the
+             UntilLoggedTimes("request game sub=3 ", 3, 60), UntilSeen("bullets", 60), Shot("auto.png"),
+             Mark("auto", 540, 670, 20, 20), Key("a"), UntilChanged("auto", 540, 670, 20, 20, 60),
+             Wait(1),  // a while for a shot that should not come
+             Shot("autooff.png"),
+             // The lottery: points for the lowest grade slide its panel out, the panel's click area opens the
              // dialog, its button the boxes; a box draws the prize of slot 4 (2000 gold).
-             Lobby("game lottery 5000 5"), Lobby("game prize 4"), Wait(0.4), ClickAt(kLotteryAreaX, kLotteryAreaY),
-             Wait(0.6), Shot("lottery.png"), ClickAt(kDrawX, kDrawY), Wait(0.6), {"touch \"$DIR/watch-coins\""},
+             Lobby("game lottery 5000 5"), Lobby("game prize 4"), UntilSeen("panel", 60),
+             ClickAt(kLotteryAreaX, kLotteryAreaY),
+             UntilSeen("draw", 60), Shot("lottery.png"), Mark("box", kBoxX - 20, kBoxY - 10, 40, 30),
+             ClickAt(kDrawX, kDrawY), UntilChanged("box", kBoxX - 20, kBoxY - 10, 40, 30, 60, 25),
+             {"touch \"$DIR/watch-coins\""},
              // The box opens for about three seconds; the coins then fly for one.
              ClickAt(kBoxX, kBoxY), UntilFile("coins-flying", 60), UntilFile("coins-landed", 60),
-             {"touch \"$DIR/watch-done\""}, Shot("prized.png"), Wait(2.5),
-             // A mission starts and ends.
-             Lobby("game mission"), Wait(0.6), Shot("mission.png"), Lobby("game missionend"), Wait(0.6),
-             Shot("missionend.png"),
-             // Another player's chat line, then the own: the chat button, the edit line, a word, Enter.
-             Lobby("chat 2002 hello there"), Wait(0.5), Shot("chat.png"), ClickAt(kChatButtonX, kChatButtonY),
-             Wait(1.5), {"xdotool mousemove " + std::to_string(kChatEditX) + " " + std::to_string(kChatEditY) +
-                         " click 1"},
-             Wait(0.5), Type("hello"), Wait(0.3), {"xdotool key Return"}, UntilLogged("request chat ", 60),
+             {"touch \"$DIR/watch-done\""}, Shot("prized.png"),
+             // A mission starts and ends: each banner once it has grown to its full width.
+             Lobby("game mission"), UntilSeen("mission", 60), Shot("mission.png"), Lobby("game missionend"),
+             UntilSeen("missionend", 60), Shot("missionend.png"),
+             // Another player's chat line, then the own: the chat button opens the chat window, a
+             // click on its edit line hands it the keyboard, a word, Enter.
+             Lobby("chat 2002 hello there"), UntilSeen("bubble", 60), Shot("chat.png"), BoxHelpers(),
+             ClickAt(kChatButtonX, kChatButtonY), UntilBox(true),
+             {"xdotool mousemove " + std::to_string(kChatEditX) + " " + std::to_string(kChatEditY) + " click 1"},
+             UntilFocused("$(boxes | head -1)"), Type("hello"), {"xdotool key Return"},
+             UntilLogged("request chat ", 60),
          },
-         run, watchCoins);
+         run, {watchCoins, Looking(sights)});
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
     const std::vector<std::string> requests = run.GameRequests();
     // Unlock level 2; the lobby raised the player's best to 20 first, so no bet request follows.
@@ -892,8 +996,6 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
     const int landed = prized.Count(kPathX0, kPathY0, kPathX1, kPathY1, Screenshot::Coin);
     EXPECT_GT(flying.load(), landed + kCoinsFlying) << "the prize's coins fly";
     // The mission notices, centred on (640, 365): a blue banner when it starts, a green one when it is done.
-    auto blue = [](uint32_t c) { return Screenshot::B(c) > 150 && Screenshot::B(c) > Screenshot::G(c) + 50; };
-    auto green = [](uint32_t c) { return Screenshot::G(c) > 110 && Screenshot::G(c) > Screenshot::B(c) + 50; };
     // The banner carries its words, so part of it is not blue.
     EXPECT_GT(mission.Count(490, 340, 790, 390, blue), 4500) << "the start banner";
     EXPECT_LT(mission.Count(490, 340, 790, 390, green), 100);
@@ -931,19 +1033,14 @@ TEST_F(TableScenario, APressOnTheTitleStripHoldsNoFire)
     Table table;
     PlayRun run;
     const int grabX = 200, grabY = 12;  // the title strip, clear of its buttons
-    // The own barrel, which follows the pointer: the client has taken a move when it turns.
-    const int barrelX = 340, barrelY = 560, barrelW = 120, barrelH = 90;
     Play(table,
          {
              // The shot and the press on the strip in one go: the press comes while the cannon cools down.
              {ClickAt(kSeaX, kSeaY).line + " mousemove " + std::to_string(kLeft + grabX) + " " +
               std::to_string(kTop + grabY) + " mousedown 1"},
-             UntilLoggedTimes("request game sub=3 ", 1, 60),
-             Mark("barrel", barrelX, barrelY, barrelW, barrelH), Point(grabX + 300, grabY + 120),
-             UntilChanged("barrel", barrelX, barrelY, barrelW, barrelH, 60),
+             UntilLoggedTimes("request game sub=3 ", 1, 60), Aim(grabX + 300, grabY + 120),
              // Held on the strip for several cool-downs, then back and let go.
-             Wait(0.6), Mark("barrel", barrelX, barrelY, barrelW, barrelH), Point(grabX, grabY),
-             UntilChanged("barrel", barrelX, barrelY, barrelW, barrelH, 60), {"xdotool mouseup 1"}, Wait(0.4),
+             Wait(0.6), Aim(grabX, grabY), {"xdotool mouseup 1"},
              ClickAt(kSeaX, kSeaY), UntilLoggedTimes("request game sub=3 ", 2, 60),
          },
          run);
@@ -964,10 +1061,10 @@ TEST_F(TableScenario, ClicksOnTheOpenFishBookFireNothing)
     Play(table,
          {
              ClickAt(openX, openY), UntilRedAround(closeX, closeY, true, 60), Shot("open.png"),
-             ClickAt(410, 357), Wait(0.4),  // a fish's card
-             ClickAt(482, 269), Wait(0.4),  // the table's boss card
-             ClickAt(640, 187), Wait(0.4),  // the title
-             ClickAt(880, 237), Wait(0.4),  // the empty half
+             ClickAt(410, 357),  // a fish's card
+             ClickAt(482, 269),  // the table's boss card
+             ClickAt(640, 187),  // the title
+             ClickAt(880, 237),  // the empty half
              ClickAt(closeX, closeY), UntilRedAround(closeX, closeY, false, 60), Shot("closed.png"),
              // The sea where the book was.
              ClickAt(640, 300), UntilLogged("request game sub=3 ", 60),
