@@ -415,8 +415,7 @@ class TableScenario : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (access(TC_LOBBY_STANDIN, X_OK) != 0 || access(TC_CLIENT, X_OK) != 0)
-            GTEST_SKIP() << "the lobby stand-in or the client is not built";
+        TC_REQUIRE_PROGRAMS();
         TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool") && HaveTool("import"),
                          "xvfb-run, xdotool or import is missing");
     }

@@ -32,7 +32,6 @@ bool InChild() { return std::getenv("CHAT_RUN_CHILD") != nullptr; }
 const char kWmFlag[] = "CHAT_WM_CHILD";
 bool InWmChild() { return std::getenv(kWmFlag) != nullptr; }
 
-using xvfbrun::Executable;
 using xvfbrun::HaveTool;
 using xvfbrun::Shell;
 
@@ -106,8 +105,7 @@ TEST(ChatRun, ALineTypedInTheChatWindowReachesTheLobby)
 {
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool"),
                      "xvfb-run, import or xdotool is missing");
     TempDir dir;
@@ -292,8 +290,7 @@ TEST(ChatRun, TheClickThatTakesTheKeyboardBackFiresOnce)
 {
     if (InChild() || InWmChild() || InFocusChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool") && HaveTool("openbox"),
                      "xvfb-run, import, xdotool or openbox is missing");
     TempDir dir;
@@ -434,8 +431,7 @@ TEST(ChatRun, UnderAWindowManager)
 {
     if (InChild() || InFocusChild() || InWmChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool") && HaveTool("openbox"),
                      "xvfb-run, import, xdotool or openbox is missing");
     TempDir dir;

@@ -19,7 +19,6 @@
 
 namespace {
 
-using xvfbrun::Executable;
 using xvfbrun::HaveTool;
 using xvfbrun::ReadFile;
 using xvfbrun::Shell;
@@ -80,8 +79,7 @@ TEST(HiddenRun, ATableOutOfSightKeepsUpAndDrawsNothing)
 {
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool") && HaveTool("openbox") &&
                          HaveTool("xprop") && HaveTool("xmessage"),
                      "xvfb-run, import, xdotool, openbox, xprop or xmessage is missing");

@@ -145,8 +145,7 @@ TEST(KeptDescriptorsRun, NothingOfTheClientsReachesWhatItStarts)
 {
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!xvfbrun::Executable(TC_LOBBY_STANDIN) || !xvfbrun::Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
     TC_REQUIRE_TOOLS(SameFile(getpid(), 1, getpid(), 1) >= 0, "the kernel does not compare open files (kcmp)");
     TempDir dir;
@@ -162,8 +161,7 @@ TEST(KeptDescriptorsRunChild, SitPlayOpenPagesAndLook)
     const int port = xvfbrun::FreePort();
     ASSERT_GT(port, 0);
     // The web API and the game's pages at the stand-in.
-    const std::string client = xvfbrun::PlaceClient(TC_CLIENT, dir, "https?://[a-z.]*example\\.com",
-                                                    "http://127.0.0.1:" + std::to_string(port));
+    const std::string client = xvfbrun::PlaceClientWithPagesAt(TC_CLIENT, dir, port);
     // The desktop's opener: it says who it is and stays, holding whatever it got.
     const std::string opened = dir + "/opener.pid";
     const std::string opener = dir + "/opener";

@@ -25,7 +25,6 @@
 
 namespace {
 
-using xvfbrun::Executable;
 using xvfbrun::HaveTool;
 using xvfbrun::Output;
 using xvfbrun::ReadFile;
@@ -150,8 +149,7 @@ TEST(RechargeRun, TheDialogIsWholeFromItsFirstFrame)
 {
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool") && HaveTool("openbox") && HaveTool("xprop"),
                      "xvfb-run, xdotool, openbox or xprop is missing");
     TempDir dir;
@@ -166,8 +164,7 @@ TEST(RechargeRunChild, FirstFramesToThePage)
     const std::string log = dir + "/log";
     const int port = xvfbrun::FreePort();
     ASSERT_GT(port, 0);
-    const std::string client = xvfbrun::PlaceClient(TC_CLIENT, dir, "https?://[a-z.]*example\\.com",
-                                                    "http://127.0.0.1:" + std::to_string(port));
+    const std::string client = xvfbrun::PlaceClientWithPagesAt(TC_CLIENT, dir, port);
     std::ofstream ctl;
     const std::string table = StartTable(dir, "--web " + std::to_string(port), client, ctl);
     ASSERT_FALSE(table.empty()) << "no table window\n" << ReadFile(log);
@@ -252,8 +249,7 @@ TEST(RechargeRun, OnASmallScreenTheTablesTopLeftStaysOnIt)
 {
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool") && HaveTool("openbox") && HaveTool("xprop"),
                      "xvfb-run, xdotool, openbox or xprop is missing");
     struct Case {

@@ -20,7 +20,6 @@
 
 namespace {
 
-using xvfbrun::Executable;
 using xvfbrun::HaveTool;
 using xvfbrun::Shell;
 
@@ -61,8 +60,7 @@ TEST(ReliefRun, AReliefClaimRaisesTheShownGold)
 {
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool"),
                      "xvfb-run, import or xdotool is missing");
     const int port = xvfbrun::FreePort();

@@ -20,7 +20,6 @@
 
 namespace {
 
-using xvfbrun::Executable;
 using xvfbrun::HaveTool;
 
 const int kScreenW = 1366;
@@ -56,8 +55,7 @@ struct Look {
 
 TEST(RunScreenshot, MainWindowIsThereAndDrawn)
 {
-    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import"), "xvfb-run or import is missing");
 
     TempDir dir;

@@ -16,7 +16,6 @@
 
 namespace {
 
-using xvfbrun::Executable;
 using xvfbrun::HaveTool;
 using xvfbrun::ReadFile;
 
@@ -43,8 +42,7 @@ TEST(RunTerminal, ShowsAnswersAndPlayerEventsAndLogsFramesToTheFile)
 {
     const char* source = std::getenv("TC_SOURCE_DIR");
     ASSERT_NE(source, nullptr);
-    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool"), "xvfb-run or xdotool is missing");
     const int port = xvfbrun::FreePort();
     ASSERT_GT(port, 0);

@@ -22,7 +22,6 @@ namespace {
 
 bool InChild() { return std::getenv("WEB_RUN_CHILD") != nullptr; }
 
-using xvfbrun::Executable;
 using xvfbrun::HaveTool;
 using xvfbrun::Shell;
 
@@ -88,15 +87,6 @@ bool ShotUntil(const std::string& path, const std::function<bool(const Shot&)>& 
         10 * seconds);
 }
 
-// The client in a program folder of the test's own, whose configuration
-// names the stand-in's origin (127.0.0.1 and the port it serves its pages
-// on) for the game's pages: pages elsewhere may not command the game.
-std::string PlaceClient(const std::string& dir, int port)
-{
-    return xvfbrun::PlaceClient(TC_CLIENT, dir, "https?://[a-z.]*example\\.com",
-                                "http://127.0.0.1:" + std::to_string(port));
-}
-
 void Click(int x, int y)
 {
     ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
@@ -108,8 +98,7 @@ TEST(WebDialogRun, PagesOpenResizeAndCommandTheGame)
 {
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!Executable(TC_LOBBY_STANDIN) || !Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("import") && HaveTool("xdotool"),
                      "xvfb-run, import or xdotool is missing");
     TempDir dir;
@@ -125,7 +114,8 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     // The stand-in serves its pages on a free port of 127.0.0.1.
     const int webPort = xvfbrun::FreePort();
     ASSERT_GT(webPort, 0);
-    const std::string client = PlaceClient(dir, webPort);
+    // The game's pages at the stand-in: pages elsewhere may not command the game.
+    const std::string client = xvfbrun::PlaceClientWithPagesAt(TC_CLIENT, dir, webPort);
     ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, "--web " + std::to_string(webPort), client));
     std::ofstream ctl(dir + "/ctl");
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 1200))

@@ -588,8 +588,7 @@ TEST_F(WebDoorsChild, TheLoadingPictureEndsInTime)
 // stand-in, with the page from a server of elsewhere.
 TEST(WebDoorsRun, TheTableKeepsItsClicksAfterAPageAsksForThePointer)
 {
-    if (!xvfbrun::Executable(TC_LOBBY_STANDIN) || !xvfbrun::Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     RunChild(kTableChildFlag, "WebDoorsTableChild", 1366, 768);
 }
 

@@ -61,8 +61,7 @@ TEST(WebModuleRun, OnlyFromTheProgramFolder)
 {
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";
-    if (!xvfbrun::Executable(TC_LOBBY_STANDIN) || !xvfbrun::Executable(TC_CLIENT))
-        GTEST_SKIP() << "the lobby stand-in or the client is not built";
+    TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
     // Where the build put the module: what an older client also tried.
     const std::string built = std::string(TC_CLIENT).substr(0, std::string(TC_CLIENT).rfind('/') + 1) +
@@ -89,8 +88,7 @@ TEST(WebModuleRunChild, NoModuleNoPages)
     }
     ASSERT_EQ(chmod((dir + "/opener").c_str(), 0755), 0);
     setenv("TC_SHELL_OPENER", (dir + "/opener").c_str(), 1);
-    const std::string client = xvfbrun::PlaceClient(TC_CLIENT, dir, "https?://[a-z.]*example\\.com",
-                                                    "http://127.0.0.1:" + std::to_string(port), false);
+    const std::string client = xvfbrun::PlaceClientWithPagesAt(TC_CLIENT, dir, port, false);
     ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, "--web " + std::to_string(port), client));
     std::ofstream ctl(dir + "/ctl");
     ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("first_frame:") != std::string::npos; }, 600))

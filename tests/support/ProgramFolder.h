@@ -73,4 +73,14 @@ inline std::string PlaceClient(const std::string& built, const std::string& dir,
     return placed.string();
 }
 
+// Places the client `built` as PlaceClient does, with the game's pages (every
+// host of them in the build's config.ini) served by the stand-in on this
+// machine's `port`.
+inline std::string PlaceClientWithPagesAt(const std::string& built, const std::string& dir, int port,
+                                          bool browserModule = true)
+{
+    return PlaceClient(built, dir, "https?://[a-z.]*example\\.com", "http://127.0.0.1:" + std::to_string(port),
+                       browserModule);
+}
+
 } // namespace xvfbrun

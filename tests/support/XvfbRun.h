@@ -81,6 +81,14 @@ inline void QuietLocalClock()
         }                                                                      \
     } while (0)
 
+// Skips a run test when the client or the lobby stand-in it drives is not
+// built (TC_CLIENT and TC_LOBBY_STANDIN name them where they are used).
+#define TC_REQUIRE_PROGRAMS()                                                             \
+    do {                                                                                  \
+        if (!xvfbrun::Executable(TC_LOBBY_STANDIN) || !xvfbrun::Executable(TC_CLIENT))    \
+            GTEST_SKIP() << "the lobby stand-in or the client is not built";              \
+    } while (0)
+
 namespace xvfbrun {
 
 // This test executable; empty when it cannot be named.

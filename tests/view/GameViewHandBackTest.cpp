@@ -17,6 +17,14 @@ clan::Sprite Blank(const std::string& name)
     return s;
 }
 
+// The fake window system the dialogs are made on, put in place by the first
+// test that needs it.
+wui::FakeNativeBackend* FakeBackend()
+{
+    wui::FakeNativeBackend* fake = wui::FakeNativeBackend::Current();
+    return fake ? fake : wui::FakeNativeBackend::Install();
+}
+
 TEST_F(GameViewFixture, EachFrameTheSeatsLockMarksBecomeTheFishLayersMarks)
 {
     Play(0, 1);
@@ -40,9 +48,7 @@ TEST_F(GameViewFixture, EachFrameTheSeatsLockMarksBecomeTheFishLayersMarks)
 
 TEST_F(GameViewFixture, TheRechargeDialogIsOwnedByTheMainWindowAndCarriesTheProgramIcon)
 {
-    wui::FakeNativeBackend* fake = wui::FakeNativeBackend::Current();
-    if (!fake)
-        fake = wui::FakeNativeBackend::Install();
+    wui::FakeNativeBackend* fake = FakeBackend();
     Play(0, 1);
     view->OpenRecharge();
     ASSERT_EQ(view->GetWebWindowCount(), 1u);
@@ -58,9 +64,7 @@ TEST_F(GameViewFixture, TheRechargeDialogIsOwnedByTheMainWindowAndCarriesTheProg
 // name, no desktop frame whose maximise would do nothing.
 TEST_F(GameViewFixture, TheRechargeDialogIsMadeHiddenWithTheProgramsNameInOurFrame)
 {
-    wui::FakeNativeBackend* fake = wui::FakeNativeBackend::Current();
-    if (!fake)
-        fake = wui::FakeNativeBackend::Install();
+    wui::FakeNativeBackend* fake = FakeBackend();
     Play(0, 1);
     view->OpenRecharge();
     ASSERT_NE(fake->Last(), nullptr);
