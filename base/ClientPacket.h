@@ -15,7 +15,7 @@ public:
         : tag_(tag), mainId_(mainId), subId_(subId) {}
     ClientPacket(const ClientPacket& other)
         : body_(other.body_), tag_(other.tag_), mainId_(other.mainId_), subId_(other.subId_),
-          flags_(other.flags_) {}
+          flags_(other.flags_), arrivalUs_(other.arrivalUs_) {}
     ClientPacket& operator=(const ClientPacket& other)
     {
         body_ = other.body_;
@@ -24,6 +24,7 @@ public:
         mainId_ = other.mainId_;
         subId_ = other.subId_;
         flags_ = other.flags_;
+        arrivalUs_ = other.arrivalUs_;
         return *this;
     }
     virtual ~ClientPacket() = default;
@@ -36,6 +37,10 @@ public:
     void SetSubId(uint16_t id) { subId_ = id; }
     uint32_t GetFlags() const { return flags_; }
     void SetFlags(uint32_t flags) { flags_ = flags; }
+    // When the link handed the packet to the session, in microseconds of the
+    // session's clock; 0 when not known.
+    uint64_t GetArrival() const { return arrivalUs_; }
+    void SetArrival(uint64_t us) { arrivalUs_ = us; }
 
     // The whole body, whatever has been read of it.
     const std::string& GetPayload() const { return body_; }
@@ -76,4 +81,5 @@ private:
     uint16_t mainId_ = 0;
     uint16_t subId_ = 0;
     uint32_t flags_ = 0;
+    uint64_t arrivalUs_ = 0;
 };

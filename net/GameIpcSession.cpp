@@ -40,6 +40,11 @@ void GameIpcSession::ProcessPackets()
 
 void GameIpcSession::HandlePacket(ClientPacket& packet)
 {
+    struct Waited {
+        uint32_t& wait;
+        Waited(uint32_t& w, uint32_t ms) : wait(w) { wait = ms; }
+        ~Waited() { wait = 0; }
+    } waited(messageWait_, WaitedMs(packet));
     try {
         Dispatch(packet);
     } catch (const ByteArchiveException&) {

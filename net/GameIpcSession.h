@@ -91,6 +91,9 @@ public:
     // Handles one lobby message: a short message is logged with its ids and size
     // and dropped; the model keeps what changed before the break.
     void HandlePacket(ClientPacket& packet);
+    // While a message is handled: how long it waited since it arrived, in ms
+    // (0 when not known); 0 between messages.
+    uint32_t GetMessageWait() const { return messageWait_; }
 
     GameRoom* GetRoom() const { return room_.get(); }
     GameUser* GetSelfUser() const { return selfUser_; }
@@ -198,6 +201,7 @@ private:
     // Deletes a user that left the room's view; true when `user` itself is gone.
     bool DropUser(GameUser* user);
 
+    uint32_t messageWait_ = 0;
     uint32_t lobbyVersion1_ = 0;
     uint32_t lobbyVersion2_ = 0;
     std::unique_ptr<GameRoom> room_;

@@ -3,7 +3,20 @@
 #include "net/CopyDataClient.h"
 #include "net/NamedPipeClient.h"
 
+#include <chrono>
+#include <limits>
+
 TC_IPC_SESSION_SIGNALS(TC_INSTANTIATE_SIGNAL)
+
+namespace {
+uint64_t SteadyMicroseconds()
+{
+    using namespace std::chrono;
+    return uint64_t(duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count());
+}
+} // namespace
+
+IpcClientSession::IpcClientSession() : clock_(SteadyMicroseconds) {}
 
 IpcClientSession::~IpcClientSession()
 {
@@ -56,7 +69,14 @@ void IpcClientSession::Close()
     FreeQueued();
 }
 
-void IpcClientSession::PushPacket(ClientPacket* packet) { packets_.Push(packet); }
+void IpcClientSession::PushPacket(ClientPacket* packet)
+{
+    // Packets wait here while the UI thread stands still (a modal box); what
+    // they tell may depend on how long.
+    if (packet && packet->GetArrival() == 0)
+        packet->SetArrival(clock_());
+    packets_.Push(packet);
+}
 
 void IpcClientSession::PushEvent(int kind) { events_.Push(new IpcEvent{kind, 0, std::string()}); }
 
@@ -84,6 +104,18 @@ void IpcClientSession::ProcessEvents()
 }
 
 bool IpcClientSession::TryPopPacket(ClientPacket*& out) { return packets_.TryPop(out); }
+
+uint32_t IpcClientSession::WaitedMs(const ClientPacket& packet) const
+{
+    const uint64_t arrival = packet.GetArrival();
+    if (arrival == 0)
+        return 0;
+    const uint64_t now = clock_();
+    if (now <= arrival)
+        return 0;
+    const uint64_t ms = (now - arrival) / 1000;
+    return ms > std::numeric_limits<uint32_t>::max() ? std::numeric_limits<uint32_t>::max() : uint32_t(ms);
+}
 
 int IpcClientSession::SendPacket(ClientPacket& packet)
 {

@@ -6,6 +6,7 @@
 #include "base/SignalTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -31,7 +32,10 @@ public:
         std::string text;
     };
 
-    IpcClientSession() = default;
+    // Microseconds, monotonic: when packets arrived and how long they waited.
+    using Clock = std::function<uint64_t()>;
+
+    IpcClientSession();
     virtual ~IpcClientSession();
     IpcClientSession(const IpcClientSession&) = delete;
     IpcClientSession& operator=(const IpcClientSession&) = delete;
@@ -45,7 +49,10 @@ public:
     // Closes and drops the transport, then frees whatever is still queued.
     void Close();
 
-    // Any thread: hand over an owned packet / report an event.
+    // Set before the link starts: packets are stamped on it from any thread.
+    void SetClock(Clock clock) { clock_ = std::move(clock); }
+    // Any thread: hand over an owned packet / report an event. A packet
+    // without an arrival time gets the clock's now.
     void PushPacket(ClientPacket* packet);
     void PushEvent(int kind);
 
@@ -54,6 +61,9 @@ public:
     void ProcessEvents();
     // UI thread: the next received packet; the caller deletes it.
     bool TryPopPacket(ClientPacket*& out);
+    // How long the packet has waited since it arrived, in ms; 0 when its
+    // arrival is not known.
+    uint32_t WaitedMs(const ClientPacket& packet) const;
 
     // Hands the packet to the transport when one is connected, otherwise drops
     // it. The caller keeps the packet. The transport's result, or 0 when dropped.
@@ -74,6 +84,7 @@ private:
     void DropTransport();
     void FreeQueued();
 
+    Clock clock_;
     LockedQueue<ClientPacket*> packets_;
     std::shared_ptr<IpcClient> transport_;
     LockedQueue<IpcEvent*> events_;

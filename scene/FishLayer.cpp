@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "base/IntClamp.h"
 #include "clan/Canvas.h"
@@ -31,6 +32,15 @@ constexpr float kRadToDeg = 57.29577951308232f;
 const char kPopupDigits[] = "floatscore_fishgold_min";
 constexpr int kCentred = 4;
 constexpr int32_t kSwitchStep = 40;
+// The longest time a fish swims in one step: a longer frame (the table stood
+// still) is walked in steps of this, so the fish turns its path's corners
+// about as it does at the frame rate and is where it would be now.
+constexpr int32_t kLongestFishStep = 50;
+// No fish is walked further than this in one frame.
+constexpr int32_t kLongestCatchUp = 10 * 60 * 1000;
+// A new record whose age differs from the frame by more than this came
+// while the table stood still: it counts down by its age.
+constexpr int64_t kStandstill = 200;
 constexpr int32_t kTideStep = 30;
 constexpr int32_t kTideMove = 20;
 constexpr int32_t kBannerLife = 2500;
@@ -292,11 +302,10 @@ void FishLayer::UpdateSteps(int dt)
     if (tideRunning_) UpdateTide(dt);
     // 8. spawn queue
     if (switchCounter_ == 0 && !tideRunning_) UpdateSpawnQueue(dt);
+    else
+        for (SpawnRecord& r : spawnQueue_) r.timed = false;  // a held record does not age
     // 9. fish
-    for (auto it = fish_.begin(); it != fish_.end();) {
-        (*it)->Update(dt);
-        it = (*it)->IsGone() ? fish_.erase(it) : std::next(it);
-    }
+    UpdateFish(dt);
     // 10. switch acceleration
     if (switchCounter_ > 0) UpdateSwitch(dt);
     // 11. freeze overlays
@@ -593,9 +602,11 @@ void FishLayer::ShakeForKind(int32_t kind)
 // ---------------------------------------------------------------- spawning
 
 void FishLayer::OnFishSpawn(uint32_t id, int32_t kind, int32_t path, int32_t transform, clan::Point offset,
-                            uint32_t delay, int16_t group)
+                            uint32_t delay, int16_t group, uint32_t waited)
 {
     const int32_t d = int32_t(delay);
+    const bool timed = bool(clock_);
+    const uint32_t arrival = timed ? clock_() - waited : 0;
     auto add = [&](int32_t k, int16_t mark, clan::Point at, int32_t wait) {
         SpawnRecord r;
         r.id = id;
@@ -605,6 +616,8 @@ void FishLayer::OnFishSpawn(uint32_t id, int32_t kind, int32_t path, int32_t tra
         r.offset = at;
         r.delay = wait;
         r.mark = mark;
+        r.timed = timed;
+        r.arrival = arrival;
         spawnQueue_.push_back(r);
     };
     const int x = offset.x, y = offset.y;
@@ -629,9 +642,16 @@ void FishLayer::OnFishSpawn(uint32_t id, int32_t kind, int32_t path, int32_t tra
 
 void FishLayer::UpdateSpawnQueue(int dt)
 {
+    const bool stood = dt > kLongestFishStep;
+    const uint32_t now = clock_ ? clock_() : 0;
     for (auto it = spawnQueue_.begin(); it != spawnQueue_.end();) {
         SpawnRecord& r = *it;
-        r.delay = ClampInt32(int64_t(r.delay) - dt);
+        // A new record has waited since its message came: after a standstill
+        // that may be much less or much more than this frame.
+        const int64_t age = r.timed ? int64_t(uint32_t(now - r.arrival)) : int64_t(dt);
+        const bool late = r.timed && std::llabs(age - dt) > kStandstill;
+        r.timed = false;
+        r.delay = ClampInt32(int64_t(r.delay) - (late ? age : int64_t(dt)));
         if (r.delay > 0) {
             ++it;
             continue;
@@ -647,10 +667,42 @@ void FishLayer::UpdateSpawnQueue(int dt)
                 fish->SetStartDelay(r.delay);
                 fish->deathCallback.set([this](clan::Point p, int k) { OnFishDeath(p, k); });
                 fish_.push_back(fish);
+                // After a standstill the fish swims only the time it has been
+                // due, not the whole frame.
+                if (stood || late) overdue_.emplace_back(fish.get(), ClampInt32(-int64_t(r.delay)));
             }
         }
         it = spawnQueue_.erase(it);
     }
+}
+
+namespace {
+// Swims `ms`, in steps no longer than a fish may swim at once.
+void Swim(FishRun& fish, int32_t ms)
+{
+    ms = std::min(ms, kLongestCatchUp);
+    do {
+        const int32_t step = std::min(ms, kLongestFishStep);
+        fish.Update(step);
+        ms -= step;
+    } while (ms > 0 && !fish.IsGone());
+}
+} // namespace
+
+void FishLayer::UpdateFish(int dt)
+{
+    for (auto it = fish_.begin(); it != fish_.end();) {
+        FishRun& fish = **it;
+        int32_t ms = dt;
+        for (const auto& due : overdue_)
+            if (due.first == &fish) {
+                ms = due.second;
+                break;
+            }
+        Swim(fish, ms);
+        it = fish.IsGone() ? fish_.erase(it) : std::next(it);
+    }
+    overdue_.clear();
 }
 
 // ---------------------------------------------------------------- bullets

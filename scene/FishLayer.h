@@ -34,6 +34,11 @@ struct SpawnRecord {
     clan::Point offset;
     int32_t delay = 0;
     int16_t mark = -1;
+    // When its message came, on the layer's clock (with `timed` set): after
+    // the table has stood still, a new record counts down from then, not
+    // from the start of the frame.
+    bool timed = false;
+    uint32_t arrival = 0;
 };
 
 // A big-catch banner.
@@ -80,8 +85,12 @@ public:
     void Clear();
 
     // --- Fish ---
+    // `waited`: how long the message waited before it got here, in ms.
     void OnFishSpawn(uint32_t id, int32_t kind, int32_t path, int32_t transform, clan::Point offset, uint32_t delay,
-                     int16_t group);
+                     int16_t group, uint32_t waited = 0);
+    // The program's clock in ms, which spawn messages are timed on; without
+    // one every record counts down by the frames alone.
+    void SetClock(std::function<uint32_t()> now) { clock_ = std::move(now); }
     FishPtr GetFishById(uint32_t id) const;
 
     // --- Bullets ---
@@ -189,6 +198,7 @@ private:
     void OnInputMessage(clan::GUIMessage& message);
     void UpdateSteps(int dt);
     void UpdateSpawnQueue(int dt);
+    void UpdateFish(int dt);
     void UpdateSwitch(int dt);
     void UpdateTide(int dt);
     void UpdateShake(int dt);
@@ -203,6 +213,10 @@ private:
     static bool IsTableSeat(int seat) { return seat >= 0 && seat < kSeatTables; }
 
     std::list<SpawnRecord> spawnQueue_;
+    std::function<uint32_t()> clock_;
+    // Fish spawned by this frame's spawn step after the table stood still,
+    // with the time each has been due: what they swim in their first frame.
+    std::vector<std::pair<const FishRun*, int32_t>> overdue_;
     std::list<FishPtr> fish_;
     std::list<FishPtr> dyingFish_;
     std::list<BulletPtr> freeBullets_;

@@ -262,6 +262,7 @@ void GameView::CreateLayout()
     FrameView::CreateLayout();
 
     fishLayer_ = FindFishLayer(this, "fishlayer");
+    fishLayer_->SetClock([this] { return Now(); });
     input_.SetSea(fishLayer_);
     toolbar_ = clan::ImageView::get_named_item(this, "toolbar");
     topFrame_ = clan::ImageView::get_named_item(this, "topframe");

@@ -186,7 +186,10 @@ void GameView::OnFishAdded(uint32_t id, uint16_t kind, uint32_t path, uint16_t t
         bossFlag_->set_geometry(g);
     }
     const clan::Point offset = MapPoint(clan::Point(int16_t(x), int16_t(y)));
-    fishLayer_->OnFishSpawn(id, kind, int32_t(path), MapTransform(transform), offset, delay, int16_t(group));
+    // A message that waited while the table stood still brings fish that
+    // have been swimming since it came.
+    const uint32_t waited = GetSession() ? GetSession()->GetMessageWait() : 0;
+    fishLayer_->OnFishSpawn(id, kind, int32_t(path), MapTransform(transform), offset, delay, int16_t(group), waited);
 }
 
 void GameView::OnUserFire(uint16_t chair, uint16_t angle, uint32_t bulletId, int64_t score, uint32_t)

@@ -1,7 +1,7 @@
 #pragma once
 // A fish layer on a recording canvas with every picture it names made in
 // memory (textures carry their resource names), outlines for fish, bullets
-// and nets, and three hand-made paths in the process-wide fish store.
+// and nets, and four hand-made paths in the process-wide fish store.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -36,6 +36,7 @@ namespace table {
 constexpr int kAcross = 901;  // left to right at y 150, from x 50
 constexpr int kDown = 902;    // top to bottom at x 200, from y 20
 constexpr int kShort = 903;   // ten pixels at y 100: over at once
+constexpr int kCorners = 904; // round the scene's edge, three corners, 1100 pixels
 constexpr int kWidth = 400, kHeight = 300;
 
 inline clan::Sprite NamedSprite(const std::string& name, int frames = 1, int w = 16, int h = 16, int delay = 100)
@@ -140,7 +141,8 @@ protected:
             GetFishData().BuildKinds();
             std::vector<FishPath*> paths{Path(kAcross, {{50, 150}, {2050, 150}}, 10),
                                          Path(kDown, {{200, 20}, {200, 5020}}, 10),
-                                         Path(kShort, {{100, 100}, {110, 100}}, 100)};
+                                         Path(kShort, {{100, 100}, {110, 100}}, 100),
+                                         Path(kCorners, {{20, 40}, {380, 40}, {380, 260}, {20, 260}, {20, 100}}, 100)};
             TempDir dir;
             {
                 std::ofstream out(dir / "t.path", std::ios::binary);
