@@ -36,7 +36,8 @@ constexpr int32_t kSwitchStep = 40;
 // still) is walked in steps of this, so the fish turns its path's corners
 // about as it does at the frame rate and is where it would be now.
 constexpr int32_t kLongestFishStep = 50;
-// No fish is walked further than this in one frame.
+// The most a fish is walked in one frame: a message's delay can read as
+// overdue by weeks, and no path takes this long.
 constexpr int32_t kLongestCatchUp = 10 * 60 * 1000;
 // A new record whose age differs from the frame by more than this came
 // while the table stood still: it counts down by its age.
