@@ -81,6 +81,10 @@ private:
 
 TEST_F(TableTest, AfterTheTableStoodStillTheFishAreWhereTheyWouldBeNow)
 {
+    // Before the standstill, at its start and all through it; the last
+    // formation's fish come a second apart.
+    const std::vector<Message> aMinute = {{1, 0, 0, -1},     {2, 900, 3000, -1}, {3, 20000, 0, -1},
+                                          {4, 55000, 0, -1}, {5, 60500, 0, -1},  {6, 58000, 500, 3}};
     const Standstill cases[] = {
         {"ten seconds",
          1008,
@@ -90,22 +94,8 @@ TEST_F(TableTest, AfterTheTableStoodStillTheFishAreWhereTheyWouldBeNow)
           {6, 10900, 0, 3}},
          {1, 3},
          {2, 4, 5, 6}},
-        {"a minute",
-         1008,
-         61008,
-         false,
-         {{1, 0, 0, -1}, {2, 900, 3000, -1}, {3, 20000, 0, -1}, {4, 55000, 0, -1}, {5, 60500, 0, -1},
-          {6, 58000, 500, 3}},
-         {1, 2, 3},
-         {4, 5, 6}},
-        {"a minute, the messages read after the frame",
-         1008,
-         61008,
-         true,
-         {{1, 0, 0, -1}, {2, 900, 3000, -1}, {3, 20000, 0, -1}, {4, 55000, 0, -1}, {5, 60500, 0, -1},
-          {6, 58000, 500, 3}},
-         {1, 2, 3},
-         {4, 5, 6}},
+        {"a minute", 1008, 61008, false, aMinute, {1, 2, 3}, {4, 5, 6}},
+        {"a minute, the messages read after the frame", 1008, 61008, true, aMinute, {1, 2, 3}, {4, 5, 6}},
     };
     for (const Standstill& c : cases) {
         SCOPED_TRACE(c.name);
