@@ -9,9 +9,10 @@
 
 #include <rapidjson/document.h>
 
+#include "platform/RegularFile.h"
+
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <cstdlib>
 #include <vector>
 
@@ -74,25 +75,9 @@ std::vector<std::string> LaunchNames(int fd, pid_t owner)
 // still being written, something else).
 pid_t LaunchChild(int fd)
 {
-    const Fd file(openat(fd, kInfo, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat st;
-    if (file.fd < 0 || fstat(file.fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        static_cast<uint64_t>(st.st_size) > kMaxInfoBytes)
+    std::string text, error;
+    if (!platform::ReadRegularFileIn(fd, kInfo, kMaxInfoBytes, text, error))
         return 0;
-    std::string text;
-    char buf[512];
-    for (;;) {
-        const ssize_t n = read(file.fd, buf, sizeof buf);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return 0;
-        if (n == 0)
-            break;
-        text.append(buf, static_cast<size_t>(n));
-        if (text.size() > kMaxInfoBytes)
-            return 0;
-    }
     // A flat object: the iterative parse needs no stack however it nests.
     rapidjson::Document doc;
     doc.Parse<rapidjson::kParseIterativeFlag>(text.data(), text.size());
