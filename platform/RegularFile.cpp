@@ -12,9 +12,10 @@ namespace platform {
 
 namespace {
 
-// Opens without waiting for a FIFO's other end and keeps the file only when it
-// is a regular one. -1 with `error` set otherwise.
-int OpenRegular(const std::string& path, int flags, std::string& error)
+// Opens `path` (in folder `at` where it is relative) without waiting for a
+// FIFO's other end and keeps the file only when it is a regular one. -1 with
+// `error` set otherwise.
+int OpenRegular(int at, const std::string& path, int flags, std::string& error)
 {
     if (path.empty() || path.find('\0') != std::string::npos) {
         error = "no file name";
@@ -22,7 +23,7 @@ int OpenRegular(const std::string& path, int flags, std::string& error)
     }
     int fd;
     do {
-        fd = open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+        fd = openat(at, path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0) {
         error = std::strerror(errno);
@@ -37,14 +38,9 @@ int OpenRegular(const std::string& path, int flags, std::string& error)
     return fd;
 }
 
-} // namespace
-
-bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error)
+// The whole of what `fd` (closed here) holds, when it is at most maxBytes.
+bool ReadWhole(int fd, size_t maxBytes, std::string& out, std::string& error)
 {
-    out.clear();
-    int fd = OpenRegular(path, O_RDONLY, error);
-    if (fd < 0)
-        return false;
     struct stat st {};
     if (fstat(fd, &st) == 0 && static_cast<unsigned long long>(st.st_size) > maxBytes) {
         close(fd);
@@ -75,6 +71,22 @@ bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out,
     close(fd);
     out.clear();
     return false;
+}
+
+} // namespace
+
+bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error)
+{
+    out.clear();
+    const int fd = OpenRegular(AT_FDCWD, path, O_RDONLY, error);
+    return fd >= 0 && ReadWhole(fd, maxBytes, out, error);
+}
+
+bool ReadRegularFileIn(int folder, const std::string& name, size_t maxBytes, std::string& out, std::string& error)
+{
+    out.clear();
+    const int fd = OpenRegular(folder, name, O_RDONLY | O_NOFOLLOW, error);
+    return fd >= 0 && ReadWhole(fd, maxBytes, out, error);
 }
 
 bool WriteRegularFile(const std::string& path, const std::string& data, std::string& error)

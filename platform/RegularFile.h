@@ -11,6 +11,9 @@ namespace platform {
 
 // The whole file, when it is a regular file of at most maxBytes.
 bool ReadRegularFile(const std::string& path, size_t maxBytes, std::string& out, std::string& error);
+// The same for `name` in the open folder `folder`; a link in its place is
+// refused, not followed.
+bool ReadRegularFileIn(int folder, const std::string& name, size_t maxBytes, std::string& out, std::string& error);
 
 // Replaces the file's contents, creating it (mode 0644 before the umask) when
 // missing: a new file is written beside it and renamed over it, so a

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "base/IntClamp.h"
+
 namespace wui {
 
 const Size ZeroSize(0, 0);
@@ -20,6 +22,14 @@ std::string Rect::ToString() const
     char buf[64];
     std::snprintf(buf, sizeof buf, "%d,%d,%d,%d", x, y, x + width, y + height);
     return buf;
+}
+
+Rect& Rect::SetSizeAroundCentre(const Size& s)
+{
+    // In 64 bits: a size a script asks for may be anything an int holds.
+    x = ClampInt32(int64_t(x) + (int64_t(width) - s.width) / 2);
+    y = ClampInt32(int64_t(y) + (int64_t(height) - s.height) / 2);
+    return SetSize(s);
 }
 
 Rect& Rect::Intersect(const Rect& o)

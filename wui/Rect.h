@@ -56,13 +56,9 @@ struct Rect {
         height = s.height;
         return *this;
     }
-    // Takes the size and keeps the centre (as near as whole pixels go).
-    Rect& SetSizeAroundCentre(const Size& s)
-    {
-        x += (width - s.width) / 2;
-        y += (height - s.height) / 2;
-        return SetSize(s);
-    }
+    // Takes the size and keeps the centre (as near as whole pixels go); the
+    // corner stops at the ends of the range.
+    Rect& SetSizeAroundCentre(const Size& s);
     Rect& Clear() { return *this = Rect(); }
     Rect& Offset(int32_t dx, int32_t dy)
     {

@@ -8,6 +8,7 @@
 
 #include "base/DebugLog.h"
 #include "platform/Process.h"
+#include "wui/PageLaunchFolders.h"
 #include "wui/WebEngine.h"
 #include "wui/WebSandbox.h"
 
@@ -205,7 +206,7 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
     // Started at the program's start as a rule; a test program's first page
     // starts it here.
     WebSandbox::ForProgram().Start();
-    RemovePageLaunchFoldersAtExit();
+    PageLaunchFolders::AtNewPage();
     if (SandboxTold())
         return NewEngineIn(host);
     return std::make_unique<WaitingWebEngine>(host);

@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "base/DebugLog.h"
+#include "wui/PageLaunchFolders.h"
 #include "wui/WebEngine.h"
 
 extern char** environ;
@@ -265,49 +266,6 @@ private:
 
 bool StartsWith(const std::string& s, const std::string& start) { return s.compare(0, start.size(), start) == 0; }
 
-// The process bubblewrap wrote into a launch folder's bwrapinfo.json as the
-// sandbox's child; 0 when the file says none (yet).
-pid_t LaunchChild(const std::string& launchFolder)
-{
-    const std::string text = ReadSmallFile(launchFolder + "/bwrapinfo.json");
-    const size_t key = text.find("\"child-pid\"");
-    const size_t colon = key == std::string::npos ? key : text.find(':', key);
-    if (colon == std::string::npos)
-        return 0;
-    const long pid = std::strtol(text.c_str() + colon + 1, nullptr, 10);
-    return pid > 0 && pid <= INT32_MAX ? static_cast<pid_t>(pid) : 0;
-}
-
-// Removes the folders WebKit made in the run folder for the sandboxed
-// launches of process `pid` (.flatpak/webkit-<pid>-<n>, each holding the
-// sandbox's bwrapinfo.json); another process's stay. With `endedOnly`, only
-// those whose sandbox is known to have ended: a folder whose file names no
-// child yet may be a launch under way.
-void RemoveLaunchFolders(const std::string& folder, pid_t pid, bool endedOnly = false)
-{
-    const std::string flatpak = folder + "/.flatpak";
-    const std::string launch = "webkit-" + std::to_string(pid) + "-";
-    DIR* dir = opendir(flatpak.c_str());
-    if (!dir)
-        return;
-    std::vector<std::string> ours;
-    while (const dirent* e = readdir(dir)) {
-        const std::string name = e->d_name;
-        if (StartsWith(name, launch) && AllDigits(name.substr(launch.size())))
-            ours.push_back(flatpak + "/" + name);
-    }
-    closedir(dir);
-    for (const std::string& path : ours) {
-        if (endedOnly) {
-            const pid_t child = LaunchChild(path);
-            if (child == 0 || kill(child, 0) == 0 || errno != ESRCH)
-                continue;
-        }
-        unlink((path + "/bwrapinfo.json").c_str());
-        rmdir(path.c_str());
-    }
-}
-
 // Removes what the trial's WebKit made in the run folder and left there: its
 // launches' folders, the bus proxies' sockets in webkitgtk, and where the
 // trial made them and they are empty, the folders. Only those names are
@@ -320,7 +278,7 @@ void RemoveLeftovers(pid_t trial, const TrialReports& reports)
     if (folder.size() < 2 || folder[0] != '/' || folder.find("/..") != std::string::npos)
         return;
     const std::string flatpak = folder + "/.flatpak", proxies = folder + "/webkitgtk";
-    RemoveLaunchFolders(folder, trial);
+    PageLaunchFolders::RemoveAllOf(folder, trial);
     for (const std::string& path : reports.made) {
         const std::string name = StartsWith(path, proxies + "/") ? path.substr(proxies.size() + 1) : "";
         const size_t dash = name.rfind("-proxy-");
@@ -407,21 +365,6 @@ int EndProcessGroup(pid_t leader, const std::function<void()>& beforeReaped)
     while (waitpid(leader, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
-}
-
-void RemovePageLaunchFolders(const std::string& folder, pid_t owner)
-{
-    RemoveLaunchFolders(folder, owner, true);
-}
-
-void RemovePageLaunchFoldersAtExit()
-{
-    // Those of page processes that ended go with each new page, the rest at exit.
-    RemovePageLaunchFolders(g_get_user_runtime_dir(), getpid());
-    static std::once_flag once;
-    std::call_once(once, [] {
-        std::atexit([] { RemoveLaunchFolders(g_get_user_runtime_dir(), getpid()); });
-    });
 }
 
 std::vector<std::string> WebSandboxTrial()

@@ -78,15 +78,6 @@ private:
 // wait status.
 int EndProcessGroup(pid_t leader, const std::function<void()>& beforeReaped);
 
-// Each sandboxed launch of a page process leaves a folder in the run folder
-// named after this process (.flatpak/webkit-<pid>-<n>, for the desktop's
-// portals to know the sandbox by); nothing else removes them, so the
-// program does: with each new page, those whose sandbox has ended, and the
-// rest at its exit.
-void RemovePageLaunchFoldersAtExit();
-// In `folder`, the launch folders of process `owner` whose sandbox has ended.
-void RemovePageLaunchFolders(const std::string& folder, pid_t owner);
-
 class WebSandbox {
 public:
     enum class Answer { Pending, On, Off };

@@ -54,6 +54,11 @@ TEST(XMLFile, LimitsHoldOnWhatTheParserBuilt) {
          true, ""},
         {"most attributes allowed", with_attributes(kMaxXMLAttributes), true, ""},
         {"one attribute more", with_attributes(kMaxXMLAttributes + 1), false, "more than 128 attributes"},
+        // Refused before it is parsed: the parse would find the repeated name
+        // last, after comparing each name with every earlier one.
+        {"tens of thousands of attributes on one tag",
+         "<r>\n" + with_attributes(20000).insert(2, " a19999='x'") + "</r>", false,
+         "more than 128 attributes (line 2)"},
         // At the very limits: a "<" or "=" counted inside any of these would tip them over.
         {"markup inside values, comments and CDATA is text",
          "<?pi <a>?><!DOCTYPE r>" +

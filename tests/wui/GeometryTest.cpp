@@ -43,3 +43,30 @@ TEST(Geometry, Operations)
     EXPECT_TRUE(Size(1, 2) != Size(1, 3));
     EXPECT_FALSE(Size(1, 2) != Size(1, 2));
 }
+
+// A new size keeps the centre; a size from a script may be anything an int
+// holds, and the corner then stops at the ends of the range rather than wrap.
+TEST(Geometry, ANewSizeKeepsTheCentre)
+{
+    const struct {
+        const char* name;
+        Rect from;
+        Size size;
+        Point corner;
+    } cases[] = {
+        {"smaller", Rect(10, 20, 100, 50), Size(40, 30), Point(40, 30)},
+        {"an odd difference rounds toward the corner", Rect(10, 20, 100, 50), Size(41, 31), Point(39, 29)},
+        {"larger", Rect(10, 20, 100, 50), Size(120, 70), Point(0, 10)},
+        {"the most negative size", Rect(0, 0, 800, 600), Size(INT32_MIN, INT32_MIN), Point(1073742224, 1073742124)},
+        {"the largest size", Rect(0, 0, -800, -600), Size(INT32_MAX, INT32_MAX), Point(-1073742223, -1073742123)},
+        {"beyond the far end", Rect(INT32_MAX - 100, INT32_MAX, 800, 600), Size(INT32_MIN, -5000),
+         Point(INT32_MAX, INT32_MAX)},
+        {"beyond the near end", Rect(INT32_MIN + 100, INT32_MIN, 0, 0), Size(INT32_MAX, 5000),
+         Point(INT32_MIN, INT32_MIN)},
+    };
+    for (const auto& c : cases) {
+        Rect r = c.from;
+        r.SetSizeAroundCentre(c.size);
+        EXPECT_EQ(r, Rect(c.corner, c.size)) << c.name << ": " << r.x << "," << r.y;
+    }
+}

@@ -456,36 +456,3 @@ TEST(WebSandbox, WhatIsNamedAfterTheTrialIsSeenToBeforeItsIdIsFree)
     EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "not reaped";
     EXPECT_TRUE(xvfbrun::WaitFor([&] { return LiveMembers(pid).empty(); }, 300)) << "its group runs on";
 }
-
-// A page launch's folder goes once its sandbox has ended, while the program
-// runs: not one still running, not one whose launch has not said its child
-// yet, and never another process's.
-TEST(WebSandbox, APageLaunchsFolderGoesWhenItsSandboxHasEnded)
-{
-    TempDir dir;
-    const std::string flatpak = dir.path() + "/.flatpak";
-    // A process that has ended and been reaped: its id names nobody now.
-    const pid_t ended = fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0)
-        _exit(0);
-    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
-    const std::string self = std::to_string(getpid()), other = std::to_string(getpid() + 1);
-    struct Case {
-        std::string name;
-        std::string info;  // bwrapinfo.json
-        bool stays;
-    } cases[] = {
-        {"webkit-" + self + "-4", "{\n    \"child-pid\": " + std::to_string(ended) + ",\n    \"pid-namespace\": 1\n}", false},
-        {"webkit-" + self + "-6", "{\"child-pid\": " + std::to_string(getpid()) + "}", true},
-        {"webkit-" + self + "-8", "", true},
-        {"webkit-" + other + "-4", "{\"child-pid\": " + std::to_string(ended) + "}", true},
-    };
-    for (const Case& c : cases) {
-        std::filesystem::create_directories(flatpak + "/" + c.name);
-        std::ofstream(flatpak + "/" + c.name + "/bwrapinfo.json") << c.info;
-    }
-    wui::RemovePageLaunchFolders(dir.path(), getpid());
-    for (const Case& c : cases)
-        EXPECT_EQ(std::filesystem::exists(flatpak + "/" + c.name), c.stays) << c.name;
-}

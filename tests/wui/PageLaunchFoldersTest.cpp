@@ -1,0 +1,124 @@
+// The launch folders of the program's sandboxed pages: it removes those it
+// saw appear and nothing else, through no link, and none whose file is not
+// read whole.
+#include "wui/PageLaunchFolders.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "support/TempDir.h"
+#include "support/XvfbRun.h"
+
+namespace {
+
+bool Exists(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0;
+}
+
+// A process that has ended and been reaped: its id names nobody now.
+pid_t EndedProcess()
+{
+    const pid_t pid = fork();
+    if (pid == 0)
+        _exit(0);
+    if (pid > 0)
+        waitpid(pid, nullptr, 0);
+    return pid;
+}
+
+// What bubblewrap writes for a sandbox whose child is `child`.
+std::string Info(pid_t child)
+{
+    return "{\n    \"child-pid\": " + std::to_string(child) + ",\n    \"pid-namespace\": 4026532\n}\n";
+}
+
+} // namespace
+
+// One program (and a second beside it, of another id) in one run folder: a
+// story of three sweeps, the first program's with a new page, the second's
+// with a new page, and the first's at its exit. What each row plants is
+// there or gone after each of them.
+TEST(PageLaunchFolders, RemovesOnlyWhatItSawAppear)
+{
+    TempDir dir;
+    const std::string launches = dir / ".flatpak";
+    const pid_t ended = EndedProcess();
+    ASSERT_GT(ended, 0);
+    const pid_t self = getpid(), other = getpid() + 1;
+    // Files of someone else's that links point at.
+    const std::string elsewhere = dir.Write("elsewhere/bwrapinfo.json", Info(ended));
+    const std::string target = dir.Write("target.json", Info(ended));
+    const std::string half = Info(ended).substr(0, Info(ended).find(','));
+
+    using Plant = std::function<void(const std::string& path)>;
+    const auto folder = [](const std::string& info) -> Plant {
+        return [info](const std::string& path) {
+            ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+            std::ofstream(path + "/bwrapinfo.json") << info;
+        };
+    };
+    const auto link = [](const std::string& to) -> Plant {
+        return [to](const std::string& path) { ASSERT_EQ(symlink(to.c_str(), path.c_str()), 0) << path; };
+    };
+    const Plant infoLink = [&](const std::string& path) {
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+        ASSERT_EQ(symlink(target.c_str(), (path + "/bwrapinfo.json").c_str()), 0) << path;
+    };
+    const Plant noFile = [](const std::string& path) { ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path; };
+
+    const bool kept = true, gone = false;
+    const struct {
+        const char* what;
+        pid_t owner;
+        const char* n;
+        bool beforeStart;
+        Plant plant;
+        bool there[3];  // after the first's page, the second's page, the first's exit
+    } rows[] = {
+        {"planted before the start", self, "1", true, folder(Info(ended)), {kept, kept, kept}},
+        {"a link named like a launch", self, "2", false, link(dir / "elsewhere"), {kept, kept, kept}},
+        {"its file a link", self, "3", false, infoLink, {kept, kept, kept}},
+        {"its file half-written", self, "4", false, folder(half), {kept, kept, kept}},
+        {"its own, the sandbox ended", self, "5", false, folder(Info(ended)), {gone, gone, gone}},
+        {"its own, the sandbox running", self, "6", false, folder("{\"child-pid\": " + std::to_string(self) + "}"),
+         {kept, kept, gone}},
+        {"its own, no child said yet", self, "7", false, folder(""), {kept, kept, kept}},
+        {"its own, no file yet", self, "8", false, noFile, {kept, kept, gone}},
+        {"the second's, the sandbox ended", other, "5", false, folder(Info(ended)), {kept, gone, gone}},
+        {"the second's, the sandbox running", other, "6", false, folder(Info(self)), {kept, kept, kept}},
+    };
+    const auto path = [&](const auto& row) {
+        return launches + "/webkit-" + std::to_string(row.owner) + "-" + row.n;
+    };
+    ASSERT_EQ(mkdir(launches.c_str(), 0700), 0);
+    for (const auto& row : rows)
+        if (row.beforeStart)
+            row.plant(path(row));
+    wui::PageLaunchFolders first(dir.path(), self), second(dir.path(), other);
+    for (const auto& row : rows)
+        if (!row.beforeStart)
+            row.plant(path(row));
+
+    const std::vector<std::pair<const char*, std::function<void()>>> sweeps = {
+        {"the first's page", [&] { first.RemoveEnded(); }},
+        {"the second's page", [&] { second.RemoveEnded(); }},
+        {"the first's exit", [&] { first.RemoveAll(); }},
+    };
+    for (size_t s = 0; s < sweeps.size(); ++s) {
+        sweeps[s].second();
+        for (const auto& row : rows)
+            EXPECT_EQ(Exists(path(row)), row.there[s]) << row.what << ", after " << sweeps[s].first;
+        EXPECT_EQ(xvfbrun::ReadFile(elsewhere), Info(ended)) << "after " << sweeps[s].first;
+        EXPECT_EQ(xvfbrun::ReadFile(target), Info(ended)) << "after " << sweeps[s].first;
+    }
+}
