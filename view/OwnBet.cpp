@@ -6,7 +6,8 @@ void OwnBet::Restart()
 {
     asks_.clear();
     highest_ = lowest_ = -1;
-    lastAsked_ = -1;
+    asked_ = known_ = 0;
+    unlocked_ = -1;
 }
 
 int32_t OwnBet::Reset(uint16_t level)
@@ -14,11 +15,19 @@ int32_t OwnBet::Reset(uint16_t level)
     const uint16_t priced = Current();
     settled_ = level;
     highest_ = lowest_ = -1;
-    for (Ask& ask : asks_) {
-        ask.sinceScene = false;
-        ask.expected = ask.sent;
-    }
-    return CannonMultiple(priced) == CannonMultiple(level) ? -1 : lastAsked_;
+    // The limits the answers showed go with the scene; a request asked before
+    // it may still be answered after it.
+    known_ = asked_;
+    // Requests from before it only tell their late answers apart from
+    // limits; one read as clamped was answered.
+    std::deque<Ask> before;
+    for (const Ask& ask : asks_)
+        if (!ask.clamped)
+            before.push_back({ask.sent, ask.sent, false, false});
+    asks_.swap(before);
+    // The bet played at, not the one last asked: the server's limits may
+    // have made that another, and asked again it is a clamp nothing showed.
+    return CannonMultiple(priced) == CannonMultiple(level) ? -1 : priced;
 }
 
 uint16_t OwnBet::Current() const
@@ -32,10 +41,11 @@ void OwnBet::Unlocking(uint16_t level) { Sent(level, level); }
 
 void OwnBet::Sent(uint16_t level, uint16_t expected)
 {
-    if (level < kCannonLevelCount)
+    if (level < kCannonLevelCount) {
+        asked_ |= 1u << level;
         known_ |= 1u << level;
-    lastAsked_ = level;
-    asks_.push_back({level, expected, true});
+    }
+    asks_.push_back({level, expected, true, false});
 }
 
 uint16_t OwnBet::Expect(uint16_t level) const
@@ -56,7 +66,8 @@ bool OwnBet::Answered(uint16_t level)
     const bool known = (known_ & bit) != 0;
     known_ |= bit;
     // The request it answers: the first that foresaw it, else the first the
-    // server took as asked past a limit we learned (its limits moved).
+    // server took as asked past a limit we learned (its limits moved, or the
+    // limit was a misreading).
     auto first = [this](auto&& answers) {
         size_t i = 0;
         while (i < asks_.size() && !answers(asks_[i]))
@@ -75,18 +86,26 @@ bool OwnBet::Answered(uint16_t level)
         if (moved)
             highest_ = lowest_ = -1;
     } else {
-        if (asks_.empty() || known)
+        size_t oldest = 0;
+        while (oldest < asks_.size() && asks_[oldest].clamped)
+            ++oldest;
+        if (oldest == asks_.size() || known)
             return false;
-        // A bet nobody asked for and no answer brought: the oldest request
-        // met a limit of the server's we did not know.
-        if (CannonMultiple(level) < CannonMultiple(asks_.front().sent))
+        // A bet nobody asked for and no answer brought since the scene: the
+        // oldest open request met a limit of the server's we did not know.
+        // Its own answer may still come and undo that.
+        Ask& ask = asks_[oldest];
+        if (CannonMultiple(level) < CannonMultiple(ask.sent))
             highest_ = level;
         else
             lowest_ = level;
-        asks_.pop_front();
+        ask.expected = level;
+        ask.clamped = true;
+        asks_.erase(asks_.begin(), asks_.begin() + std::ptrdiff_t(oldest));
     }
     for (Ask& ask : asks_)
-        ask.expected = Expect(ask.sent);
+        if (!ask.clamped)
+            ask.expected = Expect(ask.sent);
     if (asks_.empty())
         settled_ = level;
     return true;
