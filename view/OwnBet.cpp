@@ -117,6 +117,8 @@ bool OwnBet::Unlocked(uint16_t level)
         (unlocked_ >= 0 && CannonMultiple(level) <= CannonMultiple(uint32_t(unlocked_))))
         return false;
     unlocked_ = level;
-    Answered(level);
+    // Unasked for, it is still the server's word: the unlocked level is its bet.
+    if (!Answered(level) && asks_.empty())
+        settled_ = level;
     return true;
 }
