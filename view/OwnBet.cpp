@@ -2,10 +2,16 @@
 
 #include "net/CannonMultipleTable.h"
 
+namespace {
+
+int32_t Multiple(int32_t level) { return CannonMultiple(uint32_t(level)); }
+
+} // namespace
+
 void OwnBet::Restart()
 {
     asks_.clear();
-    highest_ = lowest_ = -1;
+    highest_ = lowest_ = highestTaken_ = lowestTaken_ = -1;
     asked_ = known_ = 0;
     unlocked_ = -1;
 }
@@ -14,7 +20,7 @@ int32_t OwnBet::Reset(uint16_t level)
 {
     const uint16_t priced = Current();
     settled_ = level;
-    highest_ = lowest_ = -1;
+    highest_ = lowest_ = highestTaken_ = lowestTaken_ = -1;
     // The limits the answers showed go with the scene; a request asked before
     // it may still be answered after it.
     known_ = asked_;
@@ -65,43 +71,53 @@ bool OwnBet::Answered(uint16_t level)
     const uint32_t bit = 1u << level;
     const bool known = (known_ & bit) != 0;
     known_ |= bit;
-    // The request it answers: the first that foresaw it, else the first the
-    // server took as asked past a limit we learned (its limits moved, or the
-    // limit was a misreading).
-    auto first = [this](auto&& answers) {
-        size_t i = 0;
-        while (i < asks_.size() && !answers(asks_[i]))
-            ++i;
-        return i;
-    };
-    size_t answered = first([level](const Ask& ask) { return ask.expected == level; });
+    // The request it answers is the first open one that foresaw it or that a
+    // limit of the server's we did not know makes it (a bet nobody asked for
+    // and no answer brought since the scene): every one passed over lost its
+    // answer. One read as clamped had its answer; only its own, as asked,
+    // undoes that reading (the server's limits moved, or it was no limit).
+    size_t answered = 0;
+    bool clamp = false;
+    for (; answered < asks_.size(); ++answered) {
+        const Ask& ask = asks_[answered];
+        if (ask.clamped)
+            continue;
+        if (ask.expected == level)
+            break;
+        if (!known && ClampFits(ask, level)) {
+            clamp = true;
+            break;
+        }
+    }
     bool moved = false;
     if (answered == asks_.size()) {
-        answered = first([level](const Ask& ask) { return ask.sent == level; });
-        moved = answered < asks_.size();
-    }
-    if (answered < asks_.size()) {
-        // The requests before it were taken too: their answers were lost.
-        asks_.erase(asks_.begin(), asks_.begin() + std::ptrdiff_t(answered) + 1);
-        if (moved)
-            highest_ = lowest_ = -1;
-    } else {
-        size_t oldest = 0;
-        while (oldest < asks_.size() && asks_[oldest].clamped)
-            ++oldest;
-        if (oldest == asks_.size() || known)
+        answered = 0;
+        while (answered < asks_.size() && asks_[answered].sent != level)
+            ++answered;
+        if (answered == asks_.size())
             return false;
-        // A bet nobody asked for and no answer brought since the scene: the
-        // oldest open request met a limit of the server's we did not know.
-        // Its own answer may still come and undo that.
-        Ask& ask = asks_[oldest];
+        moved = true;
+    }
+    if (clamp) {
+        Ask& ask = asks_[answered];
         if (CannonMultiple(level) < CannonMultiple(ask.sent))
             highest_ = level;
         else
             lowest_ = level;
         ask.expected = level;
         ask.clamped = true;
-        asks_.erase(asks_.begin(), asks_.begin() + std::ptrdiff_t(oldest));
+        asks_.erase(asks_.begin(), asks_.begin() + std::ptrdiff_t(answered));
+    } else {
+        if (asks_[answered].sent == level) {
+            const int32_t m = CannonMultiple(level);
+            if (highestTaken_ < 0 || m > Multiple(highestTaken_))
+                highestTaken_ = level;
+            if (lowestTaken_ < 0 || m < Multiple(lowestTaken_))
+                lowestTaken_ = level;
+        }
+        asks_.erase(asks_.begin(), asks_.begin() + std::ptrdiff_t(answered) + 1);
+        if (moved)
+            highest_ = lowest_ = -1;
     }
     for (Ask& ask : asks_)
         if (!ask.clamped)
@@ -109,6 +125,17 @@ bool OwnBet::Answered(uint16_t level)
     if (asks_.empty())
         settled_ = level;
     return true;
+}
+
+bool OwnBet::ClampFits(const Ask& ask, uint16_t level) const
+{
+    // No limit lies inside a bet the server applied as asked since the scene,
+    // and a limit it showed stays where it is.
+    const int32_t m = CannonMultiple(level);
+    if (m < CannonMultiple(ask.sent))
+        return (highestTaken_ < 0 || Multiple(highestTaken_) <= m) && (highest_ < 0 || highest_ == level);
+    return m > CannonMultiple(ask.sent) && (lowestTaken_ < 0 || Multiple(lowestTaken_) >= m) &&
+           (lowest_ < 0 || lowest_ == level);
 }
 
 bool OwnBet::Unlocked(uint16_t level)

@@ -10,9 +10,10 @@
 // - an answer that equals what an unanswered request foresaw, or what it
 //   asked for, ends that request and the ones before it;
 // - one that brings a bet not asked for this session nor answered since the
-//   scene shows a limit of the server's we did not know: the oldest open
-//   request met it. That request stays open, so its own answer, should it
-//   still come, undoes the reading;
+//   scene shows a limit of the server's we did not know: the first open
+//   request it can be the clamp of met it (no limit lies inside a bet the
+//   server applied as asked since the scene). That request stays open, so
+//   its own answer, should it still come, undoes the reading;
 // - any other answer is a repeat or a late copy and changes nothing;
 // - a scene sets the bet and drops the limits the answers before it showed.
 //   The last request may have been taken before it or be taken after it
@@ -65,6 +66,8 @@ private:
         // still come and undo that reading.
         bool clamped;
     };
+    // Whether `level` can be what the server made of `ask` at a limit.
+    bool ClampFits(const Ask& ask, uint16_t level) const;
     // Unanswered requests, oldest first (some answers are lost). Those from
     // before the scene only tell later answers apart from limits.
     std::deque<Ask> asks_;
@@ -73,6 +76,10 @@ private:
     // Limits only the server's answers showed (a level; -1: none).
     int32_t highest_ = -1;
     int32_t lowest_ = -1;
+    // The highest and lowest bets the server applied as asked since the
+    // scene (a level; -1: none).
+    int32_t highestTaken_ = -1;
+    int32_t lowestTaken_ = -1;
     // The bets asked for this session, and those and the ones answered since
     // the scene (one bit per level): an answer bringing one shows no limit.
     uint32_t asked_ = 0;

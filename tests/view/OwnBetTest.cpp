@@ -60,8 +60,9 @@ struct Step {
     bool blind = false;
 };
 Step Ask(int32_t multiple, bool blind = false) { return {Step::kAsk, multiple, 0, blind}; }
-// The server takes the next request; its answer comes.
-Step Answer() { return {Step::kAnswer}; }
+// The server takes the next request; its answer comes (blind: it may as well
+// be a copy of the same bet heard or asked before, so nothing tells).
+Step Answer(bool blind = false) { return {Step::kAnswer, 0, 0, blind}; }
 Step Repeat() { return {Step::kRepeat}; }
 // A late copy of the n-th answer that came (from 0).
 Step Copy(int32_t n) { return {Step::kCopy, n}; }
@@ -147,6 +148,11 @@ const std::vector<Row> kRows = {
      {Ask(20, true), Answer(), Scene(50), Ask(10, true), Answer()}},
     {"AClampToTheHighestBeforeASceneAndAfterIt", 500, 1, 500,
      {Ask(800, true), Answer(), Scene(500), Ask(1000, true), Answer()}},
+    // A clamp is the first open request's that it can be: not one the server
+    // applied a bet past since the scene.
+    {"AClampReadAgainstTheRequestItFits", 100, 20, 800,
+     {Ask(1000, true), Ask(800), Answer(), Answer(), Ask(1000, true), Answer(true), Ask(10, true), Answer(), Ask(30),
+      Answer()}},
     // A new session unlocks afresh: the last one's unlocks were another server's.
     {"AnUnlockInANewSession", 10, 1, 9999, {Unlock(50), Answer(), Session(10), Unlock(40), Answer(), Repeat()}},
     // A scene asks again for the bet played at, not for one the server's
