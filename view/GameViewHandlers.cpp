@@ -474,6 +474,10 @@ void GameView::OnCannonChanged(uint16_t chair, uint16_t level)
     // (a repeat, a late copy) shows nothing new.
     if (seat == GetOwnViewSeat() && !ownBet_.Answered(level))
         return;
+    // The own cannon shows the bet its next shot pays: a request after the
+    // one answered is already that.
+    if (seat == GetOwnViewSeat())
+        level = ownBet_.Current();
     cannons_[seat]->SetLevel(level);
     if (!fixedCannon_[seat])
         ApplyCannonType(seat, CannonTypeForLevel(level), false);
@@ -523,9 +527,12 @@ void GameView::OnCannonUnlocked(uint16_t chair, uint16_t level)
         return;
     const uint16_t seat = ChairToSeat(chair);
     if (seat < kTableSeats) {
-        cannons_[seat]->SetLevel(level);
+        // The own cannon shows the bet: a step asked for since the unlock
+        // follows it at the server.
+        const uint16_t shown = own ? ownBet_.Current() : level;
+        cannons_[seat]->SetLevel(shown);
         if (!fixedCannon_[seat])
-            ApplyCannonType(seat, CannonTypeForLevel(level), false);
+            ApplyCannonType(seat, CannonTypeForLevel(shown), false);
         if (gameClient_)
             cannonPatches_[seat]->set_number(int32_t(gameClient_->GetSeatPatches(chair)), false);
     }
@@ -533,7 +540,10 @@ void GameView::OnCannonUnlocked(uint16_t chair, uint16_t level)
         return;
     if (CannonMultiple(level) >= 30 && unlockPanel_)
         unlockPanel_->SetClickHint(nullptr);
-    SetCannonMultiple(level);
+    // The server made the level the bet as it took the unlock; asking for it
+    // again after a later step would undo that step.
+    if (ownBet_.Current() == level)
+        SetCannonMultiple(level);
     FlyReward(uint32_t(CannonUnlockRewardTable[level]), 2);
     if (CannonMultiple(level) >= 1000) {
         if (unlockPanel_) {

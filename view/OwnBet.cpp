@@ -2,23 +2,38 @@
 
 #include "net/CannonMultipleTable.h"
 
+namespace {
+
+int32_t Multiple(int32_t level) { return CannonMultiple(uint32_t(level)); }
+
+} // namespace
+
 void OwnBet::Restart()
 {
     asks_.clear();
-    highest_ = lowest_ = -1;
-    lastAsked_ = -1;
+    highest_ = lowest_ = highestTaken_ = lowestTaken_ = -1;
+    asked_ = known_ = 0;
+    unlocked_ = -1;
 }
 
 int32_t OwnBet::Reset(uint16_t level)
 {
     const uint16_t priced = Current();
     settled_ = level;
-    highest_ = lowest_ = -1;
-    for (Ask& ask : asks_) {
-        ask.sinceScene = false;
-        ask.expected = ask.sent;
-    }
-    return CannonMultiple(priced) == CannonMultiple(level) ? -1 : lastAsked_;
+    highest_ = lowest_ = highestTaken_ = lowestTaken_ = -1;
+    // The limits the answers showed go with the scene; a request asked before
+    // it may still be answered after it.
+    known_ = asked_;
+    // Requests from before it only tell their late answers apart from
+    // limits; one read as clamped was answered.
+    std::deque<Ask> before;
+    for (const Ask& ask : asks_)
+        if (!ask.clamped)
+            before.push_back({ask.sent, ask.sent, false, false});
+    asks_.swap(before);
+    // The bet played at, not the one last asked: the server's limits may
+    // have made that another, and asked again it is a clamp nothing showed.
+    return CannonMultiple(priced) == CannonMultiple(level) ? -1 : priced;
 }
 
 uint16_t OwnBet::Current() const
@@ -32,10 +47,11 @@ void OwnBet::Unlocking(uint16_t level) { Sent(level, level); }
 
 void OwnBet::Sent(uint16_t level, uint16_t expected)
 {
-    if (level < kCannonLevelCount)
+    if (level < kCannonLevelCount) {
+        asked_ |= 1u << level;
         known_ |= 1u << level;
-    lastAsked_ = level;
-    asks_.push_back({level, expected, true});
+    }
+    asks_.push_back({level, expected, true, false});
 }
 
 uint16_t OwnBet::Expect(uint16_t level) const
@@ -55,41 +71,71 @@ bool OwnBet::Answered(uint16_t level)
     const uint32_t bit = 1u << level;
     const bool known = (known_ & bit) != 0;
     known_ |= bit;
-    // The request it answers: the first that foresaw it, else the first the
-    // server took as asked past a limit we learned (its limits moved).
-    auto first = [this](auto&& answers) {
-        size_t i = 0;
-        while (i < asks_.size() && !answers(asks_[i]))
-            ++i;
-        return i;
-    };
-    size_t answered = first([level](const Ask& ask) { return ask.expected == level; });
+    // The request it answers is the first open one that foresaw it or that a
+    // limit of the server's we did not know makes it (a bet nobody asked for
+    // and no answer brought since the scene): every one passed over lost its
+    // answer. One read as clamped had its answer; only its own, as asked,
+    // undoes that reading (the server's limits moved, or it was no limit).
+    size_t answered = 0;
+    bool clamp = false;
+    for (; answered < asks_.size(); ++answered) {
+        const Ask& ask = asks_[answered];
+        if (ask.clamped)
+            continue;
+        if (ask.expected == level)
+            break;
+        if (!known && ClampFits(ask, level)) {
+            clamp = true;
+            break;
+        }
+    }
     bool moved = false;
     if (answered == asks_.size()) {
-        answered = first([level](const Ask& ask) { return ask.sent == level; });
-        moved = answered < asks_.size();
-    }
-    if (answered < asks_.size()) {
-        // The requests before it were taken too: their answers were lost.
-        asks_.erase(asks_.begin(), asks_.begin() + std::ptrdiff_t(answered) + 1);
-        if (moved)
-            highest_ = lowest_ = -1;
-    } else {
-        if (asks_.empty() || known)
+        answered = 0;
+        while (answered < asks_.size() && asks_[answered].sent != level)
+            ++answered;
+        if (answered == asks_.size())
             return false;
-        // A bet nobody asked for and no answer brought: the oldest request
-        // met a limit of the server's we did not know.
-        if (CannonMultiple(level) < CannonMultiple(asks_.front().sent))
+        moved = true;
+    }
+    if (clamp) {
+        Ask& ask = asks_[answered];
+        if (CannonMultiple(level) < CannonMultiple(ask.sent))
             highest_ = level;
         else
             lowest_ = level;
-        asks_.pop_front();
+        ask.expected = level;
+        ask.clamped = true;
+        asks_.erase(asks_.begin(), asks_.begin() + std::ptrdiff_t(answered));
+    } else {
+        if (asks_[answered].sent == level) {
+            const int32_t m = CannonMultiple(level);
+            if (highestTaken_ < 0 || m > Multiple(highestTaken_))
+                highestTaken_ = level;
+            if (lowestTaken_ < 0 || m < Multiple(lowestTaken_))
+                lowestTaken_ = level;
+        }
+        asks_.erase(asks_.begin(), asks_.begin() + std::ptrdiff_t(answered) + 1);
+        if (moved)
+            highest_ = lowest_ = -1;
     }
     for (Ask& ask : asks_)
-        ask.expected = Expect(ask.sent);
+        if (!ask.clamped)
+            ask.expected = Expect(ask.sent);
     if (asks_.empty())
         settled_ = level;
     return true;
+}
+
+bool OwnBet::ClampFits(const Ask& ask, uint16_t level) const
+{
+    // No limit lies inside a bet the server applied as asked since the scene,
+    // and a limit it showed stays where it is.
+    const int32_t m = CannonMultiple(level);
+    if (m < CannonMultiple(ask.sent))
+        return (highestTaken_ < 0 || Multiple(highestTaken_) <= m) && (highest_ < 0 || highest_ == level);
+    return m > CannonMultiple(ask.sent) && (lowestTaken_ < 0 || Multiple(lowestTaken_) >= m) &&
+           (lowest_ < 0 || lowest_ == level);
 }
 
 bool OwnBet::Unlocked(uint16_t level)
@@ -98,6 +144,8 @@ bool OwnBet::Unlocked(uint16_t level)
         (unlocked_ >= 0 && CannonMultiple(level) <= CannonMultiple(uint32_t(unlocked_))))
         return false;
     unlocked_ = level;
-    Answered(level);
+    // Unasked for, it is still the server's word: the unlocked level is its bet.
+    if (!Answered(level) && asks_.empty())
+        settled_ = level;
     return true;
 }

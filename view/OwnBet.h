@@ -2,34 +2,36 @@
 // The own cannon's bet as the game server holds it.
 //
 // The server takes bet requests and fire requests in the order they were
-// sent, clamps a requested bet to its table's limits and answers each bet
-// request with the bet it applied; the answer names no request, and it may
-// be lost, come twice or come again late. So a shot is priced at what the
-// server makes of the last bet asked for, whether its answer came yet or
-// not, and answers are never counted:
+// sent, clamps a requested bet to its table's limits (which may be narrower
+// than the table told) and answers each bet request with the bet it applied;
+// the answer names no request, and it may be lost, come twice or come again
+// late. So a shot is priced at what the server makes of the last bet asked
+// for, whether its answer came yet or not, and answers are never counted:
 // - an answer that equals what an unanswered request foresaw, or what it
-//   asked for, ends that request and the ones before it; one that brings a
-//   bet nobody asked for and no answer brought shows a limit of the server's
-//   we did not know; any other answer is a repeat or a late copy and
-//   changes nothing;
-// - a scene sets the bet. The last request may have been taken before it or
-//   be taken after it (its answer may be lost, and copies make any count of
-//   answers a guess), so a scene whose bet is not the one shots were priced
-//   at has the last bet asked for asked again: what the server makes of the
-//   old request no longer matters.
+//   asked for, ends that request and the ones before it;
+// - one that brings a bet not asked for this session nor answered since the
+//   scene shows a limit of the server's we did not know: the first open
+//   request it can be the clamp of met it (no limit lies inside a bet the
+//   server applied as asked since the scene). That request stays open, so
+//   its own answer, should it still come, undoes the reading;
+// - any other answer is a repeat or a late copy and changes nothing;
+// - a scene sets the bet and drops the limits the answers before it showed.
+//   The last request may have been taken before it or be taken after it
+//   (its answer may be lost, and copies make any count of answers a guess),
+//   so a scene whose bet is not the one shots were priced at has that bet
+//   asked again: what the server makes of the old request no longer matters.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
 class OwnBet {
 public:
-    // A new game session: what was asked before went to another server (its
-    // answers may still come: they show no limit).
+    // A new game session: nothing asked, learned or unlocked before counts.
     void Restart();
 
-    // The server set the bet itself (the table's scene). The level last asked
-    // for this session when the scene's bet is not the one shots were priced
-    // at (-1: none): it is to be asked again.
+    // The server set the bet itself (the table's scene). The bet shots were
+    // priced at when the scene's is another (-1: none): it is to be asked
+    // again.
     int32_t Reset(uint16_t level);
 
     // The bet a fire request sent now is charged at.
@@ -60,7 +62,12 @@ private:
         uint16_t sent;
         uint16_t expected;
         bool sinceScene;
+        // Read as clamped to a limit an answer showed: its own answer may
+        // still come and undo that reading.
+        bool clamped;
     };
+    // Whether `level` can be what the server made of `ask` at a limit.
+    bool ClampFits(const Ask& ask, uint16_t level) const;
     // Unanswered requests, oldest first (some answers are lost). Those from
     // before the scene only tell later answers apart from limits.
     std::deque<Ask> asks_;
@@ -69,9 +76,13 @@ private:
     // Limits only the server's answers showed (a level; -1: none).
     int32_t highest_ = -1;
     int32_t lowest_ = -1;
-    // The bets ever asked for and answered (one bit per level): an answer
-    // bringing one of them shows no limit.
+    // The highest and lowest bets the server applied as asked since the
+    // scene (a level; -1: none).
+    int32_t highestTaken_ = -1;
+    int32_t lowestTaken_ = -1;
+    // The bets asked for this session, and those and the ones answered since
+    // the scene (one bit per level): an answer bringing one shows no limit.
+    uint32_t asked_ = 0;
     uint32_t known_ = 0;
-    int32_t lastAsked_ = -1;
     int32_t unlocked_ = -1;
 };

@@ -637,6 +637,21 @@ const std::vector<PressRow> kBetRows = {
      {Frames(20), WheelUpThenScene(), Press(0), Frames(300), AllAnswers(), Press(45), Frames(300), WheelDown(),
       AllAnswers(), Press(-45), Frames(1000)},
      {{0, k20}, {45, k20}, {-45, k10}}, {}, true},
+    // The answer of the first of two steps: the cannon shows the second's bet.
+    {"TheFirstOfTwoStepsAnswered", Bets(500, 10), {},
+     {Frames(20), WheelUp(), WheelUp(), Answer(), Press(0), Frames(1000)}, {{0, k30}},
+     [](PressTest& t) { EXPECT_EQ(t.view->GetOwnCannon()->GetLevel(), k30) << "the cannon shows the bet"; }, true},
+    // A wheel step after the unlock request: the server takes it after the
+    // unlock, and the unlock's answer leaves it alone.
+    {"AWheelStepBeforeTheUnlockIsAnswered", Bets(1000, 10), {},
+     {Frames(20), Unlock(k50), WheelDown(), Press(0), Frames(300), Answer(2), Press(45), Frames(300), AllAnswers(),
+      Press(-45), Frames(1000)},
+     {{0, k40}, {45, k40}, {-45, k40}},
+     [](PressTest& t) {
+         EXPECT_EQ(t.view->GetOwnCannon()->GetLevel(), k40) << "the cannon shows the bet";
+         EXPECT_EQ(t.BetRequests(), 1u) << "the step alone";
+     },
+     true},
     // The unlock message heard again pays nothing more: the gold shown is the server's.
     {"AnUnlockHeardAgainPaysOnce", Bets(1000, 10), {},
      {Frames(20), Unlock(k40), AllAnswers(), Repeat(), Frames(3000)}, {},

@@ -51,7 +51,7 @@ void PlayerHearsScene(OwnBet& bet, uint16_t level, Send&& send)
 }
 
 struct Step {
-    enum Kind { kAsk, kAnswer, kRepeat, kCopy, kDrop, kScene, kLimits, kUnlock } kind;
+    enum Kind { kAsk, kAnswer, kRepeat, kCopy, kDrop, kScene, kLimits, kUnlock, kIdle, kSession } kind;
     int32_t a = 0;  // a multiple; the answer's number for a copy; the lowest for limits
     int32_t b = 0;  // the highest for limits
     // The bet is not known until an answer comes: the server clamped a
@@ -60,8 +60,9 @@ struct Step {
     bool blind = false;
 };
 Step Ask(int32_t multiple, bool blind = false) { return {Step::kAsk, multiple, 0, blind}; }
-// The server takes the next request; its answer comes.
-Step Answer() { return {Step::kAnswer}; }
+// The server takes the next request; its answer comes (blind: it may as well
+// be a copy of the same bet heard or asked before, so nothing tells).
+Step Answer(bool blind = false) { return {Step::kAnswer, 0, 0, blind}; }
 Step Repeat() { return {Step::kRepeat}; }
 // A late copy of the n-th answer that came (from 0).
 Step Copy(int32_t n) { return {Step::kCopy, n}; }
@@ -74,6 +75,10 @@ Step Limits(int32_t lowest, int32_t highest) { return {Step::kLimits, lowest, hi
 // An unlock request: the server makes the level the bet as it takes it, and
 // its answer is the unlock message.
 Step Unlock(int32_t multiple) { return {Step::kUnlock, multiple}; }
+// Nothing is on its way to the server: the bet it holds stands.
+Step Idle() { return {Step::kIdle}; }
+// A new game session at another server, which sets the bet with its scene.
+Step Session(int32_t multiple) { return {Step::kSession, multiple}; }
 
 struct Row {
     const char* name;
@@ -137,6 +142,23 @@ const std::vector<Row> kRows = {
     {"AnUnlockHeardAgain", 10, 1, 9999,
      {Ask(20), Unlock(40), Ask(30), Answer(), Answer(), Repeat(), Answer(), Copy(1), Unlock(50), Answer(),
       Copy(1), Repeat()}},
+    // A scene drops the limits the answers before it showed: a clamp it
+    // shows again is one.
+    {"AClampToTheLowestBeforeASceneAndAfterIt", 50, 50, 9999,
+     {Ask(20, true), Answer(), Scene(50), Ask(10, true), Answer()}},
+    {"AClampToTheHighestBeforeASceneAndAfterIt", 500, 1, 500,
+     {Ask(800, true), Answer(), Scene(500), Ask(1000, true), Answer()}},
+    // A clamp is the first open request's that it can be: not one the server
+    // applied a bet past since the scene.
+    {"AClampReadAgainstTheRequestItFits", 100, 20, 800,
+     {Ask(1000, true), Ask(800), Answer(), Answer(), Ask(1000, true), Answer(true), Ask(10, true), Answer(), Ask(30),
+      Answer()}},
+    // A new session unlocks afresh: the last one's unlocks were another server's.
+    {"AnUnlockInANewSession", 10, 1, 9999, {Unlock(50), Answer(), Session(10), Unlock(40), Answer(), Repeat()}},
+    // A scene asks again for the bet played at, not for one the server's
+    // limits made another (asked again, it would be a clamp nothing showed).
+    {"ASceneWhileARequestPastTheLearnedHighestIsOnItsWay", 10, 1, 500,
+     {Ask(800, true), Answer(), Ask(1000), Scene(300), Answer(), Answer(), Idle()}},
 };
 
 struct OwnBetTest : ::testing::TestWithParam<Row> {};
@@ -197,6 +219,13 @@ TEST_P(OwnBetTest, IsTheBetTheServerChargesTheNextShotAt)
         case Step::kLimits:
             server.lowest = s.a;
             server.highest = s.b;
+            break;
+        case Step::kIdle: EXPECT_TRUE(toServer.empty()) << "a request the server did not need"; break;
+        case Step::kSession:
+            bet.Restart();
+            toServer.clear();
+            server.level = L(s.a);
+            PlayerHearsScene(bet, server.level, send);
             break;
         }
         uint16_t charged = server.level;
