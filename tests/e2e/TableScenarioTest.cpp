@@ -99,9 +99,12 @@ std::string Bounded(const std::string& what, int seconds, const std::string& loo
 {
     char pause[16];
     std::snprintf(pause, sizeof pause, "%g", 1.0 / perSecond);
+    std::string quoted;  // in single quotes
+    for (char c : what)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
     return "seen=; for i in $(seq 1 " + std::to_string(seconds * perSecond) + "); do " + look +
            " && { seen=1; break; }; " + between + "sleep " + pause + "; done; [ -n \"$seen\" ] || echo 'gave up "
-           "waiting for " + what + " after " + std::to_string(seconds) + " s' >> \"$DIR/play.err\"";
+           "waiting for " + quoted + " after " + std::to_string(seconds) + " s' >> \"$DIR/play.err\"";
 }
 
 // Until the stand-in's log has a line with the text, for at most the given seconds:
@@ -490,6 +493,7 @@ TEST_F(TableScenario, AClickFiresAndTheWheelAndButtonsChangeTheBetWithinTheTable
 TEST_F(TableScenario, EveryClickAfterAMoveAndEverySpaceAfterAFocusChangeFires)
 {
     Table table;
+    table.options = "--multiples 1:30:10";  // room for a wheel step up
     PlayRun run;
     std::vector<Step> steps;
     // A press is judged when the client takes it, and one taken within the
@@ -509,18 +513,18 @@ TEST_F(TableScenario, EveryClickAfterAMoveAndEverySpaceAfterAFocusChangeFires)
         afterLastShot();
         steps.push_back(KeyAfterFocusChange("space"));
     }
-    // One more press past the cool-down: the next shot, which any shot that
-    // should not come would have come before.
-    afterLastShot();
-    steps.push_back(ClickOnArrival(700, 250, false));
-    steps.push_back(UntilLoggedTimes("request game sub=3 ", ++shots, 60));
+    // A wheel step after the last shot: its bet request, which any shot that
+    // should not come would have come before. (Twenty bullets in flight are
+    // as many as a seat may have: a shot cannot mark it.)
+    steps.push_back(UntilLoggedTimes("request game sub=3 ", shots, 60));
+    steps.push_back(UntilLoggedAfter(Click(4), "request game sub=2 ", 60));
     Play(table, steps, run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
     std::vector<std::string> bullets;
     for (const std::string& shot : run.GameRequests("0300"))
         bullets.push_back(shot.substr(0, 12));  // the request and the bullet id; the angle follows the pointer
     std::vector<std::string> expected;
-    for (uint32_t id = 1; id <= uint32_t(shots); ++id)
+    for (uint32_t id = 1; id <= 20; ++id)
         expected.push_back(Fire(id).substr(0, 12));
     EXPECT_EQ(bullets, expected) << run.log;
 }
