@@ -354,11 +354,26 @@ SandboxTrialWatch::Verdict SandboxTrialWatch::Judge(const std::function<Clock::t
     return now - s.lastSign >= idle ? Verdict::Hung : Verdict::Working;
 }
 
-int EndProcessGroup(pid_t leader, const std::function<void()>& beforeReaped)
+int EndProcessGroup(pid_t leader, const std::function<void()>& beforeReaped, std::chrono::milliseconds bound)
 {
     kill(-leader, SIGKILL);
-    siginfo_t ended{};
-    while (waitid(P_PID, static_cast<id_t>(leader), &ended, WEXITED | WNOWAIT) < 0 && errno == EINTR) {
+    // A leader the kill does not end (one stuck in the kernel where no signal
+    // reaches it) would hold the trial's thread and whoever joins it: it is
+    // given up on at the bound, left unreaped so that its id stays its own.
+    const auto end = std::chrono::steady_clock::now() + bound;
+    for (;;) {
+        siginfo_t ended{};
+        const int w = waitid(P_PID, static_cast<id_t>(leader), &ended, WEXITED | WNOHANG | WNOWAIT);
+        if (w == 0 && ended.si_pid == leader)
+            break;
+        if (w < 0 && errno != EINTR)
+            break;
+        if (std::chrono::steady_clock::now() >= end) {
+            DebugLog("web: process " + std::to_string(leader) + " did not end within " + std::to_string(bound.count()) +
+                     " ms of the kill of its group; it is left behind");
+            return -1;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     beforeReaped();
     int status = 0;

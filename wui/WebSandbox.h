@@ -75,8 +75,10 @@ private:
 // Kills the process group `leader` leads and waits for the leader to end:
 // `beforeReaped` runs while its id still names it, dead and unreaped, so that
 // names made of that id are its own still; then it is reaped. Returns its
-// wait status.
-int EndProcessGroup(pid_t leader, const std::function<void()>& beforeReaped);
+// wait status, or -1 when it has not ended within `bound` (logged; it is
+// left unreaped and `beforeReaped` does not run).
+int EndProcessGroup(pid_t leader, const std::function<void()>& beforeReaped,
+                    std::chrono::milliseconds bound = std::chrono::seconds(5));
 
 class WebSandbox {
 public:

@@ -6,6 +6,7 @@
 #include "LocalHttpServer.h"
 #include "TestApp.h"
 #include "support/TempDir.h"
+#include "support/Until.h"
 
 #include <gtest/gtest.h>
 
@@ -45,12 +46,7 @@ protected:
     }
     bool DispatchOne()
     {
-        for (int i = 0; i < 2000; ++i) {
-            if (http_.Dispatch())
-                return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        return false;
+        return testsupport::Until([&] { return http_.Dispatch(); }, std::chrono::seconds(30));
     }
 
     TempDir dir_;

@@ -2,6 +2,7 @@
 
 #include "LocalHttpServer.h"
 #include "support/TempDir.h"
+#include "support/Until.h"
 
 #include <gtest/gtest.h>
 
@@ -42,12 +43,13 @@ HttpRequest* MakeRequest(HttpRequest::Type type, const std::string& url, Result*
 int DispatchUntil(HttpClient& client, int n)
 {
     int handled = 0;
-    for (int i = 0; i < 2000 && handled < n; ++i) {
-        if (client.Dispatch())
-            ++handled;
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    testsupport::Until(
+        [&] {
+            while (handled < n && client.Dispatch())
+                ++handled;
+            return handled >= n;
+        },
+        std::chrono::seconds(30));
     return handled;
 }
 

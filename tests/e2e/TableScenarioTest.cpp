@@ -90,42 +90,58 @@ std::vector<Step> Stalled(const std::vector<Step>& steps)
     out.push_back({"sleep 0.3; kill -CONT \"$CLIENT_PID\""});
     return out;
 }
+// Until `look` (a shell condition) holds, looking `perSecond` times a second
+// for at most the given seconds, `between` run after each look that fails.
+// One that runs out names what did not come in the run's errors (the test
+// fails by them), and the steps go on.
+std::string Bounded(const std::string& what, int seconds, const std::string& look, int perSecond = 10,
+                    const std::string& between = "")
+{
+    char pause[16];
+    std::snprintf(pause, sizeof pause, "%g", 1.0 / perSecond);
+    std::string quoted;  // in single quotes
+    for (char c : what)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return "seen=; for i in $(seq 1 " + std::to_string(seconds * perSecond) + "); do " + look +
+           " && { seen=1; break; }; " + between + "sleep " + pause + "; done; [ -n \"$seen\" ] || echo 'gave up "
+           "waiting for " + quoted + " after " + std::to_string(seconds) + " s' >> \"$DIR/play.err\"";
+}
+
 // Until the stand-in's log has a line with the text, for at most the given seconds:
 // a slow frame rate under load then moves the steps after it, not their results.
 Step UntilLogged(const std::string& text, int seconds, int times = 1)
 {
-    return {"for i in $(seq 1 " + std::to_string(seconds * 10) + "); do [ \"$(grep -cF '" + text +
-            "' \"$DIR/log\")\" -ge " + std::to_string(times) + " ] && break; sleep 0.1; done"};
+    return {Bounded(std::to_string(times) + " log lines with \"" + text + "\"", seconds,
+                    "[ \"$(grep -cF '" + text + "' \"$DIR/log\")\" -ge " + std::to_string(times) + " ]")};
 }
 
 // Until the stand-in's log has at least `count` lines that start with the text.
 Step UntilLoggedTimes(const std::string& text, int count, int seconds)
 {
-    return {"for i in $(seq 1 " + std::to_string(seconds * 10) + "); do [ \"$(grep -c '^" + text +
-            "' \"$DIR/log\")\" -ge " + std::to_string(count) + " ] && break; sleep 0.1; done"};
+    return {Bounded(std::to_string(count) + " log lines starting \"" + text + "\"", seconds,
+                    "[ \"$(grep -c '^" + text + "' \"$DIR/log\")\" -ge " + std::to_string(count) + " ]")};
 }
 
 // Until the stand-in's log has a line with `then` after one with `first`.
 Step UntilLoggedInTurn(const std::string& first, const std::string& then, int seconds)
 {
-    return {"for i in $(seq 1 " + std::to_string(seconds * 10) + "); do awk -v a='" + first + "' -v b='" + then +
-            "' 'index($0, a) { s = 1 } s && index($0, b) { f = 1 } END { exit !f }' \"$DIR/log\" && break; "
-            "sleep 0.1; done"};
+    return {Bounded("a log line with \"" + then + "\" after one with \"" + first + "\"", seconds,
+                    "awk -v a='" + first + "' -v b='" + then +
+                        "' 'index($0, a) { s = 1 } s && index($0, b) { f = 1 } END { exit !f }' \"$DIR/log\"")};
 }
 
 // The step, then until the stand-in's log has one more line with the text than before it.
 Step UntilLoggedAfter(const Step& step, const std::string& text, int seconds)
 {
     const std::string count = "$(grep -cF '" + text + "' \"$DIR/log\")";
-    return {"n=" + count + "; " + step.line + "; for i in $(seq 1 " + std::to_string(seconds * 10) + "); do [ " +
-            count + " -gt \"$n\" ] && break; sleep 0.1; done"};
+    return {"n=" + count + "; " + step.line + "; " +
+            Bounded("one more log line with \"" + text + "\"", seconds, "[ " + count + " -gt \"$n\" ]")};
 }
 
 // Until the run's folder has the file, for at most the given seconds.
 Step UntilFile(const std::string& name, int seconds)
 {
-    return {"for i in $(seq 1 " + std::to_string(seconds * 10) + "); do [ -e \"$DIR/" + name +
-            "\" ] && break; sleep 0.1; done"};
+    return {Bounded("the file " + name, seconds, "[ -e \"$DIR/" + name + "\" ]")};
 }
 
 // A part of the view (x, y, w, h) as it looks now, kept under a name.
@@ -140,9 +156,10 @@ Step Mark(const std::string& name, int x, int y, int w, int h)
 Step UntilChanged(const std::string& name, int x, int y, int w, int h, int seconds, int fuzz = 0)
 {
     const std::string now = "\"$DIR/" + name + ".now.mark.png\"";
-    return {"for i in $(seq 1 " + std::to_string(seconds * 5) + "); do " + Mark(name + ".now", x, y, w, h).line +
-            "; [ \"$(compare -metric AE -fuzz " + std::to_string(fuzz) + "% \"$DIR/" + name + ".mark.png\" " + now +
-            " null: 2>&1)\" != 0 ] && break; sleep 0.2; done"};
+    return {Bounded("a change of " + name, seconds,
+                    "{ " + Mark(name + ".now", x, y, w, h).line + "; [ \"$(compare -metric AE -fuzz " +
+                        std::to_string(fuzz) + "% \"$DIR/" + name + ".mark.png\" " + now + " null: 2>&1)\" != 0 ]; }",
+                    5)};
 }
 
 // Until that part looks other than when marked and the same in two looks a
@@ -153,10 +170,12 @@ Step UntilSettled(const std::string& name, int x, int y, int w, int h, int secon
 {
     const std::string mark = "\"$DIR/" + name + ".mark.png\"", now = "\"$DIR/" + name + ".now.mark.png\"",
                       before = "\"$DIR/" + name + ".before.mark.png\"";
-    return {"rm -f " + before + "; for i in $(seq 1 " + std::to_string(seconds) + "); do " +
-            Mark(name + ".now", x, y, w, h).line + "; [ \"$(compare -metric AE -fuzz 25% " + mark + " " + now +
-            " null: 2>&1)\" != 0 ] && [ -f " + before + " ] && [ \"$(compare -metric AE -fuzz 25% " + before + " " + now +
-            " null: 2>&1)\" = 0 ] && break; cp " + now + " " + before + "; sleep 1; done"};
+    return {"rm -f " + before + "; " +
+            Bounded(name + " to settle", seconds,
+                    "{ " + Mark(name + ".now", x, y, w, h).line + "; [ \"$(compare -metric AE -fuzz 25% " + mark + " " +
+                        now + " null: 2>&1)\" != 0 ] && [ -f " + before + " ] && [ \"$(compare -metric AE -fuzz 25% " +
+                        before + " " + now + " null: 2>&1)\" = 0 ]; }",
+                    1, "cp " + now + " " + before + "; ")};
 }
 
 // How the stand-in is started and greets the client, as the run command does.
@@ -240,21 +259,21 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
     if (table.windowManager)
         script +=
             "openbox --sm-disable > \"$DIR/wm.log\" 2>&1 &\n"
-            "WM_PID=$!\n"
-            "for i in $(seq 1 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; "
-            "sleep 0.1; done\n";
+            "WM_PID=$!\n" +
+            Bounded("openbox to manage the screen", 60,
+                    "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") + "\n";
     script +=
         "\"$LOBBY\" --verbose " + table.options + " --run \"$CLIENT\" < \"$DIR/ctl\" > \"$DIR/log\" 2>&1 &\n"
         "LOBBY_PID=$!\n"
         "exec 3> \"$DIR/ctl\"\n"
-        "for i in $(seq 1 1200); do grep -q '^connected' \"$DIR/log\" && break; sleep 0.1; done\n";
+        + Bounded("the client to connect", 120, "grep -q '^connected' \"$DIR/log\"") + "\n";
     for (const std::string& line : table.greeting)
         script += "echo '" + line + "' >&3\n";
     script +=
-        "for i in $(seq 1 1200); do grep -q first_frame: \"$DIR/log\" && break; sleep 0.1; done\n"
+        Bounded("the client's first frame", 120, "grep -q first_frame: \"$DIR/log\"") + "\n"
         "WIN=$(\"$SRC/scripts/table-window\")\n"
         "if [ -z \"$WIN\" ]; then\n"
-        "  echo 'the table window never showed' > \"$DIR/play.err\"\n"
+        "  echo 'the table window never showed' >> \"$DIR/play.err\"\n"
         "else\n"
         // Presses and keys shoot once the own cannon is in its place.
         + UntilLogged("table: own cannon in place", 120).line + "\n";
@@ -474,6 +493,7 @@ TEST_F(TableScenario, AClickFiresAndTheWheelAndButtonsChangeTheBetWithinTheTable
 TEST_F(TableScenario, EveryClickAfterAMoveAndEverySpaceAfterAFocusChangeFires)
 {
     Table table;
+    table.options = "--multiples 1:30:10";  // room for a wheel step up
     PlayRun run;
     std::vector<Step> steps;
     // A press is judged when the client takes it, and one taken within the
@@ -493,8 +513,11 @@ TEST_F(TableScenario, EveryClickAfterAMoveAndEverySpaceAfterAFocusChangeFires)
         afterLastShot();
         steps.push_back(KeyAfterFocusChange("space"));
     }
-    afterLastShot();
-    steps.push_back(Wait(1));  // a while for a shot that should not come
+    // A wheel step after the last shot: its bet request, which any shot that
+    // should not come would have come before. (Twenty bullets in flight are
+    // as many as a seat may have: a shot cannot mark it.)
+    steps.push_back(UntilLoggedTimes("request game sub=3 ", shots, 60));
+    steps.push_back(UntilLoggedAfter(Click(4), "request game sub=2 ", 60));
     Play(table, steps, run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
     std::vector<std::string> bullets;
@@ -525,6 +548,21 @@ Step Aim(int x, int y)
             UntilChanged("barrel", kBarrelX, kBarrelY, kBarrelW, kBarrelH, 60).line};
 }
 
+// Past the first shot's cool-down (the time the steps wait is only ever
+// longer for the client), a click of its own at a place of its own: the
+// second shot, which any click refused then and fired later would have come
+// before.
+const int kMarkX = 640, kMarkY = 450;
+std::vector<Step> MarkerShot()
+{
+    return {Wait(0.4), ClickAt(kMarkX, kMarkY), UntilLoggedTimes("request game sub=3 ", 2, 60)};
+}
+void ExpectMarkerShot(const std::string& shot)
+{
+    EXPECT_EQ(shot.substr(0, 12), Fire(2).substr(0, 12)) << "a refused click fired";
+    EXPECT_NEAR(SentAngle(shot), AngleToward(kMarkX, kMarkY), 1) << shot;
+}
+
 // Clicks at five places 0.3 s apart while the client stalls: when it goes on
 // it takes them all at once, and a click is judged when it is taken. The
 // first is a shot at the barrel angle of its own click; the others come
@@ -543,15 +581,16 @@ TEST_F(TableScenario, InAFrozenSecondTheFirstClickFiresAtItsOwnAngleAndTheRestAr
     std::vector<Step> steps{Aim(640, 450)};
     for (const Step& s : Stalled(clicks))
         steps.push_back(s);
-    // The first shot, and a while for any that should not come.
     steps.push_back(UntilLogged("request game sub=3 body=01000000", 60));
-    steps.push_back(Wait(1.5));
+    for (const Step& s : MarkerShot())
+        steps.push_back(s);
     Play(table, steps, run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
     const std::vector<std::string> shots = run.GameRequests("0300");
-    ASSERT_EQ(shots.size(), 1u) << run.log;
+    ASSERT_EQ(shots.size(), 2u) << run.log;
     EXPECT_EQ(shots[0].substr(0, 12), Fire(1).substr(0, 12));
     EXPECT_NEAR(SentAngle(shots[0]), AngleToward(places[0][0], places[0][1]), 1) << shots[0];
+    ExpectMarkerShot(shots[1]);
 }
 
 // Two clicks 50 ms apart in a stall: the second comes within the cool-down of
@@ -567,15 +606,16 @@ TEST_F(TableScenario, ASecondClickWithinTheCoolDownOfAStalledFrameIsRefused)
     std::vector<Step> steps{Aim(640, 450)};
     for (const Step& s : Stalled(clicks))
         steps.push_back(s);
-    // The shot, and a while for one that should not come.
     steps.push_back(UntilLogged("request game sub=3 body=01000000", 60));
-    steps.push_back(Wait(1.5));
+    for (const Step& s : MarkerShot())
+        steps.push_back(s);
     Play(table, steps, run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
     const std::vector<std::string> shots = run.GameRequests("0300");
-    ASSERT_EQ(shots.size(), 1u) << run.log;
+    ASSERT_EQ(shots.size(), 2u) << run.log;
     EXPECT_EQ(shots[0].substr(0, 12), Fire(1).substr(0, 12));
     EXPECT_NEAR(SentAngle(shots[0]), AngleToward(300, 200), 1) << shots[0];
+    ExpectMarkerShot(shots[1]);
 }
 
 // The client's windows besides the table's: its message boxes, found by the
@@ -590,8 +630,7 @@ Step BoxHelpers()
 }
 Step UntilBox(bool shown)
 {
-    return {"for i in $(seq 1 600); do [ " + std::string(shown ? "-n" : "-z") +
-            " \"$(boxes)\" ] && break; sleep 0.1; done"};
+    return {Bounded(shown ? "a box" : "no box", 60, "[ " + std::string(shown ? "-n" : "-z") + " \"$(boxes)\" ]")};
 }
 // Enter on the box: its first button, Yes.
 Step AnswerBox() { return {"xdotool windowfocus --sync \"$(boxes | head -1)\" key Return"}; }
@@ -674,8 +713,8 @@ TEST_F(TableScenario, ClicksWhileTheVersionBoxIsUpDoNotReopenIt)
 // Until the window with the keyboard is the given one ("$WIN", or a box).
 Step UntilFocused(const std::string& window)
 {
-    return {"for i in $(seq 1 600); do W=" + window + "; [ -n \"$W\" ] && [ \"$(xdotool getwindowfocus)\" = \"$W\" ] && "
-            "break; sleep 0.1; done"};
+    return {Bounded("the keyboard at " + window, 60,
+                    "{ W=" + window + "; [ -n \"$W\" ] && [ \"$(xdotool getwindowfocus)\" = \"$W\" ]; }")};
 }
 // Whether the box up now has the keyboard, and its title, under a name.
 Step NoteBox(const std::string& name)
@@ -927,8 +966,10 @@ TEST_F(TableScenario, UnlockAutomaticFireLotteryMissionAndChat)
              Point(kCannonX, 300), Mark("auto", 540, 670, 20, 20), Key("a"), UntilChanged("auto", 540, 670, 20, 20, 60),
              UntilLoggedTimes("request game sub=3 ", 3, 60), UntilSeen("bullets", 60), Shot("auto.png"),
              Mark("auto", 540, 670, 20, 20), Key("a"), UntilChanged("auto", 540, 670, 20, 20, 60),
-             Wait(1),  // a while for a shot that should not come
-             Shot("autooff.png"),
+             // Past the last shot's cool-down, a click of the player's: the next shot, charged in
+             // the frame that draws every shot before it.
+             Wait(0.4), Mark("gold", kGoldX, kGoldTop, 100, 20), Click(1),
+             UntilChanged("gold", kGoldX, kGoldTop, 100, 20, 60, 25), Shot("autooff.png"),
              // The lottery: points for the lowest grade slide its panel out, the panel's click area opens the
              // dialog, its button the boxes; a box draws the prize of slot 4 (2000 gold).
              Lobby("game lottery 5000 5"), Lobby("game prize 4"), UntilSeen("panel", 60),
@@ -1019,9 +1060,11 @@ const int kSeaX = kCannonX, kSeaY = 400;
 Step UntilRedAround(int x, int y, bool red, int seconds)
 {
     const std::string crop = "20x20+" + std::to_string(kLeft + x - 10) + "+" + std::to_string(kTop + y - 10);
-    return {"for i in $(seq 1 " + std::to_string(seconds * 5) + "); do r=$(import -window root -crop " + crop +
-            " +repage png:- | convert - -scale '1x1!' -format '%[fx:int(255*(r-b))]' info:); [ \"$r\" " + (red ? "-gt" : "-lt") +
-            " 40 ] && break; sleep 0.2; done"};
+    return {Bounded(std::string(red ? "red" : "no red") + " around " + std::to_string(x) + "," + std::to_string(y), seconds,
+                    "{ r=$(import -window root -crop " + crop +
+                        " +repage png:- | convert - -scale '1x1!' -format '%[fx:int(255*(r-b))]' info:); [ \"$r\" " +
+                        (red ? "-gt" : "-lt") + " 40 ]; }",
+                    5)};
 }
 
 // A player shoots, then drags the window by its title strip out and back

@@ -1,6 +1,7 @@
 #pragma once
 #include "net/IpcClientSession.h"
 #include "support/TempDir.h"
+#include "support/Until.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +54,12 @@ public:
     template <class Pred>
     bool PumpUntil(Pred done)
     {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        for (;;) {
-            Pump();
-            if (done())
-                return true;
-            if (std::chrono::steady_clock::now() > deadline)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
+        return testsupport::Until(
+            [&] {
+                Pump();
+                return bool(done());
+            },
+            std::chrono::seconds(10), std::chrono::milliseconds(1));
     }
     int Count(int kind) const
     {
@@ -81,11 +79,5 @@ protected:
 template <class Pred>
 bool WaitFor(Pred done)
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return testsupport::Until([&] { return bool(done()); }, std::chrono::seconds(10), std::chrono::milliseconds(1));
 }

@@ -6,15 +6,18 @@
 #include "platform/Descriptors.h"
 
 #include "support/TempDir.h"
+#include "support/Until.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -123,16 +126,35 @@ std::string HeldByChild(const Start& start, const std::vector<int>& fds, int ext
         asked.push_back(as);
     const pid_t pid = start(Lister(asked), out[1], extra, as);
     close(out[1]);
+    if (pid <= 0) {
+        close(out[0]);
+        return "the child did not run";
+    }
+    // What it says ends when it ends; a child that hangs is given up on.
+    const auto bound = std::chrono::seconds(30);
     std::string said;
-    char buf[256];
-    ssize_t n;
-    while ((n = read(out[0], buf, sizeof buf)) > 0)
-        said.append(buf, size_t(n));
+    bool closed = false;
+    testsupport::Until(
+        [&] {
+            char buf[256];
+            for (pollfd p{out[0], POLLIN, 0}; !closed && poll(&p, 1, 0) > 0;) {
+                const ssize_t n = read(out[0], buf, sizeof buf);
+                if (n > 0)
+                    said.append(buf, size_t(n));
+                else
+                    closed = true;
+            }
+            return closed;
+        },
+        bound);
     close(out[0]);
     int status = -1;
-    if (pid > 0)
-        waitpid(pid, &status, 0);
-    if (pid <= 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    const ::testing::AssertionResult ended = testsupport::Reaped("the child", pid, status, bound);
+    if (!closed)
+        return "the child did not close its output within 30 s";
+    if (!ended)
+        return ended.message();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the child did not run";
     std::istringstream lines(said);
     std::string held, line;

@@ -1,6 +1,7 @@
 #include "platform/Shell.h"
 
 #include "support/TempDir.h"
+#include "support/Until.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,7 @@ Children CountChildren()
 template <class Pred>
 bool WaitFor(Pred done)
 {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return testsupport::Until([&] { return bool(done()); }, std::chrono::seconds(10));
 }
 
 bool Exists(const std::string& path) { return access(path.c_str(), F_OK) == 0; }

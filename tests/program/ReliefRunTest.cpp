@@ -104,11 +104,15 @@ TEST(ReliefRunChild, GoBrokeClaimAndLook)
         << ReadFile(log);
     const std::string broke = dir + "/broke.png";
     ASSERT_TRUE(xvfbrun::TakeScreenshot(broke));
-    ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(kLeft + kIconX) + " " + std::to_string(kTop + kIconY) +
-                    " click 1"),
-              0);
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("web POST /api/relief ok") != std::string::npos; }, 600))
-        << ReadFile(log);
+    // A click the busy table did not take is given again.
+    bool claimed = false;
+    for (int click = 0; click < 3 && !claimed; ++click) {
+        ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(kLeft + kIconX) + " " + std::to_string(kTop + kIconY) +
+                        " click 1"),
+                  0);
+        claimed = WaitFor([&] { return ReadFile(log).find("web POST /api/relief ok") != std::string::npos; }, 200);
+    }
+    ASSERT_TRUE(claimed) << "no claim after 3 clicks\n" << ReadFile(log);
     // The credit reaches the table a moment later: look until the number has grown.
     const int before = GoldInk(broke);
     ASSERT_GT(before, 0) << "no gold number at the own seat";

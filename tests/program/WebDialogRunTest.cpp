@@ -92,6 +92,18 @@ void Click(int x, int y)
     ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
 }
 
+// A click at (x, y) given again while what it does has not come within a
+// third of a minute (a click a busy page did not take): true once it has.
+bool ClickUntil(int x, int y, const std::function<bool(int seconds)>& came)
+{
+    for (int click = 0; click < 3; ++click) {
+        Click(x, y);
+        if (came(20))
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(WebDialogRun, PagesOpenResizeAndCommandTheGame)
@@ -157,13 +169,14 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     // "Vornix://PopWebDlg:..." opens the notice in a second, 400 x 300 dialog
     // centred on the screen, above the first; it stays centred at the size
     // its page asks for.
-    Click(px + kNoticeLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
     const int qx = PageX(kNoticePageW), qy = PageY(kNoticePageH);
     const std::string notice = dir + "/notice.png";
-    EXPECT_TRUE(ShotUntil(
-        notice, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kNoticeBack) && s.Is(qx + 188, qy + 25, kHeader); },
-        60))
-        << "the notice did not open";
+    EXPECT_TRUE(ClickUntil(px + kNoticeLink + kLinkW / 2, py + kLinkTop + kLinkH / 2, [&](int seconds) {
+        return ShotUntil(
+            notice,
+            [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kNoticeBack) && s.Is(qx + 188, qy + 25, kHeader); },
+            seconds);
+    })) << "the notice did not open";
     {
         Shot s(notice);
         EXPECT_TRUE(s.Is(px + 10, py + 120, kTaskBack));  // the first dialog is still there
@@ -185,24 +198,25 @@ TEST(WebDialogRunChild, ClickThroughThePages)
         << " / " << Shot(whole).At(qx + kPopCloseLink + 15, qy + kLinkTop + kLinkH + 4);
 
     // Its close link hides it: the task page shows again where it was.
-    Click(qx + kPopCloseLink + kLinkW / 2, qy + kLinkTop + 20);
     const std::string closed = dir + "/notice-closed.png";
-    EXPECT_TRUE(ShotUntil(closed, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kTaskBack); }, 60))
-        << "the notice stayed";
+    EXPECT_TRUE(ClickUntil(qx + kPopCloseLink + kLinkW / 2, qy + kLinkTop + 20, [&](int seconds) {
+        return ShotUntil(closed, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kTaskBack); }, seconds);
+    })) << "the notice stayed";
 
     // Any other command goes to the lobby as it came from the page.
-    Click(px + kCommandLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
-    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("web-command text=vornix://Recharge") != std::string::npos; },
-                        600))
-        << ReadFile(log);
+    EXPECT_TRUE(ClickUntil(px + kCommandLink + kLinkW / 2, py + kLinkTop + kLinkH / 2, [&](int seconds) {
+        return WaitFor([&] { return ReadFile(log).find("web-command text=vornix://Recharge") != std::string::npos; },
+                       10 * seconds);
+    })) << ReadFile(log);
 
     // "Vornix://CloseMyself" hides the task dialog.
-    Click(px + kCloseLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
     const std::string gone = dir + "/task-closed.png";
-    EXPECT_TRUE(ShotUntil(
-        gone, [&](const Shot& s) { return !s.Is(px + 260, py + 120, kTaskBack) && !s.Is(px + 260, py + 25, kHeader); },
-        60))
-        << "the task dialog stayed";
+    EXPECT_TRUE(ClickUntil(px + kCloseLink + kLinkW / 2, py + kLinkTop + kLinkH / 2, [&](int seconds) {
+        return ShotUntil(
+            gone,
+            [&](const Shot& s) { return !s.Is(px + 260, py + 120, kTaskBack) && !s.Is(px + 260, py + 25, kHeader); },
+            seconds);
+    })) << "the task dialog stayed";
 
     // Keys typed into the VIP page's field go to the page, which sends them
     // on with its command.

@@ -99,6 +99,25 @@ std::string ClickingPage(const std::string& link, const std::string& done, const
            done + "');},300);},300);</script></body></html>";
 }
 
+// Script that loads a frame from `path` into the document: its request
+// reaches the server once the browser has let it go, after everything the
+// document asked of the browser before.
+std::string FrameAfter(const std::string& path)
+{
+    return "var f=document.createElement('iframe');f.src='" + path + "';document.body.appendChild(f);";
+}
+
+// The page with a report to `path` of its load event, which waits for every
+// document it holds, in whatever element.
+std::string ReportingLoad(std::string page, const std::string& path)
+{
+    const std::string report = "fetch('" + path + "')";
+    const size_t frameset = page.find("<frameset");
+    if (frameset != std::string::npos)
+        return page.insert(frameset + 9, " onload=\"" + report + "\"");
+    return page.insert(page.rfind("</body>"), "<script>addEventListener('load',function(){" + report + "});</script>");
+}
+
 // The game's commands that reach the application, with when each came on
 // the browser's clock (the monotonic one).
 struct TimedCommands {
@@ -576,11 +595,8 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-" + c.name).empty(); }, 60000));
         ASSERT_TRUE(Placed(*dialog));
-        const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kFrameTop + kFrameH / 2));
-        ASSERT_EQ(xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) +
-                                 " click 1"),
-                  0);
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/done-" + c.name).empty(); }, 30000))
+        EXPECT_TRUE(ClickUntilSeen(*dialog, 100, kFrameTop + kFrameH / 2,
+                                   [&] { return !site.Requests("/done-" + c.name).empty(); }))
             << "the click did not reach the frame";
         Pump(1000);
         EXPECT_TRUE(heard.empty()) << heard.front();
@@ -590,15 +606,17 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
     }
 
     // The page's own link, clicked the same way, still commands.
-    site.Page("/holds-own", page(site.Listed("/frame-own"), kMarkup));
+    std::string own = page(site.Listed("/frame-own"), kMarkup);
+    own.insert(own.rfind("</body>"), "<script>document.querySelector('a').addEventListener('click',function(e){"
+                                     "if(e.isTrusted)fetch('/own-seen');});</script>");
+    site.Page("/holds-own", own);
     site.Page("/frame-own", "<html><body><script>fetch('/ready-own');</script></body></html>");
     app.OpenWebWindow(site.Listed("/holds-own"), 0, 0);
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own").empty(); }, 60000));
     ASSERT_TRUE(Placed(*dialog));
-    const wui::Point at = dialog->GetBrowser()->LocalToScreen(wui::Point(100, kLinkH / 2));
-    ASSERT_EQ(
-        xvfbrun::Shell("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " click 1"), 0);
+    ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kLinkH / 2, [&] { return !site.Requests("/own-seen").empty(); }))
+        << "the page saw no click on its link";
     EXPECT_TRUE(PumpUntil([&] { return !heard.empty(); }, 30000));
     EXPECT_EQ(heard, std::vector<std::string>{"vornix://OwnLink"});
     CloseAll();
@@ -618,7 +636,8 @@ TEST_F(WebGuardChild, APageClickingInALoopCommandsWithinTheBound)
                         "style='display:block;height:" + std::to_string(kLinkH) + "px;background:#0a0'>mine</a>"
                         "<a id='flood' href='vornix://Flood'>flood</a><script>var a=document.getElementById('flood'),"
                         "n=0,t0=performance.now(),end=0;document.getElementById('mine').addEventListener('click',"
-                        "function(e){if(e.isTrusted&&!end)end=performance.now()+1000;});fetch('/flooding');"
+                        "function(e){if(!e.isTrusted)return;fetch('/mine-seen');if(!end)end=performance.now()+1000;});"
+                        "fetch('/flooding');"
                         "function f(){for(var i=0;i<200;i++)a.click();n+=200;if(!end||performance.now()<end)"
                         "setTimeout(f,0);else fetch('/flooded?n='+n+'&ms='+Math.round(performance.now()-t0));}f();"
                         "</script></body></html>");
@@ -627,11 +646,13 @@ TEST_F(WebGuardChild, APageClickingInALoopCommandsWithinTheBound)
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooding").empty(); }, 60000));
     const auto mine = [&] { return std::count(heard.urls.begin(), heard.urls.end(), "vornix://Mine"); };
     ASSERT_TRUE(Placed(*dialog));
-    ClickPage(*dialog, 100, kLinkH / 2);
+    // Each click the page saw commands (one that never reached the page is made again).
+    const auto seen = [&](size_t n) { return [&, n] { return site.Requests("/mine-seen").size() >= n; }; };
+    ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kLinkH / 2, seen(1))) << "the page saw no click";
     EXPECT_TRUE(PumpUntil([&] { return mine() == 1; }, 30000)) << "a click in the flood was lost";
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooded").empty(); }, 60000));
     const auto before = mine();
-    ClickPage(*dialog, 100, kLinkH / 2);
+    ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kLinkH / 2, seen(2))) << "the page saw no click after the flood";
     EXPECT_TRUE(PumpUntil([&] { return mine() == before + 1; }, 30000)) << "a click after the flood was lost";
 
     const std::string flooded = site.Requests("/flooded").front();
@@ -675,12 +696,15 @@ TEST_F(WebGuardChild, APageNavigatingInALoopCommandsWithinTheBound)
         HeardCommands heard;
         const std::string path = "/navflood-" + c.name;
         // The last report waits until the last navigation has come and gone:
-        // one going ahead stops the page's requests.
+        // one going ahead stops the page's requests. The player's click is
+        // reported until the loop ends (one report may be stopped the same
+        // way); a click after the first the page seen does nothing.
         site.Page(path, "<html><body style='margin:0;background:#fff'><a id='mine' href='vornix://Mine' "
                         "style='display:block;height:" + std::to_string(kLinkH) + "px;background:#0a0'>mine</a>"
                         "<form id='f' action='vornix://Flood'><input name='months' value='1'></form><script>"
                         "var n=0,t0=0,end=0;document.getElementById('mine').addEventListener('click',function(e){"
-                        "if(e.isTrusted&&!end)end=performance.now()+1000;});"
+                        "if(!e.isTrusted)return;if(end){e.preventDefault();return;}end=performance.now()+1000;"
+                        "(function seen(){fetch('" + path + "-seen');if(performance.now()<end)setTimeout(seen,100);})();});"
                         "function f(){" + c.step + "++n;if(!end||performance.now()<end){setTimeout(f," +
                             std::to_string(c.paceMs) + ");return;}var ms=Math.round(performance.now()-t0);"
                         "setTimeout(function(){fetch('" + path + "-done?n='+n+'&ms='+ms);},300);}"
@@ -690,13 +714,18 @@ TEST_F(WebGuardChild, APageNavigatingInALoopCommandsWithinTheBound)
         app.OpenWebWindow(c.games ? site.Listed(path) : site.Unlisted(path), 0, 0);
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
         const bool ready = PumpUntil([&] { return !site.Requests(path + "-ready").empty(); }, 60000);
+        bool seen = false;
         if (ready) {
             EXPECT_TRUE(Placed(*dialog));
-            ClickPage(*dialog, 100, kLinkH / 2);
+            seen = ClickUntilSeen(*dialog, 100, kLinkH / 2, [&] {
+                return !site.Requests(path + "-seen").empty() || !site.Requests(path + "-done").empty();
+            });
         }
-        const bool done = ready && PumpUntil([&] { return !site.Requests(path + "-done").empty(); }, 60000);
+        const bool done = seen && PumpUntil([&] { return !site.Requests(path + "-done").empty(); }, 60000);
         const std::string log = testing::internal::GetCapturedStderr();
-        ASSERT_TRUE(done) << (ready ? "the loop did not end" : "the page did not load");
+        ASSERT_TRUE(done) << (!ready  ? "the page did not load"
+                              : !seen ? "the page saw none of 5 clicks"
+                                      : "the loop did not end");
 
         const std::string report = site.Requests(path + "-done").front();
         const long steps = std::atol(report.c_str() + report.find("n=") + 2);
@@ -1051,11 +1080,12 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
     site.Page("/holds-own", holder(site.Listed("/print-frame")));
     site.Page("/holds-elsewhere", holder(site.Unlisted("/print-frame")));
     site.Page("/fullscreen",
-              page("document.addEventListener('click',function(){var e=document.documentElement;"
+              page("document.addEventListener('click',function(ev){if(!ev.isTrusted||seen)return;seen=true;"
+                   "fetch('/seen-fullscreen');var e=document.documentElement;"
                    "var r=e.requestFullscreen||e.webkitRequestFullscreen||e.webkitRequestFullScreen;"
                    "try{var p=r&&r.call(e);if(p&&p.catch)p.catch(function(){});}catch(x){}"
                    "setTimeout(function(){fetch('/done-fullscreen?'+((document.fullscreenElement||"
-                   "document.webkitFullscreenElement)?'on':'off'));},700);});fetch('/ready-fullscreen');"));
+                   "document.webkitFullscreenElement)?'on':'off'));},700);});var seen=false;fetch('/ready-fullscreen');"));
     const struct {
         std::string name;
         std::string page;     // where the dialog opens
@@ -1079,7 +1109,8 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
             EXPECT_TRUE(PumpUntil([&] { return !site.Requests(c.ready).empty(); }, 60000));
             EXPECT_TRUE(Placed(*dialog));
             before = windowState(*dialog);
-            ClickPage(*dialog, 100, 100);
+            EXPECT_TRUE(ClickUntilSeen(*dialog, 100, 100, [&] { return !site.Requests("/seen-" + c.name).empty(); }))
+                << "the page saw no click";
         }
         EXPECT_TRUE(PumpUntil([&] { return site.Requests(c.done).size() > doneBefore; }, 60000))
             << "the page did not get through";
@@ -1140,7 +1171,8 @@ TEST_F(WebGuardChild, DocumentsOfEveryHolderCommandNothing)
         return "<html><body><script>var n=0,r='',t0=performance.now();(function f(){try{" + step +
                "}catch(e){r=e.name;}++n;if(performance.now()-t0<500){setTimeout(f,2);return;}"
                "setTimeout(function(){fetch('/held-done-" +
-               id + "?n='+n+'&r='+r);},300);})();</script></body></html>";
+               id + "?n='+n+'&r='+r).then(function(){" + FrameAfter("/held-after-" + id) +
+               "});},300);})();</script></body></html>";
     };
     const struct {
         std::string name;
@@ -1171,8 +1203,10 @@ TEST_F(WebGuardChild, DocumentsOfEveryHolderCommandNothing)
             } else {
                 EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameStopped) > 0; }, 30000)) << "no word of the stops";
             }
-            // Anything the browser had to decide would have come by now.
-            Pump(1000);
+            // Anything the browser had to decide came before the frame the
+            // document loads after its loop.
+            EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/held-after-" + id).empty(); }, 30000))
+                << "no frame after the loop";
             const std::string log = err.Text();
             EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
             EXPECT_EQ(Count(log, kFrameStopped), w.top ? 0u : 1u) << log;
@@ -1192,12 +1226,14 @@ TEST_F(WebGuardChild, EveryHolderLoadsItsDocumentOnce)
         SCOPED_TRACE(h.name);
         const std::string doc = "/once-" + h.name;
         site.Page(doc, "<html><body><script>fetch('" + doc + "-ready');</script></body></html>");
-        site.Page("/holds-once-" + h.name, h.page(site.Listed(doc)));
+        site.Page("/holds-once-" + h.name, ReportingLoad(h.page(site.Listed(doc)), "/loaded-" + h.name));
         app.OpenWebWindow(site.Listed("/holds-once-" + h.name), 0, 0);
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests(doc + "-ready").empty(); }, 120000))
             << "the document did not load";
-        // A second load would follow the first at once.
-        Pump(1500);
+        // A second load would follow the first at once, before the page's
+        // load event, which waits for it.
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/loaded-" + h.name).empty(); }, 30000))
+            << "the page's load event did not come";
         EXPECT_EQ(site.Requests(doc + "-ready").size(), 1u);
         EXPECT_EQ(site.Requests(doc).size() - site.Requests(doc + "-").size(), 1u);
         CloseAll();
@@ -1215,8 +1251,9 @@ TEST_F(WebGuardChild, ThePlayersFastClicksOnAScriptButtonAllCommand)
     const int kButtonH = 60, kClicks = wui::LinkClicks::kPlayerClicksPerSecond;
     site.Page("/button", "<html><body style='margin:0;background:#fff'><button id='b' style='display:block;"
                          "width:100%;height:" + std::to_string(kButtonH) + "px;background:#0a0' "
-                         "onclick=\"location.href='vornix://Mine?n='+(++n)\">buy</button><script>var n=0;"
-                         "fetch('/ready');</script></body></html>");
+                         "onclick=\"location.href='vornix://Mine?n='+(++n);if(n==" + std::to_string(kClicks) +
+                         ")after();\">buy</button><script>var n=0;function after(){" + FrameAfter("/after-clicks") +
+                         "}fetch('/ready');</script></body></html>");
     TimedCommands heard;
     StderrTap err;
     app.OpenWebWindow(site.Listed("/button"), 0, 0);
@@ -1234,8 +1271,10 @@ TEST_F(WebGuardChild, ThePlayersFastClicksOnAScriptButtonAllCommand)
     EXPECT_TRUE(PumpUntil([&] { return access(done.c_str(), F_OK) == 0; }, 60000));
     EXPECT_TRUE(PumpUntil([&] { return heard.CountOf("vornix://Mine") >= kClicks; }, 30000))
         << heard.CountOf("vornix://Mine") << " of " << kClicks << " clicks commanded";
-    // One more would have come with the last.
-    Pump(1000);
+    // One more would have come with the last, before the frame the page
+    // loads after it.
+    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/after-clicks").empty(); }, 30000))
+        << "no frame after the last click";
     EXPECT_EQ(heard.CountOf("vornix://Mine"), kClicks);
     std::vector<std::string> expected;
     for (int i = 1; i <= kClicks; ++i)

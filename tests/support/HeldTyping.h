@@ -9,7 +9,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <string>
+
+#include "support/Until.h"
 
 extern char** environ;
 
@@ -61,19 +64,25 @@ public:
 
     bool Typed() const { return typed_; }
 
-    // Lets go of the keys; true when the tool put the keymap back and ended well.
-    bool Release()
+    // Lets go of the keys; true when the tool put the keymap back and ended
+    // well. One that does not end within the give-up bound is killed.
+    ::testing::AssertionResult Release()
     {
         if (hold_ >= 0) {
             close(hold_);
             hold_ = -1;
         }
         if (pid_ < 0)
-            return false;
+            return ::testing::AssertionFailure() << "the typing tool did not start";
         int status = 0;
-        const bool ok = waitpid(pid_, &status, 0) == pid_ && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        const ::testing::AssertionResult ended =
+            testsupport::Reaped("the typing tool", pid_, status, std::chrono::milliseconds(kGiveUpMs));
         pid_ = -1;
-        return ok;
+        if (!ended)
+            return ended;
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return ::testing::AssertionFailure() << "the typing tool ended with status " << status;
+        return ::testing::AssertionSuccess();
     }
 
 private:

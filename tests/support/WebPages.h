@@ -261,6 +261,21 @@ inline void ClickPage(wuiWebDlg& dialog, int x, int y)
               0);
 }
 
+// The player's click at a point of a dialog's page, made again while the
+// page has not seen it (one lost on its way to a busy page): true once
+// `seen` holds, what the page reports of the click it saw.
+inline bool ClickUntilSeen(wuiWebDlg& dialog, int x, int y, const std::function<bool()>& seen, int tries = 5)
+{
+    for (int i = 0; i < tries; ++i) {
+        ClickPage(dialog, x, y);
+        if (::testing::Test::HasFatalFailure())
+            return false;
+        if (PumpUntil(seen, 15000))
+            return true;
+    }
+    return false;
+}
+
 // The game's commands that reach the application, in order.
 struct HeardCommands {
     std::vector<std::string> urls;

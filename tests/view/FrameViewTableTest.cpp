@@ -3,6 +3,7 @@
 #include "ViewFixture.h"
 
 #include "app/TestApp.h"
+#include "support/Until.h"
 
 #include <sys/stat.h>
 
@@ -201,13 +202,15 @@ TEST_F(TableTest, OnlyWebAddressesFromTheServerReachTheDesktop)
 
     // The openers run on their own: wait (bounded) until both have written.
     std::multiset<std::string> got;
-    for (int i = 0; i < 500 && got.size() < 2; ++i) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        got.clear();
-        std::ifstream in(opened);
-        for (std::string line; std::getline(in, line);)
-            got.insert(line);
-    }
+    testsupport::Until(
+        [&] {
+            got.clear();
+            std::ifstream in(opened);
+            for (std::string line; std::getline(in, line);)
+                got.insert(line);
+            return got.size() >= 2;
+        },
+        std::chrono::seconds(10), std::chrono::milliseconds(20));
     EXPECT_EQ(got, (std::multiset<std::string>{"https://shop.example/pay?x=1", "HTTP://news.example/"}));
     EXPECT_EQ(app.web, (Lines{"https://help.example/ 0x0"})) << "other modes open a web window";
 }

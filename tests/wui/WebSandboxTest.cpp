@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
@@ -455,4 +456,40 @@ TEST(WebSandbox, WhatIsNamedAfterTheTrialIsSeenToBeforeItsIdIsFree)
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "not reaped";
     EXPECT_TRUE(xvfbrun::WaitFor([&] { return LiveMembers(pid).empty(); }, 300)) << "its group runs on";
+}
+
+// A leader the kill of its group does not end (here one that is not in the
+// group it would lead, as one stuck where no signal reaches it is not ended)
+// holds no one: it is given up on at the bound, named in the log, left
+// unreaped and unseen to.
+TEST(WebSandbox, ALeaderThatDoesNotEndIsGivenUpOnAtTheBound)
+{
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        pause();
+        _exit(0);
+    }
+    auto outcome = std::make_shared<std::pair<int, int>>(0, 0);  // status, calls
+    testing::internal::CaptureStderr();
+    const ::testing::AssertionResult returned = testsupport::ReturnsWithin(
+        "ending the group",
+        [pid, outcome] {
+            outcome->first = wui::EndProcessGroup(pid, [outcome] { ++outcome->second; }, std::chrono::milliseconds(300));
+        },
+        std::chrono::seconds(20));
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(returned);
+    if (returned) {
+        EXPECT_EQ(outcome->first, -1);
+        EXPECT_EQ(outcome->second, 0);
+        EXPECT_NE(log.find("web: process " + std::to_string(pid) + " did not end within 300 ms"), std::string::npos)
+            << log;
+        siginfo_t info{};
+        EXPECT_TRUE(waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == 0)
+            << "reaped or ended";
+    }
+    kill(pid, SIGKILL);
+    int status = 0;
+    EXPECT_TRUE(testsupport::Reaped("the leader", pid, status, std::chrono::seconds(30)));
 }

@@ -32,14 +32,12 @@ inline bool InDisplayChild() { return std::getenv("WUI_DISPLAY_CHILD") != nullpt
 template <class F>
 bool PumpUntil(F done)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    do {
-        wui::KeepAlive::Process();
-        if (done())
-            return true;
-        usleep(10000);
-    } while (std::chrono::steady_clock::now() < end);
-    return false;
+    return testsupport::Until(
+        [&] {
+            wui::KeepAlive::Process();
+            return bool(done());
+        },
+        std::chrono::seconds(30), std::chrono::milliseconds(10));
 }
 
 // The display test's child: the disabled cases `filter` names, on an 800 x 600 screen.
