@@ -1,12 +1,12 @@
 #include "platform/Descriptors.h"
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdint>
-#include <shared_mutex>
 
 #ifndef CLOSE_RANGE_CLOEXEC
 #define CLOSE_RANGE_CLOEXEC (1U << 2)
@@ -85,9 +85,20 @@ void ForEachPossible(Act act)
 
 bool CloseRange(unsigned first, unsigned last) { return syscall(SYS_close_range, first, last, 0U) == 0; }
 
-std::shared_mutex& LaunchLock()
+// Openings share it, a launch holds it alone. A launch waiting keeps new
+// openings out: several threads' openings that overlap must not hold a
+// launch off for ever.
+pthread_rwlock_t* LaunchLock()
 {
-    static std::shared_mutex lock;
+    static pthread_rwlock_t* lock = [] {
+        static pthread_rwlock_t made;
+        pthread_rwlockattr_t attr;
+        pthread_rwlockattr_init(&attr);
+        pthread_rwlockattr_setkind_np(&attr, PTHREAD_RWLOCK_PREFER_WRITER_NONRECURSIVE_NP);
+        pthread_rwlock_init(&made, &attr);
+        pthread_rwlockattr_destroy(&attr);
+        return &made;
+    }();
     return lock;
 }
 
@@ -154,16 +165,16 @@ void CloseDescriptorsButByListing(const int* kept, int count)
     }
 }
 
-UnmarkedOpening::UnmarkedOpening() { LaunchLock().lock_shared(); }
+UnmarkedOpening::UnmarkedOpening() { pthread_rwlock_rdlock(LaunchLock()); }
 
-UnmarkedOpening::~UnmarkedOpening() { LaunchLock().unlock_shared(); }
+UnmarkedOpening::~UnmarkedOpening() { pthread_rwlock_unlock(LaunchLock()); }
 
 SealedLaunch::SealedLaunch()
 {
-    LaunchLock().lock();
+    pthread_rwlock_wrlock(LaunchLock());
     SealDescriptors();
 }
 
-SealedLaunch::~SealedLaunch() { LaunchLock().unlock(); }
+SealedLaunch::~SealedLaunch() { pthread_rwlock_unlock(LaunchLock()); }
 
 } // namespace platform

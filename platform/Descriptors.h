@@ -33,7 +33,8 @@ void CloseDescriptorsButByListing(const int* kept, int count);
 // threads: code that may open descriptors without the mark, because its
 // opener does not let us ask (a library's own), runs holding an
 // UnmarkedOpening; such a start holds a SealedLaunch from its seal until its
-// child exists. Many openings may run at once, a launch runs alone.
+// child exists. Many openings may run at once, a launch runs alone; an
+// opening never holds another (a launch waiting would keep the second out).
 class UnmarkedOpening {
 public:
     UnmarkedOpening();
