@@ -351,14 +351,18 @@ TEST(KeptDescriptorsPagesChild, RequestsRunWhilePagesOpen)
 {
     if (!InPagesChild())
         GTEST_SKIP() << "runs only under the kept descriptors run test";
-    const int kClients = std::getenv("KCL") ? std::atoi(std::getenv("KCL")) : 4;
-    const int kPages = 4;
+    const int kClients = 4;
+    // Rounds of as many dialogs as the game lets open at once.
+    const int kRounds = 3;
+    const int kPagesARound = 4;
     webpages::Site site;
     webpages::Program program{site};
     webpages::PlayerApp app;
     app.InstallHooks();
     // The web API on a server of its own, answering at once.
     LocalHttpServer api([](const std::string&, const std::string&) { return LocalHttpServer::Reply(200, "{}"); });
+    const std::string apiOrigin = api.Url("");
+    const int apiPort = std::atoi(apiOrigin.c_str() + apiOrigin.rfind(':') + 1);
     std::vector<std::unique_ptr<EndlessRequests>> requests;
     for (int i = 0; i < kClients; ++i)
         requests.push_back(std::make_unique<EndlessRequests>(api.Url("/api/relief?sessionkey=k")));
@@ -370,49 +374,59 @@ TEST(KeptDescriptorsPagesChild, RequestsRunWhilePagesOpen)
     };
     ASSERT_TRUE(webpages::PumpUntil([&] { return answered() >= kClients; }, 60000)) << "the web API does not answer";
     const int before = answered();
-    for (int i = 0; i < kPages; ++i) {
-        const std::string path = "/page-" + std::to_string(i);
-        // The page says when it runs. The bound only ends a run that hangs: on
-        // one busy core the first page waits for the sandbox's trial.
-        site.Page(path, "<html><body style='background:#def'><script>fetch('/ran" + path +
-                            "');</script></body></html>");
-        app.OpenWebWindow(site.Listed(path), 0, 0);
-        ASSERT_TRUE(webpages::PumpUntil([&] { return !site.Requests("/ran" + path).empty(); }, 120000)) << path;
+    std::set<std::string> names;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kPagesARound; ++i) {
+            const std::string path = "/page-" + std::to_string(round) + "-" + std::to_string(i);
+            // The page says when it runs. The bound only ends a run that hangs:
+            // on one busy core the first page waits for the sandbox's trial.
+            site.Page(path, "<html><body style='background:#def'><script>fetch('/ran" + path +
+                                "');</script></body></html>");
+            app.OpenWebWindow(site.Listed(path), 0, 0);
+            ASSERT_TRUE(webpages::PumpUntil([&] { return !site.Requests("/ran" + path).empty(); }, 120000))
+                << path;
+        }
+        // Every process below us, every descriptor each holds: none is a
+        // socket to the web API nor one of our open files (the standard
+        // streams aside).
+        const std::set<std::string> toApi = SocketsTo(apiPort);
+        const std::vector<int> own = NumberedEntries("/proc/self/fd");
+        for (int child : Descendants(getpid())) {
+            const std::vector<int> fds = NumberedEntries(Proc(child, "fd"));
+            if (fds.empty() && (access(Proc(child, "").c_str(), F_OK) != 0 || Zombie(child)))
+                continue;  // gone meanwhile
+            ASSERT_FALSE(fds.empty()) << "cannot look into " << Name(child) << " (" << child << ")";
+            names.insert(Name(child));
+            for (int theirs : fds) {
+                EXPECT_EQ(toApi.count(Target(child, theirs)), 0u)
+                    << Name(child) << " (" << child << ") holds a socket to the web API as " << theirs;
+                for (int ours : own)
+                    if (ours > 2)
+                        EXPECT_EQ(SameFile(getpid(), ours, child, theirs), 0)
+                            << Name(child) << " (" << child << ") holds our " << ours << " as " << theirs << ": "
+                            << Target(getpid(), ours);
+            }
+        }
+        for (const auto& d : app.GetWebWindows())
+            if (!d->IsClosed())
+                d->GetHostWindow()->SendClose();
+        ASSERT_TRUE(webpages::PumpUntil(
+            [&] {
+                for (const auto& d : app.GetWebWindows())
+                    if (!d->IsClosed())
+                        return false;
+                return true;
+            },
+            60000))
+            << "the dialogs do not close";
     }
     const int during = answered() - before;
-    ASSERT_GT(during, 0) << "no request ran while the pages opened";
-
-    // Every process below us, every descriptor each holds: none is a socket
-    // to the web API nor one of our open files (the standard streams aside).
-    const std::string apiOrigin = api.Url("");
-    const std::set<std::string> toApi = SocketsTo(std::atoi(apiOrigin.c_str() + apiOrigin.rfind(':') + 1));
-    const std::vector<int> own = NumberedEntries("/proc/self/fd");
-    std::set<std::string> names;
-    for (int child : Descendants(getpid())) {
-        const std::vector<int> fds = NumberedEntries(Proc(child, "fd"));
-        if (fds.empty() && (access(Proc(child, "").c_str(), F_OK) != 0 || Zombie(child)))
-            continue;  // gone meanwhile
-        ASSERT_FALSE(fds.empty()) << "cannot look into " << Name(child) << " (" << child << ")";
-        names.insert(Name(child));
-        for (int theirs : fds) {
-            EXPECT_EQ(toApi.count(Target(child, theirs)), 0u)
-                << Name(child) << " (" << child << ") holds a socket to the web API as " << theirs;
-            for (int ours : own)
-                if (ours > 2)
-                    EXPECT_EQ(SameFile(getpid(), ours, child, theirs), 0)
-                        << Name(child) << " (" << child << ") holds our " << ours << " as " << theirs << ": "
-                        << Target(getpid(), ours);
-        }
-    }
     std::string seen;
     for (const std::string& n : names)
         seen += n + " ";
-    std::cout << "requests answered while " << kPages << " pages opened: " << during << "; looked into: " << seen
-              << std::endl;
+    std::cout << "requests answered while " << kRounds * kPagesARound << " pages opened: " << during
+              << "; looked into: " << seen << std::endl;
+    EXPECT_GT(during, 0) << "no request ran while the pages opened";
     EXPECT_TRUE(names.count(kPageProcess) && names.count(kNetworkProcess)) << seen;
     requests.clear();
-    for (const auto& d : app.GetWebWindows())
-        if (!d->IsClosed())
-            d->GetHostWindow()->SendClose();
-    webpages::Pump(100);
 }
