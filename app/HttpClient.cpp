@@ -1,8 +1,12 @@
 #include "app/HttpClient.h"
 
+#include "platform/Descriptors.h"
+
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -29,8 +33,67 @@ size_t AppendCapped(char* data, size_t size, size_t count, void* user)
     return n;
 }
 
+// How long one wait for the transfer's sockets may last: an abort is seen
+// at least this often.
+const int kWaitMs = 1000;
+
+// Sockets are born close-on-exec: a program started from another thread in
+// the meantime gets none of them.
+curl_socket_t OpenMarkedSocket(void*, curlsocktype, curl_sockaddr* address)
+{
+    return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+}
+
+// libcurl opens pipes, sockets and files of its own without the
+// close-on-exec mark (its wake-up pair, the resolver's pair, the trust
+// store, the cookie file): each of its steps runs as an unmarked opening, so
+// that no process is launched on the strength of a seal meanwhile; the
+// waits between them do not hold launches up. Runs one easy handle's
+// transfer to its end; its result.
+CURLcode Transfer(CURL* curl, char* errorBuffer)
+{
+    CURLM* multi = nullptr;
+    CURLMcode mc = CURLM_OK;
+    {
+        platform::UnmarkedOpening opening;
+        multi = curl_multi_init();
+        if (multi)
+            mc = curl_multi_add_handle(multi, curl);
+    }
+    if (!multi)
+        return CURLE_OUT_OF_MEMORY;
+    for (int running = 1; mc == CURLM_OK && running;) {
+        {
+            platform::UnmarkedOpening opening;
+            mc = curl_multi_perform(multi, &running);
+        }
+        if (mc == CURLM_OK && running)
+            mc = curl_multi_poll(multi, nullptr, 0, kWaitMs, nullptr);
+    }
+    CURLcode rc = CURLE_OK;
+    if (mc != CURLM_OK) {
+        if (!errorBuffer[0])
+            std::snprintf(errorBuffer, CURL_ERROR_SIZE, "%s", curl_multi_strerror(mc));
+        rc = mc == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_BAD_FUNCTION_ARGUMENT;
+    } else {
+        int left = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi, &left))
+            if (msg->msg == CURLMSG_DONE && msg->easy_handle == curl)
+                rc = msg->data.result;
+    }
+    platform::UnmarkedOpening opening;
+    curl_multi_remove_handle(multi, curl);
+    curl_multi_cleanup(multi);
+    return rc;
+}
+
 struct CurlGlobal {
-    CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
+    // OpenSSL reads its configuration here.
+    CurlGlobal()
+    {
+        platform::UnmarkedOpening opening;
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+    }
 };
 
 } // namespace
@@ -178,6 +241,7 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
         response->SetErrorBuffer("curl_easy_init failed");
         return;
     }
+    curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &OpenMarkedSocket);
     char errorBuffer[CURL_ERROR_SIZE] = {0};
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
     if (curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, kWebProtocols) != CURLE_OK ||
@@ -249,7 +313,7 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
         break;
     }
 
-    CURLcode rc = curl_easy_perform(curl);
+    CURLcode rc = Transfer(curl, errorBuffer);
     long code = -1;
     bool codeRead = curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK && code != 0;
     response->SetResponseCode(codeRead ? static_cast<int>(code) : -1);
@@ -269,5 +333,8 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
     }
     if (headers)
         curl_slist_free_all(headers);
+    // The cookie jar is written here.
+    platform::UnmarkedOpening opening;
     curl_easy_cleanup(curl);
 }
+

@@ -141,9 +141,10 @@ int CrashReportFilter(const void* exceptionInfo)
 
     pid_t pid = fork();
     if (pid == 0) {
-        close(event[0]);
-        close(status[0]);
-        SealDescriptors();
+        // The reporter gets the event's writing end and nothing else of ours;
+        // the status end goes at its exec.
+        const int kept[] = {event[1], status[1]};
+        CloseDescriptorsBut(kept, 2);
         fcntl(event[1], F_SETFD, 0);
         char* argv[] = {g_reporter, cmd, nullptr};
         execv(g_reporter, argv);

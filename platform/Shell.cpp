@@ -1,8 +1,7 @@
 #include "platform/Shell.h"
 
-#include "platform/Descriptors.h"
+#include "platform/ChildStart.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <cctype>
@@ -10,8 +9,6 @@
 #include <cstdlib>
 #include <mutex>
 #include <vector>
-
-extern char** environ;
 
 namespace platform {
 
@@ -43,12 +40,11 @@ bool ShellOpen(const std::string& target)
     // "--" would be taken as a file by xdg-open; a leading "-" is refused instead.
     if (target[0] == '-')
         return false;
-    char* argv[] = {prog.data(), const_cast<char*>(target.c_str()), nullptr};
-    pid_t pid = 0;
+    ChildStart start;
+    start.argv = {prog, target};
     ReapFinishedOpeners();
-    // The opener gets nothing of ours, whoever opened it a moment ago.
-    SealDescriptors();
-    if (posix_spawnp(&pid, prog.c_str(), nullptr, nullptr, argv, environ) != 0)
+    const pid_t pid = StartChild(start);
+    if (pid < 0)
         return false;
     // An opener may take its time (or hang); the caller does not wait for it.
     std::lock_guard<std::mutex> lock(g_openersMutex);

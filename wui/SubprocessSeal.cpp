@@ -13,10 +13,11 @@ namespace {
 using InitFunction = gboolean (*)(GInitable*, GCancellable*, GError**);
 InitFunction g_spawn = nullptr;
 
-// A subprocess starts in its initialisation.
+// A subprocess starts in its initialisation; from the seal until it has
+// started, none of our openers that cannot mark what they open runs.
 gboolean SealThenSpawn(GInitable* initable, GCancellable* cancellable, GError** error)
 {
-    platform::SealDescriptors();
+    platform::SealedLaunch sealed;
     return g_spawn(initable, cancellable, error);
 }
 

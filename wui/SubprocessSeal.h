@@ -7,7 +7,8 @@ namespace wui {
 // close-on-exec, from deep inside whatever call of ours or turn of the loop
 // led there; a library may have opened one without the mark a moment
 // before. From this call on, every GLib subprocess seals the program's
-// descriptors as it starts; what its launcher hands on still arrives.
+// descriptors as it starts, while our own openers that cannot mark what
+// they open wait; what its launcher hands on still arrives.
 void SealBeforeEverySubprocess();
 
 } // namespace wui

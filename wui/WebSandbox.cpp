@@ -5,7 +5,6 @@
 #include <glib.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,10 +18,9 @@
 #include <memory>
 
 #include "base/DebugLog.h"
+#include "platform/ChildStart.h"
 #include "wui/PageLaunchFolders.h"
 #include "wui/WebEngine.h"
-
-extern char** environ;
 
 namespace wui {
 
@@ -476,30 +474,18 @@ bool WebSandbox::RunsCleanly(std::string& why)
         why = std::string("no pipe for the trial: ") + std::strerror(errno);
         return false;
     }
-    std::vector<char*> args;
-    for (const std::string& a : trial_)
-        args.push_back(const_cast<char*>(a.c_str()));
-    args.push_back(nullptr);
-    posix_spawn_file_actions_t io;
-    posix_spawn_file_actions_init(&io);
-    posix_spawn_file_actions_addopen(&io, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&io, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&io, errWrite.fd, 2);
-    posix_spawn_file_actions_adddup2(&io, reportWrite.fd, kReportFd);
     // Whatever else the program holds open stays out of the trial and of
-    // the processes WebKit starts from it.
-    posix_spawn_file_actions_addclosefrom_np(&io, kReportFd + 1);
-    posix_spawnattr_t attr;
-    posix_spawnattr_init(&attr);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
-    posix_spawnattr_setpgroup(&attr, 0);
-    posix_spawnattr_setsigmask(&attr, &none);
-    pid_t pid = 0;
-    const int started = posix_spawn(&pid, args[0], &io, &attr, args.data(), environ);
-    posix_spawnattr_destroy(&attr);
-    posix_spawn_file_actions_destroy(&io);
+    // the processes WebKit starts from it; its report pipe is its first
+    // descriptor handed.
+    static_assert(kReportFd == platform::ChildStart::kFirstHanded, "the report pipe is handed first");
+    platform::ChildStart start;
+    start.argv = trial_;
+    start.streams[0] = start.streams[1] = platform::ChildStart::kNothing;
+    start.streams[2] = errWrite.fd;
+    start.handed = {reportWrite.fd};
+    start.ownGroup = true;
+    const pid_t pid = platform::StartChild(start);
+    const int started = pid < 0 ? errno : 0;
     // The trial and its children hold the writing ends now.
     errWrite.Close();
     reportWrite.Close();

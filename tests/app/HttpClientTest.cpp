@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -325,4 +329,42 @@ TEST(HttpClient, RedirectsAreFollowedAFewTimesOnly)
             EXPECT_EQ(requests, c.requests) << c.path;
         }
     }
+}
+
+// A program started from another thread while a request is under way gets
+// none of its sockets: the socket to the server is close-on-exec from its
+// birth, not only once a seal has come by.
+TEST(HttpClient, ItsSocketsAreBornCloseOnExec)
+{
+    std::atomic<bool> asked{false};
+    LocalHttpServer server([&](const std::string& line, const std::string& body) {
+        if (line.rfind("GET /slow ", 0) == 0)
+            asked = true;
+        return Serve(line, body);
+    });
+    const std::string origin = server.Url("");
+    const int port = std::atoi(origin.c_str() + origin.rfind(':') + 1);
+    HttpClient client;
+    Result slow;
+    client.Send(MakeRequest(HttpRequest::kGet, server.Url("/slow"), &slow));
+    for (int i = 0; i < 2000 && !asked; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(asked) << "the request did not reach the server";
+    // Ours that lead to the server; the server's own lead away from its port.
+    int toServer = 0;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        while (const dirent* e = readdir(d)) {
+            const int fd = std::atoi(e->d_name);
+            sockaddr_in peer{};
+            socklen_t len = sizeof peer;
+            if (fd <= 2 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 ||
+                peer.sin_family != AF_INET || ntohs(peer.sin_port) != port)
+                continue;
+            ++toServer;
+            EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << "the socket " << fd << " to the server";
+        }
+        closedir(d);
+    }
+    EXPECT_EQ(toServer, 1);
+    client.Stop();
 }

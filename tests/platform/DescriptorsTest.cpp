@@ -2,7 +2,8 @@
 // start hands it on purpose, nothing else, however the descriptor came to
 // us (inherited, or opened later without the close-on-exec mark by code
 // that forgot it) and however the program is started (a spawn after the
-// seal, or a fork whose child seals, as the crash hook's does).
+// seal, or a fork whose child seals or closes what it is not handed, as
+// the crash hook's does), each way also by its listing fallback alone.
 #include "platform/Descriptors.h"
 
 #include "support/TempDir.h"
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -18,6 +20,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -115,6 +119,43 @@ pid_t ForkSealAndExec(const std::vector<std::string>& args, int out, int extra, 
     return pid;
 }
 
+// Fork, close in the child all but what it hands on, put that in place, exec.
+template <void (*Close)(const int*, int)>
+pid_t ForkCloseAndExec(const std::vector<std::string>& args, int out, int extra, int as)
+{
+    std::vector<char*> argv = Argv(args);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int kept[] = {out, extra};
+        Close(kept, extra >= 0 ? 2 : 1);
+        dup2(out, 1);
+        if (extra >= 0) {
+            dup2(extra, as);
+            close(extra);
+        }
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
+// Every descriptor above 2 the process holds.
+std::vector<int> AllAbove2()
+{
+    std::vector<int> fds;
+    if (DIR* d = opendir("/proc/self/fd")) {
+        const int own = dirfd(d);
+        while (const dirent* e = readdir(d)) {
+            const int fd = std::atoi(e->d_name);
+            if (fd > 2 && fd != own)
+                fds.push_back(fd);
+        }
+        closedir(d);
+    }
+    std::sort(fds.begin(), fds.end());
+    return fds;
+}
+
 // Which of `fds` the started child holds.
 std::string HeldByChild(const Start& start, const std::vector<int>& fds, int extra = -1, int as = -1)
 {
@@ -168,29 +209,38 @@ std::string HeldByChild(const Start& start, const std::vector<int>& fds, int ext
 TEST(Descriptors, AStartedProgramGetsNothingButWhatItIsHanded)
 {
     TempDir dir;
-    // Stands for what whoever started us left open to us.
-    Plain inherited(dir / "inherited");
-    platform::SealDescriptors();
-    for (int fd : inherited.List())
-        EXPECT_TRUE(Marked(fd)) << fd;
     const struct {
         const char* name;
         Start start;
+        bool seals;  // the parent's descriptors carry the mark after the start
     } starts[] = {
-        {"sealed, then spawned", SealThenSpawn<platform::SealDescriptors>},
-        {"sealed by listing, then spawned", SealThenSpawn<platform::SealDescriptorsByListing>},
-        {"forked, sealed in the child and exec'd", ForkSealAndExec},
+        {"sealed, then spawned", SealThenSpawn<platform::SealDescriptors>, true},
+        {"sealed by listing, then spawned", SealThenSpawn<platform::SealDescriptorsByListing>, true},
+        {"forked, sealed in the child and exec'd", ForkSealAndExec, false},
+        {"forked, closed in the child and exec'd", ForkCloseAndExec<platform::CloseDescriptorsBut>, false},
+        {"forked, closed by listing in the child and exec'd",
+         ForkCloseAndExec<platform::CloseDescriptorsButByListing>, false},
     };
     for (const auto& s : starts) {
         SCOPED_TRACE(s.name);
-        // Opened after the start by code that forgot the mark.
+        // Stands for what whoever started us left open to us: the lowest
+        // numbers, from 3 up.
+        Plain inherited(dir / "inherited");
+        // Opened later by code that forgot the mark.
         Plain later(dir / "later");
-        std::vector<int> ours = inherited.List();
-        for (int fd : later.List())
-            ours.push_back(fd);
-        for (int fd : ours)
-            ASSERT_GE(fd, 3);
+        // Each way starts from nothing marked, so that each must reach every
+        // number by itself, the lowest ones too.
+        for (int fd : AllAbove2())
+            fcntl(fd, F_SETFD, 0);
+        std::vector<int> ours = AllAbove2();
+        ASSERT_FALSE(ours.empty());
+        EXPECT_EQ(ours.front(), 3);
+        for (int fd : inherited.List())
+            ASSERT_NE(std::find(ours.begin(), ours.end(), fd), ours.end()) << fd;
         EXPECT_EQ(HeldByChild(s.start, ours), "");
+        if (s.seals)
+            for (int fd : AllAbove2())
+                EXPECT_TRUE(Marked(fd)) << fd;
         // What the start hands on purpose still arrives, and only that.
         const int handed = later.fds[1], as = 200;
         EXPECT_EQ(HeldByChild(s.start, ours, handed, as), std::to_string(as));

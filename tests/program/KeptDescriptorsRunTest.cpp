@@ -7,8 +7,17 @@
 // the client started and every descriptor each holds, none is an open file
 // of the client's (the same socket, pipe or file, as kcmp tells), and every
 // descriptor of the client above 2 is close-on-exec.
+//
+// Then, in a program of the test's own under Xvfb, web-API requests run
+// without a pause on several HTTP clients while the game's pages open in
+// web dialogs, one after another, so that WebKit launches its processes
+// while the clients open sockets: no process below holds a socket of those
+// requests, nor any other open file of the program's.
+#include "app/HttpClient.h"
 #include "support/ProgramFolder.h"
 #include "support/TempDir.h"
+#include "support/WebPages.h"
+#include "wui/HostWindow.h"
 #include "support/XvfbRun.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +30,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -31,6 +42,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -39,7 +51,9 @@ using xvfbrun::ReadFile;
 using xvfbrun::WaitFor;
 
 const char kChildFlag[] = "KEPT_FDS_RUN_CHILD";
+const char kPagesChildFlag[] = "KEPT_FDS_PAGES_CHILD";
 bool InChild() { return std::getenv(kChildFlag) != nullptr; }
+bool InPagesChild() { return std::getenv(kPagesChildFlag) != nullptr; }
 
 const int kScreenW = 1366, kScreenH = 768;
 // kcmp(2)'s kind for "the same open file".
@@ -139,11 +153,74 @@ int SameFile(int pidA, int fdA, int pidB, int fdB)
     return r == 0;
 }
 
+// The inodes of the TCP sockets, this program's or a child's, that lead to
+// the port, as the kernel lists them.
+std::set<std::string> SocketsTo(int port)
+{
+    std::set<std::string> inodes;
+    for (const char* table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        std::istringstream lines(ReadFile(table));
+        std::string line;
+        std::getline(lines, line);  // the heading
+        while (std::getline(lines, line)) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, uid, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> uid >> timeout >> inode;
+            const size_t colon = remote.rfind(':');
+            if (colon != std::string::npos && std::strtol(remote.c_str() + colon + 1, nullptr, 16) == port)
+                inodes.insert("socket:[" + inode + "]");
+        }
+    }
+    return inodes;
+}
+
+// Keeps the web API asked, a request always waiting behind the one under
+// way, until stopped.
+class EndlessRequests {
+public:
+    explicit EndlessRequests(const std::string& url)
+        : thread_([this, url] {
+              auto send = [&] {
+                  auto* request = new HttpRequest;
+                  request->SetType(HttpRequest::kGet);
+                  request->SetUrl(url);
+                  request->SetCallback([this](HttpClient*, HttpResponse* response) {
+                      if (response->IsSucceed())
+                          ++answered_;
+                  });
+                  client_.Send(request);
+              };
+              send();
+              send();
+              while (!stop_) {
+                  if (client_.Dispatch())
+                      send();
+                  else
+                      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+              }
+          })
+    {
+    }
+    ~EndlessRequests()
+    {
+        stop_ = true;
+        thread_.join();
+        client_.Stop();
+    }
+    int Answered() const { return answered_; }
+
+private:
+    HttpClient client_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> answered_{0};
+    std::thread thread_;
+};
+
 } // namespace
 
 TEST(KeptDescriptorsRun, NothingOfTheClientsReachesWhatItStarts)
 {
-    if (InChild())
+    if (InChild() || InPagesChild())
         GTEST_SKIP() << "the child runs the display part";
     TC_REQUIRE_PROGRAMS();
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
@@ -256,4 +333,100 @@ TEST(KeptDescriptorsRunChild, SitPlayOpenPagesAndLook)
     ctl << "quit" << std::endl;
     ctl.close();
     EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("client-exit") != std::string::npos; }, 1200));
+}
+
+TEST(KeptDescriptorsRun, NoPageProcessGetsASocketOfTheWebApis)
+{
+    if (InChild() || InPagesChild())
+        GTEST_SKIP() << "the child runs the display part";
+    TC_REQUIRE_TOOLS(SameFile(getpid(), 1, getpid(), 1) >= 0, "the kernel does not compare open files (kcmp)");
+    xvfbrun::Child child;
+    child.flag = kPagesChildFlag;
+    child.width = 1024;
+    child.height = 768;
+    webpages::RunPagesChild(child, "KeptDescriptorsPagesChild");
+}
+
+TEST(KeptDescriptorsPagesChild, RequestsRunWhilePagesOpen)
+{
+    if (!InPagesChild())
+        GTEST_SKIP() << "runs only under the kept descriptors run test";
+    const int kClients = 4;
+    // Rounds of as many dialogs as the game lets open at once.
+    const int kRounds = 3;
+    const int kPagesARound = 4;
+    webpages::Site site;
+    webpages::Program program{site};
+    webpages::PlayerApp app;
+    app.InstallHooks();
+    // The web API on a server of its own, answering at once.
+    LocalHttpServer api([](const std::string&, const std::string&) { return LocalHttpServer::Reply(200, "{}"); });
+    const std::string apiOrigin = api.Url("");
+    const int apiPort = std::atoi(apiOrigin.c_str() + apiOrigin.rfind(':') + 1);
+    std::vector<std::unique_ptr<EndlessRequests>> requests;
+    for (int i = 0; i < kClients; ++i)
+        requests.push_back(std::make_unique<EndlessRequests>(api.Url("/api/relief?sessionkey=k")));
+    auto answered = [&] {
+        int n = 0;
+        for (const auto& r : requests)
+            n += r->Answered();
+        return n;
+    };
+    ASSERT_TRUE(webpages::PumpUntil([&] { return answered() >= kClients; }, 60000)) << "the web API does not answer";
+    const int before = answered();
+    std::set<std::string> names;
+    for (int round = 0; round < kRounds; ++round) {
+        for (int i = 0; i < kPagesARound; ++i) {
+            const std::string path = "/page-" + std::to_string(round) + "-" + std::to_string(i);
+            // The page says when it runs. The bound only ends a run that hangs:
+            // on one busy core the first page waits for the sandbox's trial.
+            site.Page(path, "<html><body style='background:#def'><script>fetch('/ran" + path +
+                                "');</script></body></html>");
+            app.OpenWebWindow(site.Listed(path), 0, 0);
+            ASSERT_TRUE(webpages::PumpUntil([&] { return !site.Requests("/ran" + path).empty(); }, 120000))
+                << path;
+        }
+        // Every process below us, every descriptor each holds: none is a
+        // socket to the web API nor one of our open files (the standard
+        // streams aside).
+        const std::set<std::string> toApi = SocketsTo(apiPort);
+        const std::vector<int> own = NumberedEntries("/proc/self/fd");
+        for (int child : Descendants(getpid())) {
+            const std::vector<int> fds = NumberedEntries(Proc(child, "fd"));
+            if (fds.empty() && (access(Proc(child, "").c_str(), F_OK) != 0 || Zombie(child)))
+                continue;  // gone meanwhile
+            ASSERT_FALSE(fds.empty()) << "cannot look into " << Name(child) << " (" << child << ")";
+            names.insert(Name(child));
+            for (int theirs : fds) {
+                EXPECT_EQ(toApi.count(Target(child, theirs)), 0u)
+                    << Name(child) << " (" << child << ") holds a socket to the web API as " << theirs;
+                for (int ours : own)
+                    if (ours > 2)
+                        EXPECT_EQ(SameFile(getpid(), ours, child, theirs), 0)
+                            << Name(child) << " (" << child << ") holds our " << ours << " as " << theirs << ": "
+                            << Target(getpid(), ours);
+            }
+        }
+        for (const auto& d : app.GetWebWindows())
+            if (!d->IsClosed())
+                d->GetHostWindow()->SendClose();
+        ASSERT_TRUE(webpages::PumpUntil(
+            [&] {
+                for (const auto& d : app.GetWebWindows())
+                    if (!d->IsClosed())
+                        return false;
+                return true;
+            },
+            60000))
+            << "the dialogs do not close";
+    }
+    const int during = answered() - before;
+    std::string seen;
+    for (const std::string& n : names)
+        seen += n + " ";
+    std::cout << "requests answered while " << kRounds * kPagesARound << " pages opened: " << during
+              << "; looked into: " << seen << std::endl;
+    EXPECT_GT(during, 0) << "no request ran while the pages opened";
+    EXPECT_TRUE(names.count(kPageProcess) && names.count(kNetworkProcess)) << seen;
+    requests.clear();
 }

@@ -35,13 +35,13 @@ struct WebFiles {
 };
 
 // Toolkit windows here are headless fakes on a 1920 x 1080 screen with a
-// 40-pixel panel below; the web guard's and the web doors' children under
-// Xvfb get the real ones.
+// 40-pixel panel below; the web guard's, the web doors' and the kept
+// descriptors' page children under Xvfb get the real ones.
 class FakeToolkit : public ::testing::Environment {
 public:
     void SetUp() override
     {
-        if (std::getenv("WEB_GUARD_CHILD") || std::getenv("WEB_DOORS_CHILD"))
+        if (std::getenv("WEB_GUARD_CHILD") || std::getenv("WEB_DOORS_CHILD") || std::getenv("KEPT_FDS_PAGES_CHILD"))
             wui::NativeBackend::Install(wui::CreateGtkBackend());
         else
             wui::FakeNativeBackend::Install();
