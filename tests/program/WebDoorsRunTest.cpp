@@ -533,16 +533,27 @@ TEST_F(WebDoorsChild, FramesInShadowRootsRunOnlySandboxed)
         site.Page(framed, "<html><body><script>var r;try{top.location='vornix://BuyVip?months=12';r='went';}"
                           "catch(e){r=e.name;}fetch('/tried-" + c.name + "?'+r);</script></body></html>");
         // The frame's first document has started (and our check with it)
-        // once the frame, found by its name, shows it.
+        // once the frame, found by its name, shows it; the page tells when
+        // it sends the frame its document again.
+        const std::string again = "/again-" + c.name, tries = "/tried-" + c.name;
         site.Page("/shadow-" + c.name, "<html><body><a id='again' target='sink' href='" + framed + "'>again</a>" +
                                            c.body + "<script>(function again(){var w=window.open('','sink');"
-                                           "if(w&&w.location.pathname==='" + framed + "')"
-                                           "document.getElementById('again').click();else setTimeout(again,50);})();"
+                                           "if(!w||w.location.pathname!=='" + framed + "')return setTimeout(again,50);"
+                                           "fetch('" + again + "');document.getElementById('again').click();})();"
                                            "</script></body></html>");
-        Open(site.Listed("/shadow-" + c.name), "/tried-" + c.name);
-        const std::vector<std::string> tried = site.Requests("/tried-" + c.name);
+        Open(site.Listed("/shadow-" + c.name), again);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const std::vector<std::string> all = site.Requests("/");
+                const auto sent = std::find(all.begin(), all.end(), again);
+                return std::find_if(sent, all.end(), [&](const std::string& r) { return r.rfind(tries, 0) == 0; }) !=
+                       all.end();
+            },
+            60000))
+            << "the frame's next document did not run";
+        const std::vector<std::string> tried = site.Requests(tries);
         ASSERT_EQ(tried.size(), 1u);
-        EXPECT_EQ(tried.front(), "/tried-" + c.name + "?SecurityError");
+        EXPECT_EQ(tried.front(), tries + "?SecurityError");
         EXPECT_EQ(site.Requests(framed).size(), 2u);
         CloseAll();
     }
