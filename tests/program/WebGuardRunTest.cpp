@@ -99,6 +99,21 @@ std::string ClickingPage(const std::string& link, const std::string& done, const
            done + "');},300);},300);</script></body></html>";
 }
 
+// The player clicks a point of the page, each click once the page has told
+// (by a request to `seen`) of the one before, until it has told of `times`:
+// a click that came before the page could take it is made again. Gives the
+// clicks the page told of.
+int ClickUntilSeen(Site& site, wuiWebDlg& dialog, int x, int y, const std::string& seen, int times)
+{
+    int told = 0;
+    for (int tries = 0; told < times && tries < 3 * times; ++tries) {
+        ClickPage(dialog, x, y);
+        if (PumpUntil([&] { return int(site.Requests(seen).size()) > told; }, 10000))
+            told = int(site.Requests(seen).size());
+    }
+    return told;
+}
+
 // The game's commands that reach the application, with when each came on
 // the browser's clock (the monotonic one).
 struct TimedCommands {
@@ -805,14 +820,7 @@ TEST_F(WebGuardChild, AForeignPagesSpentBoundLeavesThePlayersClicks)
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready").empty() && !dialog->GetBrowser()->IsLoadingShown(); },
                           60000));
-    // Each click waits until the page has seen the one before (one that came
-    // before the page could take it is made again).
-    int seen = 0;
-    for (int tries = 0; seen < kClicks && tries < 3 * kClicks; ++tries) {
-        ClickPage(*dialog, 100, kLinkH / 2);
-        if (PumpUntil([&] { return int(site.Requests("/seen").size()) > seen; }, 10000))
-            seen = int(site.Requests("/seen").size());
-    }
+    const int seen = ClickUntilSeen(site, *dialog, 100, kLinkH / 2, "/seen", kClicks);
     ASSERT_EQ(seen, kClicks) << "the clicks did not reach the page";
     EXPECT_TRUE(PumpUntil([&] { return heard.CountOf("vornix://Mine") >= seen; }, 30000))
         << heard.CountOf("vornix://Mine") << " of " << seen << " of the player's clicks commanded";
@@ -1354,15 +1362,10 @@ TEST_F(WebGuardChild, OneClickOfThePlayersIsOneCommandOfThePlayers)
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests(chain + "-ready").empty(); }, 120000))
             << "the page did not load";
         ASSERT_TRUE(Placed(*dialog));
-        // A click that came before the page could take it is made again, once
-        // its press is long stale.
+        // A click made again comes when the one before is long stale.
         const auto clicked = TimedCommands::Clock::now();
-        bool seen = false;
-        for (int tries = 0; !seen && tries < 5; ++tries) {
-            ClickPage(*dialog, 100, kPadH / 2);
-            seen = PumpUntil([&] { return !site.Requests(chain + "-seen").empty(); }, 10000);
-        }
-        ASSERT_TRUE(seen) << "the click did not reach the page";
+        ASSERT_EQ(ClickUntilSeen(site, *dialog, 100, kPadH / 2, chain + "-seen", 1), 1)
+            << "the click did not reach the page";
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests(next + "-ready").empty(); }, 60000))
             << "the chain did not get through";
         const long chained = heard.CountOf("vornix://Chain");
@@ -1370,12 +1373,7 @@ TEST_F(WebGuardChild, OneClickOfThePlayersIsOneCommandOfThePlayers)
                                  .count();
         ASSERT_TRUE(Placed(*dialog));
 
-        int clicks = 0;
-        for (int tries = 0; clicks < kClicks && tries < 3 * kClicks; ++tries) {
-            ClickPage(*dialog, 100, kPadH / 2);
-            if (PumpUntil([&] { return int(site.Requests(next + "-seen").size()) > clicks; }, 10000))
-                clicks = int(site.Requests(next + "-seen").size());
-        }
+        const int clicks = ClickUntilSeen(site, *dialog, 100, kPadH / 2, next + "-seen", kClicks);
         ASSERT_EQ(clicks, kClicks) << "the clicks did not reach the page";
         EXPECT_TRUE(PumpUntil([&] { return heard.CountOf("vornix://Mine") >= clicks; }, 30000))
             << heard.CountOf("vornix://Mine") << " of " << clicks << " of the player's clicks commanded";

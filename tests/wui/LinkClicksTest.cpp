@@ -22,6 +22,14 @@ const int64_t kMs = 1000;
 const int kPlayerBound = LinkClicks::kPlayerClicksPerSecond;
 const int kPageBound = LinkClicks::kPageCommandsPerSecond;
 
+// A table's steps, then more.
+template <typename Step>
+std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more)
+{
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
+
 // The most of the times given that fall in any one second.
 size_t Busiest(const std::vector<int64_t>& times)
 {
@@ -51,10 +59,6 @@ TEST(LinkClicks, AReportDecidesOnceForASecondTheNavigationToItsAddress)
         return std::vector<Step>{{kPage, "p", 0, 1}, {kPage, "p", 1, 1}, {kPage, "p", 2, 1}, {kPage, "p", 3, 1},
                                  {kPage, "p", 4, 1}, {kPage, last, 5, 0}};
     };
-    auto then = [](std::vector<Step> steps, const std::vector<Step>& more) {
-        steps.insert(steps.end(), more.begin(), more.end());
-        return steps;
-    };
     const struct {
         const char* name;
         std::vector<Step> steps;
@@ -69,12 +73,12 @@ TEST(LinkClicks, AReportDecidesOnceForASecondTheNavigationToItsAddress)
         {"no report, no click", {{kTake, "a", 0, none}}},
         // A click refused at its report is refused at its navigation, and
         // is not counted again.
-        {"refused at its report", then(spent("x"), {{kTake, "x", 6, refused}, {kTake, "x", 7, none}})},
+        {"refused at its report", Then(spent("x"), {{kTake, "x", 6, refused}, {kTake, "x", 7, none}})},
         // A refused click of the page's whose navigation never came does
         // not decide for the player's later click on the same link.
-        {"the newest decides", then(spent("x"), {{kPlayer, "x", 10, 1}, {kTake, "x", 11, clicked}})},
+        {"the newest decides", Then(spent("x"), {{kPlayer, "x", 10, 1}, {kTake, "x", 11, clicked}})},
         // The page's spent bound leaves the player's clicks their own.
-        {"the player's room", then(spent("p"), {{kPlayer, "m", 6, 1}, {kTake, "m", 7, clicked}})},
+        {"the player's room", Then(spent("p"), {{kPlayer, "m", 6, 1}, {kTake, "m", 7, clicked}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -210,17 +214,13 @@ TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
             steps.push_back({kGesture, fromMs + 70 * i, first && i == 0});
         return steps;
     };
-    auto then = [](std::vector<Step> steps, const std::vector<Step>& more) {
-        steps.insert(steps.end(), more.begin(), more.end());
-        return steps;
-    };
     const struct {
         const char* name;
         std::vector<Step> steps;
     } cases[] = {
-        {"a click, then timers", then({{kPress, 0}}, chain(70, 12, true))},
+        {"a click, then timers", Then<Step>({{kPress, 0}}, chain(70, 12, true))},
         {"no press, no player", chain(0, 3, false)},
-        {"two presses, two", then({{kPress, 0}, {kPress, 50}}, {{kGesture, 60, true}, {kGesture, 70, true},
+        {"two presses, two", Then<Step>({{kPress, 0}, {kPress, 50}}, {{kGesture, 60, true}, {kGesture, 70, true},
                                                                   {kGesture, 80, false}})},
         {"stale after a second", {{kPress, 0}, {kGesture, 1001, false}}},
         {"fresh until then", {{kPress, 0}, {kGesture, 1000, true}}},
@@ -228,8 +228,8 @@ TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
         {"a press after the change", {{kPageChange, 0}, {kPress, 10}, {kGesture, 20, true}}},
         // The player's link click takes its press: its handler's timers
         // are the page's.
-        {"a link's click takes it", then({{kPress, 0}, {kPlayerLink, 5}, {kTakeLink, 6}}, chain(70, 3, false))},
-        {"the page's click takes none", then({{kPress, 0}, {kPageLink, 5}, {kTakeLink, 6}}, chain(70, 3, true))},
+        {"a link's click takes it", Then<Step>({{kPress, 0}, {kPlayerLink, 5}, {kTakeLink, 6}}, chain(70, 3, false))},
+        {"the page's click takes none", Then<Step>({{kPress, 0}, {kPageLink, 5}, {kTakeLink, 6}}, chain(70, 3, true))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
