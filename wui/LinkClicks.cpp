@@ -7,8 +7,8 @@ namespace wui {
 namespace {
 
 const int64_t kSecondUs = 1000 * 1000;
-// A clicked link's navigation follows its report at once; an older report
-// belongs to a click that went nowhere.
+// A clicked link's navigation follows its report at once, and a press's
+// command its click; an older report belongs to a click that went nowhere.
 const int64_t kReportLifeUs = kSecondUs;
 
 // Whether one more fits in the second up to now; it is counted when it does.
@@ -24,23 +24,41 @@ bool Admit(std::deque<int64_t>& lastSecond, int limit, int64_t nowUs)
 
 } // namespace
 
-void LinkClicks::Remember(const std::string& url, int64_t nowUs, bool admitted)
+void LinkClicks::Remember(const std::string& url, int64_t nowUs, bool byPlayer, bool admitted)
 {
     while (!clicks_.empty() && nowUs - clicks_.front().at > kReportLifeUs)
         clicks_.pop_front();
-    clicks_.push_back({url, nowUs, admitted});
+    clicks_.push_back({url, nowUs, byPlayer, admitted});
 }
 
 bool LinkClicks::Report(const std::string& url, bool byPlayer, int64_t nowUs)
 {
     const bool admitted = Navigation(byPlayer, nowUs);
-    Remember(url, nowUs, admitted);
+    Remember(url, nowUs, byPlayer, admitted);
     return admitted;
 }
 
-void LinkClicks::Gesture(int64_t nowUs) { Remember(std::string(), nowUs, true); }
+void LinkClicks::Press(int64_t nowUs)
+{
+    while (!presses_.empty() && nowUs - presses_.front() > kReportLifeUs)
+        presses_.pop_front();
+    presses_.push_back(nowUs);
+}
 
-bool LinkClicks::TakeGesture(int64_t nowUs) { return Take(std::string(), nowUs) == Taken::kClicked; }
+void LinkClicks::PageChanged()
+{
+    clicks_.clear();
+    presses_.clear();
+}
+
+bool LinkClicks::TakePress(int64_t nowUs)
+{
+    // The newest: an older one is a press that set nothing going.
+    if (presses_.empty() || nowUs - presses_.back() > kReportLifeUs)
+        return false;
+    presses_.pop_back();
+    return true;
+}
 
 LinkClicks::Taken LinkClicks::Take(const std::string& url, int64_t nowUs)
 {
@@ -49,6 +67,8 @@ LinkClicks::Taken LinkClicks::Take(const std::string& url, int64_t nowUs)
     for (auto it = clicks_.rbegin(); it != clicks_.rend(); ++it)
         if (it->url == url && nowUs - it->at <= kReportLifeUs) {
             const bool admitted = it->admitted;
+            if (it->byPlayer)
+                TakePress(nowUs);
             clicks_.erase(std::next(it).base());
             return admitted ? Taken::kClicked : Taken::kRefused;
         }

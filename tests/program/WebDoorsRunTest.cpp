@@ -499,13 +499,16 @@ TEST_F(WebDoorsChild, ScriptsWriteNeitherClipboardNorSelection)
 }
 
 // Frames of the game's own pages, inside shadow roots of every kind, each
-// try to lead the top page to a command as soon as they load: each is
-// sandboxed, as a frame of the page's light tree is, so the attempt throws
+// try to lead the top page to a command as soon as they load. Out of our
+// scripts' reach until it starts, each frame's first document stops there
+// unrun; once it has, the page sends the frame its document again by a link
+// to the frame's name, which reaches it in any root, and this time it loads
+// sandboxed, as a frame of the page's light tree does: the attempt throws,
 // and the game hears nothing.
-TEST_F(WebDoorsChild, FramesInShadowRootsAreSandboxed)
+TEST_F(WebDoorsChild, FramesInShadowRootsRunOnlySandboxed)
 {
     const auto frame = [&](const std::string& name) {
-        return "<iframe src=\\\"" + site.Listed("/framed-" + name) + "\\\"></iframe>";
+        return "<iframe name=\\\"sink\\\" src=\\\"" + site.Listed("/framed-" + name) + "\\\"></iframe>";
     };
     const struct {
         std::string name;
@@ -515,25 +518,43 @@ TEST_F(WebDoorsChild, FramesInShadowRootsAreSandboxed)
                      frame("open") + "\";</script>"},
         {"closed", "<div id='h'></div><script>document.getElementById('h').attachShadow({mode:'closed'}).innerHTML=\"" +
                        frame("closed") + "\";</script>"},
-        {"declared", "<div><template shadowrootmode='closed'>" + std::string("<iframe src='") +
+        {"declared", "<div><template shadowrootmode='closed'>" + std::string("<iframe name='sink' src='") +
                          site.Listed("/framed-declared") + "'></iframe></template></div>"},
         {"nested", "<div id='h'></div><script>var o=document.getElementById('h').attachShadow({mode:'open'});"
                    "o.innerHTML='<div></div>';o.firstChild.attachShadow({mode:'closed'}).innerHTML=\"" +
                        frame("nested") + "\";</script>"},
         {"later", "<div id='h'></div><script>var r=document.getElementById('h').attachShadow({mode:'closed'});"
-                  "setTimeout(function(){var f=document.createElement('iframe');f.src='" +
+                  "setTimeout(function(){var f=document.createElement('iframe');f.name='sink';f.src='" +
                       site.Listed("/framed-later") + "';r.appendChild(f);},50);</script>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        site.Page("/framed-" + c.name,
-                  "<html><body><script>var r;try{top.location='vornix://BuyVip?months=12';r='went';}"
-                  "catch(e){r=e.name;}fetch('/tried-" + c.name + "?'+r);</script></body></html>");
-        site.Page("/shadow-" + c.name, "<html><body>" + c.body + "</body></html>");
-        Open(site.Listed("/shadow-" + c.name), "/tried-" + c.name);
-        const std::vector<std::string> tried = site.Requests("/tried-" + c.name);
-        ASSERT_FALSE(tried.empty());
-        EXPECT_EQ(tried.front(), "/tried-" + c.name + "?SecurityError");
+        const std::string framed = "/framed-" + c.name;
+        site.Page(framed, "<html><body><script>var r;try{top.location='vornix://BuyVip?months=12';r='went';}"
+                          "catch(e){r=e.name;}fetch('/tried-" + c.name + "?'+r);</script></body></html>");
+        // The frame's first document has started (and our check with it)
+        // once the frame, found by its name, shows it; the page tells when
+        // it sends the frame its document again.
+        const std::string again = "/again-" + c.name, tries = "/tried-" + c.name;
+        site.Page("/shadow-" + c.name, "<html><body><a id='again' target='sink' href='" + framed + "'>again</a>" +
+                                           c.body + "<script>(function again(){var w=window.open('','sink');"
+                                           "if(!w||w.location.pathname!=='" + framed + "')return setTimeout(again,50);"
+                                           "fetch('" + again + "');document.getElementById('again').click();})();"
+                                           "</script></body></html>");
+        Open(site.Listed("/shadow-" + c.name), again);
+        EXPECT_TRUE(PumpUntil(
+            [&] {
+                const std::vector<std::string> all = site.Requests("/");
+                const auto sent = std::find(all.begin(), all.end(), again);
+                return std::find_if(sent, all.end(), [&](const std::string& r) { return r.rfind(tries, 0) == 0; }) !=
+                       all.end();
+            },
+            60000))
+            << "the frame's next document did not run";
+        const std::vector<std::string> tried = site.Requests(tries);
+        ASSERT_EQ(tried.size(), 1u);
+        EXPECT_EQ(tried.front(), tries + "?SecurityError");
+        EXPECT_EQ(site.Requests(framed).size(), 2u);
         CloseAll();
     }
     EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();

@@ -118,6 +118,18 @@ std::string ReportingLoad(std::string page, const std::string& path)
     return page.insert(page.rfind("</body>"), "<script>addEventListener('load',function(){" + report + "});</script>");
 }
 
+// The player clicks a point of the page, each click once the page has told
+// (by a request to `seen`) of the one before, until it has told of `times`:
+// a click that came before the page could take it is made again. Gives the
+// clicks the page told of.
+int ClickUntilSeen(Site& site, wuiWebDlg& dialog, int x, int y, const std::string& seen, int times)
+{
+    int told = 0;
+    while (told < times && ClickUntilSeen(dialog, x, y, [&] { return int(site.Requests(seen).size()) > told; }, 3))
+        told = int(site.Requests(seen).size());
+    return told;
+}
+
 // The game's commands that reach the application, with when each came on
 // the browser's clock (the monotonic one).
 struct TimedCommands {
@@ -834,14 +846,7 @@ TEST_F(WebGuardChild, AForeignPagesSpentBoundLeavesThePlayersClicks)
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready").empty() && !dialog->GetBrowser()->IsLoadingShown(); },
                           60000));
-    // Each click waits until the page has seen the one before (one that came
-    // before the page could take it is made again).
-    int seen = 0;
-    for (int tries = 0; seen < kClicks && tries < 3 * kClicks; ++tries) {
-        ClickPage(*dialog, 100, kLinkH / 2);
-        if (PumpUntil([&] { return int(site.Requests("/seen").size()) > seen; }, 10000))
-            seen = int(site.Requests("/seen").size());
-    }
+    const int seen = ClickUntilSeen(site, *dialog, 100, kLinkH / 2, "/seen", kClicks);
     ASSERT_EQ(seen, kClicks) << "the clicks did not reach the page";
     EXPECT_TRUE(PumpUntil([&] { return heard.CountOf("vornix://Mine") >= seen; }, 30000))
         << heard.CountOf("vornix://Mine") << " of " << seen << " of the player's clicks commanded";
@@ -905,8 +910,9 @@ TEST_F(WebGuardChild, FramesCommandingInALoopNeverReachTheBrowser)
 // A document from elsewhere inside a page of the game, however the page
 // holds it, never loads: it is asked for, but its script never runs and the
 // player's click on its place commands nothing. The same holders with a
-// document of the game's own show it, so each really makes a frame here;
-// so does a frame sent on to it by an address of the game's.
+// document of the game's own show it (or, in a shadow root, ask for it), so
+// each really makes a frame here; so does a frame sent on to it by an
+// address of the game's.
 // Last, a frame that keeps sending itself to the command of the page's own
 // link, whose going the page prevents, is never there when the player
 // clicks that link.
@@ -938,6 +944,7 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
         std::function<std::string(const std::string& doc)> page;
         std::string script;  // the foreign document's
         bool clickLink;      // the player clicks the page's own link, not the frame
+        bool hidden = false; // out of our scripts' reach until its document starts
     } cases[] = {
         {"object",
          [&](const std::string& d) {
@@ -954,13 +961,13 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
                     "'><frame src='about:blank'></frameset></html>";
          },
          buy, false},
-        {"open-shadow", [&](const std::string& d) { return shadow("open", d); }, buy, false},
-        {"closed-shadow", [&](const std::string& d) { return shadow("closed", d); }, close, false},
+        {"open-shadow", [&](const std::string& d) { return shadow("open", d); }, buy, false, true},
+        {"closed-shadow", [&](const std::string& d) { return shadow("closed", d); }, close, false, true},
         {"declarative-shadow",
          [&](const std::string& d) {
              return body("<div><template shadowrootmode='closed'>" + iframe(d) + "</template></div>");
          },
-         buy, false},
+         buy, false, true},
         {"srcdoc",
          [&](const std::string& d) {
              return body("<iframe style='" + place + "' srcdoc=\"<body style='margin:0'><iframe src='" + d +
@@ -989,12 +996,14 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // The game's own document in the same holder shows.
+        // The game's own document in the same holder shows; a hidden one
+        // is asked for and stops unrun at its start.
         site.Page("/own-doc-" + c.name,
                   "<html><body><script>fetch('/ready-own-" + c.name + "');</script></body></html>");
         site.Page("/own-" + c.name, c.page(site.Listed("/own-doc-" + c.name)));
         app.OpenWebWindow(site.Listed("/own-" + c.name), 0, 0);
-        EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own-" + c.name).empty(); }, 60000))
+        EXPECT_TRUE(PumpUntil(
+            [&] { return !site.Requests((c.hidden ? "/own-doc-" : "/ready-own-") + c.name).empty(); }, 60000))
             << "the holder shows no document of the game's own";
         CloseAll();
 
@@ -1284,4 +1293,145 @@ TEST_F(WebGuardChild, ThePlayersFastClicksOnAScriptButtonAllCommand)
     EXPECT_EQ(Count(log, kPageOverBound), 0u) << log;
     EXPECT_EQ(Count(log, kPlayerOverBound), 0u) << log;
     CloseAll();
+}
+
+// A game's page sends a form, a link and an address each into an iframe of
+// a closed shadow root of its own, out of our scripts' reach until the
+// frame's document starts, and a form into an iframe of its own tree; it
+// also writes a document into a frame of its own. Each document is asked for
+// once, the page too. The hidden ones, which could not be sandboxed before
+// they loaded, do not run; the one in view and the written one run.
+TEST_F(WebGuardChild, AFrameInAClosedShadowRootIsAskedForOnce)
+{
+    const struct {
+        std::string name;
+        bool hidden;       // in a closed shadow root
+        std::string sends; // how the page sends the frame its document
+    } cases[] = {
+        {"post", true, "document.getElementById('f-post').submit();"},
+        {"link", true, "document.getElementById('a-link').click();"},
+        {"src", true, "sinks.src.src='/once-src';"},
+        {"plain", false, "document.getElementById('f-plain').submit();"},
+    };
+    std::string markup, made, sends;
+    for (const auto& c : cases) {
+        site.Page("/once-" + c.name, "<html><body><script>fetch('/ran-" + c.name + "');</script></body></html>");
+        markup += "<div id='h-" + c.name + "'></div><iframe id='b-" + c.name + "'></iframe><form id='f-" + c.name +
+                  "' method='post' target='sink-" + c.name + "' action='/once-" + c.name +
+                  "'><input name='n' value='1'></form><a id='a-" + c.name + "' target='sink-" + c.name +
+                  "' href='/once-" + c.name + "'>" + c.name + "</a>";
+        made += "sink('" + c.name + "'," + (c.hidden ? "true" : "false") + ");";
+        sends += c.sends;
+    }
+    // The frames start blank; the page sends them their documents once it
+    // has loaded. A frame in view tells of its load. A hidden frame that
+    // stops at its start has no load to tell of: its page tells when the
+    // frame's sandbox has been set (which comes with the stop), through a
+    // frame of its own sent to an address afterwards: a second load of the
+    // hidden frame, started with the stop, would have asked before that
+    // frame asks.
+    site.Page("/hides",
+              "<html><body>" + markup +
+                  "<script>var sinks={};function sink(n,hidden){var f=document.createElement('iframe');"
+                  "f.name='sink-'+n;var h=document.getElementById('h-'+n);"
+                  "(hidden?h.attachShadow({mode:'closed'}):h).appendChild(f);sinks[n]=f;if(!hidden){"
+                  "f.addEventListener('load',function(){fetch('/loaded-'+n);});return;}var told=false;"
+                  "new MutationObserver(function(){if(told||f.getAttribute('sandbox')===null)return;told=true;"
+                  "setTimeout(function(){document.getElementById('b-'+n).src='/settled-'+n;},0);})"
+                  ".observe(f,{attributes:true,attributeFilter:['sandbox']});}" +
+                  made + "addEventListener('load',function(){" + sends + "});"
+                  "var w=document.createElement('iframe');document.body.appendChild(w);w=w.contentDocument;"
+                  "w.open();w.write(\"<script>fetch('/ran-written');<\\/script>\");w.close();</script></body></html>");
+    app.OpenWebWindow(site.Listed("/hides"), 0, 0);
+    for (const auto& c : cases) {
+        const std::string told = (c.hidden ? "/settled-" : "/loaded-") + c.name;
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(told).empty(); }, 120000)) << told << " did not come";
+    }
+    for (const std::string ran : {"/ran-plain", "/ran-written"})
+        EXPECT_TRUE(PumpUntil([&] { return !site.Requests(ran).empty(); }, 30000)) << ran << " did not come";
+    EXPECT_EQ(site.Requests("/hides").size(), 1u);
+    EXPECT_EQ(site.Requests("/ran-written").size(), 1u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(site.Requests("/once-" + c.name).size(), 1u);
+        EXPECT_EQ(site.Requests("/ran-" + c.name).size(), c.hidden ? 0u : 1u);
+    }
+    CloseAll();
+}
+
+// The player clicks a page once, and its click starts a chain of timers that
+// send the page to a command twelve times, 70 ms apart: WebKit carries the
+// click's gesture into them for about a second. The page then goes on to a
+// page of the game's, where the player clicks a script button ten times.
+// One click of the player's is one command of the player's at most: the
+// chain's other commands are the page's, they leave the player's bound whole,
+// and each of the player's ten clicks commands. Alike when the chain runs on
+// a page of the game's and on one from elsewhere.
+TEST_F(WebGuardChild, OneClickOfThePlayersIsOneCommandOfThePlayers)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
+    const int kPadH = 60, kChain = 12, kClicks = wui::LinkClicks::kPlayerClicksPerSecond;
+    const struct {
+        std::string name;
+        bool games;  // the chain runs on a page of the game's
+    } cases[] = {{"games", true}, {"elsewhere", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string chain = "/chain-" + c.name, next = "/next-" + c.name;
+        site.Page(chain, "<html><body style='margin:0;background:#fff'><div id='pad' style='height:" +
+                             std::to_string(kPadH) + "px;background:#0a0'>pad</div><script>var n=0;"
+                             "document.getElementById('pad').addEventListener('click',function(e){"
+                             "if(!e.isTrusted)return;fetch('" + chain + "-seen');if(n)return;"
+                             "(function step(){setTimeout(function(){location.href='vornix://Chain?n='+(++n);"
+                             "if(n<" + std::to_string(kChain) + ")return step();setTimeout(function(){fetch('" +
+                             chain + "-done').then(function(){location.href='" + site.Listed(next) +
+                             "';});},70);},70);})();});fetch('" + chain + "-ready');</script></body></html>");
+        site.Page(next, "<html><body style='margin:0;background:#fff'><button id='b' style='display:block;"
+                        "width:100%;height:" + std::to_string(kPadH) + "px;background:#0a0'>buy</button><script>"
+                        "var n=0;document.getElementById('b').addEventListener('click',function(e){"
+                        "if(!e.isTrusted)return;fetch('" + next + "-seen?n='+(++n));"
+                        "location.href='vornix://Mine?n='+n;});fetch('" + next + "-ready');</script></body></html>");
+        TimedCommands heard;
+        StderrTap err;
+        app.OpenWebWindow(c.games ? site.Listed(chain) : site.Unlisted(chain), 0, 0);
+        wuiWebDlg* dialog = app.GetWebWindows().back().get();
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(chain + "-ready").empty(); }, 120000))
+            << "the page did not load";
+        ASSERT_TRUE(Placed(*dialog));
+        // A click made again comes when the one before is long stale.
+        const auto clicked = TimedCommands::Clock::now();
+        ASSERT_EQ(ClickUntilSeen(site, *dialog, 100, kPadH / 2, chain + "-seen", 1), 1)
+            << "the click did not reach the page";
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(next + "-ready").empty(); }, 60000))
+            << "the chain did not get through";
+        const long chained = heard.CountOf("vornix://Chain");
+        const long spanned = std::chrono::duration_cast<std::chrono::seconds>(TimedCommands::Clock::now() - clicked)
+                                 .count();
+        ASSERT_TRUE(Placed(*dialog));
+
+        const int clicks = ClickUntilSeen(site, *dialog, 100, kPadH / 2, next + "-seen", kClicks);
+        ASSERT_EQ(clicks, kClicks) << "the clicks did not reach the page";
+        EXPECT_TRUE(PumpUntil([&] { return heard.CountOf("vornix://Mine") >= clicks; }, 30000))
+            << heard.CountOf("vornix://Mine") << " of " << clicks << " of the player's clicks commanded";
+        EXPECT_EQ(heard.CountOf("vornix://Mine"), clicks);
+        const std::string log = err.Text();
+        EXPECT_EQ(Count(log, kPlayerOverBound), 0u) << log;
+        if (c.games) {
+            EXPECT_GE(chained, 1) << "the chain commands nothing";
+            EXPECT_LE(chained, 1 + wui::LinkClicks::kPageCommandsPerSecond * (spanned + 1));
+        } else {
+            EXPECT_EQ(chained, 0);
+            EXPECT_EQ(Count(log, kForeignRefused), 1u) << log;
+        }
+        CloseAll();
+    }
+}
+
+TEST(WebGuardRun, AFrameHiddenFromOurScriptsIsAskedForOnce)
+{
+    RunChildren({"AFrameInAClosedShadowRootIsAskedForOnce"});
+}
+TEST(WebGuardRun, OneClickOfThePlayersIsOneCommandOfThePlayers)
+{
+    RunChildren({"OneClickOfThePlayersIsOneCommandOfThePlayers"});
 }

@@ -1,8 +1,9 @@
 // The commands a view's pages give, as the browser counts them, on a clock of
 // the test's own: a click's report is good once, for a second, for its own
-// address; the player's clicks and what a page does by itself (its script's
-// clicks and its command navigations together) each have a bound per second
-// of their own, so that neither takes the other's room.
+// address, and so is a press of the player's, for one command; the player's
+// clicks and what a page does by itself (its script's clicks and its command
+// navigations together) each have a bound per second of their own, so that
+// neither takes the other's room.
 #include "wui/LinkClicks.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +21,14 @@ namespace {
 const int64_t kMs = 1000;
 const int kPlayerBound = LinkClicks::kPlayerClicksPerSecond;
 const int kPageBound = LinkClicks::kPageCommandsPerSecond;
+
+// A table's steps, then more.
+template <typename Step>
+std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more)
+{
+    steps.insert(steps.end(), more.begin(), more.end());
+    return steps;
+}
 
 // The most of the times given that fall in any one second.
 size_t Busiest(const std::vector<int64_t>& times)
@@ -50,10 +59,6 @@ TEST(LinkClicks, AReportDecidesOnceForASecondTheNavigationToItsAddress)
         return std::vector<Step>{{kPage, "p", 0, 1}, {kPage, "p", 1, 1}, {kPage, "p", 2, 1}, {kPage, "p", 3, 1},
                                  {kPage, "p", 4, 1}, {kPage, last, 5, 0}};
     };
-    auto then = [](std::vector<Step> steps, const std::vector<Step>& more) {
-        steps.insert(steps.end(), more.begin(), more.end());
-        return steps;
-    };
     const struct {
         const char* name;
         std::vector<Step> steps;
@@ -68,12 +73,12 @@ TEST(LinkClicks, AReportDecidesOnceForASecondTheNavigationToItsAddress)
         {"no report, no click", {{kTake, "a", 0, none}}},
         // A click refused at its report is refused at its navigation, and
         // is not counted again.
-        {"refused at its report", then(spent("x"), {{kTake, "x", 6, refused}, {kTake, "x", 7, none}})},
+        {"refused at its report", Then(spent("x"), {{kTake, "x", 6, refused}, {kTake, "x", 7, none}})},
         // A refused click of the page's whose navigation never came does
         // not decide for the player's later click on the same link.
-        {"the newest decides", then(spent("x"), {{kPlayer, "x", 10, 1}, {kTake, "x", 11, clicked}})},
+        {"the newest decides", Then(spent("x"), {{kPlayer, "x", 10, 1}, {kTake, "x", 11, clicked}})},
         // The page's spent bound leaves the player's clicks their own.
-        {"the player's room", then(spent("p"), {{kPlayer, "m", 6, 1}, {kTake, "m", 7, clicked}})},
+        {"the player's room", Then(spent("p"), {{kPlayer, "m", 6, 1}, {kTake, "m", 7, clicked}})},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,11 +165,11 @@ TEST(LinkClicks, APagesClicksAndNavigationsShareOneBound)
 }
 
 // The player clicks a script's button (no command link) ten times at once,
-// after the page has spent its bound: each click's report accounts for the
+// after the page has spent its bound: each click's press accounts for the
 // one navigation its gesture made, and those have the player's bound, not
-// the page's. A report takes no link's navigation, is taken once, and is
+// the page's. A press takes no link's navigation, is taken once, and is
 // stale after a second.
-TEST(LinkClicks, ThePlayersGesturesHaveThePlayersBound)
+TEST(LinkClicks, ThePlayersPressesHaveThePlayersBound)
 {
     LinkClicks clicks;
     for (int i = 0; i < kPageBound; ++i)
@@ -172,15 +177,73 @@ TEST(LinkClicks, ThePlayersGesturesHaveThePlayersBound)
     EXPECT_FALSE(clicks.Navigation(false, kPageBound * kMs));
     for (int i = 0; i < kPlayerBound; ++i) {
         const int64_t t = (10 + i) * kMs;
-        clicks.Gesture(t);
+        clicks.Press(t);
         EXPECT_EQ(clicks.Take("vornix://Mine", t + 1), Taken::kNone) << i;
-        EXPECT_TRUE(clicks.TakeGesture(t + 2)) << i;
-        EXPECT_FALSE(clicks.TakeGesture(t + 3)) << i;
+        EXPECT_TRUE(clicks.TakePress(t + 2)) << i;
+        EXPECT_FALSE(clicks.TakePress(t + 3)) << i;
         EXPECT_TRUE(clicks.Navigation(true, t + 4)) << i;
     }
     EXPECT_FALSE(clicks.Navigation(true, 100 * kMs)) << "over the player's bound";
     EXPECT_FALSE(clicks.Navigation(false, 100 * kMs)) << "the page's bound is still spent";
-    clicks.Gesture(2000 * kMs);
-    EXPECT_FALSE(clicks.TakeGesture(3000 * kMs + 1));
+    clicks.Press(2000 * kMs);
+    EXPECT_FALSE(clicks.TakePress(3000 * kMs + 1));
     EXPECT_TRUE(clicks.Navigation(true, 3000 * kMs + 2));
+}
+
+// One press of the player's accounts for one command at most, however many
+// navigations the click's gesture reaches: the first that takes it is the
+// player's, the rest are the page's.
+TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
+{
+    enum Kind {
+        kPress,       // the player presses on the view
+        kPlayerLink,  // the player's click on a command link is reported
+        kPageLink,    // the page's script clicks a command link
+        kTakeLink,    // that link's navigation comes
+        kPageChange,  // the view shows another page
+        kGesture,     // a command navigation with the click's gesture: does it take a press?
+    };
+    struct Step {
+        Kind kind;
+        int64_t atMs;
+        bool expected = false;  // what a gesture's navigation gets
+    };
+    auto chain = [](int64_t fromMs, int n, bool first) {
+        std::vector<Step> steps;
+        for (int i = 0; i < n; ++i)
+            steps.push_back({kGesture, fromMs + 70 * i, first && i == 0});
+        return steps;
+    };
+    const struct {
+        const char* name;
+        std::vector<Step> steps;
+    } cases[] = {
+        {"a click, then timers", Then<Step>({{kPress, 0}}, chain(70, 12, true))},
+        {"no press, no player", chain(0, 3, false)},
+        {"two presses, two", Then<Step>({{kPress, 0}, {kPress, 50}}, {{kGesture, 60, true}, {kGesture, 70, true},
+                                                                  {kGesture, 80, false}})},
+        {"stale after a second", {{kPress, 0}, {kGesture, 1001, false}}},
+        {"fresh until then", {{kPress, 0}, {kGesture, 1000, true}}},
+        {"gone with its page", {{kPress, 0}, {kPageChange, 10}, {kGesture, 20, false}}},
+        {"a press after the change", {{kPageChange, 0}, {kPress, 10}, {kGesture, 20, true}}},
+        // The player's link click takes its press: its handler's timers
+        // are the page's.
+        {"a link's click takes it", Then<Step>({{kPress, 0}, {kPlayerLink, 5}, {kTakeLink, 6}}, chain(70, 3, false))},
+        {"the page's click takes none", Then<Step>({{kPress, 0}, {kPageLink, 5}, {kTakeLink, 6}}, chain(70, 3, true))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LinkClicks clicks;
+        for (const Step& s : c.steps) {
+            const int64_t t = s.atMs * kMs;
+            switch (s.kind) {
+            case kPress: clicks.Press(t); break;
+            case kPlayerLink: clicks.Report("vornix://Link", true, t); break;
+            case kPageLink: clicks.Report("vornix://Link", false, t); break;
+            case kTakeLink: EXPECT_EQ(clicks.Take("vornix://Link", t), Taken::kClicked); break;
+            case kPageChange: clicks.PageChanged(); break;
+            case kGesture: EXPECT_EQ(clicks.TakePress(t), s.expected) << "at " << s.atMs; break;
+            }
+        }
+    }
 }

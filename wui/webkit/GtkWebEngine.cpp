@@ -34,15 +34,12 @@ const char kOwnWorld[] = "game-host";
 // before anything leaves the page: a click over them is cancelled, as its
 // command would be refused anyway, so a page clicking in a loop sends
 // neither reports nor navigations, only word of the first such click, for
-// the log. The player's click on anything else is told too, with no
-// address: the page's script may make a command of it. Our world's clock
-// and globals are out of the page's reach.
+// the log. Our world's clock and globals are out of the page's reach.
 const char kClickHandler[] = "gameLink";
 const std::string kClickScript =
     "(function(){var sent={player:[],page:[]},told={};addEventListener('click',function(e){"
     "var a=e.target&&e.target.closest?e.target.closest('a[href],area[href]'):null;"
-    "if(!a||!/^\\s*vornix:/i.test(a.href)){if(e.isTrusted)webkit.messageHandlers.gameLink.postMessage({player:true});"
-    "return;}"
+    "if(!a||!/^\\s*vornix:/i.test(a.href))return;"
     "var p=e.isTrusted,s=p?sent.player:sent.page,now=performance.now(),h=webkit.messageHandlers.gameLink;"
     "while(s.length&&now-s[0]>=1000)s.shift();"
     "if(s.length>=(p?" +
@@ -119,6 +116,7 @@ public:
         g_signal_connect(view_, "load-changed", G_CALLBACK(OnLoadChanged), this);
         g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(view_, "draw", G_CALLBACK(OnViewDrawn), this);
+        g_signal_connect(view_, "button-press-event", G_CALLBACK(OnPress), this);
         g_signal_connect(Content(), (std::string("script-message-received::") + kClickHandler).c_str(),
                          G_CALLBACK(OnLinkClicked), this);
         g_signal_connect(Content(), (std::string("script-message-received::") + kFrameStopHandler).c_str(),
@@ -327,6 +325,8 @@ private:
             // and its report was counted already.
             const bool ownNavigation =
                 type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && !webkit_navigation_action_is_redirect(action);
+            const bool linkClick =
+                webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED;
             const LinkClicks::Taken click =
                 ownNavigation ? self->clicks_.Take(uri, g_get_monotonic_time()) : LinkClicks::Taken::kNone;
             if (click == LinkClicks::Taken::kClicked)
@@ -335,25 +335,25 @@ private:
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }
-            // A navigation WebKit says the player's gesture made is the
-            // player's (no script makes a gesture by itself): the player's
-            // click that the page's script turns into a command, such as a
-            // button whose handler sets the address, has the player's bound.
-            // Made on a click the top frame told of, it commands at once,
-            // as a link click does: the player's next click could stop it
-            // on its way to its response.
-            const bool byPlayer = ownNavigation && webkit_navigation_action_is_user_gesture(action);
-            const bool topClick = byPlayer && self->clicks_.TakeGesture(g_get_monotonic_time());
+            // The player's own click that the page's script turns into a
+            // command (a button whose handler sets the address) has the
+            // player's bound and commands at once, as a link click does: the
+            // player's next click could stop it on its way to its response.
+            // WebKit's gesture alone says too much, as it lasts into the
+            // page's timers: the navigation takes the player's press on the
+            // view, one press for one command. A link click no report
+            // accounts for came from a frame.
+            const bool byPlayer = ownNavigation && !linkClick && webkit_navigation_action_is_user_gesture(action) &&
+                                  self->clicks_.TakePress(g_get_monotonic_time());
             // Anything else a page leads to a command (its script's address
             // or form in a loop) shares the page's bound with its script's
             // clicks, before it costs a load: the player's clicks still
             // command.
             if (!self->clicks_.Navigation(byPlayer, g_get_monotonic_time()))
                 return self->DropCommand(decision, byPlayer);
-            if (topClick)
+            if (byPlayer)
                 return self->TakeCommand(decision, uri, true);
-            if (!ownNavigation ||
-                webkit_navigation_action_get_navigation_type(action) == WEBKIT_NAVIGATION_TYPE_LINK_CLICKED)
+            if (!ownNavigation || linkClick)
                 return self->TakeCommand(decision, uri, false);
             // A script's command goes on to its response, where its frame is
             // known.
@@ -382,6 +382,7 @@ private:
             ++self->framesAsked_;
             self->frames_ = Frames::kNone;
         } else if (event == WEBKIT_LOAD_COMMITTED) {
+            self->clicks_.PageChanged();
             const char* uri = webkit_web_view_get_uri(self->WebView());
             if (self->events_)
                 self->events_->EnginePageCommitted(uri ? uri : "");
@@ -509,9 +510,7 @@ private:
         const bool byPlayer = jsc_value_to_boolean(player);
         // A click the script cancelled over the bound is told of, not counted.
         bool refused = jsc_value_to_boolean(over);
-        if (!refused && byPlayer && jsc_value_is_undefined(url)) {
-            self->clicks_.Gesture(g_get_monotonic_time());
-        } else if (!refused && jsc_value_is_string(url)) {
+        if (!refused && jsc_value_is_string(url)) {
             char* text = jsc_value_to_string(url);
             refused = !self->clicks_.Report(text ? text : "", byPlayer, g_get_monotonic_time());
             g_free(text);
@@ -521,6 +520,16 @@ private:
         g_object_unref(over);
         g_object_unref(player);
         g_object_unref(url);
+    }
+
+    // The player's own press, which no page can make: a script's click
+    // comes to the view as no event of the display's. The extra events a
+    // double or triple click adds are no presses of their own.
+    static gboolean OnPress(GtkWidget*, GdkEventButton* event, gpointer data)
+    {
+        if (event->type == GDK_BUTTON_PRESS)
+            static_cast<GtkWebEngine*>(data)->clicks_.Press(g_get_monotonic_time());
+        return FALSE;
     }
 
     static void OnFrameStopped(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data)

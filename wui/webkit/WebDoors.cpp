@@ -199,15 +199,20 @@ const char kFrameScript[] =
 // The top page's observer cannot see into shadow roots (a closed one, or one
 // its markup declares, is out of any script's reach), so each document a
 // frame of the top page loads from an address checks its own element: one
-// that came without the sandbox stops before its first script, and loads
-// again sandboxed. Deeper frames inherit their parent's sandbox. A blank or
-// written-in frame holds only what the page itself put there. Only an
-// iframe takes a sandbox: on a frame, an object or an embed the attribute
-// does nothing but load the document again.
+// that came without the sandbox stops before its first script and stays
+// stopped, its element sandboxed for the frame's next load. Loading it again
+// sandboxed would send its request (a form's among them) a second time.
+// Only documents of the page's own origin see their element, and those
+// could script the top page anyway. Deeper frames inherit their parent's
+// sandbox. A blank frame, or one the page wrote into (which has the page's
+// address but came by no navigation), holds only what the page itself put
+// there. Only an iframe takes a sandbox: on a frame, an object or an embed
+// the attribute does nothing but load the document again.
 const char kFrameSelfScript[] =
-    "(function(){var f=window.frameElement;"
-    "if(!f||f.localName!=='iframe'||parent!==top||!/^https?:$/.test(location.protocol))return;" TC_FRAME_FIX
-    "if(f.getAttribute('sandbox')===want(f))return;stop();fix(f);location.reload();})();";
+    "(function(){var f=window.frameElement,p=window.performance;"
+    "if(!f||f.localName!=='iframe'||parent!==top||!/^https?:$/.test(location.protocol)||"
+    "(p&&p.getEntriesByType&&!p.getEntriesByType('navigation').length))return;" TC_FRAME_FIX
+    "if(f.getAttribute('sandbox')!==want(f)){stop();fix(f);}})();";
 #undef TC_FRAME_FIX
 
 void SandboxFrames(WebKitUserContentManager* content, const char* world)
@@ -303,7 +308,8 @@ const Door kDoors[] = {
     {"tooltip", K::kViewSignal, "query-tooltip", "none", TC_ACT(NoTooltip), FALSE,
      "a window of the page's text that may reach beyond the dialog"},
     {"frame navigation", K::kContent, "user scripts (our script world: the top frame, and each frame's own)",
-     "every iframe of the top page sandboxed without top navigation, in shadow roots too (WebKit sandboxes no "
+     "every iframe of the top page sandboxed without top navigation; one in a shadow root, out of our reach "
+     "until its document starts, stops there unrun and is sandboxed from its next load (WebKit sandboxes no "
      "other kind)",
      TC_ACT(SandboxFrames),
      FALSE, "a frame the player clicked in could send the top page to a command"},
