@@ -122,7 +122,7 @@ std::string ReportingLoad(std::string page, const std::string& path)
 // (by a request to `seen`) of the one before, until it has told of `times`:
 // a click that came before the page could take it is made again. Gives the
 // clicks the page told of.
-int ClickUntilSeen(Site& site, wuiWebDlg& dialog, int x, int y, const std::string& seen, int times)
+int ClickUntilToldOf(Site& site, wuiWebDlg& dialog, int x, int y, const std::string& seen, int times)
 {
     int told = 0;
     while (told < times && ClickUntilSeen(dialog, x, y, [&] { return int(site.Requests(seen).size()) > told; }, 3))
@@ -846,7 +846,7 @@ TEST_F(WebGuardChild, AForeignPagesSpentBoundLeavesThePlayersClicks)
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready").empty() && !dialog->GetBrowser()->IsLoadingShown(); },
                           60000));
-    const int seen = ClickUntilSeen(site, *dialog, 100, kLinkH / 2, "/seen", kClicks);
+    const int seen = ClickUntilToldOf(site, *dialog, 100, kLinkH / 2, "/seen", kClicks);
     ASSERT_EQ(seen, kClicks) << "the clicks did not reach the page";
     EXPECT_TRUE(PumpUntil([&] { return heard.CountOf("vornix://Mine") >= seen; }, 30000))
         << heard.CountOf("vornix://Mine") << " of " << seen << " of the player's clicks commanded";
@@ -1400,7 +1400,7 @@ TEST_F(WebGuardChild, OneClickOfThePlayersIsOneCommandOfThePlayers)
         ASSERT_TRUE(Placed(*dialog));
         // A click made again comes when the one before is long stale.
         const auto clicked = TimedCommands::Clock::now();
-        ASSERT_EQ(ClickUntilSeen(site, *dialog, 100, kPadH / 2, chain + "-seen", 1), 1)
+        ASSERT_EQ(ClickUntilToldOf(site, *dialog, 100, kPadH / 2, chain + "-seen", 1), 1)
             << "the click did not reach the page";
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests(next + "-ready").empty(); }, 60000))
             << "the chain did not get through";
@@ -1409,7 +1409,7 @@ TEST_F(WebGuardChild, OneClickOfThePlayersIsOneCommandOfThePlayers)
                                  .count();
         ASSERT_TRUE(Placed(*dialog));
 
-        const int clicks = ClickUntilSeen(site, *dialog, 100, kPadH / 2, next + "-seen", kClicks);
+        const int clicks = ClickUntilToldOf(site, *dialog, 100, kPadH / 2, next + "-seen", kClicks);
         ASSERT_EQ(clicks, kClicks) << "the clicks did not reach the page";
         EXPECT_TRUE(PumpUntil([&] { return heard.CountOf("vornix://Mine") >= clicks; }, 30000))
             << heard.CountOf("vornix://Mine") << " of " << clicks << " of the player's clicks commanded";
