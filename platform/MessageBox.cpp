@@ -85,7 +85,9 @@ guint LabelKey(const Button& b) {
 // The box's keyboard. A key belongs to where it went down: one held when the
 // box opened (the player's Space at the table) presses nothing here, by its
 // repeats or its release. Escape and the buttons' letters answer when they
-// are let go, so their release does not reach the window below either.
+// are let go, so their release does not reach the window below either. What
+// is held is read again each time the box takes the keyboard: a key let go
+// before that was let go elsewhere, and its next press is the box's.
 struct BoxKeys {
     GtkDialog* box;
     const std::vector<Button>* row;
@@ -119,6 +121,11 @@ gboolean OnBoxKey(GtkWidget*, GdkEventKey* e, gpointer data) {
             k.answer = b.result;
             return TRUE;
         }
+    return FALSE;
+}
+
+gboolean OnBoxFocus(GtkWidget* box, GdkEventFocus*, gpointer data) {
+    static_cast<BoxKeys*>(data)->before = KeysDownNow(box);
     return FALSE;
 }
 
@@ -173,6 +180,7 @@ bool ShowGtkMessageBox(const std::string& text, const std::string& caption, Mess
     BoxKeys keys{GTK_DIALOG(box), &row, KeysDownNow(box)};
     g_signal_connect(box, "key-press-event", G_CALLBACK(OnBoxKey), &keys);
     g_signal_connect(box, "key-release-event", G_CALLBACK(OnBoxKey), &keys);
+    g_signal_connect(box, "focus-in-event", G_CALLBACK(OnBoxFocus), &keys);
     TakeTheKeyboardOnMap(box);
     const gint response = gtk_dialog_run(GTK_DIALOG(box));
     gtk_widget_destroy(box);
