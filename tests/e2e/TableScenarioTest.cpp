@@ -1140,4 +1140,71 @@ TEST_F(TableScenario, AClickOnTheIdleWarningIsAShot)
     EXPECT_LT(after.Count(centreX - 60, centreY - 20, centreX + 60, centreY + 20, darkRed), 100) << "put away";
 }
 
+// Alt and a digit send an emoticon to the table's chat, judged by whether
+// Alt was held as the digit went down, whatever comes up first. Each row's
+// keys in one xdotool run, at the table; a row that sends waits for its line,
+// and the last row sends, so a line that should not come would stand before it.
+TEST_F(TableScenario, AltAndADigitSendAnEmoticonByTheAltHeldAsTheDigitWentDown)
+{
+    struct Row {
+        const char* name;
+        const char* keys;  // xdotool's key moves
+        const char* sent;  // the emoticon's line, or none
+    };
+    const std::vector<Row> rows = {
+        {"Alt held throughout", "keydown alt keydown 3 keyup 3 keyup alt", "emoticon_2"},
+        {"Alt let go before the digit", "keydown alt keydown 4 keyup alt keyup 4", "emoticon_3"},
+        {"the digit down before Alt", "keydown 5 keydown alt keyup 5 keyup alt", nullptr},
+        {"Alt and a digit again", "keydown alt keydown 6 keyup 6 keyup alt", "emoticon_5"},
+    };
+    Table table;
+    PlayRun run;
+    std::vector<Step> steps;
+    std::vector<std::string> expected;
+    for (const Row& row : rows) {
+        steps.push_back({"xdotool windowfocus --sync \"$WIN\" " + std::string(row.keys)});
+        if (row.sent) {
+            expected.push_back(std::string("text=") + row.sent);
+            steps.push_back(UntilLoggedTimes("request chat ", int(expected.size()), 60));
+        }
+    }
+    Play(table, steps, run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    std::vector<std::string> sent;
+    std::istringstream in(run.log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("request chat ", 0) == 0)
+            sent.push_back(line.substr(line.find("text=")));
+    EXPECT_EQ(sent, expected) << run.log;
+}
+
+// A Space held at the table of a client too old for the server asks for the
+// update; the box comes up without the keyboard (no window manager hands it
+// over) and the Space is let go meanwhile, at the table. Once the player
+// gives the box the keyboard, the next Space presses its first button: the
+// key let go elsewhere is not held in the box. The table then takes a wheel
+// step, and no box comes back.
+TEST_F(TableScenario, ASpaceLetGoBeforeTheVersionBoxHasTheKeyboardPressesInIt)
+{
+    Table table;
+    table.options = "--multiples 1:30:10";
+    PlayRun run;
+    Play(table,
+         {
+             BoxHelpers(), Lobby("game version 1"), UntilBox(true), AnswerBox(), UntilBox(false),
+             {"xdotool windowfocus --sync \"$WIN\" keydown space"}, UntilBox(true), CountBoxes("up"),
+             {"xdotool keyup space"},
+             {"xdotool windowfocus --sync \"$(boxes | head -1)\" key space"}, UntilBox(false), CountBoxes("answered"),
+             Click(4), UntilLogged("request game sub=2 ", 60), CountBoxes("after"),
+             AnswerEveryBox(),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("up")), "1\n") << "the held Space's box";
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("answered")), "0\n") << "the Space pressed in the box did not answer it";
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("after")), "0\n") << "a box came back";
+    EXPECT_EQ(run.GameRequests("0200"), std::vector<std::string>{"0200" "0200"}) << run.log;
+    EXPECT_TRUE(run.GameRequests("0300").empty()) << run.log;
+}
+
 } // namespace
