@@ -517,13 +517,7 @@ TEST_P(OverTheSeaTest, EveryPressGoesToAControlOrToTheSea)
         for (int x = 4; x < view->get_width(); x += 8) {
             const clan::Point at(x, y);
             target = nullptr;
-            window.cursor = at;
-            clan::InputEvent e;
-            e.device = clan::InputEvent::pointer;
-            e.type = clan::InputEvent::pressed;
-            e.id = clan::mouse_left;
-            e.mouse_pos = at;
-            manager.deliver_input(e);
+            Pointer(clan::InputEvent::pressed, at);
             ++pressed;
             ASSERT_NE(target, nullptr) << at.x << "," << at.y;
             // The topmost of the table's own at the place, to name what lost it.
