@@ -1207,4 +1207,35 @@ TEST_F(TableScenario, ASpaceLetGoBeforeTheVersionBoxHasTheKeyboardPressesInIt)
     EXPECT_TRUE(run.GameRequests("0300").empty()) << run.log;
 }
 
+// Space held at the table fires; the player opens the chat window with a
+// click meanwhile, and it takes the keyboard while Space is still down and
+// repeating. The held Space is the table's: it types nothing into the chat
+// line, and the line the player types then goes out as typed.
+TEST_F(TableScenario, ASpaceHeldAtTheTableTypesNothingIntoTheChatWindow)
+{
+    TC_REQUIRE_TOOLS(HaveTool("openbox") && HaveTool("xprop"), "openbox or xprop is missing");
+    Table table;
+    table.windowManager = true;  // the chat window takes the keyboard as it opens, as on a desktop
+    PlayRun run;
+    Play(table,
+         {
+             BoxHelpers(), UntilFocused("$WIN"), {"xdotool keydown space"}, UntilLoggedTimes("request game sub=3 ", 1, 60),
+             {"xdotool mousemove --window \"$WIN\" " + std::to_string(kChatButtonX) + " " +
+              std::to_string(kChatButtonY) + " click 1"},
+             UntilBox(true), UntilFocused("$(boxes | head -1)"),
+             // Held past the X server's delay before it repeats, in the chat window.
+             Wait(1.5), {"xdotool keyup space"},
+             Type("hi"), {"xdotool key Return"}, UntilLogged("request chat ", 60),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    std::vector<std::string> chat;
+    std::istringstream in(run.log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("request chat ", 0) == 0)
+            chat.push_back(line.substr(line.find("text=")));
+    EXPECT_EQ(chat, std::vector<std::string>{"text=hi"}) << run.log;
+    EXPECT_FALSE(run.GameRequests("0300").empty()) << "the held Space fired";
+}
+
 } // namespace
