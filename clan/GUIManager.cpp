@@ -212,6 +212,10 @@ void GUIManager::process_input(int timeout_ms) {
                 if (ev.key.windowID != window_id) { input = false; break; }
                 e.device = InputEvent::keyboard;
                 e.type = ev.type == SDL_KEYDOWN ? InputEvent::pressed : InputEvent::released;
+                // The modifiers as the key moved, not as they are when it is read.
+                e.alt = (ev.key.keysym.mod & KMOD_ALT) != 0;
+                e.shift = (ev.key.keysym.mod & KMOD_SHIFT) != 0;
+                e.ctrl = (ev.key.keysym.mod & KMOD_CTRL) != 0;
                 e.id = map_key(ev.key.keysym.sym);
                 e.repeat_count = ev.key.repeat;
                 break;

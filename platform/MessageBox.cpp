@@ -85,7 +85,9 @@ guint LabelKey(const Button& b) {
 // The box's keyboard. A key belongs to where it went down: one held when the
 // box opened (the player's Space at the table) presses nothing here, by its
 // repeats or its release. Escape and the buttons' letters answer when they
-// are let go, so their release does not reach the window below either.
+// are let go, so their release does not reach the window below either. A
+// held key let go before the box had the keyboard is let go here too: its
+// next press is the box's.
 struct BoxKeys {
     GtkDialog* box;
     const std::vector<Button>* row;
@@ -120,6 +122,41 @@ gboolean OnBoxKey(GtkWidget*, GdkEventKey* e, gpointer data) {
             return TRUE;
         }
     return FALSE;
+}
+
+#ifdef GDK_WINDOWING_X11
+// The X server tells the keys down as the box takes the keyboard (or the
+// pointer), in order with the key events. A key held from before that is up
+// by then was let go elsewhere: it is held here no more.
+GdkFilterReturn OnBoxXEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
+    const XEvent* x = static_cast<const XEvent*>(xevent);
+    if (x->type == KeymapNotify) {
+        HeldKeys& before = static_cast<BoxKeys*>(data)->before;
+        for (size_t i = 0; i < sizeof before.down; ++i) before.down[i] &= x->xkeymap.key_vector[i];
+    }
+    return GDK_FILTER_CONTINUE;
+}
+#endif
+
+void WatchKeysOnFocus(GtkWidget* box, BoxKeys& keys, bool on) {
+#ifdef GDK_WINDOWING_X11
+    GdkWindow* w = gtk_widget_get_window(box);
+    if (!w || !GDK_IS_X11_WINDOW(w)) return;
+    if (!on) {
+        gdk_window_remove_filter(nullptr, OnBoxXEvent, &keys);
+        return;
+    }
+    Display* d = GDK_WINDOW_XDISPLAY(w);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, GDK_WINDOW_XID(w), &a)) return;
+    XSelectInput(d, GDK_WINDOW_XID(w), a.your_event_mask | KeymapStateMask);
+    // The keymap event names no window: only a filter of the whole display sees it.
+    gdk_window_add_filter(nullptr, OnBoxXEvent, &keys);
+#else
+    (void)box;
+    (void)keys;
+    (void)on;
+#endif
 }
 
 // A window manager that guards against focus stealing maps a window without
@@ -174,7 +211,9 @@ bool ShowGtkMessageBox(const std::string& text, const std::string& caption, Mess
     g_signal_connect(box, "key-press-event", G_CALLBACK(OnBoxKey), &keys);
     g_signal_connect(box, "key-release-event", G_CALLBACK(OnBoxKey), &keys);
     TakeTheKeyboardOnMap(box);
+    WatchKeysOnFocus(box, keys, true);
     const gint response = gtk_dialog_run(GTK_DIALOG(box));
+    WatchKeysOnFocus(box, keys, false);
     gtk_widget_destroy(box);
     // Let the window go away before the caller goes on.
     while (gtk_events_pending())

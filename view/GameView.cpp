@@ -85,6 +85,14 @@ void SwallowPointer(clan::GUIComponent* c)
     c->func_pointer_exit().set([] { return true; });
 }
 
+// A pop-up is a panel the player works in: a press anywhere on it is its
+// own, never a shot through it.
+void TakePressesOnBody(clan::GUIComponent* popup)
+{
+    if (popup)
+        popup->func_input_pressed().set([](const clan::InputEvent& e) { return e.is_pointer(); });
+}
+
 clan::Image FileImage(const std::string& path)
 {
     ResManager2* res = ResManager2::Instance();
@@ -112,7 +120,7 @@ GameView::GameView(clan::GUIManager* manager, const clan::Rect& rect)
     if (manager) {
         manager->func_filter_message().set([this](clan::GUIMessage& msg) {
             OnKeyInput(msg);
-            PassPressToSea(msg);
+            PassPress(msg);
             if (pointerFilterOn_)
                 FilterPointerMessage(msg);
             return false;
@@ -134,11 +142,12 @@ clan::GUIComponent* GameView::Optional(const std::string& id) { return get_named
 void GameView::AdoptInto(clan::GUIComponent* panel, clan::GUIComponent* piece)
 {
     // A pop-up's button belongs to it, where it stands: the open pop-up is
-    // then a panel the player works in, and a press anywhere on it is its own.
+    // then a panel the player works in.
     if (!panel || !piece || piece->get_parent_component() != panel->get_parent_component())
         return;
     piece->set_geometry(piece->get_geometry().translated(-panel->get_geometry().get_top_left()));
     piece->set_parent_component(panel);
+    TakePressesOnBody(panel);
 }
 
 void GameView::BindFactory(clan::GUIComponent* layer)
@@ -583,6 +592,10 @@ void GameView::CreateLayout()
         BindFactory(dlg);
         dlg->Init();
     }
+    // Dialogs that draw their own body around their buttons.
+    for (clan::GUIComponent* popup : {static_cast<clan::GUIComponent*>(lotteryLayer_),
+                                      static_cast<clan::GUIComponent*>(buyVipDlg_), firstRechargeDlg_, giftPackDlg_})
+        TakePressesOnBody(popup);
 
     alms_ = dynamic_cast<Alms*>(get_named_item("alms"));
     if (!alms_)

@@ -213,7 +213,7 @@ public:
     void OnMallResult(int result);
     void OnMallResultClosed();
     bool FilterPointerMessage(clan::GUIMessage& msg);
-    void PassPressToSea(clan::GUIMessage& msg);
+    void PassPress(clan::GUIMessage& msg);
     // Breaks a chat line into lines no wider than width pixels in the font,
     // Latin words at spaces, control characters other than breaks dropped;
     // with maxLines above 0, the lines past it are cut and the last one kept

@@ -774,22 +774,12 @@ void GameView::MoveCaption(bool show)
         captionMover_->Start(home, up, speed);
 }
 
-void GameView::PassPressToSea(clan::GUIMessage& msg)
+void GameView::PassPress(clan::GUIMessage& msg)
 {
-    // What only tells takes no press: a press the sea takes goes to the sea,
-    // as if nothing lay over it (its lock mode picks the fish under it too).
-    if (msg.type != clan::GUIMessage::input || !msg.input_event.is_pointer() || !fishLayer_ || !msg.target)
-        return;
-    const clan::InputEvent& e = msg.input_event;
-    if ((e.type != clan::InputEvent::pressed && e.type != clan::InputEvent::doubleclick) ||
-        e.id == clan::mouse_wheel_up || e.id == clan::mouse_wheel_down)
-        return;
-    const clan::GUIManager* manager = get_gui_manager();
-    if ((manager && manager->get_capture_component()) || msg.target->get_top_level_component() != this ||
-        msg.target == fishLayer_ || fishLayer_->is_ancestor_of(msg.target))
-        return;
-    if (input_.SeaTakesPress(window_to_component_coords(e.mouse_pos)))
-        msg.target = fishLayer_;
+    // What only tells takes no press: it goes to the control under it, or
+    // to the sea (whose lock mode picks the fish under it too).
+    if (fishLayer_)
+        input_.RoutePress(msg);
 }
 
 bool GameView::FilterPointerMessage(clan::GUIMessage& msg)

@@ -368,8 +368,14 @@ bool GameView::OnKeyInput(clan::GUIMessage& msg)
         return false;
     // Every key event is sorted, in play or not: a release ends what its
     // press began whatever happened between.
-    const bool tables = input_.TakeKey(e);
-    if (!tables)
+    const TableInput::Key key = input_.TakeKey(e);
+    if (!key.table)
+        return false;
+    // The table's key types nothing: not its text, and not its repeats or
+    // release in a field that took the focus after it went down.
+    if (e.id == clan::keycode_unknown || TableInput::IsTextField(msg.target))
+        msg.consumed = true;
+    if (e.id == clan::keycode_unknown)
         return false;
     if (e.id == clan::keycode_space)
         spaceDown_ = input_.HoldsKey(clan::keycode_space);
@@ -385,7 +391,8 @@ bool GameView::OnKeyInput(clan::GUIMessage& msg)
         }
         return false;
     }
-    if (e.alt && e.id >= '1' && e.id <= '8') {
+    // Alt as the digit went down: the order the two come up in does not matter.
+    if (key.alt && e.id >= '1' && e.id <= '8') {
         if (chatWindow_)
             chatWindow_->SendEmoticon(e.id - '1');
         return false;

@@ -1,6 +1,7 @@
 #include "view/TableInput.h"
 
 #include "clan/GUIManager.h"
+#include "clan/GUIMessage.h"
 #include "clan/InputEvent.h"
 #include "clan/LineEdit.h"
 #include "clan/Rect.h"
@@ -18,15 +19,6 @@ bool ActsOnPresses(clan::GUIComponent& c)
 {
     return !c.func_process_message().is_null() || !c.func_input().is_null() || !c.func_input_pressed().is_null() ||
            !c.func_input_released().is_null() || !c.func_input_doubleclick().is_null();
-}
-
-// Whether something the player can reach inside c acts on presses.
-bool HoldsActor(const clan::GUIComponent& c)
-{
-    for (clan::GUIComponent* k = c.get_first_child(); k; k = k->get_next_sibling())
-        if (k->is_visible() && k->get_accept_input_msg() && (ActsOnPresses(*k) || HoldsActor(*k)))
-            return true;
-    return false;
 }
 
 clan::Rect Union(const clan::Rect& a, const clan::Rect& b)
@@ -52,59 +44,95 @@ clan::Rect PressArea(const clan::GUIComponent& c)
     return area;
 }
 
-// at: in c's parent's coordinates.
-bool TakesPressAt(clan::GUIComponent& c, const clan::Point& at)
+// The control at the place in c, the topmost and innermost; null where none
+// is. at: in c's parent's coordinates.
+clan::GUIComponent* ControlAt(clan::GUIComponent& c, const clan::Point& at)
 {
-    return c.is_visible() && c.get_accept_input_msg() && PressArea(c).contains(at) &&
-           (ActsOnPresses(c) || HoldsActor(c));
+    if (!c.is_visible() || !c.get_accept_input_msg() || !PressArea(c).contains(at))
+        return nullptr;
+    const clan::Point inside = at - c.get_geometry().get_top_left();
+    for (clan::GUIComponent* k = c.get_last_child(); k; k = k->get_previous_sibling())
+        if (clan::GUIComponent* control = ControlAt(*k, inside))
+            return control;
+    return ActsOnPresses(c) ? &c : nullptr;
 }
 
 } // namespace
 
-bool TableInput::SeaTakesPress(const clan::Point& at) const
+bool TableInput::IsTextField(const clan::GUIComponent* c)
 {
+    return dynamic_cast<const clan::LineEdit*>(c) || dynamic_cast<const clan::TextEdit*>(c);
+}
+
+clan::GUIComponent* TableInput::PressTaker(const clan::Point& at) const
+{
+    // What the table draws over the sea: the components after it, topmost last.
+    for (clan::GUIComponent* c = table_.get_last_child(); c && c != sea_; c = c->get_previous_sibling())
+        if (clan::GUIComponent* control = ControlAt(*c, at))
+            return control;
     if (!sea_ || !sea_->is_visible() || !sea_->get_accept_input_msg() || !sea_->get_geometry().contains(at) ||
         table_.InTitleStrip(at))
-        return false;
-    // What the table draws over the sea: the components after it.
-    for (clan::GUIComponent* c = table_.get_last_child(); c && c != sea_; c = c->get_previous_sibling())
-        if (TakesPressAt(*c, at))
-            return false;
-    return true;
+        return nullptr;
+    return sea_;
+}
+
+void TableInput::RoutePress(clan::GUIMessage& msg) const
+{
+    if (msg.type != clan::GUIMessage::input || !msg.input_event.is_pointer() || !msg.target)
+        return;
+    const clan::InputEvent& e = msg.input_event;
+    if ((e.type != clan::InputEvent::pressed && e.type != clan::InputEvent::doubleclick) ||
+        e.id == clan::mouse_wheel_up || e.id == clan::mouse_wheel_down)
+        return;
+    const clan::GUIManager* manager = table_.get_gui_manager();
+    if ((manager && manager->get_capture_component()) || msg.target->get_top_level_component() != &table_)
+        return;
+    clan::GUIComponent* taker = PressTaker(table_.window_to_component_coords(e.mouse_pos));
+    // Where nothing takes it, the table itself does (its title strip).
+    if (!taker || msg.target == taker || taker->is_ancestor_of(msg.target))
+        return;
+    msg.target = taker;
 }
 
 bool TableInput::TableTakesKeys() const
 {
     const clan::GUIManager* manager = table_.get_gui_manager();
-    const clan::GUIComponent* focus = manager ? manager->get_focus_component() : nullptr;
-    return !dynamic_cast<const clan::LineEdit*>(focus) && !dynamic_cast<const clan::TextEdit*>(focus);
+    return !IsTextField(manager ? manager->get_focus_component() : nullptr);
 }
 
-bool TableInput::TakeKey(const clan::InputEvent& e)
+TableInput::Key TableInput::TakeKey(const clan::InputEvent& e)
 {
-    // Typed text comes as events of its own, with no key.
-    if (e.device != clan::InputEvent::keyboard || e.id == clan::keycode_unknown)
-        return false;
+    if (e.device != clan::InputEvent::keyboard)
+        return {};
+    // Typed text comes as an event of its own, with no key, right after the
+    // press that types it.
+    if (e.id == clan::keycode_unknown)
+        return {textIsTables_ && !e.str.empty(), false};
     if (e.type == clan::InputEvent::pressed) {
         // A repeat follows its key; a first press decides for it.
-        if (e.repeat_count > 0 && keysDown_.count(e.id))
-            return keysDown_[e.id];
-        if (e.repeat_count > 0)
-            return false;
-        return keysDown_[e.id] = TableTakesKeys();
+        const auto it = keysDown_.find(e.id);
+        if (e.repeat_count > 0) {
+            const Key key = it != keysDown_.end() ? it->second : Key{};
+            textIsTables_ = key.table;
+            return key;
+        }
+        const Key key{TableTakesKeys(), e.alt};
+        keysDown_[e.id] = key;
+        textIsTables_ = key.table;
+        return key;
     }
     if (e.type != clan::InputEvent::released)
-        return false;
+        return {};
     const auto it = keysDown_.find(e.id);
     if (it == keysDown_.end())
-        return false;
-    const bool tables = it->second;
+        return {};
+    const Key key = it->second;
     keysDown_.erase(it);
-    return tables;
+    return key;
 }
 
 bool TableInput::HoldsKey(int id) const
 {
     const auto it = keysDown_.find(id);
-    return it != keysDown_.end() && it->second;
+    return it != keysDown_.end() && it->second.table;
 }

@@ -196,6 +196,10 @@ private:
     static gboolean OnHoverTimeout(gpointer self);
     static void OnCommit(GtkIMContext*, gchar* text, gpointer self);
     static void OnPreeditChanged(GtkIMContext*, gpointer self);
+    static GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
+    // Whether the key event went down in another window (held there as this
+    // one took the keyboard): its repeats and release are not this window's.
+    bool HeldElsewhere(const GdkEventKey* e);
 
     // True while a hosted control (the browser) has the keyboard.
     bool ControlHasKeyboard() const;
@@ -228,6 +232,10 @@ private:
     GtkIMContext* im_ = nullptr;
     gunichar keyChar_ = 0;
     KeyModifiers keyMods_;
+    // X key codes, a bit each: down here, and down in another window.
+    unsigned char keysHere_[32] = {};
+    unsigned char keysElsewhere_[32] = {};
+    bool filtering_ = false;
 };
 
 GtkNativeWindow::GtkNativeWindow(const NativeWindowParams& p, NativeWindowEvents* events) : events_(events)
@@ -305,6 +313,8 @@ GtkNativeWindow::GtkNativeWindow(const NativeWindowParams& p, NativeWindowEvents
 GtkNativeWindow::~GtkNativeWindow()
 {
     *alive_ = false;
+    if (filtering_)
+        gdk_window_remove_filter(nullptr, OnXEvent, this);
     StopHover();
     if (grabbed_)
         SetCapture(false);
@@ -346,6 +356,18 @@ void GtkNativeWindow::OnRealize(GtkWidget*, gpointer data)
     auto* self = static_cast<GtkNativeWindow*>(data);
     gtk_im_context_set_client_window(self->im_, gtk_widget_get_window(self->window_));
 #ifdef GDK_WINDOWING_X11
+    // The X server tells the keys down as the window takes the keyboard or
+    // the pointer, in order with the key events; the event names no window,
+    // so only a filter of the whole display sees it.
+    GdkWindow* own = gtk_widget_get_window(self->window_);
+    if (own && GDK_IS_X11_WINDOW(own) && !self->filtering_) {
+        XWindowAttributes a;
+        if (XGetWindowAttributes(GDK_WINDOW_XDISPLAY(own), GDK_WINDOW_XID(own), &a)) {
+            XSelectInput(GDK_WINDOW_XDISPLAY(own), GDK_WINDOW_XID(own), a.your_event_mask | KeymapStateMask);
+            gdk_window_add_filter(nullptr, OnXEvent, self);
+            self->filtering_ = true;
+        }
+    }
     // A native owner outside GTK (the game's main window) by its X11 id.
     GdkDisplay* display = gtk_widget_get_display(self->window_);
     if (self->ownerHandle_ && GDK_IS_X11_DISPLAY(display)) {
@@ -690,12 +712,52 @@ bool GtkNativeWindow::ControlHasKeyboard() const
     return focus && fixed_ && gtk_widget_is_ancestor(focus, fixed_);
 }
 
+GdkFilterReturn GtkNativeWindow::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer data)
+{
+#ifdef GDK_WINDOWING_X11
+    auto* self = static_cast<GtkNativeWindow*>(data);
+    const XEvent* x = static_cast<const XEvent*>(xevent);
+    // A key down now that did not go down here went down elsewhere, whichever
+    // window the server tells it for.
+    if (x->type == KeymapNotify)
+        for (size_t i = 0; i < sizeof self->keysElsewhere_; ++i)
+            self->keysElsewhere_[i] = static_cast<unsigned char>(x->xkeymap.key_vector[i]) & ~self->keysHere_[i];
+#else
+    (void)xevent;
+    (void)data;
+#endif
+    return GDK_FILTER_CONTINUE;
+}
+
+bool GtkNativeWindow::HeldElsewhere(const GdkEventKey* e)
+{
+    const guint16 code = e->hardware_keycode;
+    if (code >= 256)
+        return false;
+    const unsigned char bit = static_cast<unsigned char>(1u << (code % 8));
+    const bool down = e->type == GDK_KEY_PRESS;
+    if (keysElsewhere_[code / 8] & bit) {
+        if (!down)
+            keysElsewhere_[code / 8] &= static_cast<unsigned char>(~bit);
+        return true;
+    }
+    if (down)
+        keysHere_[code / 8] |= bit;
+    else
+        keysHere_[code / 8] &= static_cast<unsigned char>(~bit);
+    return false;
+}
+
 gboolean GtkNativeWindow::OnKey(GtkWidget*, GdkEventKey* e, gpointer data)
 {
     auto* self = static_cast<GtkNativeWindow*>(data);
     // Keys typed into a page are the page's.
     if (self->ControlHasKeyboard())
         return FALSE;
+    // A key held in another window as this one took the keyboard (Space
+    // firing at the table as the chat window opens) types nothing here.
+    if (self->HeldElsewhere(e))
+        return TRUE;
     bool down = e->type == GDK_KEY_PRESS;
     int vk = VirtualKey(e->keyval);
     gunichar c = gdk_keyval_to_unicode(e->keyval);

@@ -1183,4 +1183,102 @@ TEST_F(TableScenario, AClickOnTheIdleWarningIsAShot)
     EXPECT_LT(after.Count(centreX - 60, centreY - 20, centreX + 60, centreY + 20, darkRed), 100) << "put away";
 }
 
+// Alt and a digit send an emoticon to the table's chat, judged by whether
+// Alt was held as the digit went down, whatever comes up first. Each row's
+// keys in one xdotool run, at the table; a row that sends waits for its line,
+// and the last row sends, so a line that should not come would stand before it.
+TEST_F(TableScenario, AltAndADigitSendAnEmoticonByTheAltHeldAsTheDigitWentDown)
+{
+    struct Row {
+        const char* name;
+        const char* keys;  // xdotool's key moves
+        const char* sent;  // the emoticon's line, or none
+    };
+    const std::vector<Row> rows = {
+        {"Alt held throughout", "keydown alt keydown 3 keyup 3 keyup alt", "emoticon_2"},
+        {"Alt let go before the digit", "keydown alt keydown 4 keyup alt keyup 4", "emoticon_3"},
+        {"the digit down before Alt", "keydown 5 keydown alt keyup 5 keyup alt", nullptr},
+        {"Alt and a digit again", "keydown alt keydown 6 keyup 6 keyup alt", "emoticon_5"},
+    };
+    Table table;
+    PlayRun run;
+    std::vector<Step> steps;
+    std::vector<std::string> expected;
+    for (const Row& row : rows) {
+        steps.push_back({"xdotool windowfocus --sync \"$WIN\" " + std::string(row.keys)});
+        if (row.sent) {
+            expected.push_back(std::string("text=") + row.sent);
+            steps.push_back(UntilLoggedTimes("request chat ", int(expected.size()), 60));
+        }
+    }
+    Play(table, steps, run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    std::vector<std::string> sent;
+    std::istringstream in(run.log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("request chat ", 0) == 0)
+            sent.push_back(line.substr(line.find("text=")));
+    EXPECT_EQ(sent, expected) << run.log;
+}
+
+// A Space held at the table of a client too old for the server asks for the
+// update; the box comes up without the keyboard (no window manager hands it
+// over) and the Space is let go meanwhile, at the table. Once the player
+// gives the box the keyboard, the next Space presses its first button: the
+// key let go elsewhere is not held in the box. The table then takes a wheel
+// step, and no box comes back.
+TEST_F(TableScenario, ASpaceLetGoBeforeTheVersionBoxHasTheKeyboardPressesInIt)
+{
+    Table table;
+    table.options = "--multiples 1:30:10";
+    PlayRun run;
+    Play(table,
+         {
+             BoxHelpers(), Lobby("game version 1"), UntilBox(true), AnswerBox(), UntilBox(false),
+             {"xdotool windowfocus --sync \"$WIN\" keydown space"}, UntilBox(true), CountBoxes("up"),
+             {"xdotool keyup space"},
+             {"xdotool windowfocus --sync \"$(boxes | head -1)\" key space"}, UntilBox(false), CountBoxes("answered"),
+             Click(4), UntilLogged("request game sub=2 ", 60), CountBoxes("after"),
+             AnswerEveryBox(),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("up")), "1\n") << "the held Space's box";
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("answered")), "0\n") << "the Space pressed in the box did not answer it";
+    EXPECT_EQ(xvfbrun::ReadFile(run.Path("after")), "0\n") << "a box came back";
+    EXPECT_EQ(run.GameRequests("0200"), std::vector<std::string>{"0200" "0200"}) << run.log;
+    EXPECT_TRUE(run.GameRequests("0300").empty()) << run.log;
+}
+
+// Space held at the table fires; the player opens the chat window with a
+// click meanwhile, and it takes the keyboard while Space is still down and
+// repeating. The held Space is the table's: it types nothing into the chat
+// line, and the line the player types then goes out as typed.
+TEST_F(TableScenario, ASpaceHeldAtTheTableTypesNothingIntoTheChatWindow)
+{
+    TC_REQUIRE_TOOLS(HaveTool("openbox") && HaveTool("xprop"), "openbox or xprop is missing");
+    Table table;
+    table.windowManager = true;  // the chat window takes the keyboard as it opens, as on a desktop
+    PlayRun run;
+    Play(table,
+         {
+             BoxHelpers(), UntilFocused("$WIN"), {"xdotool keydown space"}, UntilLoggedTimes("request game sub=3 ", 1, 60),
+             {"xdotool mousemove --window \"$WIN\" " + std::to_string(kChatButtonX) + " " +
+              std::to_string(kChatButtonY) + " click 1"},
+             UntilBox(true), UntilFocused("$(boxes | head -1)"),
+             // Held past the X server's delay before it repeats, in the chat window.
+             Wait(1.5), {"xdotool keyup space"},
+             Type("hi"), {"xdotool key Return"}, UntilLogged("request chat ", 60),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    std::vector<std::string> chat;
+    std::istringstream in(run.log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("request chat ", 0) == 0)
+            chat.push_back(line.substr(line.find("text=")));
+    EXPECT_EQ(chat, std::vector<std::string>{"text=hi"}) << run.log;
+    EXPECT_FALSE(run.GameRequests("0300").empty()) << "the held Space fired";
+}
+
 } // namespace

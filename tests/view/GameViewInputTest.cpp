@@ -231,6 +231,18 @@ std::function<void(InputTest&)> Expand(const char* panel, const char* tab)
     };
 }
 
+// A group of the table's over the open sea, holding a button at its top left
+// corner and nothing that acts elsewhere.
+void ShowGroup(InputTest& t)
+{
+    auto* group = new clan::GUIComponent(t.view);
+    group->set_id("group");
+    group->set_geometry(clan::Rect(t.openSea - clan::Point(20, 20), clan::Size(300, 200)));
+    auto* button = new ImageButton(group);
+    button->set_id("group_button");
+    button->set_geometry(clan::Rect(0, 0, 16, 16));
+}
+
 // The held press lasts 600 ms, three cool-downs: a press of the sea's fires
 // then and at each of them.
 const size_t kHeldShots = 4;
@@ -277,6 +289,8 @@ const std::vector<PressRow> kPressRows = {
     {"TheMissionTabsNumber", Nothing, CentreOf("mission_ex_btn_num"), OpenSea, false},
     {"TheOpenLotteryPanel", Expand("lottery_expand_layer", "btn_lottery_expand"), CentreOf("lottery_expand_layer"), OpenSea, false},
     {"TheOpenMissionPanel", Expand("mission_expand_layer", "mission_ex_btn_expand"), CentreOf("mission_expand_layer"), OpenSea, false},
+    {"AGroupAwayFromTheButtonItHolds", ShowGroup, OpenSea, [](InputTest&) { return clan::Point(800, 300); }, true},
+    {"TheButtonOfAGroup", ShowGroup, CentreOf("group_button"), OpenSea, false},
 };
 
 TEST_P(SeaPressTest, FiresAndHoldsFireOnlyWhereNothingButTheSeaIsUnderIt)
@@ -456,6 +470,84 @@ TEST_P(OverTheSeaTest, EveryComponentTakesAPressByItsKind)
         Pointer(clan::InputEvent::released, at);
         EXPECT_EQ(Sent(GameClient::kReqFire), 1u) << what << " at " << at.x << "," << at.y;
     }
+}
+
+// A control by the table's kinds at the place in c, the place in c's parent's
+// coordinates: a press there is no sea's.
+bool KindControlAt(const clan::GUIComponent& c, const clan::Point& at)
+{
+    if (!c.is_visible() || !c.get_accept_input_msg() || !PlaceOf(c).contains(at))
+        return false;
+    if (KindTakes(c))
+        return true;
+    const clan::Point inside = at - c.get_geometry().get_top_left();
+    for (clan::GUIComponent* k : c.get_child_components())
+        if (KindControlAt(*k, inside))
+            return true;
+    return false;
+}
+
+// Whether the component handles its own presses.
+bool Handles(clan::GUIComponent& c)
+{
+    return !c.func_process_message().is_null() || !c.func_input().is_null() || !c.func_input_pressed().is_null();
+}
+
+// Presses every 8 pixels over the whole table, each handed over as the window
+// hands it and looked at where the table sends it, before anyone acts on it:
+// it reaches a control (something that handles its own presses, or holds
+// the press on its way up), or the sea where no control lies under it, or
+// the title strip's drag. A press that reaches only what tells is lost.
+TEST_P(OverTheSeaTest, EveryPressGoesToAControlOrToTheSea)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NO_FATAL_FAILURE(GetParam().show(*this));
+    clan::GUIComponent* target = nullptr;
+    const auto tableFilter = manager.func_filter_message();
+    ASSERT_FALSE(tableFilter.is_null());
+    manager.func_filter_message().set([&](clan::GUIMessage& m) {
+        tableFilter.invoke(m);
+        target = m.target;
+        return true;  // looked at, not acted on
+    });
+    clan::GUIComponent* sea = view->GetFishLayer();
+    std::map<std::string, std::pair<int, clan::Point>> lost, skipped;
+    int pressed = 0, seas = 0;
+    for (int y = 4; y < view->get_height(); y += 8)
+        for (int x = 4; x < view->get_width(); x += 8) {
+            const clan::Point at(x, y);
+            target = nullptr;
+            Pointer(clan::InputEvent::pressed, at);
+            ++pressed;
+            ASSERT_NE(target, nullptr) << at.x << "," << at.y;
+            // The topmost of the table's own at the place, to name what lost it.
+            std::string what = "the table";
+            for (clan::GUIComponent* c : OverTheSea())
+                if (c->get_accept_input_msg() && PlaceOf(*c).contains(at))
+                    what = KindName(*c);
+            if (target == sea && !view->InTitleStrip(at)) {
+                ++seas;
+                bool control = false;
+                for (clan::GUIComponent* c : OverTheSea())
+                    control = control || KindControlAt(*c, at);
+                if (control)
+                    skipped.emplace(what, std::make_pair(0, at)).first->second.first++;
+                continue;
+            }
+            bool handled = false;
+            for (clan::GUIComponent* c = target; c && c != view && !handled; c = c->get_parent_component())
+                handled = Handles(*c) && c != sea;
+            if (!handled && !view->InTitleStrip(at))
+                lost.emplace(what + " over " + KindName(*target), std::make_pair(0, at)).first->second.first++;
+        }
+    manager.func_filter_message() = tableFilter;
+    EXPECT_GT(seas, pressed / 2) << "the open sea";
+    for (const auto& [what, seen] : lost)
+        ADD_FAILURE() << seen.first << " presses lost on " << what << ", as at " << seen.second.x << ","
+                      << seen.second.y;
+    for (const auto& [what, seen] : skipped)
+        ADD_FAILURE() << seen.first << " presses given to the sea past a control under " << what << ", as at "
+                      << seen.second.x << "," << seen.second.y;
 }
 
 void LotteryCount(InputTest& t)
@@ -765,6 +857,109 @@ TEST_P(KeyStoryTest, RepeatsAndReleaseGoWhereTheKeyWentDown)
 
 INSTANTIATE_TEST_SUITE_P(Stories, KeyStoryTest, ::testing::ValuesIn(kKeyStories),
                          [](const ::testing::TestParamInfo<KeyStoryRow>& info) { return std::string(info.param.name); });
+
+// --- Alt with a digit ---------------------------------------------------------------
+
+// Alt and a digit in the order the player moves them: the emoticon is sent as
+// the digit comes up, by whether Alt was held as it went down.
+struct KeyMove {
+    int key;
+    clan::InputEvent::Type type;
+    bool alt;  // Alt held at that moment
+};
+struct AltDigitRow {
+    const char* name;
+    std::vector<KeyMove> moves;
+    int emoticons;
+};
+void PrintTo(const AltDigitRow& row, std::ostream* os) { *os << row.name; }
+
+struct AltDigitTest : InputTest, ::testing::WithParamInterface<AltDigitRow> {};
+
+const auto kDown = clan::InputEvent::pressed;
+const auto kUp = clan::InputEvent::released;
+const std::vector<AltDigitRow> kAltDigitRows = {
+    {"AltHeldThroughout", {{clan::keycode_alt, kDown, true}, {'3', kDown, true}, {'3', kUp, true}, {clan::keycode_alt, kUp, false}}, 1},
+    {"AltLetGoBeforeTheDigit", {{clan::keycode_alt, kDown, true}, {'3', kDown, true}, {clan::keycode_alt, kUp, false}, {'3', kUp, false}}, 1},
+    {"AltDownAfterTheDigit", {{'3', kDown, false}, {clan::keycode_alt, kDown, true}, {'3', kUp, true}, {clan::keycode_alt, kUp, false}}, 0},
+    {"NoAlt", {{'3', kDown, false}, {'3', kUp, false}}, 0},
+    {"AltAndADigitPastTheEmoticons", {{clan::keycode_alt, kDown, true}, {'9', kDown, true}, {clan::keycode_alt, kUp, false}, {'9', kUp, false}}, 0},
+};
+
+TEST_P(AltDigitTest, SendsAnEmoticonByTheAltTheDigitWentDownWith)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    for (const KeyMove& m : GetParam().moves)
+        Keyboard(m.key, m.type, m.alt);
+    EXPECT_EQ(chat.emoticons, GetParam().emoticons);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, AltDigitTest, ::testing::ValuesIn(kAltDigitRows),
+                         [](const ::testing::TestParamInfo<AltDigitRow>& info) { return std::string(info.param.name); });
+
+// --- The table's keys type nothing ---------------------------------------------------
+
+// Space goes down on the table and is held while a text field takes the
+// focus; each of its repeats comes with the space it types, as the window
+// hands them over. The repeats go on firing; the field gets no space. A key
+// typed in the field afterwards is the field's, with its text.
+enum class FieldKind { kLine, kText };
+struct TypedFieldTest : InputTest, ::testing::WithParamInterface<FieldKind> {
+    std::function<std::string()> text;
+
+    void Typed(int key, const std::string& str, int repeat)
+    {
+        clan::InputEvent e;
+        e.device = clan::InputEvent::keyboard;
+        e.type = clan::InputEvent::pressed;
+        e.id = key;
+        e.repeat_count = repeat;
+        manager.deliver_input(e);
+        e.id = clan::keycode_unknown;
+        e.repeat_count = 0;
+        e.str = str;
+        manager.deliver_input(e);
+    }
+};
+
+TEST_P(TypedFieldTest, AKeyThatWentDownOnTheTableTypesNothingIntoAFieldThatTookTheFocus)
+{
+    ASSERT_NO_FATAL_FAILURE(Start(false));
+    // A field of the bank password layer's kind, on its place.
+    clan::GUIComponent* layer = Item("bankpswlayer");
+    clan::GUIComponent* field = nullptr;
+    if (GetParam() == FieldKind::kLine) {
+        auto* edit = new clan::LineEdit(layer);
+        text = [edit] { return edit->get_text(); };
+        field = edit;
+    } else {
+        auto* edit = new clan::TextEdit(layer);
+        text = [edit] { return edit->get_text(); };
+        field = edit;
+    }
+    field->set_geometry(clan::Rect(20, 20, 200, 80));
+    session.sent.clear();
+    Typed(clan::keycode_space, " ", 0);
+    layer->set_visible(true);
+    field->set_focus();
+    ASSERT_EQ(manager.get_focus_component(), field);
+    for (int i = 1; i <= 3; ++i) {
+        Run(200);
+        Typed(clan::keycode_space, " ", i);
+    }
+    Keyboard(clan::keycode_space, clan::InputEvent::released, false);
+    Run(600);
+    EXPECT_EQ(text(), "") << "the held Space typed";
+    EXPECT_EQ(Sent(GameClient::kReqFire), kHeldShots) << "its press and three repeats fire";
+    Typed('A', "a", 0);
+    Keyboard('A', clan::InputEvent::released, false);
+    EXPECT_EQ(text(), "a") << "a key typed in the field";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, TypedFieldTest, ::testing::Values(FieldKind::kLine, FieldKind::kText),
+                         [](const ::testing::TestParamInfo<FieldKind>& info) {
+                             return std::string(info.param == FieldKind::kLine ? "OneLine" : "ManyLines");
+                         });
 
 } // namespace
 } // namespace viewtest
