@@ -169,9 +169,12 @@ std::unique_ptr<WebEngine> NewEngineIn(NativeWindow& host)
     return std::unique_ptr<WebEngine>(LoadedModule().newEngine(&host));
 }
 
-// Stands for the browser while its module is on its way or the sandbox's
-// trial has not answered: the table goes on drawing, and what is asked of the
-// browser meanwhile is handed on in order once it exists.
+bool WarmingUp();
+
+// Stands for the browser while its module is on its way, the sandbox's trial
+// has not answered or the warm-up is still on its way: the table goes on
+// drawing, and what is asked of the browser meanwhile is handed on in order
+// once it exists.
 class WaitingWebEngine : public WebEngine {
 public:
     explicit WaitingWebEngine(NativeWindow& host) : host_(host)
@@ -244,7 +247,9 @@ private:
             return G_SOURCE_CONTINUE;
         // A module that did not load has said so.
         const bool loaded = LoadedModule().newEngine != nullptr;
-        if (loaded && !SandboxTold())
+        // A page made now would pay on one frame what the warm-up spreads
+        // over several.
+        if (loaded && (!SandboxTold() || WarmingUp()))
             return G_SOURCE_CONTINUE;
         self->source_ = 0;
         self->engine_ = loaded ? NewEngineIn(self->host_) : nullptr;
@@ -287,11 +292,18 @@ public:
             Done();
     }
 
+    bool IsDone() const { return done_; }
+
 private:
     // The pump walks two empty lists again.
-    void Done() { KeepAlive::GetObjects().Unregister(this); }
+    void Done()
+    {
+        done_ = true;
+        KeepAlive::GetObjects().Unregister(this);
+    }
 
     int step_ = kFirstWarmUpStep;
+    bool done_ = false;
 };
 
 std::unique_ptr<WarmUp>& TheWarmUp()
@@ -299,6 +311,8 @@ std::unique_ptr<WarmUp>& TheWarmUp()
     static std::unique_ptr<WarmUp> warmUp;
     return warmUp;
 }
+
+bool WarmingUp() { return TheWarmUp() && !TheWarmUp()->IsDone(); }
 
 } // namespace
 
@@ -322,12 +336,12 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
     // Started at the program's start as a rule; a test program's first page
     // starts it here.
     WebSandbox::ForProgram().Start();
-    // A load on its way is not waited for here.
+    // A load or a warm-up on its way is not waited for here.
     const bool loading = TheModule().Loading();
     if (!loading && !LoadedModule().newEngine)
         return nullptr;
     RemovePageLaunchFoldersAtExit();
-    if (!loading && SandboxTold())
+    if (!loading && SandboxTold() && !WarmingUp())
         return NewEngineIn(host);
     return std::make_unique<WaitingWebEngine>(host);
 }

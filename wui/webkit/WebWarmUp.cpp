@@ -14,6 +14,9 @@ namespace {
 
 // What the warm-up loads: nothing from anywhere.
 const char kWarmPage[] = "about:blank";
+// Steps (frames) the warm-up waits for its page at most; pages wait for the
+// warm-up.
+const int kLoadedChecks = 600;
 
 enum Step { kDone = 0, kContext, kView, kLoad, kLoaded };
 
@@ -21,12 +24,16 @@ enum Step { kDone = 0, kContext, kView, kLoad, kLoaded };
 // dropped once its page is in.
 GtkWidget* warmView = nullptr;
 bool warmLoaded = false;
+int loadedChecks = 0;
 
+// A load that fails finishes too.
 void OnWarmLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer)
 {
     if (event == WEBKIT_LOAD_FINISHED)
         warmLoaded = true;
 }
+
+void OnWarmProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) { warmLoaded = true; }
 
 int WarmUp(int step)
 {
@@ -41,15 +48,17 @@ int WarmUp(int step)
         g_object_unref(settings);
         g_object_ref_sink(warmView);
         g_signal_connect(warmView, "load-changed", G_CALLBACK(OnWarmLoadChanged), nullptr);
+        g_signal_connect(warmView, "web-process-terminated", G_CALLBACK(OnWarmProcessEnded), nullptr);
         return kLoad;
     }
     case kLoad:
         webkit_web_view_load_uri(WEBKIT_WEB_VIEW(warmView), kWarmPage);
         return kLoaded;
     case kLoaded:
-        if (!warmLoaded)
+        if (!warmLoaded && ++loadedChecks < kLoadedChecks)
             return kLoaded;
         g_signal_handlers_disconnect_by_func(warmView, reinterpret_cast<gpointer>(OnWarmLoadChanged), nullptr);
+        g_signal_handlers_disconnect_by_func(warmView, reinterpret_cast<gpointer>(OnWarmProcessEnded), nullptr);
         gtk_widget_destroy(warmView);
         g_object_unref(warmView);
         warmView = nullptr;
