@@ -25,6 +25,7 @@
 #include "wui/KeepAlive.h"
 #include "wui/NativeWindow.h"
 #include "wui/WebBrowser.h"
+#include "wui/WebEngine.h"
 #include "wui/WebNavigate.h"
 #include "wui/WebSandbox.h"
 #include "wui/WindowDescription.h"
@@ -343,6 +344,12 @@ void GameApp::ProcessGuiMessages()
         firstFrameLogged_ = true;
         DebugLog("first_frame: " + std::to_string(SinceStartMs()));
     }
+    // The table is up and in play: the browser gets ready meanwhile, so that
+    // the first page costs the table's frames no more than any other.
+    if (firstFrameLogged_ && !browserPrepared_ && window_->GetGameClient()) {
+        browserPrepared_ = true;
+        wui::PrepareWebEngine();
+    }
 }
 
 void GameApp::CloseScripts() { ScriptHost::Instance().Close(); }
@@ -425,6 +432,7 @@ void GameApp::Shutdown()
         textureThread_.join();
     if (imageThread_.joinable())
         imageThread_.join();
+    wui::StopPreparingWebEngine();
     wui::WebSandbox::ForProgram().Stop();
     ResManager2::Release();
     FrameApp::Shutdown();

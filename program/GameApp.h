@@ -104,6 +104,7 @@ private:
     std::thread textureThread_;
     std::thread imageThread_;
     bool firstFrameLogged_ = false;
+    bool browserPrepared_ = false;
     long long framesDrawn_ = 0;  // since the first frame
     // Out of sight (minimised or covered) the table keeps up but draws nothing.
     bool offScreen_ = false;

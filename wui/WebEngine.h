@@ -84,6 +84,14 @@ class NativeWindow;
 // "wui-webkit.so" in the program's folder.
 std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host);
 
+// Once the table is up: the module loads on a thread of its own, and then
+// what the first page would cost the table's frames (WebKit's start, its
+// first view and load) is done a step at a time between them, on the UI
+// thread. A page opened meanwhile waits for none of it on a frame of its own.
+void PrepareWebEngine();
+// Ends the warm-up and waits for a load on its way; at shutdown.
+void StopPreparingWebEngine();
+
 // Where the module lies for a test or bench program, which does not sit in
 // the program folder; call it before the first page. The program itself
 // never does.

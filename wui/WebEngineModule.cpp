@@ -1,13 +1,19 @@
-// Loads the WebKit module the first time a page is shown (see webkit/).
+// Loads the WebKit module (see webkit/): on a thread of its own once the
+// table is up, or else with the first page.
 #include <dlfcn.h>
 #include <glib.h>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/DebugLog.h"
 #include "platform/Process.h"
+#include "wui/KeepAlive.h"
 #include "wui/PageLaunchFolders.h"
 #include "wui/WebEngine.h"
 #include "wui/WebSandbox.h"
@@ -19,16 +25,21 @@ namespace {
 const char kModuleFile[] = "wui-webkit.so";
 const char kEntryPoint[] = "wui_new_web_engine";
 const char kSandboxEntry[] = "wui_web_sandbox";
-// How often a page waiting for the sandbox's answer looks for it: well
-// within a frame.
+const char kWarmUpEntry[] = "wui_web_warm_up";
+// How often a page waiting for the module or the sandbox's answer looks for
+// them: well within a frame.
 const guint kAnswerPollMs = 10;
 
 using NewEngine = WebEngine* (*)(NativeWindow*);
 using SetSandbox = void (*)(int);
+// A step of the module's warm-up; returns the next one, 0 when all are done.
+using WarmUpStep = int (*)(int);
+const int kFirstWarmUpStep = 1;
 
 struct Module {
     NewEngine newEngine = nullptr;
     SetSandbox setSandbox = nullptr;
+    WarmUpStep warmUp = nullptr;
 };
 
 std::string& ModuleOutsideTheProgram()
@@ -63,9 +74,10 @@ Module LoadModule()
             Module m;
             m.newEngine = reinterpret_cast<NewEngine>(dlsym(module, kEntryPoint));
             m.setSandbox = reinterpret_cast<SetSandbox>(dlsym(module, kSandboxEntry));
-            if (m.newEngine && m.setSandbox)
+            m.warmUp = reinterpret_cast<WarmUpStep>(dlsym(module, kWarmUpEntry));
+            if (m.newEngine && m.setSandbox && m.warmUp)
                 return m;
-            why = file + ": no " + (m.newEngine ? kSandboxEntry : kEntryPoint);
+            why = file + ": no " + (!m.newEngine ? kEntryPoint : !m.setSandbox ? kSandboxEntry : kWarmUpEntry);
         } else {
             const char* error = dlerror();
             why = error ? error : file;
@@ -75,12 +87,68 @@ Module LoadModule()
     return Module();
 }
 
-const Module& LoadedModule()
+// Loaded once; a module that is missing is reported once. Mapping WebKit's
+// libraries takes a tenth of a second and more: the table goes on meanwhile
+// when a thread does it.
+class ModuleLoad {
+public:
+    // Starts the load on a thread; nothing once it has begun.
+    void Start()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (begun_)
+            return;
+        begun_ = true;
+        thread_ = std::thread([this] {
+            module_ = LoadModule();
+            ready_ = true;
+        });
+    }
+    // Never waits: whether the module is in, or known to be missing.
+    bool Ready() const { return ready_; }
+    // Whether a thread is loading it now.
+    bool Loading()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return begun_ && !ready_;
+    }
+    // The module, loaded here when nothing has begun to load it; a load on
+    // its way is waited for.
+    const Module& Get()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (!begun_) {
+            begun_ = true;
+            module_ = LoadModule();
+            ready_ = true;
+        }
+        if (thread_.joinable())
+            thread_.join();
+        return module_;
+    }
+    // Waits for a load on its way.
+    void Join()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::thread thread_;
+    bool begun_ = false;
+    std::atomic<bool> ready_{false};
+    Module module_;  // the thread's until ready_
+};
+
+ModuleLoad& TheModule()
 {
-    // Loaded once; a module that is missing is reported once.
-    static const Module module = LoadModule();
-    return module;
+    static ModuleLoad load;
+    return load;
 }
+
+const Module& LoadedModule() { return TheModule().Get(); }
 
 // The module makes its web context with the first engine, and the sandbox
 // must be set on it before that: true once the answer is in and told.
@@ -102,9 +170,12 @@ std::unique_ptr<WebEngine> NewEngineIn(NativeWindow& host)
     return std::unique_ptr<WebEngine>(LoadedModule().newEngine(&host));
 }
 
-// Stands for the browser while the sandbox's trial has not answered: the
-// table goes on drawing, and what is asked of the browser meanwhile is handed
-// on in order once it exists.
+bool WarmingUp();
+
+// Stands for the browser while its module is on its way, the sandbox's trial
+// has not answered or the warm-up is still on its way: the table goes on
+// drawing, and what is asked of the browser meanwhile is handed on in order
+// once it exists.
 class WaitingWebEngine : public WebEngine {
 public:
     explicit WaitingWebEngine(NativeWindow& host) : host_(host)
@@ -173,12 +244,18 @@ private:
     static gboolean OnPoll(gpointer data)
     {
         auto* self = static_cast<WaitingWebEngine*>(data);
-        if (!SandboxTold())
+        if (!TheModule().Ready())
+            return G_SOURCE_CONTINUE;
+        // A module that did not load has said so.
+        const bool loaded = LoadedModule().newEngine != nullptr;
+        // A page made now would pay on one frame what the warm-up spreads
+        // over several.
+        if (loaded && (!SandboxTold() || WarmingUp()))
             return G_SOURCE_CONTINUE;
         self->source_ = 0;
-        self->engine_ = NewEngineIn(self->host_);
+        self->engine_ = loaded ? NewEngineIn(self->host_) : nullptr;
         self->noEngine_ = !self->engine_;
-        if (self->noEngine_)
+        if (self->noEngine_ && loaded)
             DebugLog("web: the browser has no place in its window; pages are not shown");
         std::vector<Call> calls;
         calls.swap(self->calls_);
@@ -195,19 +272,77 @@ private:
     std::vector<Call> calls_;
 };
 
+// The module's warm-up, a step a frame (the toolkit's pump step gives it its
+// turn after the frame), once the module is in and the sandbox is decided.
+class WarmUp : public KeepAliveObject {
+public:
+    WarmUp() { TheModule().Start(); }
+
+    void Process() override
+    {
+        if (!TheModule().Ready())
+            return;
+        if (!LoadedModule().warmUp)
+            return Done();
+        if (!SandboxTold())
+            return;
+        if (step_ == kFirstWarmUpStep)
+            PageLaunchFolders::AtNewPage();
+        step_ = LoadedModule().warmUp(step_);
+        if (!step_)
+            Done();
+    }
+
+    bool IsDone() const { return done_; }
+
+private:
+    // The pump walks two empty lists again.
+    void Done()
+    {
+        done_ = true;
+        KeepAlive::GetObjects().Unregister(this);
+    }
+
+    int step_ = kFirstWarmUpStep;
+    bool done_ = false;
+};
+
+std::unique_ptr<WarmUp>& TheWarmUp()
+{
+    static std::unique_ptr<WarmUp> warmUp;
+    return warmUp;
+}
+
+bool WarmingUp() { return TheWarmUp() && !TheWarmUp()->IsDone(); }
+
 } // namespace
+
+void PrepareWebEngine()
+{
+    WebSandbox::ForProgram().Start();
+    if (!TheWarmUp())
+        TheWarmUp() = std::make_unique<WarmUp>();
+}
+
+void StopPreparingWebEngine()
+{
+    TheWarmUp().reset();
+    TheModule().Join();
+}
 
 void SetWebEngineModule(const std::string& path) { ModuleOutsideTheProgram() = path; }
 
 std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
 {
-    if (!LoadedModule().newEngine)
-        return nullptr;
     // Started at the program's start as a rule; a test program's first page
     // starts it here.
     WebSandbox::ForProgram().Start();
+    // A load or a warm-up on its way is not waited for here.
+    const bool loading = TheModule().Loading();
+    if (!loading && !LoadedModule().newEngine)
+        return nullptr;
     PageLaunchFolders::AtNewPage();
-    if (SandboxTold())
+    if (!loading && SandboxTold() && !WarmingUp())
         return NewEngineIn(host);
     return std::make_unique<WaitingWebEngine>(host);
 }

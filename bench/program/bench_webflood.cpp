@@ -31,11 +31,7 @@
 #include "bench/support/BenchSea.h"
 #include "bench/support/BenchTable.h"
 #include "bench/support/BenchWeb.h"
-#include "clan/GUIComponent.h"
-#include "clan/GUIManager.h"
-#include "clan/RecordingCanvas.h"
 #include "program/GameApp.h"
-#include "scene/FishLayer.h"
 #include "wui/HostWindow.h"
 #include "wui/KeepAlive.h"
 #include "wui/WebEngine.h"
@@ -47,7 +43,6 @@ namespace {
 const int kRuns = 7;
 const double kMeasureMs = 3000;
 const int kLoadLimitMs = 20000;
-constexpr int kFish = 300, kBullets = 120;
 
 double NowMs()
 {
@@ -147,34 +142,11 @@ public:
     using GameApp::InstallHooks;
 };
 
-// The sea of a busy table, as the table benches build it.
-class Table {
-public:
-    Table()
-        : manager_(canvas_), root_(&manager_, clan::Rect(0, 0, benchtable::kWidth, benchtable::kHeight)),
-          layer_(benchtable::NewTableLayer(root_))
-    {
-    }
-    void Frame(int ms)
-    {
-        benchtable::TopUpCrowd(*layer_, kFish, benchtable::kPaths, kBullets, [](int i) { return i % 4 == 0; });
-        layer_->Update(ms);
-        canvas_.clear_records();
-        layer_->Render(canvas_, layer_->get_size_rect());
-    }
-
-private:
-    clan::RecordingCanvas canvas_{clan::Size(benchtable::kWidth, benchtable::kHeight)};
-    clan::GUIManager manager_;
-    clan::GUIComponent root_;
-    FishLayer* layer_;  // the root's child
-};
-
 // Frames the table draws in kMeasureMs with a dialog on the page open;
 // -1 when the page did not load. The dialog is closed afterwards, and with
 // it the page. `growth` gets how fast the program's memory grew meanwhile,
 // in MB a second.
-double FramesWithPage(BenchApp& app, Table& table, benchweb::Pages& server, const std::string& url,
+double FramesWithPage(BenchApp& app, benchtable::BusySea& table, benchweb::Pages& server, const std::string& url,
                       double* growth = nullptr)
 {
     const int readyBefore = server.Requests("/ready");
@@ -228,7 +200,7 @@ int main()
     server.Page("/command-frame", LoopingFrame("vornix://BuyVip?months="));
     server.Page("/http-frame", LoopingFrame("/nothing?"));
     benchtable::SetUpSea();
-    Table table;
+    benchtable::BusySea table;
     BenchApp app;
     app.InstallHooks();
     // The pages are the game's: here that is the bench's own server. The

@@ -11,7 +11,9 @@
 #include "bench/support/BenchTable.h"
 #include "clan/CollisionOutline.h"
 #include "clan/GUIComponent.h"
+#include "clan/GUIManager.h"
 #include "clan/PixelBuffer.h"
+#include "clan/RecordingCanvas.h"
 #include "clan/Sprite.h"
 #include "clan/Texture2D.h"
 #include "scene/FishData.h"
@@ -123,5 +125,30 @@ inline FishLayer* NewTableLayer(clan::GUIComponent& root)
     for (int s = 0; s < 4; ++s) layer->SetSeatPoint(s, {200 + s * 300, 720});
     return layer;
 }
+
+// The sea of a busy table (fish and bullets kept topped up), updated and
+// drawn to a recording canvas a frame at a time, as the benches that put the
+// browser beside the table run it. Its frame is lighter than the client's,
+// which draws through SDL, so whatever the browser takes from a frame weighs
+// more here.
+class BusySea {
+public:
+    static constexpr int kFish = 300, kBullets = 120;
+
+    BusySea() : manager_(canvas_), root_(&manager_, clan::Rect(0, 0, kWidth, kHeight)), layer_(NewTableLayer(root_)) {}
+    void Frame(int ms)
+    {
+        TopUpCrowd(*layer_, kFish, kPaths, kBullets, [](int i) { return i % 4 == 0; });
+        layer_->Update(ms);
+        canvas_.clear_records();
+        layer_->Render(canvas_, layer_->get_size_rect());
+    }
+
+private:
+    clan::RecordingCanvas canvas_{clan::Size(kWidth, kHeight)};
+    clan::GUIManager manager_;
+    clan::GUIComponent root_;
+    FishLayer* layer_;  // the root's child
+};
 
 } // namespace benchtable

@@ -1,6 +1,7 @@
 // The embedded browser on WebKitGTK: a WebKitWebView in a host window's
-// control layer. Built as a module of its own and loaded with the first page
-// (CreateGtkWebEngine), so that a start without pages never maps WebKit.
+// control layer. Built as a module of its own and loaded once the table is
+// up (PrepareWebEngine) or with the first page, so that a start that never
+// reaches a table never maps WebKit.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
@@ -91,20 +92,6 @@ const char kFailedPage[] =
     "<body style='margin:0;height:100vh;display:flex;align-items:center;justify-content:center;"
     "background:#fff;color:#333;font:16px sans-serif'>" TC_FAILED_TEXT "</body></html>";
 #undef TC_FAILED_TEXT
-
-// Whether page processes run in WebKit's sandbox: the program's trial
-// decides before the first engine is made (wui_web_sandbox).
-bool sandboxOn = false;
-
-// All browsers share one context, which keeps everything in memory for the
-// program's run: addresses carry the session key and must not reach the
-// disk. A page may lead anywhere: its process runs in WebKit's sandbox where
-// the trial found that it can.
-WebKitWebContext* SharedContext()
-{
-    static WebKitWebContext* context = NewWebContext(sandboxOn);
-    return context;
-}
 
 class GtkWebEngine : public WebEngine, private DoorHost {
 public:
@@ -577,7 +564,7 @@ static std::unique_ptr<WebEngine> NewGtkWebEngine(NativeWindow& host)
     webkit_user_content_manager_register_script_message_handler_in_world(content, kFrameStopHandler, kOwnWorld);
     AddScript(content, kFrameGuardScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, kOwnWorld);
     ApplyContentDoors(content, kOwnWorld);
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedContext(), "settings",
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
                                               settings, "user-content-manager", content, nullptr));
     g_object_unref(settings);
     g_object_unref(content);
@@ -601,4 +588,4 @@ extern "C" __attribute__((visibility("default"))) wui::WebEngine* wui_new_web_en
 }
 
 // Before the first engine: whether page processes run in WebKit's sandbox.
-extern "C" __attribute__((visibility("default"))) void wui_web_sandbox(int on) { wui::sandboxOn = on != 0; }
+extern "C" __attribute__((visibility("default"))) void wui_web_sandbox(int on) { wui::SetSharedWebContextSandboxed(on != 0); }

@@ -30,6 +30,24 @@ WebKitWebContext* NewWebContext(bool sandboxed)
     return context;
 }
 
+namespace {
+// Whether page processes run in WebKit's sandbox: the program's trial
+// decides before the shared context is made.
+bool sharedSandboxed = false;
+} // namespace
+
+// All browsers share one context, which keeps everything in memory for the
+// program's run: addresses carry the session key and must not reach the
+// disk. A page may lead anywhere: its process runs in WebKit's sandbox where
+// the trial found that it can.
+WebKitWebContext* SharedWebContext()
+{
+    static WebKitWebContext* context = NewWebContext(sharedSandboxed);
+    return context;
+}
+
+void SetSharedWebContextSandboxed(bool sandboxed) { sharedSandboxed = sandboxed; }
+
 WebKitSettings* NewWebSettings()
 {
     WebKitSettings* settings = webkit_settings_new();

@@ -10,6 +10,10 @@ namespace wui {
 // scheme and the context's doors; its page processes run in WebKit's sandbox
 // when asked, which must be decided before its first process starts.
 WebKitWebContext* NewWebContext(bool sandboxed);
+// The one context all the program's browsers share, made on first use; its
+// page processes run in WebKit's sandbox as last set before that.
+WebKitWebContext* SharedWebContext();
+void SetSharedWebContextSandboxed(bool sandboxed);
 // A view's settings, with their doors.
 WebKitSettings* NewWebSettings();
 
