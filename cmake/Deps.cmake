@@ -31,7 +31,8 @@ add_library(deps::openssl ALIAS PkgConfig::OPENSSL)
 pkg_check_modules(ZLIB REQUIRED IMPORTED_TARGET zlib)
 add_library(deps::zlib ALIAS PkgConfig::ZLIB)
 
-pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0)
+# GModule: the browser module is loaded through it (see wui/WebEngineModule.cpp).
+pkg_check_modules(GTK3 REQUIRED IMPORTED_TARGET gtk+-3.0 gmodule-2.0)
 add_library(deps::gtk ALIAS PkgConfig::GTK3)
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET webkit2gtk-4.1)
 add_library(deps::webkit ALIAS PkgConfig::WEBKIT)

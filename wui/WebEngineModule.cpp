@@ -1,7 +1,7 @@
 // Loads the WebKit module (see webkit/): on a thread of its own once the
 // table is up, or else with the first page.
-#include <dlfcn.h>
 #include <glib.h>
+#include <gmodule.h>
 
 #include <atomic>
 #include <functional>
@@ -32,7 +32,8 @@ const guint kAnswerPollMs = 10;
 
 using NewEngine = WebEngine* (*)(NativeWindow*);
 using SetSandbox = void (*)(int);
-// A step of the module's warm-up; returns the next one, 0 when all are done.
+// A step of the module's warm-up; returns the next one, 0 when all are done,
+// negated while it only waits for WebKit's processes to come up.
 using WarmUpStep = int (*)(int);
 const int kFirstWarmUpStep = 1;
 
@@ -65,21 +66,31 @@ std::string WebEngineModuleFile()
 
 namespace {
 
+// Through GModule, not dlopen itself: the module's libraries open modules
+// of their own through GModule as they load (libsoup does), and GTK on the
+// UI thread does too (image loaders). GModule's lock taken first on both
+// threads keeps the loader's own lock from being taken in the other order.
 Module LoadModule()
 {
     const std::string file = WebEngineModuleFile();
     std::string why = "the program's own path cannot be read whole";
     if (!file.empty()) {
-        if (void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        if (GModule* module = g_module_open(file.c_str(), G_MODULE_BIND_LOCAL)) {
+            // Never unloaded: WebKit's threads outlive any page.
+            g_module_make_resident(module);
+            gpointer newEngine = nullptr, setSandbox = nullptr, warmUp = nullptr;
+            g_module_symbol(module, kEntryPoint, &newEngine);
+            g_module_symbol(module, kSandboxEntry, &setSandbox);
+            g_module_symbol(module, kWarmUpEntry, &warmUp);
             Module m;
-            m.newEngine = reinterpret_cast<NewEngine>(dlsym(module, kEntryPoint));
-            m.setSandbox = reinterpret_cast<SetSandbox>(dlsym(module, kSandboxEntry));
-            m.warmUp = reinterpret_cast<WarmUpStep>(dlsym(module, kWarmUpEntry));
+            m.newEngine = reinterpret_cast<NewEngine>(newEngine);
+            m.setSandbox = reinterpret_cast<SetSandbox>(setSandbox);
+            m.warmUp = reinterpret_cast<WarmUpStep>(warmUp);
             if (m.newEngine && m.setSandbox && m.warmUp)
                 return m;
             why = file + ": no " + (!m.newEngine ? kEntryPoint : !m.setSandbox ? kSandboxEntry : kWarmUpEntry);
         } else {
-            const char* error = dlerror();
+            const char* error = g_module_error();
             why = error ? error : file;
         }
     }
@@ -288,12 +299,17 @@ public:
             return;
         if (step_ == kFirstWarmUpStep)
             PageLaunchFolders::AtNewPage();
-        step_ = LoadedModule().warmUp(step_);
+        const int next = LoadedModule().warmUp(step_);
+        waiting_ = next < 0;
+        step_ = waiting_ ? -next : next;
         if (!step_)
             Done();
     }
 
-    bool IsDone() const { return done_; }
+    // Whether a page made now would pay on a frame what the warm-up spreads
+    // over several; not once it only waits for WebKit's processes, which
+    // start on their own.
+    bool HoldsPages() const { return !done_ && !waiting_; }
 
 private:
     // The pump walks two empty lists again.
@@ -304,6 +320,7 @@ private:
     }
 
     int step_ = kFirstWarmUpStep;
+    bool waiting_ = false;
     bool done_ = false;
 };
 
@@ -313,7 +330,7 @@ std::unique_ptr<WarmUp>& TheWarmUp()
     return warmUp;
 }
 
-bool WarmingUp() { return TheWarmUp() && !TheWarmUp()->IsDone(); }
+bool WarmingUp() { return TheWarmUp() && TheWarmUp()->HoldsPages(); }
 
 } // namespace
 

@@ -14,8 +14,8 @@ namespace {
 
 // What the warm-up loads: nothing from anywhere.
 const char kWarmPage[] = "about:blank";
-// Steps (frames) the warm-up waits for its page at most; pages wait for the
-// warm-up.
+// Steps (frames) the warm-up waits for its page at most; pages do not wait
+// for this part, which costs the UI thread nothing.
 const int kLoadedChecks = 600;
 
 enum Step { kDone = 0, kContext, kView, kLoad, kLoaded };
@@ -53,10 +53,10 @@ int WarmUp(int step)
     }
     case kLoad:
         webkit_web_view_load_uri(WEBKIT_WEB_VIEW(warmView), kWarmPage);
-        return kLoaded;
+        return -kLoaded;
     case kLoaded:
         if (!warmLoaded && ++loadedChecks < kLoadedChecks)
-            return kLoaded;
+            return -kLoaded;
         g_signal_handlers_disconnect_by_func(warmView, reinterpret_cast<gpointer>(OnWarmLoadChanged), nullptr);
         g_signal_handlers_disconnect_by_func(warmView, reinterpret_cast<gpointer>(OnWarmProcessEnded), nullptr);
         gtk_widget_destroy(warmView);
@@ -73,5 +73,6 @@ int WarmUp(int step)
 } // namespace wui
 
 // One step of the warm-up, the first being 1; returns the step to run next,
-// 0 once all are done. On the UI thread, once the sandbox is set.
+// 0 once all are done, negated while it only waits for its processes (a page
+// need not wait for it then). On the UI thread, once the sandbox is set.
 extern "C" __attribute__((visibility("default"))) int wui_web_warm_up(int step) { return wui::WarmUp(step); }
