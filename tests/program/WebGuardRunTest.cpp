@@ -1390,7 +1390,8 @@ TEST_F(WebGuardChild, OneClickOfThePlayersIsOneCommandOfThePlayers)
                         "width:100%;height:" + std::to_string(kPadH) + "px;background:#0a0'>buy</button><script>"
                         "var n=0;document.getElementById('b').addEventListener('click',function(e){"
                         "if(!e.isTrusted)return;fetch('" + next + "-seen?n='+(++n));"
-                        "location.href='vornix://Mine?n='+n;});fetch('" + next + "-ready');</script></body></html>");
+                        "location.href='vornix://Mine?n='+n;});fetch('" + next + "-ready');setTimeout(function(){fetch('" +
+                        next + "-calm');},1100);</script></body></html>");
         TimedCommands heard;
         StderrTap err;
         app.OpenWebWindow(c.games ? site.Listed(chain) : site.Unlisted(chain), 0, 0);
@@ -1408,6 +1409,10 @@ TEST_F(WebGuardChild, OneClickOfThePlayersIsOneCommandOfThePlayers)
         const long spanned = std::chrono::duration_cast<std::chrono::seconds>(TimedCommands::Clock::now() - clicked)
                                  .count();
         ASSERT_TRUE(Placed(*dialog));
+        // Past the chain's second: a click a loaded machine hands on late
+        // counts as the page's, and the chain has spent the page's five.
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(next + "-calm").empty(); }, 60000))
+            << "the next page's second did not pass";
 
         const int clicks = ClickUntilToldOf(site, *dialog, 100, kPadH / 2, next + "-seen", kClicks);
         ASSERT_EQ(clicks, kClicks) << "the clicks did not reach the page";
