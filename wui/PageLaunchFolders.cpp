@@ -9,6 +9,7 @@
 
 #include <rapidjson/document.h>
 
+#include "platform/OwnedFd.h"
 #include "platform/RegularFile.h"
 
 #include <algorithm>
@@ -26,18 +27,7 @@ const char kChildKey[] = "child-pid";
 // bubblewrap writes a few short lines; anything longer is not its file.
 const size_t kMaxInfoBytes = 4096;
 
-// A descriptor closed with its holder.
-struct Fd {
-    int fd = -1;
-    explicit Fd(int f) : fd(f) {}
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd()
-    {
-        if (fd >= 0)
-            close(fd);
-    }
-};
+using Fd = platform::OwnedFd;
 
 // A folder in `at`, refused where its last step is a link.
 int OpenFolder(int at, const char* name)

@@ -19,6 +19,7 @@
 
 #include "base/DebugLog.h"
 #include "platform/ChildStart.h"
+#include "platform/OwnedFd.h"
 #include "wui/PageLaunchFolders.h"
 #include "wui/WebEngine.h"
 
@@ -57,20 +58,7 @@ const size_t kStepChars = 40;
 // CPU.
 const int kWorkShareOfIdle = 50;
 
-// A descriptor closed when it goes out of scope.
-struct Fd {
-    int fd = -1;
-    Fd() = default;
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    ~Fd() { Close(); }
-    void Close()
-    {
-        if (fd >= 0)
-            close(fd);
-        fd = -1;
-    }
-};
+using Fd = platform::OwnedFd;
 
 // A pipe whose ends the program keeps to itself; only its end for reading
 // never waits.
