@@ -283,6 +283,8 @@ private:
     void ShowCentreTip(int iconKind, int pictureKind, uint32_t amount, int32_t lifetime, int32_t fade,
                        const clan::Point& centre);
     void FlyReward(uint32_t amount, int32_t arrivalKind);
+    // The own cannon shows the bet its next shot pays.
+    void ShowOwnBet();
     void ApplyCannonType(int seat, int32_t type, bool locked);
     void WarnVersion();
     // One shot, aimed at `at` (view coordinates) or where the barrel points;

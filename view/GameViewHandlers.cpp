@@ -200,8 +200,13 @@ void GameView::OnUserFire(uint16_t chair, uint16_t angle, uint32_t bulletId, int
     seatFired_[seat] = true;
     SetGold(seat, std::max<int64_t>(0, SaturatingSub64(score, pendingGold_[seat])));
     GameUser* own = GetOwnUser();
-    if (seat == GetOwnViewSeat() && own && !own->InLookon())
+    if (seat == GetOwnViewSeat() && own && !own->InLookon()) {
+        // The echo shows the server took every bet request sent before the
+        // shot: one still unanswered lost its answer.
+        ownBet_.Echoed(bulletId);
+        ShowOwnBet();
         return;
+    }
     GetSceneResources().PlayEffect("fire");
     CannonLayer* cannon = cannons_[seat];
     if (!cannon || !fishLayer_ || !cannon->Fire())
@@ -470,14 +475,26 @@ void GameView::OnCannonChanged(uint16_t chair, uint16_t level)
         return;
     if (seat == GetOwnViewSeat() && OwnLooksOn())
         return;
-    // The own seat's new level answers a bet request; one that answers none
-    // (a repeat, a late copy) shows nothing new.
-    if (seat == GetOwnViewSeat() && !ownBet_.Answered(level))
+    // The own seat's new level answers a bet request, or repeats an answer:
+    // the own cannon shows the bet its next shot pays either way.
+    if (seat == GetOwnViewSeat()) {
+        ownBet_.Answered(level);
+        ShowOwnBet();
         return;
-    // The own cannon shows the bet its next shot pays: a request after the
-    // one answered is already that.
-    if (seat == GetOwnViewSeat())
-        level = ownBet_.Current();
+    }
+    cannons_[seat]->SetLevel(level);
+    if (!fixedCannon_[seat])
+        ApplyCannonType(seat, CannonTypeForLevel(level), false);
+}
+
+void GameView::ShowOwnBet()
+{
+    const uint16_t seat = GetOwnViewSeat();
+    if (seat >= kSeats || !cannons_[seat])
+        return;
+    const uint16_t level = ownBet_.Current();
+    if (cannons_[seat]->GetLevel() == level)
+        return;
     cannons_[seat]->SetLevel(level);
     if (!fixedCannon_[seat])
         ApplyCannonType(seat, CannonTypeForLevel(level), false);

@@ -233,6 +233,7 @@ bool GameView::Shoot(const clan::Point* at, bool press)
                                     true, fishLayer_->GetSeatTargetId(seat), specialKind, true);
     }
     gameClient_->SendFire(id, uint16_t(int16_t(ownCannon_->GetSpriteAngle())));
+    ownBet_.Fired(id);
     if (raise)
         RequestBet(minimum);
 

@@ -2,140 +2,229 @@
 
 #include "net/CannonMultipleTable.h"
 
+#include <algorithm>
+
 namespace {
 
 int32_t Multiple(int32_t level) { return CannonMultiple(uint32_t(level)); }
 
+// Histories followed; the ones past these are far less likely.
+constexpr size_t kWorlds = 16;
+// Requests a history holds open; one further back lost its answer.
+constexpr size_t kOpen = 32;
+// Shots whose echo is awaited; echoes come in order, so an older one's is lost.
+constexpr size_t kShots = 64;
+// Limits that move are rarer than a lost answer and a limit not seen before.
+constexpr uint32_t kMoved = 3;
+
 } // namespace
+
+OwnBet::OwnBet() { worlds_.emplace_back(); }
 
 void OwnBet::Restart()
 {
-    asks_.clear();
-    highest_ = lowest_ = highestTaken_ = lowestTaken_ = -1;
-    asked_ = known_ = 0;
+    worlds_.assign(1, World{});
+    sent_ = 0;
+    shots_.clear();
+    heard_ = 0;
     unlocked_ = -1;
+}
+
+uint16_t OwnBet::World::Expect(uint16_t level) const
+{
+    const int32_t m = CannonMultiple(level);
+    if (highest >= 0 && m > Multiple(highest))
+        return uint16_t(highest);
+    if (lowest >= 0 && m < Multiple(lowest))
+        return uint16_t(lowest);
+    return level;
+}
+
+uint16_t OwnBet::World::Current() const
+{
+    return open.empty() || open.back().beforeScene ? settled : Expected(open.back());
+}
+
+bool OwnBet::World::Same(const World& o) const
+{
+    if (settled != o.settled || highest != o.highest || lowest != o.lowest || highestApplied != o.highestApplied ||
+        lowestApplied != o.lowestApplied || formerHighest != o.formerHighest || formerLowest != o.formerLowest ||
+        open.size() != o.open.size())
+        return false;
+    for (size_t i = 0; i < open.size(); ++i)
+        if (open[i].number != o.open[i].number || open[i].beforeScene != o.open[i].beforeScene)
+            return false;
+    return true;
+}
+
+void OwnBet::World::DropOldest()
+{
+    if (!open.front().beforeScene)
+        settled = Expected(open.front());
+    open.erase(open.begin());
+    ++faults;
+}
+
+bool OwnBet::World::Take(size_t index, uint16_t level, bool unlock)
+{
+    const Ask ask = open[index];
+    // An unlock is answered by its own message only, and as asked.
+    if (ask.unlock != unlock || (unlock && ask.sent != level))
+        return false;
+    const int32_t m = CannonMultiple(level);
+    bool moved = false;
+    if (!unlock && level == ask.sent) {
+        // Applied as asked past a limit seen: the limits moved.
+        moved = (highest >= 0 && m > Multiple(highest)) || (lowest >= 0 && m < Multiple(lowest));
+        if (moved)
+            highest = lowest = -1;
+    } else if (level != Expected(ask)) {
+        // A clamp to a limit below the bet asked, or above it. Known limits
+        // stay where they are, and no bet the server applied lies past one.
+        const bool top = m < CannonMultiple(ask.sent);
+        const int32_t applied = top ? highestApplied : lowestApplied;
+        moved = (top ? highest : lowest) >= 0 || (applied >= 0 && (top ? Multiple(applied) > m : Multiple(applied) < m));
+        if (moved) {
+            highest = lowest = -1;
+        } else if (level != (top ? formerHighest : formerLowest)) {
+            ++faults;
+            ++limits;
+        }
+        (top ? highest : lowest) = level;
+    }
+    if (moved) {
+        faults += kMoved;
+        highestApplied = lowestApplied = -1;
+    }
+    // Every request before it lost its answer.
+    faults += uint32_t(index);
+    if (highestApplied < 0 || m > Multiple(highestApplied))
+        highestApplied = level;
+    if (lowestApplied < 0 || m < Multiple(lowestApplied))
+        lowestApplied = level;
+    open.erase(open.begin(), open.begin() + std::ptrdiff_t(index) + 1);
+    if (open.empty())
+        settled = level;
+    copied = false;
+    return true;
 }
 
 int32_t OwnBet::Reset(uint16_t level)
 {
-    const uint16_t priced = Current();
-    settled_ = level;
-    highest_ = lowest_ = highestTaken_ = lowestTaken_ = -1;
-    // The limits the answers showed go with the scene; a request asked before
-    // it may still be answered after it.
-    known_ = asked_;
-    // Requests from before it only tell their late answers apart from
-    // limits; one read as clamped was answered.
-    std::deque<Ask> before;
-    for (const Ask& ask : asks_)
-        if (!ask.clamped)
-            before.push_back({ask.sent, ask.sent, false, false});
-    asks_.swap(before);
-    // The bet played at, not the one last asked: the server's limits may
-    // have made that another, and asked again it is a clamp nothing showed.
-    return CannonMultiple(priced) == CannonMultiple(level) ? -1 : priced;
+    const World& best = worlds_.front();
+    const uint16_t priced = best.Current();
+    const bool open = !best.open.empty();
+    // Each open request may have been taken before the scene (its answer
+    // lost) or be taken after it. What the answers showed goes with it.
+    std::vector<World> next;
+    for (const World& w : worlds_)
+        for (size_t before = 0; before <= w.open.size(); ++before) {
+            World s;
+            s.open.assign(w.open.begin() + std::ptrdiff_t(before), w.open.end());
+            for (Ask& ask : s.open)
+                ask.beforeScene = true;
+            s.settled = level;
+            s.highestApplied = s.lowestApplied = level;
+            s.formerHighest = w.highest >= 0 ? w.highest : w.formerHighest;
+            s.formerLowest = w.lowest >= 0 ? w.lowest : w.formerLowest;
+            s.faults = w.faults + uint32_t(before);
+            s.copies = w.copies;
+            s.limits = w.limits;
+            next.push_back(std::move(s));
+        }
+    Keep(next);
+    // With nothing on its way the scene is the server's word, to be kept.
+    return open && CannonMultiple(priced) != CannonMultiple(level) ? priced : -1;
 }
 
-uint16_t OwnBet::Current() const
+uint16_t OwnBet::Current() const { return worlds_.front().Current(); }
+
+uint16_t OwnBet::Expect(uint16_t level) const { return worlds_.front().Expect(level); }
+
+void OwnBet::Asked(uint16_t level)
 {
-    return !asks_.empty() && asks_.back().sinceScene ? asks_.back().expected : settled_;
-}
-
-void OwnBet::Asked(uint16_t level) { Sent(level, Expect(level)); }
-
-void OwnBet::Unlocking(uint16_t level) { Sent(level, level); }
-
-void OwnBet::Sent(uint16_t level, uint16_t expected)
-{
-    if (level < kCannonLevelCount) {
-        asked_ |= 1u << level;
-        known_ |= 1u << level;
+    ++sent_;
+    for (World& w : worlds_) {
+        if (w.open.size() == kOpen)
+            w.DropOldest();
+        w.open.push_back({level, sent_, false, false});
     }
-    asks_.push_back({level, expected, true, false});
 }
 
-uint16_t OwnBet::Expect(uint16_t level) const
+void OwnBet::Unlocking(uint16_t level)
 {
-    const int32_t m = CannonMultiple(level);
-    if (highest_ >= 0 && m > CannonMultiple(uint32_t(highest_)))
-        return uint16_t(highest_);
-    if (lowest_ >= 0 && m < CannonMultiple(uint32_t(lowest_)))
-        return uint16_t(lowest_);
-    return level;
+    ++sent_;
+    for (World& w : worlds_) {
+        if (w.open.size() == kOpen)
+            w.DropOldest();
+        w.open.push_back({level, sent_, true, false});
+    }
+}
+
+void OwnBet::Hear(uint16_t level, bool unlock)
+{
+    std::vector<World> next;
+    const bool mayBeCopy = !unlock && (heard_ & (1u << level)) != 0;
+    for (const World& w : worlds_) {
+        for (size_t i = 0; i < w.open.size(); ++i) {
+            if (w.open[i].unlock != unlock || (unlock && w.open[i].sent != level))
+                continue;
+            World s = w;
+            if (s.Take(i, level, unlock))
+                next.push_back(std::move(s));
+        }
+        if (mayBeCopy) {
+            World s = w;
+            ++s.faults;
+            ++s.copies;
+            s.copied = true;
+            next.push_back(std::move(s));
+        }
+        // The server set the bet unasked, or the limits moved: what it said
+        // holds. Requests still open come after it. Likely only from the
+        // likeliest history.
+        if (&w != &worlds_.front())
+            continue;
+        World s = w;
+        if (s.open.empty())
+            s.settled = level;
+        s.highest = s.lowest = -1;
+        s.highestApplied = s.lowestApplied = level;
+        s.faults += unlock ? 1 : kMoved;
+        s.copied = false;
+        next.push_back(std::move(s));
+    }
+    if (!unlock)
+        heard_ |= 1u << level;
+    Keep(next);
+}
+
+void OwnBet::Keep(std::vector<World>& next)
+{
+    std::stable_sort(next.begin(), next.end(), [](const World& a, const World& b) {
+        if (a.faults != b.faults)
+            return a.faults < b.faults;
+        if (a.copies != b.copies)
+            return a.copies < b.copies;
+        if (a.limits != b.limits)
+            return a.limits < b.limits;
+        return !a.copied && b.copied;
+    });
+    worlds_.clear();
+    for (World& w : next) {
+        if (std::none_of(worlds_.begin(), worlds_.end(), [&w](const World& kept) { return kept.Same(w); }))
+            worlds_.push_back(std::move(w));
+        if (worlds_.size() == kWorlds)
+            break;
+    }
 }
 
 bool OwnBet::Answered(uint16_t level)
 {
     if (level >= kCannonLevelCount)
         return false;
-    const uint32_t bit = 1u << level;
-    const bool known = (known_ & bit) != 0;
-    known_ |= bit;
-    // The request it answers is the first open one that foresaw it or that a
-    // limit of the server's we did not know makes it (a bet nobody asked for
-    // and no answer brought since the scene): every one passed over lost its
-    // answer. One read as clamped had its answer; only its own, as asked,
-    // undoes that reading (the server's limits moved, or it was no limit).
-    size_t answered = 0;
-    bool clamp = false;
-    for (; answered < asks_.size(); ++answered) {
-        const Ask& ask = asks_[answered];
-        if (ask.clamped)
-            continue;
-        if (ask.expected == level)
-            break;
-        if (!known && ClampFits(ask, level)) {
-            clamp = true;
-            break;
-        }
-    }
-    bool moved = false;
-    if (answered == asks_.size()) {
-        answered = 0;
-        while (answered < asks_.size() && asks_[answered].sent != level)
-            ++answered;
-        if (answered == asks_.size())
-            return false;
-        moved = true;
-    }
-    if (clamp) {
-        Ask& ask = asks_[answered];
-        if (CannonMultiple(level) < CannonMultiple(ask.sent))
-            highest_ = level;
-        else
-            lowest_ = level;
-        ask.expected = level;
-        ask.clamped = true;
-        asks_.erase(asks_.begin(), asks_.begin() + std::ptrdiff_t(answered));
-    } else {
-        if (asks_[answered].sent == level) {
-            const int32_t m = CannonMultiple(level);
-            if (highestTaken_ < 0 || m > Multiple(highestTaken_))
-                highestTaken_ = level;
-            if (lowestTaken_ < 0 || m < Multiple(lowestTaken_))
-                lowestTaken_ = level;
-        }
-        asks_.erase(asks_.begin(), asks_.begin() + std::ptrdiff_t(answered) + 1);
-        if (moved)
-            highest_ = lowest_ = -1;
-    }
-    for (Ask& ask : asks_)
-        if (!ask.clamped)
-            ask.expected = Expect(ask.sent);
-    if (asks_.empty())
-        settled_ = level;
-    return true;
-}
-
-bool OwnBet::ClampFits(const Ask& ask, uint16_t level) const
-{
-    // No limit lies inside a bet the server applied as asked since the scene,
-    // and a limit it showed stays where it is.
-    const int32_t m = CannonMultiple(level);
-    if (m < CannonMultiple(ask.sent))
-        return (highestTaken_ < 0 || Multiple(highestTaken_) <= m) && (highest_ < 0 || highest_ == level);
-    return m > CannonMultiple(ask.sent) && (lowestTaken_ < 0 || Multiple(lowestTaken_) >= m) &&
-           (lowest_ < 0 || lowest_ == level);
+    Hear(level, false);
+    return !worlds_.front().copied;
 }
 
 bool OwnBet::Unlocked(uint16_t level)
@@ -144,8 +233,28 @@ bool OwnBet::Unlocked(uint16_t level)
         (unlocked_ >= 0 && CannonMultiple(level) <= CannonMultiple(uint32_t(unlocked_))))
         return false;
     unlocked_ = level;
-    // Unasked for, it is still the server's word: the unlocked level is its bet.
-    if (!Answered(level) && asks_.empty())
-        settled_ = level;
+    Hear(level, true);
     return true;
+}
+
+void OwnBet::Fired(uint32_t bulletId)
+{
+    if (shots_.size() == kShots)
+        shots_.pop_front();
+    shots_.push_back({bulletId, sent_});
+}
+
+void OwnBet::Echoed(uint32_t bulletId)
+{
+    const auto shot = std::find_if(shots_.begin(), shots_.end(), [bulletId](const Shot& s) { return s.bullet == bulletId; });
+    if (shot == shots_.end())
+        return;
+    const uint32_t before = shot->before;
+    shots_.erase(shots_.begin(), shot + 1);
+    // The server took those requests: an answer not heard for one was lost.
+    std::vector<World> next = worlds_;
+    for (World& w : next)
+        while (!w.open.empty() && w.open.front().number <= before)
+            w.DropOldest();
+    Keep(next);
 }

@@ -3,35 +3,32 @@
 //
 // The server takes bet requests and fire requests in the order they were
 // sent, clamps a requested bet to its table's limits (which may be narrower
-// than the table told) and answers each bet request with the bet it applied;
-// the answer names no request, and it may be lost, come twice or come again
-// late. So a shot is priced at what the server makes of the last bet asked
-// for, whether its answer came yet or not, and answers are never counted:
-// - an answer that equals what an unanswered request foresaw, or what it
-//   asked for, ends that request and the ones before it;
-// - one that brings a bet not asked for this session nor answered since the
-//   scene shows a limit of the server's we did not know: the first open
-//   request it can be the clamp of met it (no limit lies inside a bet the
-//   server applied as asked since the scene). That request stays open, so
-//   its own answer, should it still come, undoes the reading;
-// - any other answer is a repeat or a late copy and changes nothing;
-// - a scene sets the bet and drops the limits the answers before it showed.
-//   The last request may have been taken before it or be taken after it
-//   (its answer may be lost, and copies make any count of answers a guess),
-//   so a scene whose bet is not the one shots were priced at has that bet
-//   asked again: what the server makes of the old request no longer matters.
+// than the table told) and answers each bet request with the bet it applied.
+// An answer names no request, and it may be lost, come twice or come again
+// late, so one stream of answers fits several histories of what the server
+// did. The bookkeeping follows the likeliest few: a lost answer, a copy and
+// a limit not seen before are one fault each, limits that moved three. A
+// shot is priced as the history with the fewest faults prices it; between
+// equals, the one with fewer copies, then fewer limits, so that the server's
+// last word is taken for an answer wherever it can be one. The echo of an
+// own shot shows that the server took every request sent before it, and a
+// scene is its word for the bet: the limits its answers showed go with it.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 class OwnBet {
 public:
+    OwnBet();
+
     // A new game session: nothing asked, learned or unlocked before counts.
     void Restart();
 
-    // The server set the bet itself (the table's scene). The bet shots were
-    // priced at when the scene's is another (-1: none): it is to be asked
-    // again.
+    // The server set the bet itself (the table's scene). When a request may
+    // still be on its way to it, the server may take that before the scene
+    // or after it: the bet shots were priced at is to be asked again when it
+    // is not the scene's (-1: nothing to ask).
     int32_t Reset(uint16_t level);
 
     // The bet a fire request sent now is charged at.
@@ -44,45 +41,80 @@ public:
     // level the bet as it takes the request, and says so when it answers.
     void Unlocking(uint16_t level);
 
-    // The server's answer: the bet it applied for a request. False when it
-    // tells nothing new (a repeat, a late copy).
+    // The server's answer: the bet it applied for a request. False when the
+    // likeliest history takes it for a repeat or a late copy.
     bool Answered(uint16_t level);
     // The server unlocked `level` for the own chair. False for a repeat: a
     // level not above one it unlocked before.
     bool Unlocked(uint16_t level);
+
+    // A fire request went out with this bullet id; its echo shows that the
+    // server took every request sent before it.
+    void Fired(uint32_t bulletId);
+    void Echoed(uint32_t bulletId);
 
     // What the server makes of a request for `level`, with the limits its
     // answers showed.
     uint16_t Expect(uint16_t level) const;
 
 private:
-    void Sent(uint16_t level, uint16_t expected);
-
     struct Ask {
         uint16_t sent;
-        uint16_t expected;
-        bool sinceScene;
-        // Read as clamped to a limit an answer showed: its own answer may
-        // still come and undo that reading.
-        bool clamped;
+        // Its place among the requests of the session.
+        uint32_t number;
+        bool unlock;
+        // Sent before the scene: it only tells its answer apart from the
+        // others (what shots pay is the scene's bet or what was asked since).
+        bool beforeScene;
     };
-    // Whether `level` can be what the server made of `ask` at a limit.
-    bool ClampFits(const Ask& ask, uint16_t level) const;
-    // Unanswered requests, oldest first (some answers are lost). Those from
-    // before the scene only tell later answers apart from limits.
-    std::deque<Ask> asks_;
-    // The bet when nothing was asked since the scene.
-    uint16_t settled_ = 0;
-    // Limits only the server's answers showed (a level; -1: none).
-    int32_t highest_ = -1;
-    int32_t lowest_ = -1;
-    // The highest and lowest bets the server applied as asked since the
-    // scene (a level; -1: none).
-    int32_t highestTaken_ = -1;
-    int32_t lowestTaken_ = -1;
-    // The bets asked for this session, and those and the ones answered since
-    // the scene (one bit per level): an answer bringing one shows no limit.
-    uint32_t asked_ = 0;
-    uint32_t known_ = 0;
+    // One history of what the server did with the requests.
+    struct World {
+        // Requests it has not answered yet, oldest first.
+        std::vector<Ask> open;
+        // Its bet once it answered them all.
+        uint16_t settled = 0;
+        // Limits its answers showed, and the highest and lowest bets it
+        // applied, since the scene (a level; -1: none).
+        int32_t highest = -1;
+        int32_t lowest = -1;
+        int32_t highestApplied = -1;
+        int32_t lowestApplied = -1;
+        // The limits seen before the scene: likely the same again, though
+        // no shot is priced by them.
+        int32_t formerHighest = -1;
+        int32_t formerLowest = -1;
+        // Its faults, the copies and the new limits among them.
+        uint32_t faults = 0;
+        uint32_t copies = 0;
+        uint32_t limits = 0;
+        // Whether it took the last answer for a repeat or a copy.
+        bool copied = false;
+
+        uint16_t Expect(uint16_t level) const;
+        uint16_t Expected(const Ask& ask) const { return ask.unlock ? ask.sent : Expect(ask.sent); }
+        uint16_t Current() const;
+        bool Same(const World& other) const;
+        // The oldest open request was taken and its answer lost.
+        void DropOldest();
+        // The answer `level` taken for the one of open request `index`.
+        bool Take(size_t index, uint16_t level, bool unlock);
+    };
+    void Hear(uint16_t level, bool unlock);
+    // The likeliest of `next`, as the histories from now on.
+    void Keep(std::vector<World>& next);
+
+    // Likeliest first; never empty.
+    std::vector<World> worlds_;
+    // Requests sent this session, and the shots whose echo may still come,
+    // each with the number of requests sent before it.
+    uint32_t sent_ = 0;
+    struct Shot {
+        uint32_t bullet;
+        uint32_t before;
+    };
+    std::deque<Shot> shots_;
+    // The bets the server answered this session (one bit per level): only
+    // those can come again as copies.
+    uint32_t heard_ = 0;
     int32_t unlocked_ = -1;
 };

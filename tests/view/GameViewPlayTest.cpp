@@ -629,10 +629,25 @@ const std::vector<PressRow> kBetRows = {
      {Frames(20), WheelDown(), Answer(), WheelUp(), Repeat(), Press(0), Frames(300), Answer(), Press(45),
       Frames(1000)},
      {{0, k20}, {45, k20}}, {}, true},
+    // A copy of the answer before the last step could as well be the
+    // server's clamp of that step, and is read so until the step's own
+    // answer comes: that answer prices the shots after it.
     {"ALateCopyOfTheBetAnswerBeforeTheLastStep", Bets(500, 10), {},
-     {Frames(20), WheelUp(), Answer(), WheelUp(), CopyOf(0), Press(0), Frames(300), Answer(), Press(45),
+     {Frames(20), WheelUp(), Answer(), WheelUp(), CopyOf(0), Answer(), Press(0), Frames(300), Press(45),
       Frames(1000)},
-     {{0, k30}, {45, k30}}, {}, true},
+     {{0, k30}, {45, k30}},
+     [](PressTest& t) { EXPECT_EQ(t.view->GetOwnCannon()->GetLevel(), k30) << "the cannon shows the bet"; }, true},
+    // Two steps the server answers with the same bet: its highest, which
+    // the table did not tell.
+    {"TwoStepsAnsweredWithTheSameBet", Bets(1000, 300),
+     [](PressTest& t) {
+         t.options.highestMultiple = 500;
+         t.server = std::make_unique<GameServer>(t.options);
+     },
+     {Frames(20), WheelUp(), WheelUp(), AllAnswers(), Press(0), Frames(300), WheelUp(), Press(45), AllAnswers(),
+      Frames(1000)},
+     {{0, k500}, {45, k500}},
+     [](PressTest& t) { EXPECT_EQ(t.view->GetOwnCannon()->GetLevel(), k500) << "the cannon shows the bet"; }, true},
     {"ABetRequestTheServerTakesAfterTheScene", Bets(500, 10), {},
      {Frames(20), WheelUpThenScene(), Press(0), Frames(300), AllAnswers(), Press(45), Frames(300), WheelDown(),
       AllAnswers(), Press(-45), Frames(1000)},
