@@ -98,9 +98,10 @@ bool OwnBet::World::Take(size_t index, uint16_t level, bool unlock)
     }
     // Every request before it lost its answer.
     faults += uint32_t(index);
-    if (highestApplied < 0 || m > Multiple(highestApplied))
+    // An unlocked level is the bet whatever the limits.
+    if (!unlock && (highestApplied < 0 || m > Multiple(highestApplied)))
         highestApplied = level;
-    if (lowestApplied < 0 || m < Multiple(lowestApplied))
+    if (!unlock && (lowestApplied < 0 || m < Multiple(lowestApplied)))
         lowestApplied = level;
     open.erase(open.begin(), open.begin() + std::ptrdiff_t(index) + 1);
     if (open.empty())
