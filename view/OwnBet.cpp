@@ -24,6 +24,7 @@ OwnBet::OwnBet() { worlds_.emplace_back(); }
 void OwnBet::Restart()
 {
     worlds_.assign(1, World{});
+    again_ = -1;
     sent_ = 0;
     shots_.clear();
     heard_ = 0;
@@ -52,7 +53,8 @@ bool OwnBet::World::Same(const World& o) const
         open.size() != o.open.size())
         return false;
     for (size_t i = 0; i < open.size(); ++i)
-        if (open[i].number != o.open[i].number || open[i].beforeScene != o.open[i].beforeScene)
+        if (open[i].number != o.open[i].number || open[i].beforeScene != o.open[i].beforeScene ||
+            open[i].askedAgain != o.open[i].askedAgain)
             return false;
     return true;
 }
@@ -61,8 +63,8 @@ void OwnBet::World::DropOldest()
 {
     if (!open.front().beforeScene)
         settled = Expected(open.front());
+    faults += open.front().askedAgain ? 0 : 1;
     open.erase(open.begin());
-    ++faults;
 }
 
 bool OwnBet::World::Take(size_t index, uint16_t level, bool unlock)
@@ -96,8 +98,14 @@ bool OwnBet::World::Take(size_t index, uint16_t level, bool unlock)
         faults += kMoved;
         highestApplied = lowestApplied = -1;
     }
-    // Every request before it lost its answer.
-    faults += uint32_t(index);
+    // Every request before it lost its answer; one asked again by the scene
+    // may have had no answer of its own, and its own is as likely as a copy.
+    faults += uint32_t(std::count_if(open.begin(), open.begin() + std::ptrdiff_t(index),
+                                     [](const Ask& a) { return !a.askedAgain; }));
+    if (ask.askedAgain) {
+        ++faults;
+        ++copies;
+    }
     // An unlocked level is the bet whatever the limits.
     if (!unlock && (highestApplied < 0 || m > Multiple(highestApplied)))
         highestApplied = level;
@@ -135,7 +143,8 @@ int32_t OwnBet::Reset(uint16_t level)
         }
     Keep(next);
     // With nothing on its way the scene is the server's word, to be kept.
-    return open && CannonMultiple(priced) != CannonMultiple(level) ? priced : -1;
+    again_ = open && CannonMultiple(priced) != CannonMultiple(level) ? priced : -1;
+    return again_;
 }
 
 uint16_t OwnBet::Current() const { return worlds_.front().Current(); }
@@ -145,20 +154,26 @@ uint16_t OwnBet::Expect(uint16_t level) const { return worlds_.front().Expect(le
 void OwnBet::Asked(uint16_t level)
 {
     ++sent_;
+    const bool again = again_ == level;
+    again_ = -1;
     for (World& w : worlds_) {
+        if (again)
+            for (Ask& ask : w.open)
+                ask.askedAgain = ask.askedAgain || (ask.beforeScene && !ask.unlock && ask.sent == level);
         if (w.open.size() == kOpen)
             w.DropOldest();
-        w.open.push_back({level, sent_, false, false});
+        w.open.push_back({level, sent_, false, false, false});
     }
 }
 
 void OwnBet::Unlocking(uint16_t level)
 {
     ++sent_;
+    again_ = -1;
     for (World& w : worlds_) {
         if (w.open.size() == kOpen)
             w.DropOldest();
-        w.open.push_back({level, sent_, true, false});
+        w.open.push_back({level, sent_, true, false, false});
     }
 }
 

@@ -66,6 +66,9 @@ private:
         // Sent before the scene: it only tells its answer apart from the
         // others (what shots pay is the scene's bet or what was asked since).
         bool beforeScene;
+        // The scene had the same bet asked again: the two may bring one
+        // answer or two, so its own is no more likely than a copy.
+        bool askedAgain;
     };
     // One history of what the server did with the requests.
     struct World {
@@ -105,6 +108,8 @@ private:
 
     // Likeliest first; never empty.
     std::vector<World> worlds_;
+    // The bet the scene wants asked again (-1: none).
+    int32_t again_ = -1;
     // Requests sent this session, and the shots whose echo may still come,
     // each with the number of requests sent before it.
     uint32_t sent_ = 0;

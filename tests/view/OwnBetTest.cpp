@@ -149,6 +149,13 @@ const std::vector<Row> kRows = {
      {Ask(800, true), Scene(300, true), Drop(true), Answer(), Ask(1000), Answer()}},
     {"TheScenesRequestAgainAfterALostAnswerThenAClampToTheLowest", 50, 50, 9999,
      {Ask(20, true), Scene(100, true), Drop(true), Answer(), Ask(10), Answer()}},
+    // The scene asks again for a bet whose request lost its answer before
+    // it: the two requests bring one answer, and the next bet's clamp is
+    // read as one.
+    {"AnAnswerLostBeforeTheScenesRequestAgainThenAClampToTheHighest", 20, 1, 500,
+     {Ask(500), Drop(), Scene(10), Answer(), Ask(800, true), Answer()}},
+    {"AnAnswerLostBeforeTheScenesRequestAgainThenAClampToTheLowest", 300, 50, 9999,
+     {Ask(50), Drop(), Scene(800), Ask(20, true), Answer(true), Answer()}},
     // The answer of a request for the scene's own bet comes after the scene;
     // a clamp after it still shows the limit.
     {"AnAnswerAfterTheSceneForItsOwnBetThenAClamp", 10, 1, 500,
