@@ -283,6 +283,8 @@ private:
     void ShowCentreTip(int iconKind, int pictureKind, uint32_t amount, int32_t lifetime, int32_t fade,
                        const clan::Point& centre);
     void FlyReward(uint32_t amount, int32_t arrivalKind);
+    // The seat's cannon shows `level`, in the level's look unless it is fixed.
+    void ShowSeatLevel(uint16_t seat, uint16_t level);
     // The own cannon shows the bet its next shot pays.
     void ShowOwnBet();
     void ApplyCannonType(int seat, int32_t type, bool locked);

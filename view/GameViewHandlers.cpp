@@ -482,6 +482,11 @@ void GameView::OnCannonChanged(uint16_t chair, uint16_t level)
         ShowOwnBet();
         return;
     }
+    ShowSeatLevel(seat, level);
+}
+
+void GameView::ShowSeatLevel(uint16_t seat, uint16_t level)
+{
     cannons_[seat]->SetLevel(level);
     if (!fixedCannon_[seat])
         ApplyCannonType(seat, CannonTypeForLevel(level), false);
@@ -490,14 +495,8 @@ void GameView::OnCannonChanged(uint16_t chair, uint16_t level)
 void GameView::ShowOwnBet()
 {
     const uint16_t seat = GetOwnViewSeat();
-    if (seat >= kSeats || !cannons_[seat])
-        return;
-    const uint16_t level = ownBet_.Current();
-    if (cannons_[seat]->GetLevel() == level)
-        return;
-    cannons_[seat]->SetLevel(level);
-    if (!fixedCannon_[seat])
-        ApplyCannonType(seat, CannonTypeForLevel(level), false);
+    if (seat < kSeats && cannons_[seat])
+        ShowSeatLevel(seat, ownBet_.Current());
 }
 
 void GameView::OnSeatCannonState(uint16_t chair, uint16_t state)
@@ -546,10 +545,7 @@ void GameView::OnCannonUnlocked(uint16_t chair, uint16_t level)
     if (seat < kTableSeats) {
         // The own cannon shows the bet: a step asked for since the unlock
         // follows it at the server.
-        const uint16_t shown = own ? ownBet_.Current() : level;
-        cannons_[seat]->SetLevel(shown);
-        if (!fixedCannon_[seat])
-            ApplyCannonType(seat, CannonTypeForLevel(shown), false);
+        ShowSeatLevel(seat, own ? ownBet_.Current() : level);
         if (gameClient_)
             cannonPatches_[seat]->set_number(int32_t(gameClient_->GetSeatPatches(chair)), false);
     }

@@ -67,12 +67,9 @@ void OwnBet::World::DropOldest()
     open.erase(open.begin());
 }
 
-bool OwnBet::World::Take(size_t index, uint16_t level, bool unlock)
+void OwnBet::World::Take(size_t index, uint16_t level, bool unlock)
 {
     const Ask ask = open[index];
-    // An unlock is answered by its own message only, and as asked.
-    if (ask.unlock != unlock || (unlock && ask.sent != level))
-        return false;
     const int32_t m = CannonMultiple(level);
     bool moved = false;
     if (!unlock && level == ask.sent) {
@@ -115,7 +112,6 @@ bool OwnBet::World::Take(size_t index, uint16_t level, bool unlock)
     if (open.empty())
         settled = level;
     copied = false;
-    return true;
 }
 
 int32_t OwnBet::Reset(uint16_t level)
@@ -181,13 +177,14 @@ void OwnBet::Hear(uint16_t level, bool unlock)
 {
     std::vector<World> next;
     const bool mayBeCopy = !unlock && (heard_ & (1u << level)) != 0;
-    for (const World& w : worlds_) {
+    for (size_t k = 0; k < worlds_.size(); ++k) {
+        const World& w = worlds_[k];
+        // An unlock is answered by its own message only, and as asked.
         for (size_t i = 0; i < w.open.size(); ++i) {
             if (w.open[i].unlock != unlock || (unlock && w.open[i].sent != level))
                 continue;
-            World s = w;
-            if (s.Take(i, level, unlock))
-                next.push_back(std::move(s));
+            next.push_back(w);
+            next.back().Take(i, level, unlock);
         }
         if (mayBeCopy) {
             World s = w;
@@ -197,18 +194,18 @@ void OwnBet::Hear(uint16_t level, bool unlock)
             next.push_back(std::move(s));
         }
         // The server set the bet unasked, or the limits moved: what it said
-        // holds. Requests still open come after it. Likely only from the
-        // likeliest history.
-        if (&w != &worlds_.front())
-            continue;
-        World s = w;
-        if (s.open.empty())
-            s.settled = level;
-        s.highest = s.lowest = -1;
-        s.highestApplied = s.lowestApplied = level;
-        s.faults += unlock ? 1 : kMoved;
-        s.copied = false;
-        next.push_back(std::move(s));
+        // holds, and requests still open come after it. Likely only from
+        // the likeliest history.
+        if (k == 0) {
+            World s = w;
+            if (s.open.empty())
+                s.settled = level;
+            s.highest = s.lowest = -1;
+            s.highestApplied = s.lowestApplied = level;
+            s.faults += unlock ? 1 : kMoved;
+            s.copied = false;
+            next.push_back(std::move(s));
+        }
     }
     if (!unlock)
         heard_ |= 1u << level;
@@ -235,12 +232,10 @@ void OwnBet::Keep(std::vector<World>& next)
     }
 }
 
-bool OwnBet::Answered(uint16_t level)
+void OwnBet::Answered(uint16_t level)
 {
-    if (level >= kCannonLevelCount)
-        return false;
-    Hear(level, false);
-    return !worlds_.front().copied;
+    if (level < kCannonLevelCount)
+        Hear(level, false);
 }
 
 bool OwnBet::Unlocked(uint16_t level)

@@ -41,9 +41,9 @@ public:
     // level the bet as it takes the request, and says so when it answers.
     void Unlocking(uint16_t level);
 
-    // The server's answer: the bet it applied for a request. False when the
-    // likeliest history takes it for a repeat or a late copy.
-    bool Answered(uint16_t level);
+    // The server's answer: the bet it applied for a request, or a repeat or
+    // a late copy of one.
+    void Answered(uint16_t level);
     // The server unlocked `level` for the own chair. False for a repeat: a
     // level not above one it unlocked before.
     bool Unlocked(uint16_t level);
@@ -99,8 +99,9 @@ private:
         bool Same(const World& other) const;
         // The oldest open request was taken and its answer lost.
         void DropOldest();
-        // The answer `level` taken for the one of open request `index`.
-        bool Take(size_t index, uint16_t level, bool unlock);
+        // The answer `level` taken for the one of open request `index`, an
+        // unlock's (as asked) when `unlock`.
+        void Take(size_t index, uint16_t level, bool unlock);
     };
     void Hear(uint16_t level, bool unlock);
     // The likeliest of `next`, as the histories from now on.
