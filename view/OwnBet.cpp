@@ -8,8 +8,9 @@ namespace {
 
 int32_t Multiple(int32_t level) { return CannonMultiple(uint32_t(level)); }
 
-// Histories followed; the ones past these are far less likely.
-constexpr size_t kWorlds = 16;
+// Histories followed. A wire that loses, doubles and delays answers at once
+// leaves dozens about as likely as the real one, and 16 lost it now and then.
+constexpr size_t kWorlds = 64;
 // Requests a history holds open; one further back lost its answer.
 constexpr size_t kOpen = 32;
 // Shots whose echo is awaited; echoes come in order, so an older one's is lost.
@@ -26,6 +27,8 @@ void OwnBet::Restart()
     worlds_.assign(1, World{});
     again_ = -1;
     sent_ = 0;
+    asks_.clear();
+    scene_ = 0;
     shots_.clear();
     heard_ = 0;
     unlocked_ = -1;
@@ -41,136 +44,136 @@ uint16_t OwnBet::World::Expect(uint16_t level) const
     return level;
 }
 
-uint16_t OwnBet::World::Current() const
+uint16_t OwnBet::Current(const World& w) const
 {
-    return open.empty() || open.back().beforeScene ? settled : Expected(open.back());
+    return w.next > sent_ || BeforeScene(sent_) ? w.settled : Expected(w, At(sent_));
+}
+
+uint64_t OwnBet::World::Hash() const
+{
+    uint64_t h = next;
+    for (const int32_t v : {int32_t(settled), highest, lowest, highestApplied, lowestApplied, formerHighest, formerLowest})
+        h = h * 0x100000001b3ull ^ uint64_t(uint32_t(v));
+    return h;
 }
 
 bool OwnBet::World::Same(const World& o) const
 {
-    if (settled != o.settled || highest != o.highest || lowest != o.lowest || highestApplied != o.highestApplied ||
-        lowestApplied != o.lowestApplied || formerHighest != o.formerHighest || formerLowest != o.formerLowest ||
-        open.size() != o.open.size())
-        return false;
-    for (size_t i = 0; i < open.size(); ++i)
-        if (open[i].number != o.open[i].number || open[i].beforeScene != o.open[i].beforeScene ||
-            open[i].askedAgain != o.open[i].askedAgain)
-            return false;
-    return true;
+    return next == o.next && settled == o.settled && highest == o.highest && lowest == o.lowest &&
+           highestApplied == o.highestApplied && lowestApplied == o.lowestApplied &&
+           formerHighest == o.formerHighest && formerLowest == o.formerLowest;
 }
 
-void OwnBet::World::DropOldest()
+void OwnBet::DropOldest(World& w) const
 {
-    if (!open.front().beforeScene)
-        settled = Expected(open.front());
-    faults += open.front().askedAgain ? 0 : 1;
-    open.erase(open.begin());
+    const Ask& ask = At(w.next);
+    if (!BeforeScene(w.next))
+        w.settled = Expected(w, ask);
+    w.faults += ask.askedAgain ? 0 : 1;
+    ++w.next;
 }
 
-void OwnBet::World::Take(size_t index, uint16_t level, bool unlock)
+void OwnBet::Take(World& w, uint32_t number, uint16_t level, bool unlock) const
 {
-    const Ask ask = open[index];
+    const Ask& ask = At(number);
     const int32_t m = CannonMultiple(level);
     bool moved = false;
     if (!unlock && level == ask.sent) {
         // Applied as asked past a limit seen: the limits moved.
-        moved = (highest >= 0 && m > Multiple(highest)) || (lowest >= 0 && m < Multiple(lowest));
+        moved = (w.highest >= 0 && m > Multiple(w.highest)) || (w.lowest >= 0 && m < Multiple(w.lowest));
         if (moved)
-            highest = lowest = -1;
-    } else if (level != Expected(ask)) {
+            w.highest = w.lowest = -1;
+    } else if (level != Expected(w, ask)) {
         // A clamp to a limit below the bet asked, or above it. Known limits
         // stay where they are, and no bet the server applied lies past one.
         const bool top = m < CannonMultiple(ask.sent);
-        const int32_t applied = top ? highestApplied : lowestApplied;
-        moved = (top ? highest : lowest) >= 0 || (applied >= 0 && (top ? Multiple(applied) > m : Multiple(applied) < m));
+        const int32_t applied = top ? w.highestApplied : w.lowestApplied;
+        moved = (top ? w.highest : w.lowest) >= 0 || (applied >= 0 && (top ? Multiple(applied) > m : Multiple(applied) < m));
         if (moved) {
-            highest = lowest = -1;
-        } else if (level != (top ? formerHighest : formerLowest)) {
-            ++faults;
-            ++limits;
+            w.highest = w.lowest = -1;
+        } else if (level != (top ? w.formerHighest : w.formerLowest)) {
+            ++w.faults;
+            ++w.limits;
         }
-        (top ? highest : lowest) = level;
+        (top ? w.highest : w.lowest) = level;
     }
     if (moved) {
-        faults += kMoved;
-        highestApplied = lowestApplied = -1;
+        w.faults += kMoved;
+        w.highestApplied = w.lowestApplied = -1;
     }
     // Every request before it lost its answer; one asked again by the scene
     // may have had no answer of its own, and its own is as likely as a copy.
-    faults += uint32_t(std::count_if(open.begin(), open.begin() + std::ptrdiff_t(index),
-                                     [](const Ask& a) { return !a.askedAgain; }));
+    for (uint32_t n = w.next; n < number; ++n)
+        w.faults += At(n).askedAgain ? 0 : 1;
     if (ask.askedAgain) {
-        ++faults;
-        ++copies;
+        ++w.faults;
+        ++w.copies;
     }
     // An unlocked level is the bet whatever the limits.
-    if (!unlock && (highestApplied < 0 || m > Multiple(highestApplied)))
-        highestApplied = level;
-    if (!unlock && (lowestApplied < 0 || m < Multiple(lowestApplied)))
-        lowestApplied = level;
-    open.erase(open.begin(), open.begin() + std::ptrdiff_t(index) + 1);
-    if (open.empty())
-        settled = level;
-    copied = false;
+    if (!unlock && (w.highestApplied < 0 || m > Multiple(w.highestApplied)))
+        w.highestApplied = level;
+    if (!unlock && (w.lowestApplied < 0 || m < Multiple(w.lowestApplied)))
+        w.lowestApplied = level;
+    w.next = number + 1;
+    if (w.next > sent_)
+        w.settled = level;
+    w.copied = false;
 }
 
 int32_t OwnBet::Reset(uint16_t level)
 {
     const World& best = worlds_.front();
-    const uint16_t priced = best.Current();
-    const bool open = !best.open.empty();
+    const uint16_t priced = Current(best);
+    const bool open = best.next <= sent_;
     // Each open request may have been taken before the scene (its answer
     // lost) or be taken after it. What the answers showed goes with it.
     std::vector<World> next;
     for (const World& w : worlds_)
-        for (size_t before = 0; before <= w.open.size(); ++before) {
+        for (uint32_t before = 0; w.next + before <= sent_ + 1; ++before) {
             World s;
-            s.open.assign(w.open.begin() + std::ptrdiff_t(before), w.open.end());
-            for (Ask& ask : s.open)
-                ask.beforeScene = true;
+            s.next = w.next + before;
             s.settled = level;
             s.highestApplied = s.lowestApplied = level;
             s.formerHighest = w.highest >= 0 ? w.highest : w.formerHighest;
             s.formerLowest = w.lowest >= 0 ? w.lowest : w.formerLowest;
-            s.faults = w.faults + uint32_t(before);
+            s.faults = w.faults + before;
             s.copies = w.copies;
             s.limits = w.limits;
             next.push_back(std::move(s));
         }
+    scene_ = sent_;
     Keep(next);
     // With nothing on its way the scene is the server's word, to be kept.
     again_ = open && CannonMultiple(priced) != CannonMultiple(level) ? priced : -1;
     return again_;
 }
 
-uint16_t OwnBet::Current() const { return worlds_.front().Current(); }
+uint16_t OwnBet::Current() const { return Current(worlds_.front()); }
 
 uint16_t OwnBet::Expect(uint16_t level) const { return worlds_.front().Expect(level); }
 
 void OwnBet::Asked(uint16_t level)
 {
-    ++sent_;
-    const bool again = again_ == level;
-    again_ = -1;
-    for (World& w : worlds_) {
-        if (again)
-            for (Ask& ask : w.open)
-                ask.askedAgain = ask.askedAgain || (ask.beforeScene && !ask.unlock && ask.sent == level);
-        if (w.open.size() == kOpen)
-            w.DropOldest();
-        w.open.push_back({level, sent_, false, false, false});
-    }
+    if (again_ == level)
+        for (uint32_t n = sent_ + 1 - uint32_t(asks_.size()); n <= sent_; ++n) {
+            Ask& ask = asks_[n - (sent_ + 1 - uint32_t(asks_.size()))];
+            ask.askedAgain = ask.askedAgain || (BeforeScene(n) && !ask.unlock && ask.sent == level);
+        }
+    Send(level, false);
 }
 
-void OwnBet::Unlocking(uint16_t level)
+void OwnBet::Unlocking(uint16_t level) { Send(level, true); }
+
+void OwnBet::Send(uint16_t level, bool unlock)
 {
-    ++sent_;
     again_ = -1;
-    for (World& w : worlds_) {
-        if (w.open.size() == kOpen)
-            w.DropOldest();
-        w.open.push_back({level, sent_, true, false, false});
-    }
+    for (World& w : worlds_)
+        if (sent_ + 1 - w.next == kOpen)
+            DropOldest(w);
+    ++sent_;
+    asks_.push_back({level, unlock, false});
+    if (asks_.size() > kOpen)
+        asks_.pop_front();
 }
 
 void OwnBet::Hear(uint16_t level, bool unlock)
@@ -180,11 +183,12 @@ void OwnBet::Hear(uint16_t level, bool unlock)
     for (size_t k = 0; k < worlds_.size(); ++k) {
         const World& w = worlds_[k];
         // An unlock is answered by its own message only, and as asked.
-        for (size_t i = 0; i < w.open.size(); ++i) {
-            if (w.open[i].unlock != unlock || (unlock && w.open[i].sent != level))
+        for (uint32_t n = w.next; n <= sent_; ++n) {
+            const Ask& ask = At(n);
+            if (ask.unlock != unlock || (unlock && ask.sent != level))
                 continue;
             next.push_back(w);
-            next.back().Take(i, level, unlock);
+            Take(next.back(), n, level, unlock);
         }
         if (mayBeCopy) {
             World s = w;
@@ -198,7 +202,7 @@ void OwnBet::Hear(uint16_t level, bool unlock)
         // the likeliest history.
         if (k == 0) {
             World s = w;
-            if (s.open.empty())
+            if (s.next > sent_)
                 s.settled = level;
             s.highest = s.lowest = -1;
             s.highestApplied = s.lowestApplied = level;
@@ -214,19 +218,37 @@ void OwnBet::Hear(uint16_t level, bool unlock)
 
 void OwnBet::Keep(std::vector<World>& next)
 {
-    std::stable_sort(next.begin(), next.end(), [](const World& a, const World& b) {
-        if (a.faults != b.faults)
-            return a.faults < b.faults;
-        if (a.copies != b.copies)
-            return a.copies < b.copies;
-        if (a.limits != b.limits)
-            return a.limits < b.limits;
-        return !a.copied && b.copied;
-    });
+    // Fewest faults first, then fewest copies, then fewest new limits, then
+    // the one that read the last answer as an answer; else in the order made.
+    // Each count is taken above the least among them, so that a long session
+    // fits the key.
+    uint32_t faults = UINT32_MAX, copies = UINT32_MAX, limits = UINT32_MAX;
+    for (const World& w : next) {
+        faults = std::min(faults, w.faults);
+        copies = std::min(copies, w.copies);
+        limits = std::min(limits, w.limits);
+    }
+    const auto field = [](uint32_t v, int bits) { return uint64_t(std::min<uint32_t>(v, (1u << bits) - 1)); };
+    std::vector<uint64_t> ranks;
+    ranks.reserve(next.size());
+    for (size_t i = 0; i < next.size(); ++i) {
+        const World& w = next[i];
+        ranks.push_back(field(w.faults - faults, 16) << 48 | field(w.copies - copies, 12) << 36 |
+                        field(w.limits - limits, 12) << 24 | uint64_t(w.copied) << 23 | field(uint32_t(i), 23));
+    }
+    std::sort(ranks.begin(), ranks.end());
     worlds_.clear();
-    for (World& w : next) {
-        if (std::none_of(worlds_.begin(), worlds_.end(), [&w](const World& kept) { return kept.Same(w); }))
-            worlds_.push_back(std::move(w));
+    uint64_t hashes[kWorlds];
+    for (const uint64_t rank : ranks) {
+        World& w = next[rank & ((1u << 23) - 1)];
+        const uint64_t h = w.Hash();
+        bool seen = false;
+        for (size_t k = 0; k < worlds_.size() && !seen; ++k)
+            seen = hashes[k] == h && worlds_[k].Same(w);
+        if (seen)
+            continue;
+        hashes[worlds_.size()] = h;
+        worlds_.push_back(std::move(w));
         if (worlds_.size() == kWorlds)
             break;
     }
@@ -265,7 +287,7 @@ void OwnBet::Echoed(uint32_t bulletId)
     // The server took those requests: an answer not heard for one was lost.
     std::vector<World> next = worlds_;
     for (World& w : next)
-        while (!w.open.empty() && w.open.front().number <= before)
-            w.DropOldest();
+        while (w.next <= sent_ && w.next <= before)
+            DropOldest(w);
     Keep(next);
 }

@@ -60,20 +60,16 @@ public:
 private:
     struct Ask {
         uint16_t sent;
-        // Its place among the requests of the session.
-        uint32_t number;
         bool unlock;
-        // Sent before the scene: it only tells its answer apart from the
-        // others (what shots pay is the scene's bet or what was asked since).
-        bool beforeScene;
         // The scene had the same bet asked again: the two may bring one
         // answer or two, so its own is no more likely than a copy.
         bool askedAgain;
     };
-    // One history of what the server did with the requests.
+    // One history of what the server did with the requests. The ones it has
+    // not answered yet are always the newest: from `next` to the last sent,
+    // so a history is a few numbers and cheap to copy.
     struct World {
-        // Requests it has not answered yet, oldest first.
-        std::vector<Ask> open;
+        uint32_t next = 1;
         // Its bet once it answered them all.
         uint16_t settled = 0;
         // Limits its answers showed, and the highest and lowest bets it
@@ -94,15 +90,22 @@ private:
         bool copied = false;
 
         uint16_t Expect(uint16_t level) const;
-        uint16_t Expected(const Ask& ask) const { return ask.unlock ? ask.sent : Expect(ask.sent); }
-        uint16_t Current() const;
         bool Same(const World& other) const;
-        // The oldest open request was taken and its answer lost.
-        void DropOldest();
-        // The answer `level` taken for the one of open request `index`, an
-        // unlock's (as asked) when `unlock`.
-        void Take(size_t index, uint16_t level, bool unlock);
+        uint64_t Hash() const;
     };
+    // Request `number`, one of the last kOpen sent.
+    const Ask& At(uint32_t number) const { return asks_[asks_.size() - 1 - (sent_ - number)]; }
+    // Sent before the scene: it only tells its answer apart from the others
+    // (what shots pay is the scene's bet or what was asked since).
+    bool BeforeScene(uint32_t number) const { return number <= scene_; }
+    uint16_t Expected(const World& w, const Ask& ask) const { return ask.unlock ? ask.sent : w.Expect(ask.sent); }
+    uint16_t Current(const World& w) const;
+    // The oldest open request was taken and its answer lost.
+    void DropOldest(World& w) const;
+    // The answer `level` taken for request `number`, an unlock's (as asked)
+    // when `unlock`.
+    void Take(World& w, uint32_t number, uint16_t level, bool unlock) const;
+    void Send(uint16_t level, bool unlock);
     void Hear(uint16_t level, bool unlock);
     // The likeliest of `next`, as the histories from now on.
     void Keep(std::vector<World>& next);
@@ -111,9 +114,13 @@ private:
     std::vector<World> worlds_;
     // The bet the scene wants asked again (-1: none).
     int32_t again_ = -1;
-    // Requests sent this session, and the shots whose echo may still come,
-    // each with the number of requests sent before it.
+    // Requests sent this session, the last of them, and how many had been
+    // sent when the last scene came.
     uint32_t sent_ = 0;
+    std::deque<Ask> asks_;
+    uint32_t scene_ = 0;
+    // The shots whose echo may still come, each with the number of requests
+    // sent before it.
     struct Shot {
         uint32_t bullet;
         uint32_t before;

@@ -497,6 +497,8 @@ TEST(OwnBetTables, PriceEveryShotThatCanBeKnownAtWhatTheServerCharges)
         {"narrower limits, late copies", 0, 0, true, false, true},
         {"narrower limits, scenes", 0, 0, false, true, true},
         {"narrower limits, answers lost, scenes", 10, 0, false, true, true},
+        {"narrower limits, answers lost, twice and late", 10, 10, true, false, true},
+        {"narrower limits, answers lost, twice and late, scenes", 10, 10, true, true, true},
     };
     for (const Mix& mix : kMixes) {
         size_t judged = 0, mispriced = 0, tablesWrong = 0;
