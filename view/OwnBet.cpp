@@ -73,7 +73,7 @@ void OwnBet::DropOldest(World& w) const
     ++w.next;
 }
 
-void OwnBet::Take(World& w, uint32_t number, uint16_t level, bool unlock) const
+void OwnBet::Take(World& w, uint32_t number, uint32_t lost, uint16_t level, bool unlock) const
 {
     const Ask& ask = At(number);
     const int32_t m = CannonMultiple(level);
@@ -103,8 +103,7 @@ void OwnBet::Take(World& w, uint32_t number, uint16_t level, bool unlock) const
     }
     // Every request before it lost its answer; one asked again by the scene
     // may have had no answer of its own, and its own is as likely as a copy.
-    for (uint32_t n = w.next; n < number; ++n)
-        w.faults += At(n).askedAgain ? 0 : 1;
+    w.faults += lost;
     if (ask.askedAgain) {
         ++w.faults;
         ++w.copies;
@@ -127,7 +126,8 @@ int32_t OwnBet::Reset(uint16_t level)
     const bool open = best.next <= sent_;
     // Each open request may have been taken before the scene (its answer
     // lost) or be taken after it. What the answers showed goes with it.
-    std::vector<World> next;
+    std::vector<World>& next = next_;
+    next.clear();
     for (const World& w : worlds_)
         for (uint32_t before = 0; w.next + before <= sent_ + 1; ++before) {
             World s;
@@ -142,7 +142,7 @@ int32_t OwnBet::Reset(uint16_t level)
             next.push_back(std::move(s));
         }
     scene_ = sent_;
-    Keep(next);
+    Keep();
     // With nothing on its way the scene is the server's word, to be kept.
     again_ = open && CannonMultiple(priced) != CannonMultiple(level) ? priced : -1;
     return again_;
@@ -178,17 +178,20 @@ void OwnBet::Send(uint16_t level, bool unlock)
 
 void OwnBet::Hear(uint16_t level, bool unlock)
 {
-    std::vector<World> next;
+    std::vector<World>& next = next_;
+    next.clear();
     const bool mayBeCopy = !unlock && (heard_ & (1u << level)) != 0;
     for (size_t k = 0; k < worlds_.size(); ++k) {
         const World& w = worlds_[k];
         // An unlock is answered by its own message only, and as asked.
+        uint32_t lost = 0;
         for (uint32_t n = w.next; n <= sent_; ++n) {
             const Ask& ask = At(n);
-            if (ask.unlock != unlock || (unlock && ask.sent != level))
-                continue;
-            next.push_back(w);
-            Take(next.back(), n, level, unlock);
+            if (ask.unlock == unlock && (!unlock || ask.sent == level)) {
+                next.push_back(w);
+                Take(next.back(), n, lost, level, unlock);
+            }
+            lost += ask.askedAgain ? 0 : 1;
         }
         if (mayBeCopy) {
             World s = w;
@@ -213,11 +216,12 @@ void OwnBet::Hear(uint16_t level, bool unlock)
     }
     if (!unlock)
         heard_ |= 1u << level;
-    Keep(next);
+    Keep();
 }
 
-void OwnBet::Keep(std::vector<World>& next)
+void OwnBet::Keep()
 {
+    std::vector<World>& next = next_;
     // Fewest faults first, then fewest copies, then fewest new limits, then
     // the one that read the last answer as an answer; else in the order made.
     // Each count is taken above the least among them, so that a long session
@@ -285,9 +289,10 @@ void OwnBet::Echoed(uint32_t bulletId)
     const uint32_t before = shot->before;
     shots_.erase(shots_.begin(), shot + 1);
     // The server took those requests: an answer not heard for one was lost.
-    std::vector<World> next = worlds_;
+    std::vector<World>& next = next_;
+    next = worlds_;
     for (World& w : next)
         while (w.next <= sent_ && w.next <= before)
             DropOldest(w);
-    Keep(next);
+    Keep();
 }

@@ -6,7 +6,7 @@
 // than the table told) and answers each bet request with the bet it applied.
 // An answer names no request, and it may be lost, come twice or come again
 // late, so one stream of answers fits several histories of what the server
-// did. The bookkeeping follows the likeliest few: a lost answer, a copy and
+// did. The bookkeeping follows the likeliest dozens: a lost answer, a copy and
 // a limit not seen before are one fault each, limits that moved three. A
 // shot is priced as the history with the fewest faults prices it; between
 // equals, the one with fewer copies, then fewer limits, so that the server's
@@ -103,15 +103,17 @@ private:
     // The oldest open request was taken and its answer lost.
     void DropOldest(World& w) const;
     // The answer `level` taken for request `number`, an unlock's (as asked)
-    // when `unlock`.
-    void Take(World& w, uint32_t number, uint16_t level, bool unlock) const;
+    // when `unlock`; `lost` of the requests before it lost their answers.
+    void Take(World& w, uint32_t number, uint32_t lost, uint16_t level, bool unlock) const;
     void Send(uint16_t level, bool unlock);
     void Hear(uint16_t level, bool unlock);
-    // The likeliest of `next`, as the histories from now on.
-    void Keep(std::vector<World>& next);
+    // The likeliest of `next_`, as the histories from now on.
+    void Keep();
 
     // Likeliest first; never empty.
     std::vector<World> worlds_;
+    // The histories one message makes of them (kept to spare the allocation).
+    std::vector<World> next_;
     // The bet the scene wants asked again (-1: none).
     int32_t again_ = -1;
     // Requests sent this session, the last of them, and how many had been
