@@ -515,4 +515,22 @@ TEST(OwnBetTables, PriceEveryShotThatCanBeKnownAtWhatTheServerCharges)
     }
 }
 
+// Tables whose real history once fell out of the ones followed: a wire that
+// loses, doubles and delays answers at once leaves dozens about as likely.
+TEST(OwnBetTables, TheRealHistoryAmongManyAsLikely)
+{
+    const Mix lateCopies{"narrower limits, late copies", 0, 0, true, false, true};
+    const Mix everything{"narrower limits, answers lost, twice and late, scenes", 10, 10, true, true, true};
+    const struct {
+        const Mix& mix;
+        uint32_t seed;
+    } kTables[] = {{lateCopies, 539}, {lateCopies, 676}, {everything, 1802}, {everything, 1868}};
+    for (const auto& t : kTables) {
+        Table table(t.mix, t.seed);
+        table.Play(300);
+        EXPECT_GT(table.judged, 0u) << t.mix.name << ", seed " << t.seed;
+        EXPECT_EQ(table.mispriced, 0u) << t.mix.name << ", seed " << t.seed;
+    }
+}
+
 } // namespace
