@@ -49,19 +49,17 @@ uint16_t OwnBet::Current(const World& w) const
     return w.next > sent_ || BeforeScene(sent_) ? w.settled : Expected(w, At(sent_));
 }
 
-uint64_t OwnBet::World::Hash() const
+std::array<int64_t, 8> OwnBet::World::State() const
 {
-    uint64_t h = next;
-    for (const int32_t v : {int32_t(settled), highest, lowest, highestApplied, lowestApplied, formerHighest, formerLowest})
-        h = h * 0x100000001b3ull ^ uint64_t(uint32_t(v));
-    return h;
+    return {next, settled, highest, lowest, highestApplied, lowestApplied, formerHighest, formerLowest};
 }
 
-bool OwnBet::World::Same(const World& o) const
+uint64_t OwnBet::World::Hash() const
 {
-    return next == o.next && settled == o.settled && highest == o.highest && lowest == o.lowest &&
-           highestApplied == o.highestApplied && lowestApplied == o.lowestApplied &&
-           formerHighest == o.formerHighest && formerLowest == o.formerLowest;
+    uint64_t h = 0;
+    for (const int64_t v : State())
+        h = h * 0x100000001b3ull ^ uint64_t(v);
+    return h;
 }
 
 void OwnBet::DropOldest(World& w) const
@@ -149,8 +147,6 @@ int32_t OwnBet::Reset(uint16_t level)
 }
 
 uint16_t OwnBet::Current() const { return Current(worlds_.front()); }
-
-uint16_t OwnBet::Expect(uint16_t level) const { return worlds_.front().Expect(level); }
 
 void OwnBet::Asked(uint16_t level)
 {
@@ -248,7 +244,7 @@ void OwnBet::Keep()
         const uint64_t h = w.Hash();
         bool seen = false;
         for (size_t k = 0; k < worlds_.size() && !seen; ++k)
-            seen = hashes[k] == h && worlds_[k].Same(w);
+            seen = hashes[k] == h && worlds_[k].State() == w.State();
         if (seen)
             continue;
         hashes[worlds_.size()] = h;

@@ -13,6 +13,7 @@
 // last word is taken for an answer wherever it can be one. The echo of an
 // own shot shows that the server took every request sent before it, and a
 // scene is its word for the bet: the limits its answers showed go with it.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -53,10 +54,6 @@ public:
     void Fired(uint32_t bulletId);
     void Echoed(uint32_t bulletId);
 
-    // What the server makes of a request for `level`, with the limits its
-    // answers showed.
-    uint16_t Expect(uint16_t level) const;
-
 private:
     struct Ask {
         uint16_t sent;
@@ -89,8 +86,10 @@ private:
         // Whether it took the last answer for a repeat or a copy.
         bool copied = false;
 
+        // What it makes of a request for `level`, with the limits it learned.
         uint16_t Expect(uint16_t level) const;
-        bool Same(const World& other) const;
+        // What tells it from another; the counts only rank it.
+        std::array<int64_t, 8> State() const;
         uint64_t Hash() const;
     };
     // Request `number`, one of the last kOpen sent.
