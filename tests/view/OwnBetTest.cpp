@@ -481,6 +481,9 @@ struct Table {
     }
 };
 
+const Mix kLateCopies{"narrower limits, late copies", 0, 0, true, false, true};
+const Mix kEveryFault{"narrower limits, answers lost, twice and late, scenes", 10, 10, true, true, true};
+
 TEST(OwnBetTables, PriceEveryShotThatCanBeKnownAtWhatTheServerCharges)
 {
     // OWN_BET_SEEDS runs more tables than the suite has time for.
@@ -494,11 +497,11 @@ TEST(OwnBetTables, PriceEveryShotThatCanBeKnownAtWhatTheServerCharges)
         {"narrower limits", 0, 0, false, false, true},
         {"narrower limits, answers lost", 10, 0, false, false, true},
         {"narrower limits, answers twice", 0, 10, false, false, true},
-        {"narrower limits, late copies", 0, 0, true, false, true},
+        kLateCopies,
         {"narrower limits, scenes", 0, 0, false, true, true},
         {"narrower limits, answers lost, scenes", 10, 0, false, true, true},
         {"narrower limits, answers lost, twice and late", 10, 10, true, false, true},
-        {"narrower limits, answers lost, twice and late, scenes", 10, 10, true, true, true},
+        kEveryFault,
     };
     for (const Mix& mix : kMixes) {
         size_t judged = 0, mispriced = 0, tablesWrong = 0;
@@ -519,12 +522,10 @@ TEST(OwnBetTables, PriceEveryShotThatCanBeKnownAtWhatTheServerCharges)
 // loses, doubles and delays answers at once leaves dozens about as likely.
 TEST(OwnBetTables, TheRealHistoryAmongManyAsLikely)
 {
-    const Mix lateCopies{"narrower limits, late copies", 0, 0, true, false, true};
-    const Mix everything{"narrower limits, answers lost, twice and late, scenes", 10, 10, true, true, true};
     const struct {
         const Mix& mix;
         uint32_t seed;
-    } kTables[] = {{lateCopies, 539}, {lateCopies, 676}, {everything, 1802}, {everything, 1868}};
+    } kTables[] = {{kLateCopies, 539}, {kLateCopies, 676}, {kEveryFault, 1802}, {kEveryFault, 1868}};
     for (const auto& t : kTables) {
         Table table(t.mix, t.seed);
         table.Play(300);
