@@ -1,10 +1,13 @@
 #include "platform/Process.h"
 
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdlib>
 
 namespace platform {
 
@@ -25,6 +28,24 @@ std::string ReadLinkWhole(const std::string& link, size_t room)
 }
 
 std::string ExecutablePath() { return ReadLinkWhole("/proc/self/exe", PATH_MAX); }
+
+bool AllDigits(const std::string& text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::vector<long> NumberedEntries(const std::string& folder)
+{
+    std::vector<long> numbers;
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return numbers;
+    while (const dirent* e = readdir(dir))
+        if (AllDigits(e->d_name))
+            numbers.push_back(std::atol(e->d_name));
+    closedir(dir);
+    return numbers;
+}
 
 void InstallStopHandler()
 {

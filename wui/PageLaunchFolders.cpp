@@ -10,9 +10,9 @@
 #include <rapidjson/document.h>
 
 #include "platform/OwnedFd.h"
+#include "platform/Process.h"
 #include "platform/RegularFile.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <vector>
@@ -51,9 +51,7 @@ std::vector<std::string> LaunchNames(int fd, pid_t owner)
     const std::string prefix = "webkit-" + std::to_string(owner) + "-";
     while (const dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
-        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-            std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
-                        [](char c) { return c >= '0' && c <= '9'; }))
+        if (name.compare(0, prefix.size(), prefix) == 0 && platform::AllDigits(name.substr(prefix.size())))
             names.push_back(name);
     }
     closedir(dir);

@@ -1,6 +1,5 @@
 #include "wui/WebSandbox.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
 #include <poll.h>
@@ -20,6 +19,7 @@
 #include "base/DebugLog.h"
 #include "platform/ChildStart.h"
 #include "platform/OwnedFd.h"
+#include "platform/Process.h"
 #include "wui/PageLaunchFolders.h"
 #include "wui/WebEngine.h"
 
@@ -176,25 +176,6 @@ std::string ReadSmallFile(const std::string& path)
     return text;
 }
 
-bool AllDigits(const std::string& s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
-// The numbered entries of a /proc folder.
-std::vector<long> NumberedEntries(const std::string& folder)
-{
-    std::vector<long> numbers;
-    DIR* dir = opendir(folder.c_str());
-    if (!dir)
-        return numbers;
-    while (const dirent* e = readdir(dir))
-        if (AllDigits(e->d_name))
-            numbers.push_back(std::atol(e->d_name));
-    closedir(dir);
-    return numbers;
-}
-
 // The time a thread has spent on a CPU and waiting in the run queue for one,
 // in ns; where the kernel keeps no such figures (no file, or zeros where its
 // scheduler statistics are off), its CPU time alone.
@@ -225,7 +206,7 @@ public:
     uint64_t Grown()
     {
         uint64_t grown = 0;
-        for (long pid : NumberedEntries(proc_)) {
+        for (long pid : platform::NumberedEntries(proc_)) {
             const std::string process = proc_ + "/" + std::to_string(pid);
             const std::string stat = ReadSmallFile(process + "/stat");
             const size_t close = stat.rfind(')');
@@ -233,7 +214,7 @@ public:
             if (close == std::string::npos || std::sscanf(stat.c_str() + close + 1, " %*c %*d %ld", &pgrp) != 1 ||
                 pgrp != group_)
                 continue;
-            for (long tid : NumberedEntries(process + "/task")) {
+            for (long tid : platform::NumberedEntries(process + "/task")) {
                 const uint64_t work = ThreadWork(process + "/task/" + std::to_string(tid));
                 uint64_t& seen = seen_[tid];
                 if (work > seen)

@@ -1,6 +1,7 @@
 #include "platform/CrashHook.h"
 
 #include "support/TempDir.h"
+#include "support/Until.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ TEST(CrashHook, StartsReporterWithBugInfo)
             std::terminate();
         }
         int status = 0;
-        waitpid(pid, &status, 0);
+        ASSERT_TRUE(testsupport::Reaped("the crashing child", pid, status, std::chrono::seconds(60)));
         if (how == kFilter) {
             ASSERT_TRUE(WIFEXITED(status));
             EXPECT_EQ(WEXITSTATUS(status), 42);
@@ -82,7 +83,7 @@ TEST(CrashHook, MissingReporterLetsTheFaultContinue)
         _exit(platform::CrashReportFilter(nullptr) == 0 ? 42 : 1);
     }
     int status = 0;
-    waitpid(pid, &status, 0);
+    ASSERT_TRUE(testsupport::Reaped("the child", pid, status, std::chrono::seconds(60)));
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 42);
 }

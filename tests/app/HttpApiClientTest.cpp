@@ -13,7 +13,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -146,14 +145,25 @@ TEST_F(HttpApiClientTest, RepliesBecomeSignals)
 
 TEST_F(HttpApiClientTest, MissingTemplateSendsNothing)
 {
-    Configure("");
-    bool called = false;
+    Configure("", server_.Url("/login"));
+    SetReply(LocalHttpServer::Reply(200, R"({"IsSuccess":true})"));
+    bool called = false, marked = false;
     api_.SigReliefTime.connect([&](bool, const std::string&, int) { called = true; });
+    api_.SigTreasureBoxTime.connect([&](bool, const std::string&, int) { called = true; });
+    api_.SigUserLoginInfo.connect([&](bool, const std::string&, bool, bool) { marked = true; });
     api_.RequestReliefTime();
     api_.RequestTreasureBoxTime();
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_FALSE(http_.Dispatch());
+    // A request that is sent, after them: the one worker sends in order and
+    // hands the replies back in order, so a request of theirs comes first.
+    api_.RequestUserLoginInfo();
+    ASSERT_TRUE(DispatchOne());
     EXPECT_FALSE(called);
+    EXPECT_TRUE(marked);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        EXPECT_EQ(lines_, std::vector<std::string>{"GET /login HTTP/1.1"});
+    }
+    EXPECT_FALSE(http_.Dispatch());
 }
 
 namespace {

@@ -1,19 +1,18 @@
 #include "app/HttpClient.h"
 
 #include "LocalHttpServer.h"
+#include "support/HeldDescriptors.h"
 #include "support/TempDir.h"
 #include "support/Until.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
 #include <memory>
-#include <thread>
 
 #include <zlib.h>
 
@@ -347,23 +346,18 @@ TEST(HttpClient, ItsSocketsAreBornCloseOnExec)
     HttpClient client;
     Result slow;
     client.Send(MakeRequest(HttpRequest::kGet, server.Url("/slow"), &slow));
-    for (int i = 0; i < 2000 && !asked; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    ASSERT_TRUE(asked) << "the request did not reach the server";
+    ASSERT_TRUE(testsupport::Until("the request to reach the server", [&] { return bool(asked); },
+                                   std::chrono::seconds(10)));
     // Ours that lead to the server; the server's own lead away from its port.
     int toServer = 0;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        while (const dirent* e = readdir(d)) {
-            const int fd = std::atoi(e->d_name);
-            sockaddr_in peer{};
-            socklen_t len = sizeof peer;
-            if (fd <= 2 || getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 ||
-                peer.sin_family != AF_INET || ntohs(peer.sin_port) != port)
-                continue;
-            ++toServer;
-            EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << "the socket " << fd << " to the server";
-        }
-        closedir(d);
+    for (int fd : testsupport::HeldDescriptors()) {
+        sockaddr_in peer{};
+        socklen_t len = sizeof peer;
+        if (getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &len) != 0 || peer.sin_family != AF_INET ||
+            ntohs(peer.sin_port) != port)
+            continue;
+        ++toServer;
+        EXPECT_TRUE(fcntl(fd, F_GETFD) & FD_CLOEXEC) << "the socket " << fd << " to the server";
     }
     EXPECT_EQ(toServer, 1);
     client.Stop();

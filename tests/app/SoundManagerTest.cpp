@@ -5,6 +5,7 @@
 #include "support/HangGuard.h"
 #include "support/TempDir.h"
 #include "support/TextLines.h"
+#include "support/Until.h"
 
 #include <SDL.h>
 #include <SDL_mixer.h>
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <set>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -296,14 +296,14 @@ TEST(SoundManager, AnOutputFasterThanRealTimeIsClosedOneThatPlaysStays)
             EXPECT_FALSE(mixer.empty());
             // Waits for what is tested: the close, or two seconds of sound
             // taken by the one that plays. The deadline only stops a hang.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-            while (std::chrono::steady_clock::now() < deadline) {
-                const bool played = sound.FramesTaken() >= 2 * 44100;
-                sound.CheckOutput();
-                if (!sound.IsAudioOpen() || (c.stays && played))
-                    break;
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
+            EXPECT_TRUE(testsupport::Until(
+                c.stays ? "two seconds of sound taken" : "the output's close",
+                [&] {
+                    const bool played = sound.FramesTaken() >= 2 * 44100;
+                    sound.CheckOutput();
+                    return !sound.IsAudioOpen() || (c.stays && played);
+                },
+                std::chrono::seconds(60)));
             EXPECT_EQ(sound.IsAudioOpen(), c.stays);
             EXPECT_EQ(Running(mixer) > 0, c.stays);
             if (!c.stays) {

@@ -3,6 +3,7 @@
 #include "support/Until.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -83,14 +84,32 @@ TEST(Until, AChildThatDoesNotEndIsKilledAtTheBound)
                 pause();
             _exit(7);
         }
-        int status = 0;
-        const ::testing::AssertionResult r = testsupport::Reaped("the child", pid, status, c.bound);
-        EXPECT_EQ(bool(r), c.ends);
+        struct Outcome {
+            int status = 0;
+            bool reaped = false;
+            std::string message;
+        };
+        auto out = std::make_shared<Outcome>();
+        const milliseconds bound = c.bound;
+        // A wait that does not keep its bound would hold this test to its runner's limit.
+        const ::testing::AssertionResult returned = testsupport::ReturnsWithin(
+            "the wait",
+            [out, pid, bound] {
+                const ::testing::AssertionResult r = testsupport::Reaped("the child", pid, out->status, bound);
+                out->reaped = bool(r);
+                out->message = r.message();
+            },
+            bound + milliseconds(20000));
+        if (!returned) {
+            kill(pid, SIGKILL);
+            FAIL() << returned.message();
+        }
+        EXPECT_EQ(out->reaped, c.ends);
         if (c.ends) {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 7);
+            EXPECT_TRUE(WIFEXITED(out->status) && WEXITSTATUS(out->status) == 7);
         } else {
-            EXPECT_EQ(std::string(r.message()), "the child did not end within 300 ms; killed");
-            EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+            EXPECT_EQ(out->message, "the child did not end within 300 ms; killed");
+            EXPECT_TRUE(WIFSIGNALED(out->status) && WTERMSIG(out->status) == SIGKILL);
         }
     }
 }

@@ -12,6 +12,7 @@
 #include "model/GameUser.h"
 #include "net/GameIpcSession.h"
 #include "support/TempDir.h"
+#include "support/Until.h"
 #include "ui/ImageButton.h"
 #include "ui/NumberComponent.h"
 
@@ -20,7 +21,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 using popups_test::PopupFixture;
 
@@ -49,13 +49,14 @@ struct FakeOpener {
     // `count` lines are there (bounded: a hang guard, not a speed check).
     std::vector<std::string> Opened(size_t count) const {
         std::vector<std::string> lines;
-        for (int i = 0; i < 3000; ++i) {
-            lines.clear();
-            std::ifstream in(log);
-            for (std::string line; std::getline(in, line);) lines.push_back(line);
-            if (lines.size() >= count) break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
+        testsupport::Until(
+            [&] {
+                lines.clear();
+                std::ifstream in(log);
+                for (std::string line; std::getline(in, line);) lines.push_back(line);
+                return lines.size() >= count;
+            },
+            std::chrono::seconds(30), std::chrono::milliseconds(10));
         return lines;
     }
 };

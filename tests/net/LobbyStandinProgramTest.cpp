@@ -51,10 +51,12 @@ public:
         close(fromChild_);
         if (pid_ > 0) {
             kill(pid_, SIGKILL);
-            waitpid(pid_, nullptr, 0);
+            int status = 0;
+            EXPECT_TRUE(testsupport::Reaped("the stand-in", pid_, status, std::chrono::seconds(30)));
         }
     }
     bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
     void Command(const std::string& line)
     {
         std::string l = line + "\n";
@@ -81,7 +83,7 @@ public:
     int Wait()
     {
         int status = 0;
-        waitpid(pid_, &status, 0);
+        EXPECT_TRUE(testsupport::Reaped("the stand-in", pid_, status, std::chrono::seconds(60)));
         pid_ = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
@@ -246,6 +248,49 @@ TEST_F(LobbyStandinProgram, TheStartedGameHoldsNoListeningSocket)
     EXPECT_EQ(lobby.Seen().find("listening"), std::string::npos) << lobby.Seen();
     EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 0") << lobby.Seen();
     EXPECT_EQ(lobby.Wait(), 0);
+}
+
+// A signal that ends the stand-in ends the run as "quit" does: its game is
+// ended and none of its names (the shared block, the pipe's socket) stays.
+TEST_F(LobbyStandinProgram, ASignalEndsTheRunAsQuitDoes)
+{
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
+    const struct {
+        const char* name;
+        int sig;  // 0: the line "quit"
+    } cases[] = {{"quit", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A game that outlives its link, as the program does.
+        StandinProcess lobby({std::string(bin) + "/tools/lobby_standin", "--verbose", "--run", "/bin/sh", "-c",
+                              "echo game $$; exec sleep 600"});
+        ASSERT_TRUE(lobby.Started());
+        const std::string ready = lobby.Expect("ready token=");
+        const size_t pipeAt = ready.find(" pipe=");
+        ASSERT_NE(pipeAt, std::string::npos) << lobby.Seen();
+        const std::string block = "/dev/shm/" + ready.substr(12, pipeAt - 12);
+        const std::string pipe = ready.substr(pipeAt + 6);
+        const std::string game = lobby.Expect("game ");
+        ASSERT_FALSE(game.empty()) << lobby.Seen();
+        const pid_t gamePid = std::stoi(game.substr(5));
+        ASSERT_TRUE(std::filesystem::exists(block)) << block;
+        ASSERT_TRUE(std::filesystem::exists(pipe)) << pipe;
+
+        if (c.sig)
+            ASSERT_EQ(kill(lobby.Pid(), c.sig), 0);
+        else
+            lobby.Command("quit");
+        EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 143") << lobby.Seen();
+        lobby.Wait();
+        // The stand-in reaps its game before it ends: one still there was left running.
+        if (kill(gamePid, 0) == 0) {
+            ADD_FAILURE() << "the game was left running";
+            kill(gamePid, SIGKILL);
+        }
+        EXPECT_FALSE(std::filesystem::exists(block)) << block;
+        EXPECT_FALSE(std::filesystem::exists(pipe)) << pipe;
+    }
 }
 
 } // namespace

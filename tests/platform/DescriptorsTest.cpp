@@ -6,12 +6,12 @@
 // the crash hook's does), each way also by its listing fallback alone.
 #include "platform/Descriptors.h"
 
+#include "support/HeldDescriptors.h"
 #include "support/TempDir.h"
 #include "support/Until.h"
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -139,23 +139,6 @@ pid_t ForkCloseAndExec(const std::vector<std::string>& args, int out, int extra,
     return pid;
 }
 
-// Every descriptor above 2 the process holds.
-std::vector<int> AllAbove2()
-{
-    std::vector<int> fds;
-    if (DIR* d = opendir("/proc/self/fd")) {
-        const int own = dirfd(d);
-        while (const dirent* e = readdir(d)) {
-            const int fd = std::atoi(e->d_name);
-            if (fd > 2 && fd != own)
-                fds.push_back(fd);
-        }
-        closedir(d);
-    }
-    std::sort(fds.begin(), fds.end());
-    return fds;
-}
-
 // Which of `fds` the started child holds.
 std::string HeldByChild(const Start& start, const std::vector<int>& fds, int extra = -1, int as = -1)
 {
@@ -230,16 +213,16 @@ TEST(Descriptors, AStartedProgramGetsNothingButWhatItIsHanded)
         Plain later(dir / "later");
         // Each way starts from nothing marked, so that each must reach every
         // number by itself, the lowest ones too.
-        for (int fd : AllAbove2())
+        for (int fd : testsupport::HeldDescriptors())
             fcntl(fd, F_SETFD, 0);
-        std::vector<int> ours = AllAbove2();
+        std::vector<int> ours = testsupport::HeldDescriptors();
         ASSERT_FALSE(ours.empty());
         EXPECT_EQ(ours.front(), 3);
         for (int fd : inherited.List())
             ASSERT_NE(std::find(ours.begin(), ours.end(), fd), ours.end()) << fd;
         EXPECT_EQ(HeldByChild(s.start, ours), "");
         if (s.seals)
-            for (int fd : AllAbove2())
+            for (int fd : testsupport::HeldDescriptors())
                 EXPECT_TRUE(Marked(fd)) << fd;
         // What the start hands on purpose still arrives, and only that.
         const int handed = later.fds[1], as = 200;

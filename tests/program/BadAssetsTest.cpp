@@ -3,6 +3,7 @@
 // frame is drawn and a stop request ends the program cleanly.
 #include "support/BuiltLayouts.h"
 #include "support/TempDir.h"
+#include "support/Until.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ ClientRun RunClient(const std::string& program, const std::string& argv0 = "")
     }
     if (!stopped)
         kill(pid, SIGKILL);
-    waitpid(pid, &r.status, 0);
+    EXPECT_TRUE(testsupport::Reaped("the client", pid, r.status, std::chrono::seconds(60)));
     close(fds[0]);
     return r;
 }

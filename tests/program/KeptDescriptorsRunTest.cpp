@@ -14,6 +14,8 @@
 // while the clients open sockets: no process below holds a socket of those
 // requests, nor any other open file of the program's.
 #include "app/HttpClient.h"
+#include "platform/Process.h"
+#include "support/HeldDescriptors.h"
 #include "support/ProgramFolder.h"
 #include "support/TempDir.h"
 #include "support/WebPages.h"
@@ -22,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -64,18 +65,6 @@ const unsigned long kCloseOnExecFlag = 02000000;
 const char kPageProcess[] = "WebKitWebProces";
 const char kNetworkProcess[] = "WebKitNetworkPr";
 
-std::vector<int> NumberedEntries(const std::string& folder)
-{
-    std::vector<int> numbers;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (e->d_name[0] >= '0' && e->d_name[0] <= '9')
-                numbers.push_back(std::atoi(e->d_name));
-        closedir(d);
-    }
-    return numbers;
-}
-
 std::string Proc(int pid, const std::string& what) { return "/proc/" + std::to_string(pid) + "/" + what; }
 
 // Ended and not yet reaped: it holds nothing.
@@ -95,7 +84,7 @@ std::string Name(int pid)
 // The client: the process whose first argument is its path.
 int ClientPid(const std::string& client)
 {
-    for (int pid : NumberedEntries("/proc")) {
+    for (int pid : platform::NumberedEntries("/proc")) {
         const std::string cmdline = ReadFile(Proc(pid, "cmdline"));
         if (cmdline.substr(0, cmdline.find('\0')) == client)
             return pid;
@@ -107,7 +96,7 @@ int ClientPid(const std::string& client)
 std::vector<int> Descendants(int root)
 {
     std::multimap<int, int> children;
-    for (int pid : NumberedEntries("/proc")) {
+    for (int pid : platform::NumberedEntries("/proc")) {
         const std::string stat = ReadFile(Proc(pid, "stat"));
         const size_t close = stat.rfind(')');
         int ppid = 0;
@@ -287,7 +276,7 @@ TEST(KeptDescriptorsRunChild, SitPlayOpenPagesAndLook)
 
     // The client's own descriptors above 2 are all close-on-exec; the lobby
     // link and what it inherited among them.
-    const std::vector<int> own = NumberedEntries(Proc(pid, "fd"));
+    const std::vector<long> own = platform::NumberedEntries(Proc(pid, "fd"));
     ASSERT_FALSE(own.empty());
     std::set<std::string> ownTargets;
     for (int fd : own) {
@@ -306,7 +295,7 @@ TEST(KeptDescriptorsRunChild, SitPlayOpenPagesAndLook)
     const std::vector<int> below = Descendants(pid);
     std::set<std::string> names;
     for (int child : below) {
-        const std::vector<int> fds = NumberedEntries(Proc(child, "fd"));
+        const std::vector<long> fds = platform::NumberedEntries(Proc(child, "fd"));
         if (fds.empty() && (access(Proc(child, "").c_str(), F_OK) != 0 || Zombie(child)))
             continue;  // gone meanwhile
         ASSERT_FALSE(fds.empty()) << "cannot look into " << Name(child) << " (" << child << ")";
@@ -390,9 +379,9 @@ TEST(KeptDescriptorsPagesChild, RequestsRunWhilePagesOpen)
         // socket to the web API nor one of our open files (the standard
         // streams aside).
         const std::set<std::string> toApi = SocketsTo(apiPort);
-        const std::vector<int> own = NumberedEntries("/proc/self/fd");
+        const std::vector<int> own = testsupport::HeldDescriptors();
         for (int child : Descendants(getpid())) {
-            const std::vector<int> fds = NumberedEntries(Proc(child, "fd"));
+            const std::vector<long> fds = platform::NumberedEntries(Proc(child, "fd"));
             if (fds.empty() && (access(Proc(child, "").c_str(), F_OK) != 0 || Zombie(child)))
                 continue;  // gone meanwhile
             ASSERT_FALSE(fds.empty()) << "cannot look into " << Name(child) << " (" << child << ")";

@@ -14,9 +14,11 @@
 
 #include <gdk/gdkx.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <regex>
 #include <sstream>
 
@@ -579,14 +581,27 @@ TEST_F(WebDoorsChild, APageWhoseProcessEndsLeavesOurMessage)
 // has come but still loads a part that never comes shows as it is.
 TEST_F(WebDoorsChild, TheLoadingPictureEndsInTime)
 {
-    LocalHttpServer silent([](const std::string&, const std::string&) { return std::string(); });
+    // What the silent server was asked: the last request of a page that has
+    // come as far as it can.
+    std::mutex askedMutex;
+    std::vector<std::string> asked;
+    LocalHttpServer silent([&](const std::string& line, const std::string&) {
+        std::lock_guard<std::mutex> lock(askedMutex);
+        asked.push_back(line);
+        return std::string();
+    });
+    auto askedFor = [&](const std::string& path) {
+        std::lock_guard<std::mutex> lock(askedMutex);
+        return std::any_of(asked.begin(), asked.end(),
+                           [&](const std::string& line) { return line.rfind("GET " + path + " ", 0) == 0; });
+    };
     site.Page("/partly", "<html><head><title>partly</title></head><body><img src='" + silent.Url("/never.png") +
                              "'></body></html>");
     const struct {
-        std::string name, page, shows;
+        std::string name, page, last, shows;
     } cases[] = {
-        {"nothing came", silent.Url("/never"), kOurMessage},
-        {"a part never came", site.Listed("/partly"), "partly"},
+        {"nothing came", silent.Url("/never"), "/never", kOurMessage},
+        {"a part never came", site.Listed("/partly"), "/never.png", "partly"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -596,7 +611,7 @@ TEST_F(WebDoorsChild, TheLoadingPictureEndsInTime)
         wui::TimerThread* timers = wui::Timer::GetThread();
         ASSERT_NE(timers, nullptr);
         ASSERT_TRUE(PumpUntil([&] { return timers->IsWaiting(browser.GetLoadLimitTimer().GetId()); }, 60000));
-        Pump(1500);  // as far as it comes
+        ASSERT_TRUE(PumpUntil([&] { return askedFor(c.last); }, 60000)) << "the page did not come as far as it can";
         ASSERT_TRUE(browser.IsLoadingShown());
         timers->ExpireNow(browser.GetLoadLimitTimer().GetId());
         EXPECT_TRUE(Shows(dialog, c.shows)) << Titles();

@@ -602,15 +602,17 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
                          "<form id='f' target='_top' action='vornix://BuyVip'><input name='months' value='12'>"
                          "</form><script>fetch('/ready-" +
                              c.name + "');document.addEventListener('click',function(){try{" + c.attempt +
-                             "}catch(e){}setTimeout(function(){fetch('/done-" + c.name + "');},500);});</script></body></html>");
+                             "}catch(e){}location.href='/done-" + c.name + "';});</script></body></html>");
         app.OpenWebWindow(site.Listed("/holds-" + c.name), 0, 0);
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-" + c.name).empty(); }, 60000));
         ASSERT_TRUE(Placed(*dialog));
+        // The frame's own navigation after its attempt: the browser asks the
+        // program about navigations in the order they start, so an attempt
+        // let through would have been heard before this one's request.
         EXPECT_TRUE(ClickUntilSeen(*dialog, 100, kFrameTop + kFrameH / 2,
                                    [&] { return !site.Requests("/done-" + c.name).empty(); }))
             << "the click did not reach the frame";
-        Pump(1000);
         EXPECT_TRUE(heard.empty()) << heard.front();
         EXPECT_FALSE(dialog->IsClosed());
         heard.clear();

@@ -139,7 +139,7 @@ TEST(ChildDescriptors, NoStartHandsOnWhatAnotherThreadOpensMeanwhile)
                  _exit(platform::CrashReportFilter(nullptr) == 1 ? 0 : 1);
              }
              int status = -1;
-             EXPECT_EQ(waitpid(pid, &status, 0), pid);
+             EXPECT_TRUE(testsupport::Reaped("the crash reporter's process", pid, status, std::chrono::seconds(60)));
              EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the reporter did not run";
              return out;
          }},

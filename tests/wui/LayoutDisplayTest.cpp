@@ -6,7 +6,6 @@
 // read back from a screenshot.
 #include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 #include "WuiTestSupport.h"
 #include "support/XvfbRun.h"
@@ -28,16 +27,20 @@ namespace {
 
 using wuitest::PumpUntil;
 
-// Pumps for a while, asking each window for a fresh paint now and then, so
-// that passes which size a layout for the next one have all run.
+// Asks each window for a fresh paint and pumps until each has painted, a
+// few times over: the passes that size a layout for the next paint have
+// then run, and what the desktop sent before has been taken in.
 void Settle(const std::vector<Widget*>& windows)
 {
-    for (int i = 0; i < 30; ++i) {
-        if (i % 5 == 0)
-            for (Widget* w : windows)
-                w->RequestRepaint();
-        KeepAlive::Process();
-        usleep(10000);
+    for (int round = 0; round < 3; ++round) {
+        std::vector<int> paints(windows.size(), 0);
+        std::vector<boost::signals2::scoped_connection> hooks;
+        for (size_t i = 0; i < windows.size(); ++i) {
+            hooks.emplace_back(windows[i]->FuncRender().connect([&paints, i](XGraphics&, const Rect&) { ++paints[i]; }));
+            windows[i]->RequestRepaint();
+        }
+        ASSERT_TRUE(PumpUntil([&] { return std::count(paints.begin(), paints.end(), 0) == 0; }))
+            << "a window did not paint again";
     }
 }
 

@@ -29,6 +29,7 @@
 #include "support/FolderListing.h"
 #include "support/TempDir.h"
 #include "support/TextLines.h"
+#include "support/Until.h"
 #include "support/XvfbRun.h"
 #include "wui/WebEngine.h"
 #include "wui/WebSandbox.h"
@@ -54,15 +55,21 @@ std::string Starts(const std::string& pidFile)
 }
 
 // Asks as the UI thread does, once a turn, until the answer is in; the turns
-// taken while it was pending are counted.
+// taken while it was pending are counted. Pending when none came in the
+// bound, far beyond any trial the cases mean to end.
 Answer AskUntilAnswered(wui::WebSandbox& sandbox, int* pendingTurns = nullptr)
 {
     int turns = 0;
-    Answer a;
-    while ((a = sandbox.Ask()) == Answer::Pending) {
-        ++turns;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    Answer a = Answer::Pending;
+    EXPECT_TRUE(testsupport::Until(
+        "the sandbox's answer",
+        [&] {
+            if ((a = sandbox.Ask()) != Answer::Pending)
+                return true;
+            ++turns;
+            return false;
+        },
+        std::chrono::seconds(120), std::chrono::milliseconds(1)));
     if (pendingTurns)
         *pendingTurns = turns;
     return a;
@@ -198,11 +205,9 @@ TEST(WebSandbox, ASlowTrialThatKeepsWorkingIsWaitedFor)
         sandbox.Start();
         // Working from here on (or given up, which the answer shows).
         xvfbrun::WaitFor([&] { return ReadPid(pidFile) > 0 || sandbox.Ask() != Answer::Pending; }, 600);
-        const auto working = std::chrono::steady_clock::now();
-        while (std::chrono::steady_clock::now() - working < std::chrono::milliseconds(5 * kIdleMs) &&
-               sandbox.Ask() == Answer::Pending)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_EQ(sandbox.Ask(), Answer::Pending) << "given up while it worked";
+        EXPECT_FALSE(testsupport::Until([&] { return sandbox.Ask() != Answer::Pending; },
+                                        std::chrono::milliseconds(5 * kIdleMs)))
+            << "given up while it worked";
         std::ofstream(gate).put('\n');
         EXPECT_EQ(AskUntilAnswered(sandbox), Answer::On);
         const std::string log = testing::internal::GetCapturedStderr();

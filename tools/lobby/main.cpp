@@ -32,9 +32,12 @@
 #include "platform/LinkPaths.h"
 #include "platform/Process.h"
 
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -107,6 +110,26 @@ void PrintHelp(uint32_t self, const std::string& taskUrl, const TableRoster& tab
         width = std::max(width, l.first.size());
     for (const auto& l : lines)
         Print("help: " + l.first + std::string(width + 2 - l.first.size(), ' ') + l.second);
+}
+
+// SIGINT, SIGTERM and SIGHUP end the run as "quit" does; the handler only
+// wakes the thread that does it.
+int g_endPipe[2] = {-1, -1};
+extern "C" void OnEndSignal(int)
+{
+    const char c = 0;
+    [[maybe_unused]] const ssize_t n = write(g_endPipe[1], &c, 1);
+}
+
+void InstallEndSignals()
+{
+    if (pipe2(g_endPipe, O_CLOEXEC) != 0)
+        return;
+    struct sigaction sa{};
+    sa.sa_handler = &OnEndSignal;
+    sigemptyset(&sa.sa_mask);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP})
+        sigaction(sig, &sa, nullptr);
 }
 
 int Usage()
@@ -262,6 +285,8 @@ int main(int argc, char** argv)
     }
     LobbyStandin lobby(options);
     lobby.SetLogSink(Event);
+    // Before the names exist: a signal from here on ends the run by the names.
+    InstallEndSignals();
     const std::shared_ptr<const TableRoster> table = LobbyProtocol::Install(lobby);
     // The small game server behind the relay ("game ..." control lines).
     GameServer game(gameOptions);
@@ -300,6 +325,25 @@ int main(int argc, char** argv)
         }).detach();
     }
 
+    // The game's end ends the run (the thread above): ending the game is
+    // enough. Without a game nothing holds the run but its names.
+    const auto endRun = [&lobby, &options] {
+        if (options.client.empty()) {
+            lobby.RemoveNames();
+            std::_Exit(0);
+        }
+        if (lobby.ClientPid() > 0)
+            kill(lobby.ClientPid(), SIGTERM);
+    };
+    if (g_endPipe[0] >= 0) {
+        std::thread([endRun] {
+            char c;
+            while (read(g_endPipe[0], &c, 1) < 0 && errno == EINTR) {
+            }
+            endRun();
+        }).detach();
+    }
+
     bool quit = false;
     for (std::string line; std::getline(std::cin, line);) {
         if (line == "quit") {
@@ -317,8 +361,8 @@ int main(int argc, char** argv)
     if (!options.client.empty()) {
         // The waiting thread ends the process once the game is gone; without
         // more commands the stand-in simply keeps serving until then.
-        if (quit && lobby.ClientPid() > 0)
-            kill(lobby.ClientPid(), SIGTERM);
+        if (quit)
+            endRun();
         for (;;)
             std::this_thread::sleep_for(std::chrono::hours(1));
     }
