@@ -1,6 +1,7 @@
 #include "app/HttpClient.h"
 
 #include "platform/Descriptors.h"
+#include "platform/RegularFile.h"
 
 #include <curl/curl.h>
 #include <sys/socket.h>
@@ -44,12 +45,14 @@ curl_socket_t OpenMarkedSocket(void*, curlsocktype, curl_sockaddr* address)
     return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
-// libcurl opens pipes, sockets and files of its own without the
-// close-on-exec mark (its wake-up pair, the resolver's pair, the trust
-// store, the cookie file): each of its steps runs as an unmarked opening, so
-// that no process is launched on the strength of a seal meanwhile; the
-// waits between them do not hold launches up. Runs one easy handle's
-// transfer to its end; its result.
+// libcurl opens a few sockets and files of its own without the
+// close-on-exec mark (its wake-up pair, the resolver's pair, the cookie
+// file): each of its steps runs as an unmarked opening, so that no process
+// is launched on the strength of a seal meanwhile. A launch waits for one
+// step at most, and no step waits for the network: the waits between steps
+// hold no launch up, a lookup given up is not waited for, and the trust
+// store comes from memory. Runs one easy handle's transfer to its end; its
+// result.
 CURLcode Transfer(CURL* curl, char* errorBuffer)
 {
     CURLM* multi = nullptr;
@@ -86,6 +89,9 @@ CURLcode Transfer(CURL* curl, char* errorBuffer)
     curl_multi_cleanup(multi);
     return rc;
 }
+
+// A trust store larger than this is not one.
+const size_t kMaxTrustStoreBytes = 16u << 20;
 
 struct CurlGlobal {
     // OpenSSL reads its configuration here.
@@ -222,6 +228,15 @@ void HttpClient::Worker()
     }
 }
 
+bool HttpClient::ReadTrustStore(const std::string& path)
+{
+    if (path == trustPath_ && !trust_.empty())
+        return true;
+    std::string error;
+    trustPath_ = path;
+    return platform::ReadRegularFile(path, kMaxTrustStoreBytes, trust_, error) && !trust_.empty();
+}
+
 void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
 {
     int connectTimeout, readTimeout;
@@ -259,9 +274,27 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
     // Peers are always verified; the CA file only picks the trust store.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.empty())
+    if (caFile.empty()) {
+        char* builtIn = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &builtIn) == CURLE_OK && builtIn)
+            caFile = builtIn;
+    }
+    // Handed over read: libcurl would open the file without the mark, in a
+    // step, on every request. One that cannot be read is left to libcurl,
+    // which tells why.
+    curl_blob trust{};
+    if (!caFile.empty() && ReadTrustStore(caFile)) {
+        trust = {trust_.data(), trust_.size(), CURL_BLOB_NOCOPY};
+        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &trust);
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    } else if (!caFile.empty()) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A lookup given up (timed out, aborted) is left to end on its own:
+    // waiting for it would hold a step, and every launch, for as long as the
+    // name takes.
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     // Stray proxy variables of the environment must not redirect our calls.
     curl_easy_setopt(curl, CURLOPT_PROXY, "");

@@ -43,6 +43,9 @@ public:
 private:
     void Worker();
     void Perform(HttpRequest* request, HttpResponse* response);
+    // Reads the trust store at `path` into trust_, once while it stays
+    // named; whether it is there.
+    bool ReadTrustStore(const std::string& path);
 
     std::mutex settingsMutex_;
     int connectTimeout_ = 30;
@@ -56,6 +59,10 @@ private:
     std::deque<HttpRequest*> requests_;
     bool stopping_ = false;
     std::atomic<bool> abort_{false};
+
+    // The worker's own.
+    std::string trustPath_;
+    std::string trust_;
 
     std::mutex responseMutex_;
     std::deque<HttpResponse*> responses_;

@@ -1,6 +1,8 @@
 #include "app/HttpClient.h"
 
 #include "LocalHttpServer.h"
+#include "platform/Descriptors.h"
+#include "support/SlowNames.h"
 #include "support/TempDir.h"
 #include "support/Until.h"
 
@@ -12,6 +14,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <thread>
 
@@ -68,6 +72,17 @@ std::string Serve(const std::string& line, const std::string& body)
     if (line.rfind("GET /slow ", 0) == 0)
         return "";
     return LocalHttpServer::Reply(404, "not here");
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream f(path);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+long long Ms(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
 }
 
 } // namespace
@@ -367,4 +382,70 @@ TEST(HttpClient, ItsSocketsAreBornCloseOnExec)
     }
     EXPECT_EQ(toServer, 1);
     client.Stop();
+}
+
+// A name that takes long to look up, given up by the connect timeout or by
+// Stop: a launch meanwhile (as WebKit starts its processes, holding the
+// lock the client's steps share) waits for one step at most, never for the
+// lookup; nor does Stop.
+TEST(HttpClient, NoLaunchWaitsForASlowLookup)
+{
+    using Clock = std::chrono::steady_clock;
+    // Far longer than the bound, which is far longer than one step.
+    const char* const kLookupSeconds = "12";
+    const Clock::duration kBound = std::chrono::seconds(2);
+    TempDir dir;
+    const struct {
+        const char* name;
+        bool stop;
+    } cases[] = {{"timeout", false}, {"stop", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string notes = dir / c.name;
+        setenv(slownames::kSlowNotes, notes.c_str(), 1);
+        setenv(slownames::kSlowSeconds, kLookupSeconds, 1);
+        const std::string name = c.name + std::string(slownames::kSlowSuffix);
+        HttpClient client;
+        client.SetConnectTimeout(c.stop ? 60 : 1);
+        Result r;
+        client.Send(MakeRequest(HttpRequest::kGet, "http://" + name + ":1/", &r));
+        ASSERT_TRUE(testsupport::Until(
+            "the lookup", [&] { return FileText(notes).find(name) != std::string::npos; }, std::chrono::seconds(30)));
+
+        std::atomic<bool> over{false};
+        Clock::duration stopping{};
+        std::thread stopper;
+        if (c.stop)
+            stopper = std::thread([&] {
+                const Clock::time_point begun = Clock::now();
+                client.Stop();
+                stopping = Clock::now() - begun;
+                over = true;
+            });
+        Clock::duration longest{};
+        const bool ended = testsupport::Until(
+            [&] {
+                const Clock::time_point asked = Clock::now();
+                { platform::SealedLaunch launch; }
+                longest = std::max(longest, Clock::now() - asked);
+                if (!c.stop && client.Dispatch())
+                    over = true;
+                return over.load();
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(1));
+        if (stopper.joinable())
+            stopper.join();
+        // The lookup left behind ends now.
+        std::ofstream(notes + slownames::kReleased).put('\n');
+        ASSERT_TRUE(ended) << "the request was never given up";
+        EXPECT_LT(longest, kBound) << "a launch waited " << Ms(longest) << " ms";
+        EXPECT_LT(stopping, kBound) << "Stop took " << Ms(stopping) << " ms";
+        if (!c.stop) {
+            EXPECT_TRUE(r.called);
+            EXPECT_FALSE(r.ok);
+            EXPECT_FALSE(r.error.empty());
+        }
+    }
+    unsetenv(slownames::kSlowNotes);
+    unsetenv(slownames::kSlowSeconds);
 }
