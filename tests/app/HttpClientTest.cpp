@@ -10,6 +10,8 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <cstdlib>
@@ -448,4 +450,58 @@ TEST(HttpClient, NoLaunchWaitsForASlowLookup)
     }
     unsetenv(slownames::kSlowNotes);
     unsetenv(slownames::kSlowSeconds);
+}
+
+// TLS peers are verified against the trust store the client reads: the CA
+// file named, else the system's; a peer it does not vouch for, or a CA file
+// that cannot be read, fails the request.
+TEST(HttpClient, TlsPeersAreVerifiedAgainstTheTrustStore)
+{
+    if (std::system("command -v openssl >/dev/null") != 0)
+        GTEST_SKIP() << "openssl is missing";
+    TempDir dir;
+    auto makeCert = [&](const std::string& name) {
+        return std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
+                            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                            dir / (name + ".key") + "' -out '" + dir / (name + ".pem") + "' 2>/dev/null")
+                               .c_str()) == 0;
+    };
+    ASSERT_TRUE(makeCert("peer") && makeCert("other"));
+    const int port = LocalHttpServer::ClosedPort();
+    const pid_t server = fork();
+    if (server == 0) {
+        execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port).c_str(), "-cert",
+               (dir / "peer.pem").c_str(), "-key", (dir / "peer.key").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(server, 0);
+    ASSERT_TRUE(testsupport::Until(
+        "the TLS server",
+        [&] {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<uint16_t>(port));
+            const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            close(fd);
+            return up;
+        },
+        std::chrono::seconds(30)));
+    const struct {
+        const char* trust;
+        bool ok;
+    } cases[] = {{"peer.pem", true}, {"other.pem", false}, {"", false}, {"missing.pem", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("trusting ") + (c.trust[0] ? c.trust : "the system's store"));
+        HttpClient client;
+        client.SetCaFile(c.trust[0] ? dir / c.trust : std::string());
+        Result r;
+        client.Send(MakeRequest(HttpRequest::kGet, "https://127.0.0.1:" + std::to_string(port) + "/", &r));
+        ASSERT_EQ(DispatchUntil(client, 1), 1);
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(r.code, c.ok ? 200 : -1) << r.error;
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
 }
