@@ -4,9 +4,13 @@
 #include "platform/RegularFile.h"
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -51,7 +55,7 @@ curl_socket_t OpenMarkedSocket(void*, curlsocktype, curl_sockaddr* address)
 // is launched on the strength of a seal meanwhile. A launch waits for one
 // step at most, and no step waits for the network: the waits between steps
 // hold no launch up, a lookup given up is not waited for, and the trust
-// store comes from memory. Runs one easy handle's transfer to its end; its
+// store comes parsed. Runs one easy handle's transfer to its end; its
 // result.
 CURLcode Transfer(CURL* curl, char* errorBuffer)
 {
@@ -90,6 +94,13 @@ CURLcode Transfer(CURL* curl, char* errorBuffer)
     return rc;
 }
 
+// Every connection's TLS context trusts the store already parsed.
+CURLcode UseTrustStore(CURL*, void* context, void* store)
+{
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(context), static_cast<X509_STORE*>(store));
+    return CURLE_OK;
+}
+
 // A trust store larger than this is not one.
 const size_t kMaxTrustStoreBytes = 16u << 20;
 
@@ -119,6 +130,7 @@ HttpClient::HttpClient()
 HttpClient::~HttpClient()
 {
     Stop();
+    X509_STORE_free(trustStore_);
     for (HttpRequest* r : requests_)
         delete r;
     for (HttpResponse* r : responses_) {
@@ -228,13 +240,34 @@ void HttpClient::Worker()
     }
 }
 
-bool HttpClient::ReadTrustStore(const std::string& path)
+X509_STORE* HttpClient::TrustStore(const std::string& path)
 {
-    if (path == trustPath_ && !trust_.empty())
-        return true;
-    std::string error;
+    if (trustStore_ && path == trustPath_)
+        return trustStore_;
+    X509_STORE_free(trustStore_);
+    trustStore_ = nullptr;
     trustPath_ = path;
-    return platform::ReadRegularFile(path, kMaxTrustStoreBytes, trust_, error) && !trust_.empty();
+    std::string text, error;
+    if (!platform::ReadRegularFile(path, kMaxTrustStoreBytes, text, error) || text.size() > INT_MAX)
+        return nullptr;
+    BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
+    STACK_OF(X509_INFO)* read = bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
+    X509_STORE* store = read ? X509_STORE_new() : nullptr;
+    int certificates = 0;
+    for (int i = 0; store && i < sk_X509_INFO_num(read); ++i) {
+        const X509_INFO* info = sk_X509_INFO_value(read, i);
+        if (info->x509 && X509_STORE_add_cert(store, info->x509))
+            ++certificates;
+        if (info->crl)
+            X509_STORE_add_crl(store, info->crl);
+    }
+    sk_X509_INFO_pop_free(read, X509_INFO_free);
+    BIO_free(bio);
+    if (certificates)
+        trustStore_ = store;
+    else
+        X509_STORE_free(store);
+    return trustStore_;
 }
 
 void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
@@ -279,13 +312,13 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
         if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &builtIn) == CURLE_OK && builtIn)
             caFile = builtIn;
     }
-    // Handed over read: libcurl would open the file without the mark, in a
-    // step, on every request. One that cannot be read is left to libcurl,
-    // which tells why.
-    curl_blob trust{};
-    if (!caFile.empty() && ReadTrustStore(caFile)) {
-        trust = {trust_.data(), trust_.size(), CURL_BLOB_NOCOPY};
-        curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &trust);
+    // Handed over parsed: libcurl would open the file without the mark and
+    // parse it within a step, on every request. One that cannot be read is
+    // left to libcurl, which tells why.
+    X509_STORE* trust = caFile.empty() ? nullptr : TrustStore(caFile);
+    if (trust && curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &UseTrustStore) == CURLE_OK) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, trust);
+        curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
     } else if (!caFile.empty()) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());

@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+struct x509_store_st;
+
 // Sends requests on one worker thread; finished responses are handed back to
 // the UI thread, one per Dispatch call.
 class HttpClient {
@@ -43,9 +45,9 @@ public:
 private:
     void Worker();
     void Perform(HttpRequest* request, HttpResponse* response);
-    // Reads the trust store at `path` into trust_, once while it stays
-    // named; whether it is there.
-    bool ReadTrustStore(const std::string& path);
+    // The trust store the file at `path` holds, read with the mark and
+    // parsed once while it stays named; null when it cannot be read.
+    x509_store_st* TrustStore(const std::string& path);
 
     std::mutex settingsMutex_;
     int connectTimeout_ = 30;
@@ -62,7 +64,7 @@ private:
 
     // The worker's own.
     std::string trustPath_;
-    std::string trust_;
+    x509_store_st* trustStore_ = nullptr;
 
     std::mutex responseMutex_;
     std::deque<HttpResponse*> responses_;
