@@ -1,11 +1,16 @@
 #include "app/HttpClient.h"
 
 #include "platform/Descriptors.h"
+#include "platform/RegularFile.h"
 
 #include <curl/curl.h>
+#include <openssl/pem.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 
 namespace {
@@ -44,12 +49,14 @@ curl_socket_t OpenMarkedSocket(void*, curlsocktype, curl_sockaddr* address)
     return socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
 }
 
-// libcurl opens pipes, sockets and files of its own without the
-// close-on-exec mark (its wake-up pair, the resolver's pair, the trust
-// store, the cookie file): each of its steps runs as an unmarked opening, so
-// that no process is launched on the strength of a seal meanwhile; the
-// waits between them do not hold launches up. Runs one easy handle's
-// transfer to its end; its result.
+// libcurl opens a few sockets and files of its own without the
+// close-on-exec mark (its wake-up pair, the resolver's pair, the cookie
+// file): each of its steps runs as an unmarked opening, so that no process
+// is launched on the strength of a seal meanwhile. A launch waits for one
+// step at most, and no step waits for the network: the waits between steps
+// hold no launch up, a lookup given up is not waited for, and the trust
+// store comes parsed. Runs one easy handle's transfer to its end; its
+// result.
 CURLcode Transfer(CURL* curl, char* errorBuffer)
 {
     CURLM* multi = nullptr;
@@ -87,6 +94,16 @@ CURLcode Transfer(CURL* curl, char* errorBuffer)
     return rc;
 }
 
+// Every connection's TLS context trusts the store already parsed.
+CURLcode UseTrustStore(CURL*, void* context, void* store)
+{
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(context), static_cast<X509_STORE*>(store));
+    return CURLE_OK;
+}
+
+// A trust store larger than this is not one.
+const size_t kMaxTrustStoreBytes = 16u << 20;
+
 struct CurlGlobal {
     // OpenSSL reads its configuration here.
     CurlGlobal()
@@ -113,6 +130,7 @@ HttpClient::HttpClient()
 HttpClient::~HttpClient()
 {
     Stop();
+    X509_STORE_free(trustStore_);
     for (HttpRequest* r : requests_)
         delete r;
     for (HttpResponse* r : responses_) {
@@ -222,6 +240,36 @@ void HttpClient::Worker()
     }
 }
 
+X509_STORE* HttpClient::TrustStore(const std::string& path)
+{
+    if (trustStore_ && path == trustPath_)
+        return trustStore_;
+    X509_STORE_free(trustStore_);
+    trustStore_ = nullptr;
+    trustPath_ = path;
+    std::string text, error;
+    if (!platform::ReadRegularFile(path, kMaxTrustStoreBytes, text, error) || text.size() > INT_MAX)
+        return nullptr;
+    BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
+    STACK_OF(X509_INFO)* read = bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
+    X509_STORE* store = read ? X509_STORE_new() : nullptr;
+    int certificates = 0;
+    for (int i = 0; store && i < sk_X509_INFO_num(read); ++i) {
+        const X509_INFO* info = sk_X509_INFO_value(read, i);
+        if (info->x509 && X509_STORE_add_cert(store, info->x509))
+            ++certificates;
+        if (info->crl)
+            X509_STORE_add_crl(store, info->crl);
+    }
+    sk_X509_INFO_pop_free(read, X509_INFO_free);
+    BIO_free(bio);
+    if (certificates)
+        trustStore_ = store;
+    else
+        X509_STORE_free(store);
+    return trustStore_;
+}
+
 void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
 {
     int connectTimeout, readTimeout;
@@ -259,9 +307,27 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
     // Peers are always verified; the CA file only picks the trust store.
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!caFile.empty())
+    if (caFile.empty()) {
+        char* builtIn = nullptr;
+        if (curl_easy_getinfo(curl, CURLINFO_CAINFO, &builtIn) == CURLE_OK && builtIn)
+            caFile = builtIn;
+    }
+    // Handed over parsed: libcurl would open the file without the mark and
+    // parse it within a step, on every request. One that cannot be read is
+    // left to libcurl, which tells why.
+    X509_STORE* trust = caFile.empty() ? nullptr : TrustStore(caFile);
+    if (trust && curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &UseTrustStore) == CURLE_OK) {
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, trust);
+        curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+        curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    } else if (!caFile.empty()) {
         curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    // A lookup given up (timed out, aborted) is left to end on its own:
+    // waiting for it would hold a step, and every launch, for as long as the
+    // name takes.
+    curl_easy_setopt(curl, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
     // Stray proxy variables of the environment must not redirect our calls.
     curl_easy_setopt(curl, CURLOPT_PROXY, "");

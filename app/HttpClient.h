@@ -10,6 +10,8 @@
 #include <string>
 #include <thread>
 
+struct x509_store_st;
+
 // Sends requests on one worker thread; finished responses are handed back to
 // the UI thread, one per Dispatch call.
 class HttpClient {
@@ -43,6 +45,9 @@ public:
 private:
     void Worker();
     void Perform(HttpRequest* request, HttpResponse* response);
+    // The trust store the file at `path` holds, read with the mark and
+    // parsed once while it stays named; null when it cannot be read.
+    x509_store_st* TrustStore(const std::string& path);
 
     std::mutex settingsMutex_;
     int connectTimeout_ = 30;
@@ -56,6 +61,10 @@ private:
     std::deque<HttpRequest*> requests_;
     bool stopping_ = false;
     std::atomic<bool> abort_{false};
+
+    // The worker's own.
+    std::string trustPath_;
+    x509_store_st* trustStore_ = nullptr;
 
     std::mutex responseMutex_;
     std::deque<HttpResponse*> responses_;

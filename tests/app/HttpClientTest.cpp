@@ -1,18 +1,25 @@
 #include "app/HttpClient.h"
 
 #include "LocalHttpServer.h"
+#include "platform/Descriptors.h"
 #include "support/HeldDescriptors.h"
+#include "support/SlowNames.h"
 #include "support/TempDir.h"
 #include "support/Until.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <thread>
 
 #include <zlib.h>
 
@@ -67,6 +74,17 @@ std::string Serve(const std::string& line, const std::string& body)
     if (line.rfind("GET /slow ", 0) == 0)
         return "";
     return LocalHttpServer::Reply(404, "not here");
+}
+
+std::string FileText(const std::string& path)
+{
+    std::ifstream f(path);
+    return std::string(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+}
+
+long long Ms(std::chrono::steady_clock::duration d)
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(d).count();
 }
 
 } // namespace
@@ -361,4 +379,124 @@ TEST(HttpClient, ItsSocketsAreBornCloseOnExec)
     }
     EXPECT_EQ(toServer, 1);
     client.Stop();
+}
+
+// A name that takes long to look up, given up by the connect timeout or by
+// Stop: a launch meanwhile (as WebKit starts its processes, holding the
+// lock the client's steps share) waits for one step at most, never for the
+// lookup; nor does Stop.
+TEST(HttpClient, NoLaunchWaitsForASlowLookup)
+{
+    using Clock = std::chrono::steady_clock;
+    // Far longer than the bound, which is far longer than one step.
+    const char* const kLookupSeconds = "12";
+    const Clock::duration kBound = std::chrono::seconds(2);
+    TempDir dir;
+    const struct {
+        const char* name;
+        bool stop;
+    } cases[] = {{"timeout", false}, {"stop", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string notes = dir / c.name;
+        setenv(slownames::kSlowNotes, notes.c_str(), 1);
+        setenv(slownames::kSlowSeconds, kLookupSeconds, 1);
+        const std::string name = c.name + std::string(slownames::kSlowSuffix);
+        HttpClient client;
+        client.SetConnectTimeout(c.stop ? 60 : 1);
+        Result r;
+        client.Send(MakeRequest(HttpRequest::kGet, "http://" + name + ":1/", &r));
+        ASSERT_TRUE(testsupport::Until(
+            "the lookup", [&] { return FileText(notes).find(name) != std::string::npos; }, std::chrono::seconds(30)));
+
+        std::atomic<bool> over{false};
+        Clock::duration stopping{};
+        std::thread stopper;
+        if (c.stop)
+            stopper = std::thread([&] {
+                const Clock::time_point begun = Clock::now();
+                client.Stop();
+                stopping = Clock::now() - begun;
+                over = true;
+            });
+        Clock::duration longest{};
+        const bool ended = testsupport::Until(
+            [&] {
+                const Clock::time_point asked = Clock::now();
+                { platform::SealedLaunch launch; }
+                longest = std::max(longest, Clock::now() - asked);
+                if (!c.stop && client.Dispatch())
+                    over = true;
+                return over.load();
+            },
+            std::chrono::seconds(60), std::chrono::milliseconds(1));
+        if (stopper.joinable())
+            stopper.join();
+        // The lookup left behind ends now.
+        std::ofstream(notes + slownames::kReleased).put('\n');
+        ASSERT_TRUE(ended) << "the request was never given up";
+        EXPECT_LT(longest, kBound) << "a launch waited " << Ms(longest) << " ms";
+        EXPECT_LT(stopping, kBound) << "Stop took " << Ms(stopping) << " ms";
+        if (!c.stop) {
+            EXPECT_TRUE(r.called);
+            EXPECT_FALSE(r.ok);
+            EXPECT_FALSE(r.error.empty());
+        }
+    }
+    unsetenv(slownames::kSlowNotes);
+    unsetenv(slownames::kSlowSeconds);
+}
+
+// TLS peers are verified against the trust store the client reads: the CA
+// file named, else the system's; a peer it does not vouch for, or a CA file
+// that cannot be read, fails the request.
+TEST(HttpClient, TlsPeersAreVerifiedAgainstTheTrustStore)
+{
+    if (std::system("command -v openssl >/dev/null") != 0)
+        GTEST_SKIP() << "openssl is missing";
+    TempDir dir;
+    auto makeCert = [&](const std::string& name) {
+        return std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
+                            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                            dir / (name + ".key") + "' -out '" + dir / (name + ".pem") + "' 2>/dev/null")
+                               .c_str()) == 0;
+    };
+    ASSERT_TRUE(makeCert("peer") && makeCert("other"));
+    const int port = LocalHttpServer::ClosedPort();
+    const pid_t server = fork();
+    if (server == 0) {
+        execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port).c_str(), "-cert",
+               (dir / "peer.pem").c_str(), "-key", (dir / "peer.key").c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    ASSERT_GT(server, 0);
+    ASSERT_TRUE(testsupport::Until(
+        "the TLS server",
+        [&] {
+            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+            sockaddr_in a{};
+            a.sin_family = AF_INET;
+            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            a.sin_port = htons(static_cast<uint16_t>(port));
+            const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+            close(fd);
+            return up;
+        },
+        std::chrono::seconds(30)));
+    const struct {
+        const char* trust;
+        bool ok;
+    } cases[] = {{"peer.pem", true}, {"other.pem", false}, {"", false}, {"missing.pem", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("trusting ") + (c.trust[0] ? c.trust : "the system's store"));
+        HttpClient client;
+        client.SetCaFile(c.trust[0] ? dir / c.trust : std::string());
+        Result r;
+        client.Send(MakeRequest(HttpRequest::kGet, "https://127.0.0.1:" + std::to_string(port) + "/", &r));
+        ASSERT_EQ(DispatchUntil(client, 1), 1);
+        EXPECT_EQ(r.ok, c.ok) << r.error;
+        EXPECT_EQ(r.code, c.ok ? 200 : -1) << r.error;
+    }
+    kill(server, SIGTERM);
+    waitpid(server, nullptr, 0);
 }

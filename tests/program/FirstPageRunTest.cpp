@@ -7,6 +7,7 @@
 // stood still while the browser started would leave a gap of its own length.
 #include "support/ProgramFolder.h"
 #include "support/TempDir.h"
+#include "support/TimedLog.h"
 #include "support/XvfbRun.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,10 @@ using xvfbrun::HaveTool;
 using xvfbrun::ReadFile;
 using xvfbrun::Shell;
 using xvfbrun::WaitFor;
+using timedlog::Clock;
+using timedlog::Follow;
+using timedlog::Ms;
+using timedlog::TimedLog;
 
 const char kChildFlag[] = "FIRST_PAGE_RUN_CHILD";
 bool InChild() { return std::getenv(kChildFlag) != nullptr; }
@@ -48,62 +53,6 @@ const int kShotsBefore = 10, kShotsAfter = 15;
 // A fish in the sea every 300 ms: the cannon's shots meet fish soon, so that
 // it never waits for its shots in the sea to thin out.
 const char kLivelySea[] = "game auto 300";
-
-using Clock = std::chrono::steady_clock;
-
-// The stand-in's log as it grows, each line with the time this test read it.
-class TimedLog {
-public:
-    explicit TimedLog(std::string path) : path_(std::move(path)) {}
-
-    // Reads what came since the last look.
-    void Look()
-    {
-        std::ifstream f(path_, std::ios::binary);
-        f.seekg(std::streamoff(read_));
-        std::string more((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-        read_ += more.size();
-        partial_ += more;
-        const Clock::time_point now = Clock::now();
-        for (size_t eol; (eol = partial_.find('\n')) != std::string::npos; partial_.erase(0, eol + 1))
-            lines_.push_back({now, partial_.substr(0, eol)});
-    }
-    size_t Size() const { return lines_.size(); }
-    // Times of the lines from `from` on that start with `prefix`.
-    std::vector<Clock::time_point> Times(const std::string& prefix, size_t from = 0) const
-    {
-        std::vector<Clock::time_point> out;
-        for (size_t i = from; i < lines_.size(); ++i)
-            if (lines_[i].text.rfind(prefix, 0) == 0)
-                out.push_back(lines_[i].at);
-        return out;
-    }
-    bool Has(const std::string& prefix, size_t from = 0) const { return !Times(prefix, from).empty(); }
-
-private:
-    struct Line {
-        Clock::time_point at;
-        std::string text;
-    };
-    std::string path_;
-    size_t read_ = 0;
-    std::string partial_;
-    std::vector<Line> lines_;
-};
-
-// Watches the log closely (each line's time is when it was seen) until
-// `done`, for at most `tenths` of a second.
-bool Follow(TimedLog& log, const std::function<bool()>& done, int tenths)
-{
-    return testsupport::Until(
-        [&] {
-            log.Look();
-            return done();
-        },
-        std::chrono::milliseconds(100 * tenths), std::chrono::milliseconds(10));
-}
-
-long long Ms(Clock::duration d) { return std::chrono::duration_cast<std::chrono::milliseconds>(d).count(); }
 
 } // namespace
 
@@ -167,17 +116,10 @@ TEST(FirstPageRunChild, AutomaticFireThroughTheFirstPage)
     ASSERT_TRUE(fired) << "the cannon did not fire " << kShotsAfter << " shots after the page came\n"
                        << ReadFile(logPath);
 
-    std::vector<Clock::time_point> shots{asked};
-    for (Clock::time_point t : log.Times(kFire, from))
-        shots.push_back(t);
-    Clock::duration longest{};
-    std::string gaps;
-    for (size_t i = 1; i < shots.size(); ++i) {
-        longest = std::max(longest, shots[i] - shots[i - 1]);
-        gaps += " " + std::to_string(Ms(shots[i] - shots[i - 1]));
-    }
-    EXPECT_LT(longest, kLongestGap) << "the table stood still for " << Ms(longest)
-                                    << " ms while the page opened; ms between the lobby's word and each shot:" << gaps;
+    const timedlog::Gaps gaps = timedlog::GapsBetween(asked, log.Times(kFire, from));
+    EXPECT_LT(gaps.longest, kLongestGap) << "the table stood still for " << Ms(gaps.longest)
+                                         << " ms while the page opened; ms between the lobby's word and each shot:"
+                                         << gaps.listed;
     ctl << "quit" << std::endl;
     ctl.close();
     EXPECT_TRUE(WaitFor([&] { return ReadFile(logPath).find("client-exit") != std::string::npos; }, 1200));

@@ -1,0 +1,147 @@
+// The table keeps playing while the web API's name takes long to look up:
+// the lobby stand-in runs the client under Xvfb with a name server that
+// answers the web API's name only after tens of seconds. The player runs out
+// of gold, so that the client asks the web API, then gets gold again and
+// fires automatically; once the client's connect timeout has given the
+// request up, the lobby opens a page on the table, which starts the web
+// engine's processes. From the lobby's word until the page has been served
+// and the cannon has fired on for a while, no two fire requests are further
+// apart than the first page's bound: a page start that waited for the lookup
+// would leave a gap of the lookup's length.
+#include "app/HttpApiClient.h"
+#include "support/ProgramFolder.h"
+#include "support/SlowNames.h"
+#include "support/TempDir.h"
+#include "support/TimedLog.h"
+#include "support/XvfbRun.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <string>
+
+namespace {
+
+using timedlog::Clock;
+using timedlog::Follow;
+using timedlog::Ms;
+using timedlog::TimedLog;
+using xvfbrun::HaveTool;
+using xvfbrun::ReadFile;
+using xvfbrun::Shell;
+using xvfbrun::WaitFor;
+
+const char kChildFlag[] = "SLOW_NAME_RUN_CHILD";
+bool InChild() { return std::getenv(kChildFlag) != nullptr; }
+
+const int kScreenW = 1366, kScreenH = 768;
+const int kAimX = 300, kAimY = 300;
+const char kFire[] = "request game sub=3 ";
+const char kPageServed[] = "web GET /vip page";
+// The first page's bound (FirstPageRun).
+const std::chrono::milliseconds kLongestGap(2500);
+const int kShotsBefore = 10, kShotsAfter = 15;
+const char kLivelySea[] = "game auto 300";
+// The web API's name, and how long its lookup takes: far longer than the
+// client's connect timeout, and than the bound.
+const std::string kApiName = std::string("api") + slownames::kSlowSuffix;
+const char kLookupSeconds[] = "60";
+// Past the connect timeout, the client has given the lookup up.
+const std::chrono::seconds kGivenUp(HttpApiClient::kConnectTimeoutSeconds + 2);
+
+} // namespace
+
+TEST(SlowNameRun, TheTableKeepsFiringWhileTheWebApisNameIsLookedUp)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the display part";
+    TC_REQUIRE_PROGRAMS();
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool"), "xvfb-run or xdotool is missing");
+    TempDir dir;
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(kChildFlag, dir.path(), kScreenW, kScreenH, "SlowNameRunChild.*"), 0);
+}
+
+TEST(SlowNameRunChild, AutomaticFireThroughASlowLookupAndAPage)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs only under the slow name run test";
+    const std::string dir = std::getenv("DIR");
+    const std::string logPath = dir + "/log";
+    const std::string lookups = dir + "/lookups";
+    const int port = xvfbrun::FreePort();
+    ASSERT_GT(port, 0);
+    const std::string client = xvfbrun::PlaceClientWithPagesAt(TC_CLIENT, dir, port);
+    // The web API at the stand-in too, by the slow name.
+    const std::string config = dir + "/game/bin/config.ini";
+    const std::string origin = "http://127.0.0.1:" + std::to_string(port);
+    const std::string placed = ReadFile(config);
+    std::ofstream(config) << std::regex_replace(placed, std::regex(origin + "/api/"),
+                                                "http://" + kApiName + ":" + std::to_string(port) + "/api/");
+    ASSERT_NE(ReadFile(config).find(kApiName), std::string::npos) << ReadFile(config);
+    // The client and everything it starts get the slow name server.
+    setenv("LD_PRELOAD", TC_SLOW_NAMES, 1);
+    setenv(slownames::kSlowNotes, lookups.c_str(), 1);
+    setenv(slownames::kSlowSeconds, kLookupSeconds, 1);
+    ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, "--web " + std::to_string(port), client));
+    unsetenv("LD_PRELOAD");
+    std::ofstream ctl(dir + "/ctl");
+    TimedLog log(logPath);
+    ASSERT_TRUE(Follow(log, [&] { return log.Has("first_frame:"); }, 900)) << ReadFile(logPath);
+    for (const char* line : {"welcome 1001 3 0 0 2", "user 1001 3=2", "game scene", "game enter", kLivelySea})
+        ctl << line << std::endl;
+    ASSERT_TRUE(Follow(log, [&] { return log.Has("table: own cannon in place"); }, 600)) << ReadFile(logPath);
+
+    // Broke: the client asks the web API, by the slow name.
+    ctl << "user 1001 14=0" << std::endl << "game score 0" << std::endl;
+    ASSERT_TRUE(Follow(log, [&] { return ReadFile(lookups).find(kApiName) != std::string::npos; }, 600))
+        << "the client never looked the web API up\n"
+        << ReadFile(logPath);
+    const Clock::time_point lookedUp = Clock::now();
+    // Gold again, and automatic fire (A) aimed up into the sea.
+    ctl << "game score 100000" << std::endl;
+    const std::string table = xvfbrun::TableWindow(dir);
+    ASSERT_FALSE(table.empty()) << "no table window";
+    bool firing = false;
+    for (int attempt = 0; attempt < 5 && !firing; ++attempt) {
+        ASSERT_EQ(Shell("xdotool mousemove --window " + table + " " + std::to_string(kAimX) + " " +
+                        std::to_string(kAimY) + " && xdotool windowfocus --sync " + table + " key a"),
+                  0);
+        firing = Follow(log, [&] { return log.Has(kFire); }, 100);
+    }
+    ASSERT_TRUE(firing) << "automatic fire never began\n" << ReadFile(logPath);
+    // The page once the client has given the lookup up: the lookup itself
+    // goes on for long after.
+    ASSERT_TRUE(Follow(
+        log,
+        [&] { return log.Times(kFire).size() >= size_t(kShotsBefore) && Clock::now() - lookedUp >= kGivenUp; },
+        600))
+        << "the cannon stopped firing before any page\n"
+        << ReadFile(logPath);
+
+    const size_t from = log.Size();
+    const Clock::time_point asked = Clock::now();
+    ctl << "openurl " << origin << "/vip" << std::endl;
+    size_t served = 0;
+    const bool fired = Follow(
+        log,
+        [&] {
+            if (!served && log.Has(kPageServed, from))
+                served = log.Size();
+            return served && log.Times(kFire, served).size() >= size_t(kShotsAfter);
+        },
+        1200);
+    ASSERT_TRUE(served) << "the page was never asked for\n" << ReadFile(logPath);
+    ASSERT_TRUE(fired) << "the cannon did not fire " << kShotsAfter << " shots after the page came\n"
+                       << ReadFile(logPath);
+    const timedlog::Gaps gaps = timedlog::GapsBetween(asked, log.Times(kFire, from));
+    std::cout << "lookups: " << ReadFile(lookups) << "opened " << Ms(asked - lookedUp)
+              << " ms after the lookup began; ms between the lobby's word and each shot:" << gaps.listed << std::endl;
+    EXPECT_LT(gaps.longest, kLongestGap) << "the table stood still for " << Ms(gaps.longest)
+                                         << " ms while the web API's name was looked up";
+    ctl << "quit" << std::endl;
+    ctl.close();
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(logPath).find("client-exit") != std::string::npos; }, 1200));
+}
