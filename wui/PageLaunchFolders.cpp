@@ -131,6 +131,17 @@ void ForEachLaunch(const std::string& runFolder, pid_t owner, Visit visit)
     }
 }
 
+// Those of `owner` in `runFolder` that `sweep` lets go, but for the folders
+// seen `before`.
+void RemoveAppeared(const std::string& runFolder, pid_t owner, const std::set<std::pair<dev_t, ino_t>>& before,
+                    Sweep sweep)
+{
+    ForEachLaunch(runFolder, owner, [&](int launches, const std::string& name, const struct stat& st) {
+        if (S_ISDIR(st.st_mode) && !before.count({st.st_dev, st.st_ino}))
+            RemoveLaunch(launches, name, st, sweep);
+    });
+}
+
 } // namespace
 
 PageLaunchFolders::PageLaunchFolders(std::string runFolder, pid_t owner)
@@ -141,36 +152,24 @@ PageLaunchFolders::PageLaunchFolders(std::string runFolder, pid_t owner)
     });
 }
 
-void PageLaunchFolders::RemoveEnded() { Remove(true); }
+void PageLaunchFolders::RemoveEnded() { RemoveAppeared(runFolder_, owner_, before_, Sweep::Ended); }
 
-void PageLaunchFolders::RemoveAll() { Remove(false); }
+void PageLaunchFolders::RemoveAll() { RemoveAppeared(runFolder_, owner_, before_, Sweep::Told); }
 
-void PageLaunchFolders::Remove(bool endedOnly)
-{
-    ForEachLaunch(runFolder_, owner_, [&](int launches, const std::string& name, const struct stat& st) {
-        if (S_ISDIR(st.st_mode) && !before_.count({st.st_dev, st.st_ino}))
-            RemoveLaunch(launches, name, st, endedOnly ? Sweep::Ended : Sweep::Told);
-    });
-}
+void PageLaunchFolders::RemoveAfterOwner() { RemoveAppeared(runFolder_, owner_, before_, Sweep::All); }
+
+std::string PageLaunchFolders::RunFolder() { return g_get_user_runtime_dir(); }
 
 void PageLaunchFolders::AtNewPage()
 {
     // Made before the program's first page process: every folder of its
     // launches appears after this.
     static PageLaunchFolders* const program = [] {
-        auto* folders = new PageLaunchFolders(g_get_user_runtime_dir(), getpid());
+        auto* folders = new PageLaunchFolders(RunFolder(), getpid());
         std::atexit([] { program->RemoveAll(); });
         return folders;
     }();
     program->RemoveEnded();
-}
-
-void PageLaunchFolders::RemoveAllOf(const std::string& runFolder, pid_t launcher)
-{
-    ForEachLaunch(runFolder, launcher, [](int launches, const std::string& name, const struct stat& st) {
-        if (S_ISDIR(st.st_mode))
-            RemoveLaunch(launches, name, st, Sweep::All);
-    });
 }
 
 } // namespace wui

@@ -23,19 +23,22 @@ public:
 
     // Those that appeared since whose sandbox has ended (with each new page).
     void RemoveEnded();
-    // All that appeared since (at exit, or once their launcher has ended).
+    // All that appeared since whose file reads whole or that have none yet
+    // (at exit: the launches may still be writing theirs).
     void RemoveAll();
+    // All that appeared since, once `owner` has ended with all it started
+    // (the sandbox's trial): their files go whatever they hold, as nothing
+    // writes them any more.
+    void RemoveAfterOwner();
 
+    // Where WebKit's launches of the program and of the processes it starts
+    // with its environment go.
+    static std::string RunFolder();
     // The program's: looks from its first page on, and removes those ended
     // with each new page and the rest at exit.
     static void AtNewPage();
-    // Those of a process the program started that has ended with all it
-    // started (the sandbox's trial): their files go whatever they hold, as
-    // nothing writes them any more.
-    static void RemoveAllOf(const std::string& runFolder, pid_t launcher);
 
 private:
-    void Remove(bool endedOnly);
 
     const std::string runFolder_;
     const pid_t owner_;

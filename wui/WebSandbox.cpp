@@ -258,13 +258,13 @@ bool StartsWith(const std::string& s, const std::string& start) { return s.compa
 // touched, whatever the trial reported. The empty files in webkitgtk that
 // bubblewrap mounts the proxies on have the same names for every WebKit
 // program of the user, whose sandboxes may hold them by now: they stay.
-void RemoveLeftovers(pid_t trial, const TrialReports& reports)
+void RemoveLeftovers(PageLaunchFolders& launches, const TrialReports& reports)
 {
+    launches.RemoveAfterOwner();
     const std::string& folder = reports.folder;
     if (folder.size() < 2 || folder[0] != '/' || folder.find("/..") != std::string::npos)
         return;
     const std::string flatpak = folder + "/.flatpak", proxies = folder + "/webkitgtk";
-    PageLaunchFolders::RemoveAllOf(folder, trial);
     for (const std::string& path : reports.made) {
         const std::string name = StartsWith(path, proxies + "/") ? path.substr(proxies.size() + 1) : "";
         const size_t dash = name.rfind("-proxy-");
@@ -376,8 +376,9 @@ std::vector<std::string> WebSandboxTrial()
     return {module.substr(0, module.find_last_of('/') + 1) + kTrialProgram};
 }
 
-WebSandbox::WebSandbox(std::vector<std::string> trial, SandboxTrialLimits limits)
-    : trial_(std::move(trial)), limits_(limits)
+WebSandbox::WebSandbox(std::vector<std::string> trial, SandboxTrialLimits limits, std::string runFolder)
+    : trial_(std::move(trial)), limits_(limits),
+      runFolder_(runFolder.empty() ? PageLaunchFolders::RunFolder() : std::move(runFolder))
 {
 }
 
@@ -481,6 +482,10 @@ bool WebSandbox::RunsCleanly(std::string& why)
         why = trial_[0] + " does not start: " + std::strerror(started);
         return false;
     }
+    // Its launches' folders are named after it, and there is none of them
+    // yet: it has to load and open the display before its WebKit launches
+    // anything. One there already is not its own.
+    PageLaunchFolders launches(runFolder_, pid);
     std::string output;
     SandboxTrialWatch watch(pid, limits_, Clock::now());
     auto readPipes = [&] {
@@ -495,7 +500,7 @@ bool WebSandbox::RunsCleanly(std::string& why)
     auto endTrial = [&] {
         return EndProcessGroup(pid, [&] {
             readPipes();
-            RemoveLeftovers(pid, watch.Reports());
+            RemoveLeftovers(launches, watch.Reports());
         });
     };
     bool errOpen = true, reportOpen = true;
