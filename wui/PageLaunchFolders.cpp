@@ -28,6 +28,7 @@ const char kChildKey[] = "child-pid";
 const size_t kMaxInfoBytes = 4096;
 
 using Fd = platform::OwnedFd;
+const pid_t kNoOwnerYet = 0;
 
 // A folder in `at`, refused where its last step is a link.
 int OpenFolder(int at, const char* name)
@@ -37,7 +38,8 @@ int OpenFolder(int at, const char* name)
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The names in folder `fd` that a launch of `owner` gets: webkit-<owner>-<n>.
+// The names in folder `fd` that a launch of `owner` gets: webkit-<owner>-<n>;
+// where no owner is known yet, every name there.
 std::vector<std::string> LaunchNames(int fd, pid_t owner)
 {
     std::vector<std::string> names;
@@ -51,7 +53,8 @@ std::vector<std::string> LaunchNames(int fd, pid_t owner)
     const std::string prefix = "webkit-" + std::to_string(owner) + "-";
     while (const dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
-        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
+        if (owner == kNoOwnerYet ? name != "." && name != ".."
+                                 : name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
             std::all_of(name.begin() + static_cast<long>(prefix.size()), name.end(),
                         [](char c) { return c >= '0' && c <= '9'; }))
             names.push_back(name);
@@ -136,6 +139,8 @@ void ForEachLaunch(const std::string& runFolder, pid_t owner, Visit visit)
 void RemoveAppeared(const std::string& runFolder, pid_t owner, const std::set<std::pair<dev_t, ino_t>>& before,
                     Sweep sweep)
 {
+    if (owner == kNoOwnerYet)
+        return;
     ForEachLaunch(runFolder, owner, [&](int launches, const std::string& name, const struct stat& st) {
         if (S_ISDIR(st.st_mode) && !before.count({st.st_dev, st.st_ino}))
             RemoveLaunch(launches, name, st, sweep);
@@ -152,13 +157,23 @@ PageLaunchFolders::PageLaunchFolders(std::string runFolder, pid_t owner)
     });
 }
 
+PageLaunchFolders::PageLaunchFolders(std::string runFolder) : PageLaunchFolders(std::move(runFolder), kNoOwnerYet) {}
+
+void PageLaunchFolders::OwnedBy(pid_t owner) { owner_ = owner; }
+
 void PageLaunchFolders::RemoveEnded() { RemoveAppeared(runFolder_, owner_, before_, Sweep::Ended); }
 
 void PageLaunchFolders::RemoveAll() { RemoveAppeared(runFolder_, owner_, before_, Sweep::Told); }
 
 void PageLaunchFolders::RemoveAfterOwner() { RemoveAppeared(runFolder_, owner_, before_, Sweep::All); }
 
-std::string PageLaunchFolders::RunFolder() { return g_get_user_runtime_dir(); }
+std::string PageLaunchFolders::RunFolder()
+{
+    // GLib's own choice, but not made here: GLib makes the cache folder it
+    // falls back to, and the trial tells what it made.
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime ? runtime : g_get_user_cache_dir();
+}
 
 void PageLaunchFolders::AtNewPage()
 {

@@ -20,6 +20,11 @@ class PageLaunchFolders {
 public:
     // Notes the launch folders of `owner` in `runFolder` now there: they stay.
     PageLaunchFolders(std::string runFolder, pid_t owner);
+    // The same before the process whose launches they are starts, its id
+    // not known yet: every folder there now stays.
+    explicit PageLaunchFolders(std::string runFolder);
+    // That process, started: until it is named, nothing is removed.
+    void OwnedBy(pid_t owner);
 
     // Those that appeared since whose sandbox has ended (with each new page).
     void RemoveEnded();
@@ -41,7 +46,7 @@ public:
 private:
 
     const std::string runFolder_;
-    const pid_t owner_;
+    pid_t owner_;
     std::set<std::pair<dev_t, ino_t>> before_;
 };
 

@@ -467,6 +467,9 @@ bool WebSandbox::RunsCleanly(std::string& why)
     // the processes WebKit starts from it; its report pipe is its first
     // descriptor handed.
     static_assert(kReportFd == platform::ChildStart::kFirstHanded, "the report pipe is handed first");
+    // Its launches' folders are named after it: one there before it starts
+    // is not its own.
+    PageLaunchFolders launches(runFolder_);
     platform::ChildStart start;
     start.argv = trial_;
     start.streams[0] = start.streams[1] = platform::ChildStart::kNothing;
@@ -482,10 +485,7 @@ bool WebSandbox::RunsCleanly(std::string& why)
         why = trial_[0] + " does not start: " + std::strerror(started);
         return false;
     }
-    // Its launches' folders are named after it, and there is none of them
-    // yet: it has to load and open the display before its WebKit launches
-    // anything. One there already is not its own.
-    PageLaunchFolders launches(runFolder_, pid);
+    launches.OwnedBy(pid);
     std::string output;
     SandboxTrialWatch watch(pid, limits_, Clock::now());
     auto readPipes = [&] {

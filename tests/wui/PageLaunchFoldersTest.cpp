@@ -114,7 +114,9 @@ TEST(PageLaunchFolders, RemovesOnlyWhatItSawAppear)
     for (const auto& row : rows)
         if (row.beforeStart)
             row.plant(path(row));
-    wui::PageLaunchFolders first(dir.path(), self), second(dir.path(), other), trialLaunches(dir.path(), trial);
+    // The trial's first look comes before its id is known.
+    wui::PageLaunchFolders first(dir.path(), self), second(dir.path(), other), trialLaunches(dir.path());
+    trialLaunches.OwnedBy(trial);
     for (const auto& row : rows)
         if (!row.beforeStart)
             row.plant(path(row));
