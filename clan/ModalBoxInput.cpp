@@ -3,6 +3,7 @@
 #include "platform/MessageBox.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
 #include <algorithm>
 #include <mutex>
@@ -43,6 +44,17 @@ uint32_t mark_now() {
     return now;
 }
 
+uint64_t x11_window(uint32_t window_id) {
+    SDL_Window* window = SDL_GetWindowFromID(window_id);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info)) return 0;
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (info.subsystem == SDL_SYSWM_X11) return uint64_t(info.info.x11.window);
+#endif
+    return 0;
+}
+
 } // namespace
 
 ModalBoxInput::ModalBoxInput(uint32_t window_id) : window_id_(window_id), thread_(std::this_thread::get_id()) {
@@ -62,20 +74,27 @@ static bool any_on_this_thread() {
     return std::any_of(g_live.begin(), g_live.end(), [](const ModalBoxInput* in) { return in->on_this_thread(); });
 }
 
-void ModalBoxInput::boxes_opened() {
+uint64_t ModalBoxInput::boxes_opened() {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (!any_on_this_thread()) return;
+    if (!any_on_this_thread()) return 0;
     // The window the player was at: the keyboard's, or the one under the pointer.
     SDL_Window* keyboard = SDL_GetKeyboardFocus();
     SDL_Window* pointer = SDL_GetMouseFocus();
     const uint32_t now = mark_now();
+    uint32_t stopped = 0;
+    bool players = false;
     for (ModalBoxInput* in : g_live) {
         if (!in->on_this_thread()) continue;
         in->opened_ = now;
         in->watching_ = true;
         in->had_keyboard_ = (keyboard && SDL_GetWindowID(keyboard) == in->window_id_) ||
                             (pointer && SDL_GetWindowID(pointer) == in->window_id_);
+        if (!stopped || (in->had_keyboard_ && !players)) {
+            stopped = in->window_id_;
+            players = in->had_keyboard_;
+        }
     }
+    return x11_window(stopped);
 }
 
 void ModalBoxInput::boxes_closed() {

@@ -34,8 +34,9 @@ public:
     // True when the event, just taken from SDL's queue, is to be dropped.
     bool drops(const SDL_Event& ev);
 
-    // The box's side, for every live one (platform::SetModalBoxWatch).
-    static void boxes_opened();
+    // The box's side, for every live one (platform::SetModalBoxWatch): the
+    // window the box stops, the player's (or else the first), by its X id.
+    static uint64_t boxes_opened();
     static void boxes_closed();
     bool on_this_thread() const;
 

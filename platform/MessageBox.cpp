@@ -1,5 +1,7 @@
 #include "platform/MessageBox.h"
 
+#include "platform/KeymapWatch.h"
+
 #include <gtk/gtk.h>
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -50,27 +52,6 @@ std::string OneNewlinePerLine(const std::string& text) {
     return out;
 }
 
-// The keys down on the whole keyboard now, by X key code; none where the
-// display is not X11.
-struct HeldKeys {
-    char down[32] = {};
-    bool has(guint16 code) const { return code < 256 && (down[code / 8] >> (code % 8)) & 1; }
-    void let_go(guint16 code) {
-        if (code < 256) down[code / 8] &= char(~(1 << (code % 8)));
-    }
-};
-
-HeldKeys KeysDownNow(GtkWidget* on) {
-    HeldKeys keys;
-#ifdef GDK_WINDOWING_X11
-    GdkDisplay* display = gtk_widget_get_display(on);
-    if (GDK_IS_X11_DISPLAY(display)) XQueryKeymap(gdk_x11_display_get_xdisplay(display), keys.down);
-#else
-    (void)on;
-#endif
-    return keys;
-}
-
 struct Button {
     const char* label;  // "_N" names the key N
     MessageBoxResult result;
@@ -91,7 +72,7 @@ guint LabelKey(const Button& b) {
 struct BoxKeys {
     GtkDialog* box;
     const std::vector<Button>* row;
-    HeldKeys before;
+    KeyCodes before;
     guint16 pressed = 0;  // an answering key pressed here
     MessageBoxResult answer = MessageBoxResult::ok;
 };
@@ -99,8 +80,8 @@ struct BoxKeys {
 gboolean OnBoxKey(GtkWidget*, GdkEventKey* e, gpointer data) {
     BoxKeys& k = *static_cast<BoxKeys*>(data);
     const guint16 code = e->hardware_keycode;
-    if (k.before.has(code)) {
-        if (e->type == GDK_KEY_RELEASE) k.before.let_go(code);
+    if (k.before.Has(code)) {
+        if (e->type == GDK_KEY_RELEASE) k.before.Set(code, false);
         return TRUE;
     }
     if (e->type == GDK_KEY_RELEASE) {
@@ -124,41 +105,6 @@ gboolean OnBoxKey(GtkWidget*, GdkEventKey* e, gpointer data) {
     return FALSE;
 }
 
-#ifdef GDK_WINDOWING_X11
-// The X server tells the keys down as the box takes the keyboard (or the
-// pointer), in order with the key events. A key held from before that is up
-// by then was let go elsewhere: it is held here no more.
-GdkFilterReturn OnBoxXEvent(GdkXEvent* xevent, GdkEvent*, gpointer data) {
-    const XEvent* x = static_cast<const XEvent*>(xevent);
-    if (x->type == KeymapNotify) {
-        HeldKeys& before = static_cast<BoxKeys*>(data)->before;
-        for (size_t i = 0; i < sizeof before.down; ++i) before.down[i] &= x->xkeymap.key_vector[i];
-    }
-    return GDK_FILTER_CONTINUE;
-}
-#endif
-
-void WatchKeysOnFocus(GtkWidget* box, BoxKeys& keys, bool on) {
-#ifdef GDK_WINDOWING_X11
-    GdkWindow* w = gtk_widget_get_window(box);
-    if (!w || !GDK_IS_X11_WINDOW(w)) return;
-    if (!on) {
-        gdk_window_remove_filter(nullptr, OnBoxXEvent, &keys);
-        return;
-    }
-    Display* d = GDK_WINDOW_XDISPLAY(w);
-    XWindowAttributes a;
-    if (!XGetWindowAttributes(d, GDK_WINDOW_XID(w), &a)) return;
-    XSelectInput(d, GDK_WINDOW_XID(w), a.your_event_mask | KeymapStateMask);
-    // The keymap event names no window: only a filter of the whole display sees it.
-    gdk_window_add_filter(nullptr, OnBoxXEvent, &keys);
-#else
-    (void)box;
-    (void)keys;
-    (void)on;
-#endif
-}
-
 // A window manager that guards against focus stealing maps a window without
 // the keyboard when it seems older than the player's last press, which went
 // to the game's window GTK never sees. A modal box is the answer to just that
@@ -172,9 +118,27 @@ void TakeTheKeyboardOnMap(GtkWidget* box) {
     gtk_window_set_focus_on_map(GTK_WINDOW(box), TRUE);
 }
 
+// The box is modal to the window it stops, which no toolkit of ours runs
+// while it is up: a click there would take the keyboard from the box, and
+// the keys would wait unread in that window. A window manager gives a
+// modal box the keyboard instead.
+void ModalTo(GtkWidget* box, uint64_t owner) {
+#ifdef GDK_WINDOWING_X11
+    GdkWindow* w = gtk_widget_get_window(box);
+    if (!owner || !w || !GDK_IS_X11_WINDOW(w)) return;
+    GdkWindow* foreign = gdk_x11_window_foreign_new_for_display(gdk_window_get_display(w), Window(owner));
+    if (!foreign) return;
+    gdk_window_set_transient_for(w, foreign);
+    g_object_unref(foreign);
+#else
+    (void)box;
+    (void)owner;
+#endif
+}
+
 // GTK draws the box: pango has the CJK glyphs that SDL's X11 box lacks.
 bool ShowGtkMessageBox(const std::string& text, const std::string& caption, MessageBoxButtons buttons,
-                       MessageBoxResult& answer, std::string& why) {
+                       uint64_t owner, MessageBoxResult& answer, std::string& why) {
     if (!gtk_init_check(nullptr, nullptr)) {
         why = "GTK cannot open the display";
         return false;
@@ -211,9 +175,15 @@ bool ShowGtkMessageBox(const std::string& text, const std::string& caption, Mess
     g_signal_connect(box, "key-press-event", G_CALLBACK(OnBoxKey), &keys);
     g_signal_connect(box, "key-release-event", G_CALLBACK(OnBoxKey), &keys);
     TakeTheKeyboardOnMap(box);
-    WatchKeysOnFocus(box, keys, true);
-    const gint response = gtk_dialog_run(GTK_DIALOG(box));
-    WatchKeysOnFocus(box, keys, false);
+    ModalTo(box, owner);
+    const gint response = [&] {
+        // A key held from before that is up as the box takes the keyboard
+        // was let go elsewhere: it is held here no more.
+        const KeymapWatch watch(box, [&keys](const KeyCodes& down) {
+            for (size_t i = 0; i < sizeof down.bits; ++i) keys.before.bits[i] &= down.bits[i];
+        });
+        return gtk_dialog_run(GTK_DIALOG(box));
+    }();
     gtk_widget_destroy(box);
     // Let the window go away before the caller goes on.
     while (gtk_events_pending())
@@ -230,8 +200,9 @@ ModalBoxWatch watch() {
     return g_watch;
 }
 
-void box_opened() {
-    if (void (*opened)() = watch().opened) opened();
+uint64_t box_opened() {
+    uint64_t (*opened)() = watch().opened;
+    return opened ? opened() : 0;
 }
 
 void box_closed() {
@@ -281,8 +252,8 @@ MessageBoxResult ShowMessageBox(const std::string& text, const std::string& capt
     }
     MessageBoxResult answer = def;
     std::string why;
-    box_opened();
-    const bool shown = ShowGtkMessageBox(text, caption, buttons, answer, why);
+    const uint64_t owner = box_opened();
+    const bool shown = ShowGtkMessageBox(text, caption, buttons, owner, answer, why);
     box_closed();
     if (!shown)
         std::fprintf(stderr, "message box \"%s\": %s (no box: %s)\n", caption.c_str(), text.c_str(), why.c_str());

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,10 +30,12 @@ MessageBoxAnswerer SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
 
 // Told on the box's thread as each box opens and as it closes, answered by
 // the player or by a test: what the player gave other windows meanwhile was
-// meant for none of them. Plain functions, set once: nothing they reach can
-// end before the process.
+// meant for none of them. As it opens, the watch names the window the box
+// stops (its X id, 0 for none), which the box is modal to: a window manager
+// then hands the box the keyboard whenever the player clicks that window.
+// Plain functions, set once: nothing they reach can end before the process.
 struct ModalBoxWatch {
-    void (*opened)() = nullptr;
+    uint64_t (*opened)() = nullptr;
     void (*closed)() = nullptr;
 };
 void SetModalBoxWatch(ModalBoxWatch watch);

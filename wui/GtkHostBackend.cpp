@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <memory>
 
+#include "platform/KeymapWatch.h"
 #include "wui/HostWindow.h"
 #include "wui/InputEvent.h"
 #include "wui/KeepAlive.h"
@@ -196,7 +197,6 @@ private:
     static gboolean OnHoverTimeout(gpointer self);
     static void OnCommit(GtkIMContext*, gchar* text, gpointer self);
     static void OnPreeditChanged(GtkIMContext*, gpointer self);
-    static GdkFilterReturn OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer self);
     // Whether the key event went down in another window (held there as this
     // one took the keyboard): its repeats and release are not this window's.
     bool HeldElsewhere(const GdkEventKey* e);
@@ -232,10 +232,11 @@ private:
     GtkIMContext* im_ = nullptr;
     gunichar keyChar_ = 0;
     KeyModifiers keyMods_;
-    // X key codes, a bit each: down here, and down in another window.
-    unsigned char keysHere_[32] = {};
-    unsigned char keysElsewhere_[32] = {};
-    bool filtering_ = false;
+    // Keys down here (since this window last took the keyboard), down in
+    // another window, and down here as this window lost the keyboard, whose
+    // release is still this window's if it comes here.
+    platform::KeyCodes keysHere_, keysElsewhere_, keysLeftHeld_;
+    std::unique_ptr<platform::KeymapWatch> keymap_;
 };
 
 GtkNativeWindow::GtkNativeWindow(const NativeWindowParams& p, NativeWindowEvents* events) : events_(events)
@@ -313,8 +314,7 @@ GtkNativeWindow::GtkNativeWindow(const NativeWindowParams& p, NativeWindowEvents
 GtkNativeWindow::~GtkNativeWindow()
 {
     *alive_ = false;
-    if (filtering_)
-        gdk_window_remove_filter(nullptr, OnXEvent, this);
+    keymap_.reset();
     StopHover();
     if (grabbed_)
         SetCapture(false);
@@ -355,19 +355,16 @@ void GtkNativeWindow::OnRealize(GtkWidget*, gpointer data)
 {
     auto* self = static_cast<GtkNativeWindow*>(data);
     gtk_im_context_set_client_window(self->im_, gtk_widget_get_window(self->window_));
+    // A key down now that did not go down here went down elsewhere, whichever
+    // window the server tells it for.
+    if (!self->keymap_)
+        self->keymap_ = std::make_unique<platform::KeymapWatch>(self->window_, [self](const platform::KeyCodes& down) {
+            for (size_t i = 0; i < sizeof down.bits; ++i) {
+                self->keysElsewhere_.bits[i] = down.bits[i] & static_cast<unsigned char>(~self->keysHere_.bits[i]);
+                self->keysLeftHeld_.bits[i] &= down.bits[i];
+            }
+        });
 #ifdef GDK_WINDOWING_X11
-    // The X server tells the keys down as the window takes the keyboard or
-    // the pointer, in order with the key events; the event names no window,
-    // so only a filter of the whole display sees it.
-    GdkWindow* own = gtk_widget_get_window(self->window_);
-    if (own && GDK_IS_X11_WINDOW(own) && !self->filtering_) {
-        XWindowAttributes a;
-        if (XGetWindowAttributes(GDK_WINDOW_XDISPLAY(own), GDK_WINDOW_XID(own), &a)) {
-            XSelectInput(GDK_WINDOW_XDISPLAY(own), GDK_WINDOW_XID(own), a.your_event_mask | KeymapStateMask);
-            gdk_window_add_filter(nullptr, OnXEvent, self);
-            self->filtering_ = true;
-        }
-    }
     // A native owner outside GTK (the game's main window) by its X11 id.
     GdkDisplay* display = gtk_widget_get_display(self->window_);
     if (self->ownerHandle_ && GDK_IS_X11_DISPLAY(display)) {
@@ -712,39 +709,20 @@ bool GtkNativeWindow::ControlHasKeyboard() const
     return focus && fixed_ && gtk_widget_is_ancestor(focus, fixed_);
 }
 
-GdkFilterReturn GtkNativeWindow::OnXEvent(GdkXEvent* xevent, GdkEvent*, gpointer data)
-{
-#ifdef GDK_WINDOWING_X11
-    auto* self = static_cast<GtkNativeWindow*>(data);
-    const XEvent* x = static_cast<const XEvent*>(xevent);
-    // A key down now that did not go down here went down elsewhere, whichever
-    // window the server tells it for.
-    if (x->type == KeymapNotify)
-        for (size_t i = 0; i < sizeof self->keysElsewhere_; ++i)
-            self->keysElsewhere_[i] = static_cast<unsigned char>(x->xkeymap.key_vector[i]) & ~self->keysHere_[i];
-#else
-    (void)xevent;
-    (void)data;
-#endif
-    return GDK_FILTER_CONTINUE;
-}
-
 bool GtkNativeWindow::HeldElsewhere(const GdkEventKey* e)
 {
     const guint16 code = e->hardware_keycode;
-    if (code >= 256)
-        return false;
-    const unsigned char bit = static_cast<unsigned char>(1u << (code % 8));
     const bool down = e->type == GDK_KEY_PRESS;
-    if (keysElsewhere_[code / 8] & bit) {
-        if (!down)
-            keysElsewhere_[code / 8] &= static_cast<unsigned char>(~bit);
-        return true;
+    if (keysElsewhere_.Has(code)) {
+        if (down)
+            return true;
+        keysElsewhere_.Set(code, false);
+        // The toolkit saw it go down here: its release is the toolkit's.
+        const bool wentDownHere = keysLeftHeld_.Has(code);
+        keysLeftHeld_.Set(code, false);
+        return !wentDownHere;
     }
-    if (down)
-        keysHere_[code / 8] |= bit;
-    else
-        keysHere_[code / 8] &= static_cast<unsigned char>(~bit);
+    keysHere_.Set(code, down);
     return false;
 }
 
@@ -822,10 +800,16 @@ gboolean GtkNativeWindow::OnFocus(GtkWidget*, GdkEventFocus* e, gpointer data)
     if (in == self->focused_)
         return FALSE;
     self->focused_ = in;
-    if (in)
+    if (in) {
         gtk_im_context_focus_in(self->im_);
-    else
+    } else {
         gtk_im_context_focus_out(self->im_);
+        // What is down here now is let go where the keyboard has gone,
+        // unseen: a later hold of it there is not this window's.
+        for (size_t i = 0; i < sizeof self->keysHere_.bits; ++i)
+            self->keysLeftHeld_.bits[i] |= self->keysHere_.bits[i];
+        self->keysHere_ = platform::KeyCodes();
+    }
     self->events_->NativeFocus(in);
     return FALSE;
 }

@@ -1,5 +1,6 @@
 #include "wui/LinkClicks.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace wui {
@@ -7,12 +8,15 @@ namespace wui {
 namespace {
 
 const int64_t kSecondUs = 1000 * 1000;
-// A clicked link's navigation follows its report at once, and a press's
-// command its click; an older report belongs to a click that went nowhere.
+// A clicked link's navigation follows its report at once; an older report
+// belongs to a click that went nowhere.
 const int64_t kReportLifeUs = kSecondUs;
+// Presses that set nothing going wait for the page's next command: no more
+// are kept than the player's commands of a second.
+const int kPressesKept = LinkClicks::kPlayerClicksPerSecond;
 
 // Whether one more fits in the second up to now; it is counted when it does.
-bool Admit(std::deque<int64_t>& lastSecond, int limit, int64_t nowUs)
+bool Fits(std::deque<int64_t>& lastSecond, int limit, int64_t nowUs)
 {
     while (!lastSecond.empty() && nowUs - lastSecond.front() >= kSecondUs)
         lastSecond.pop_front();
@@ -24,40 +28,35 @@ bool Admit(std::deque<int64_t>& lastSecond, int limit, int64_t nowUs)
 
 } // namespace
 
-void LinkClicks::Remember(const std::string& url, int64_t nowUs, bool byPlayer, bool admitted)
+LinkClicks::Command LinkClicks::Admit(bool playersByEngine, int64_t nowUs)
+{
+    const bool byPlayer = playersByEngine && presses_ > 0;
+    if (byPlayer)
+        --presses_;
+    return {byPlayer, byPlayer ? Fits(player_, kPlayerClicksPerSecond, nowUs)
+                               : Fits(page_, kPageCommandsPerSecond, nowUs)};
+}
+
+void LinkClicks::Remember(const std::string& url, int64_t nowUs, bool admitted)
 {
     while (!clicks_.empty() && nowUs - clicks_.front().at > kReportLifeUs)
         clicks_.pop_front();
-    clicks_.push_back({url, nowUs, byPlayer, admitted});
+    clicks_.push_back({url, nowUs, admitted});
 }
 
-bool LinkClicks::Report(const std::string& url, bool byPlayer, int64_t nowUs)
+LinkClicks::Command LinkClicks::Report(const std::string& url, bool trusted, int64_t nowUs)
 {
-    const bool admitted = Navigation(byPlayer, nowUs);
-    Remember(url, nowUs, byPlayer, admitted);
-    return admitted;
+    const Command command = Admit(trusted, nowUs);
+    Remember(url, nowUs, command.admitted);
+    return command;
 }
 
-void LinkClicks::Press(int64_t nowUs)
-{
-    while (!presses_.empty() && nowUs - presses_.front() > kReportLifeUs)
-        presses_.pop_front();
-    presses_.push_back(nowUs);
-}
+void LinkClicks::Press() { presses_ = std::min(presses_ + 1, kPressesKept); }
 
 void LinkClicks::PageChanged()
 {
     clicks_.clear();
-    presses_.clear();
-}
-
-bool LinkClicks::TakePress(int64_t nowUs)
-{
-    // The newest: an older one is a press that set nothing going.
-    if (presses_.empty() || nowUs - presses_.back() > kReportLifeUs)
-        return false;
-    presses_.pop_back();
-    return true;
+    presses_ = 0;
 }
 
 LinkClicks::Taken LinkClicks::Take(const std::string& url, int64_t nowUs)
@@ -67,17 +66,12 @@ LinkClicks::Taken LinkClicks::Take(const std::string& url, int64_t nowUs)
     for (auto it = clicks_.rbegin(); it != clicks_.rend(); ++it)
         if (it->url == url && nowUs - it->at <= kReportLifeUs) {
             const bool admitted = it->admitted;
-            if (it->byPlayer)
-                TakePress(nowUs);
             clicks_.erase(std::next(it).base());
             return admitted ? Taken::kClicked : Taken::kRefused;
         }
     return Taken::kNone;
 }
 
-bool LinkClicks::Navigation(bool byPlayer, int64_t nowUs)
-{
-    return byPlayer ? Admit(player_, kPlayerClicksPerSecond, nowUs) : Admit(page_, kPageCommandsPerSecond, nowUs);
-}
+LinkClicks::Command LinkClicks::Navigation(bool gesture, int64_t nowUs) { return Admit(gesture, nowUs); }
 
 } // namespace wui

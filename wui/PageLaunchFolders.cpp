@@ -28,6 +28,7 @@ const char kChildKey[] = "child-pid";
 const size_t kMaxInfoBytes = 4096;
 
 using Fd = platform::OwnedFd;
+const pid_t kNoOwnerYet = 0;
 
 // A folder in `at`, refused where its last step is a link.
 int OpenFolder(int at, const char* name)
@@ -37,7 +38,8 @@ int OpenFolder(int at, const char* name)
 
 bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
-// The names in folder `fd` that a launch of `owner` gets: webkit-<owner>-<n>.
+// The names in folder `fd` that a launch of `owner` gets: webkit-<owner>-<n>;
+// where no owner is known yet, every name there.
 std::vector<std::string> LaunchNames(int fd, pid_t owner)
 {
     std::vector<std::string> names;
@@ -51,7 +53,9 @@ std::vector<std::string> LaunchNames(int fd, pid_t owner)
     const std::string prefix = "webkit-" + std::to_string(owner) + "-";
     while (const dirent* e = readdir(dir)) {
         const std::string name = e->d_name;
-        if (name.compare(0, prefix.size(), prefix) == 0 && platform::AllDigits(name.substr(prefix.size())))
+        if (owner == kNoOwnerYet ? name != "." && name != ".."
+                                 : name.compare(0, prefix.size(), prefix) == 0 &&
+                                       platform::AllDigits(name.substr(prefix.size())))
             names.push_back(name);
     }
     closedir(dir);
@@ -129,6 +133,19 @@ void ForEachLaunch(const std::string& runFolder, pid_t owner, Visit visit)
     }
 }
 
+// Those of `owner` in `runFolder` that `sweep` lets go, but for the folders
+// seen `before`.
+void RemoveAppeared(const std::string& runFolder, pid_t owner, const std::set<std::pair<dev_t, ino_t>>& before,
+                    Sweep sweep)
+{
+    if (owner == kNoOwnerYet)
+        return;
+    ForEachLaunch(runFolder, owner, [&](int launches, const std::string& name, const struct stat& st) {
+        if (S_ISDIR(st.st_mode) && !before.count({st.st_dev, st.st_ino}))
+            RemoveLaunch(launches, name, st, sweep);
+    });
+}
+
 } // namespace
 
 PageLaunchFolders::PageLaunchFolders(std::string runFolder, pid_t owner)
@@ -139,16 +156,22 @@ PageLaunchFolders::PageLaunchFolders(std::string runFolder, pid_t owner)
     });
 }
 
-void PageLaunchFolders::RemoveEnded() { Remove(true); }
+PageLaunchFolders::PageLaunchFolders(std::string runFolder) : PageLaunchFolders(std::move(runFolder), kNoOwnerYet) {}
 
-void PageLaunchFolders::RemoveAll() { Remove(false); }
+void PageLaunchFolders::OwnedBy(pid_t owner) { owner_ = owner; }
 
-void PageLaunchFolders::Remove(bool endedOnly)
+void PageLaunchFolders::RemoveEnded() { RemoveAppeared(runFolder_, owner_, before_, Sweep::Ended); }
+
+void PageLaunchFolders::RemoveAll() { RemoveAppeared(runFolder_, owner_, before_, Sweep::Told); }
+
+void PageLaunchFolders::RemoveAfterOwner() { RemoveAppeared(runFolder_, owner_, before_, Sweep::All); }
+
+std::string PageLaunchFolders::RunFolder()
 {
-    ForEachLaunch(runFolder_, owner_, [&](int launches, const std::string& name, const struct stat& st) {
-        if (S_ISDIR(st.st_mode) && !before_.count({st.st_dev, st.st_ino}))
-            RemoveLaunch(launches, name, st, endedOnly ? Sweep::Ended : Sweep::Told);
-    });
+    // GLib's own choice, but not made here: GLib makes the cache folder it
+    // falls back to, and the trial tells what it made.
+    const char* runtime = g_getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime ? runtime : g_get_user_cache_dir();
 }
 
 void PageLaunchFolders::AtNewPage()
@@ -156,19 +179,11 @@ void PageLaunchFolders::AtNewPage()
     // Made before the program's first page process: every folder of its
     // launches appears after this.
     static PageLaunchFolders* const program = [] {
-        auto* folders = new PageLaunchFolders(g_get_user_runtime_dir(), getpid());
+        auto* folders = new PageLaunchFolders(RunFolder(), getpid());
         std::atexit([] { program->RemoveAll(); });
         return folders;
     }();
     program->RemoveEnded();
-}
-
-void PageLaunchFolders::RemoveAllOf(const std::string& runFolder, pid_t launcher)
-{
-    ForEachLaunch(runFolder, launcher, [](int launches, const std::string& name, const struct stat& st) {
-        if (S_ISDIR(st.st_mode))
-            RemoveLaunch(launches, name, st, Sweep::All);
-    });
 }
 
 } // namespace wui

@@ -20,25 +20,33 @@ class PageLaunchFolders {
 public:
     // Notes the launch folders of `owner` in `runFolder` now there: they stay.
     PageLaunchFolders(std::string runFolder, pid_t owner);
+    // The same before the process whose launches they are starts, its id
+    // not known yet: every folder there now stays.
+    explicit PageLaunchFolders(std::string runFolder);
+    // That process, started: until it is named, nothing is removed.
+    void OwnedBy(pid_t owner);
 
     // Those that appeared since whose sandbox has ended (with each new page).
     void RemoveEnded();
-    // All that appeared since (at exit, or once their launcher has ended).
+    // All that appeared since whose file reads whole or that have none yet
+    // (at exit: the launches may still be writing theirs).
     void RemoveAll();
+    // All that appeared since, once `owner` has ended with all it started
+    // (the sandbox's trial): their files go whatever they hold, as nothing
+    // writes them any more.
+    void RemoveAfterOwner();
 
+    // Where WebKit's launches of the program and of the processes it starts
+    // with its environment go.
+    static std::string RunFolder();
     // The program's: looks from its first page on, and removes those ended
     // with each new page and the rest at exit.
     static void AtNewPage();
-    // Those of a process the program started that has ended with all it
-    // started (the sandbox's trial): their files go whatever they hold, as
-    // nothing writes them any more.
-    static void RemoveAllOf(const std::string& runFolder, pid_t launcher);
 
 private:
-    void Remove(bool endedOnly);
 
     const std::string runFolder_;
-    const pid_t owner_;
+    pid_t owner_;
     std::set<std::pair<dev_t, ino_t>> before_;
 };
 

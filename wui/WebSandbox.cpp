@@ -239,13 +239,13 @@ bool StartsWith(const std::string& s, const std::string& start) { return s.compa
 // touched, whatever the trial reported. The empty files in webkitgtk that
 // bubblewrap mounts the proxies on have the same names for every WebKit
 // program of the user, whose sandboxes may hold them by now: they stay.
-void RemoveLeftovers(pid_t trial, const TrialReports& reports)
+void RemoveLeftovers(PageLaunchFolders& launches, const TrialReports& reports)
 {
+    launches.RemoveAfterOwner();
     const std::string& folder = reports.folder;
     if (folder.size() < 2 || folder[0] != '/' || folder.find("/..") != std::string::npos)
         return;
     const std::string flatpak = folder + "/.flatpak", proxies = folder + "/webkitgtk";
-    PageLaunchFolders::RemoveAllOf(folder, trial);
     for (const std::string& path : reports.made) {
         const std::string name = StartsWith(path, proxies + "/") ? path.substr(proxies.size() + 1) : "";
         const size_t dash = name.rfind("-proxy-");
@@ -357,8 +357,9 @@ std::vector<std::string> WebSandboxTrial()
     return {module.substr(0, module.find_last_of('/') + 1) + kTrialProgram};
 }
 
-WebSandbox::WebSandbox(std::vector<std::string> trial, SandboxTrialLimits limits)
-    : trial_(std::move(trial)), limits_(limits)
+WebSandbox::WebSandbox(std::vector<std::string> trial, SandboxTrialLimits limits, std::string runFolder)
+    : trial_(std::move(trial)), limits_(limits),
+      runFolder_(runFolder.empty() ? PageLaunchFolders::RunFolder() : std::move(runFolder))
 {
 }
 
@@ -447,6 +448,9 @@ bool WebSandbox::RunsCleanly(std::string& why)
     // the processes WebKit starts from it; its report pipe is its first
     // descriptor handed.
     static_assert(kReportFd == platform::ChildStart::kFirstHanded, "the report pipe is handed first");
+    // Its launches' folders are named after it: one there before it starts
+    // is not its own.
+    PageLaunchFolders launches(runFolder_);
     platform::ChildStart start;
     start.argv = trial_;
     start.streams[0] = start.streams[1] = platform::ChildStart::kNothing;
@@ -462,6 +466,7 @@ bool WebSandbox::RunsCleanly(std::string& why)
         why = trial_[0] + " does not start: " + std::strerror(started);
         return false;
     }
+    launches.OwnedBy(pid);
     std::string output;
     SandboxTrialWatch watch(pid, limits_, Clock::now());
     auto readPipes = [&] {
@@ -476,7 +481,7 @@ bool WebSandbox::RunsCleanly(std::string& why)
     auto endTrial = [&] {
         return EndProcessGroup(pid, [&] {
             readPipes();
-            RemoveLeftovers(pid, watch.Reports());
+            RemoveLeftovers(launches, watch.Reports());
         });
     };
     bool errOpen = true, reportOpen = true;

@@ -84,7 +84,11 @@ class WebSandbox {
 public:
     enum class Answer { Pending, On, Off };
 
-    explicit WebSandbox(std::vector<std::string> trial = WebSandboxTrial(), SandboxTrialLimits limits = {});
+    // `runFolder` is where the trial's WebKit makes its launch folders; the
+    // user's run folder where empty, as the trial runs with the program's
+    // environment.
+    explicit WebSandbox(std::vector<std::string> trial = WebSandboxTrial(), SandboxTrialLimits limits = {},
+                        std::string runFolder = std::string());
     // Stops a trial still running.
     ~WebSandbox();
     WebSandbox(const WebSandbox&) = delete;
@@ -114,6 +118,7 @@ private:
 
     const std::vector<std::string> trial_;
     const SandboxTrialLimits limits_;
+    const std::string runFolder_;
     std::mutex mutex_;  // the thread's start and stop
     std::thread thread_;
     bool started_ = false;

@@ -725,7 +725,8 @@ Step NoteBox(const std::string& name)
 
 // The version box on a desktop, where a window manager stacks the windows
 // and nobody hands the box the keyboard: it takes it, shows the program's
-// title, and the keys typed at it answer it. A Space held at the table asks
+// title, and the keys typed at it answer it, also after a click on the
+// table while it is up: the modal box keeps the keyboard. A Space held at the table asks
 // once: its repeats and its release press nothing in the box, and once the
 // box is answered they ask nothing more. Each row is checked by what the
 // table does next: it takes a wheel step, and no box comes back.
@@ -742,18 +743,30 @@ TEST_F(TableScenario, UnderAWindowManagerTheVersionBoxTakesTheKeyboardAndOnePres
     // given a moment to press what it would.
     const Step keyDown{"xdotool keydown space"}, keyUp{"xdotool keyup space"},
         stillUp{"sleep 0.5; boxes | wc -l > \"$DIR/$ROW.held\""};
+    // A click on the table while the box is up, away from the box: the box
+    // keeps the keyboard, or takes it back at once.
+    const Step click{"xdotool mousemove --window \"$WIN\" 300 200 click 1"},
+        clickTable{"xdotool mousemove --window \"$WIN\" 200 150 click 1"},
+        boxFocused = UntilFocused("$(boxes | head -1)");
     const std::vector<Row> rows = {
         {"the server's warning, answered by Enter", {Lobby("game version 1")}, {{"xdotool key Return"}}, false},
-        {"a click, answered by Escape", {{"xdotool mousemove --window \"$WIN\" 300 200 click 1"}},
-         {{"xdotool key Escape"}}, false},
+        {"a click, answered by Escape", {click}, {{"xdotool key Escape"}}, false},
         {"a Space, answered by N", {{"xdotool key space"}}, {{"xdotool key n"}}, false},
         {"a Space held and let go under the box, then N", {keyDown}, {Wait(2), keyUp, stillUp, {"xdotool key n"}},
          true},
         {"a Space still held as Enter answers", {keyDown}, {Wait(2), {"xdotool key Return"}, Wait(2), keyUp}, false},
+        {"a click, then a click on the table, answered by Escape", {click}, {clickTable, boxFocused, {"xdotool key Escape"}},
+         false},
+        {"a click, then a click on the table, answered by Enter", {click}, {clickTable, boxFocused, {"xdotool key Return"}},
+         false},
+        {"a click, then a click on the table, answered by Y", {click}, {clickTable, boxFocused, {"xdotool key y"}}, false},
+        {"a click, then a click on the table, answered by N", {click}, {clickTable, boxFocused, {"xdotool key n"}}, false},
     };
-    // The wheel from the bet of 10: up to 20 and 30, then down to 20, 10 and 1.
-    const int wheel[] = {4, 4, 5, 5, 5};
-    const std::vector<std::string> bets = {"0200" "0200", "0200" "0300", "0200" "0200", "0200" "0100", "0200" "0000"};
+    // The wheel from the bet of 10: up to 20 and 30, then down to 20, 10 and
+    // 1, then up to 10, 20 and 30 and down to 20.
+    const int wheel[] = {4, 4, 5, 5, 5, 4, 4, 4, 5};
+    const std::vector<std::string> bets = {"0200" "0200", "0200" "0300", "0200" "0200", "0200" "0100", "0200" "0000",
+                                           "0200" "0100", "0200" "0200", "0200" "0300", "0200" "0200"};
 
     Table table;
     table.options = "--multiples 1:30:10";
@@ -1279,6 +1292,44 @@ TEST_F(TableScenario, ASpaceHeldAtTheTableTypesNothingIntoTheChatWindow)
             chat.push_back(line.substr(line.find("text=")));
     EXPECT_EQ(chat, std::vector<std::string>{"text=hi"}) << run.log;
     EXPECT_FALSE(run.GameRequests("0300").empty()) << "the held Space fired";
+}
+
+// A key that went down in the chat window and was let go at the table is the
+// chat window's no more: held at the table later, as the chat window takes
+// the keyboard, its repeats type nothing there.
+TEST_F(TableScenario, AKeyLetGoAtTheTableIsNotTheChatWindowsWhenHeldAgain)
+{
+    TC_REQUIRE_TOOLS(HaveTool("openbox") && HaveTool("xprop"), "openbox or xprop is missing");
+    Table table;
+    table.windowManager = true;
+    const Step chatButton{"xdotool mousemove --window \"$WIN\" " + std::to_string(kChatButtonX) + " " +
+                          std::to_string(kChatButtonY) + " click 1"},
+        chatEdit{"xdotool mousemove " + std::to_string(kChatEditX) + " " + std::to_string(kChatEditY) + " click 1"},
+        tableClick{"xdotool mousemove --window \"$WIN\" 150 250 click 1"}, chatFocused = UntilFocused("$(boxes | head -1)");
+    PlayRun run;
+    Play(table,
+         {
+             BoxHelpers(), UntilFocused("$WIN"), chatButton, UntilBox(true), chatFocused,
+             // Z goes down in the chat window and up at the table.
+             {"xdotool keydown z"}, tableClick, UntilFocused("$WIN"), {"xdotool keyup z"},
+             // The chat window sends the line it holds and goes.
+             chatEdit, chatFocused, {"xdotool key Return"}, UntilLogged("request chat ", 60), UntilBox(false),
+             // Z held at the table as the chat button opens the window, past the
+             // X server's delay before it repeats.
+             tableClick, UntilFocused("$WIN"), {"xdotool keydown z"}, chatButton, UntilBox(true), chatFocused,
+             Wait(1.5), {"xdotool keyup z"},
+             Type("hi"), {"xdotool key Return"}, UntilLogged("request chat ", 60, 2),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    std::vector<std::string> chat;
+    std::istringstream in(run.log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("request chat ", 0) == 0)
+            chat.push_back(line.substr(line.find("text=")));
+    ASSERT_EQ(chat.size(), 2u) << run.log;
+    EXPECT_EQ(chat[0].rfind("text=z", 0), 0u) << chat[0];
+    EXPECT_EQ(chat[1], "text=hi") << run.log;
 }
 
 } // namespace

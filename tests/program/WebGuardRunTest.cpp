@@ -1434,6 +1434,84 @@ TEST_F(WebGuardChild, OneClickOfThePlayersIsOneCommandOfThePlayers)
     }
 }
 
+// The player's command is the player's by one rule, the player's own button
+// or key on the view, however late the engine asks about it: a button
+// clicked on a page whose press takes a second and a half in coming through
+// (as on a loaded machine), and Enter on a focused button or command link,
+// each after the page has spent its five. A click on a pad first gives the
+// view the keyboard and commands with its own press.
+TEST_F(WebGuardChild, ThePlayersButtonOrKeyCommandsHoweverLate)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
+    const int kRowH = 60;
+    const struct {
+        std::string name;
+        std::string script;  // the row's own, beside the page's parts
+        bool byKey;          // Enter once the pad's click is through; else a click on the button
+        std::string command;
+    } cases[] = {
+        {"a slow press on a button",
+         "b.addEventListener('mousedown',function(){var t=Date.now();while(Date.now()-t<1500);});"
+         "b.addEventListener('click',function(){seen();spend();location.href='vornix://Button';});",
+         false, "vornix://Button"},
+        {"Enter on a focused button",
+         "pad.addEventListener('click',function(){location.href='vornix://Pad';b.focus();});"
+         "b.addEventListener('click',function(){seen();location.href='vornix://Button';});",
+         true, "vornix://Button"},
+        {"Enter on a focused link",
+         "pad.addEventListener('click',function(){location.href='vornix://Pad';l.focus();});"
+         "l.addEventListener('click',seen);",
+         true, "vornix://Link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = "/late-" + std::to_string(&c - cases);
+        // The page spends its five as the key goes down, before the key's
+        // click: every command that is not the player's is refused then.
+        site.Page(path, "<html><body style='margin:0;background:#fff'>"
+                        "<a id='f' href='vornix://Flood' style='display:none'>f</a>"
+                        "<div id='pad' style='height:" + std::to_string(kRowH) + "px;background:#0a0'>pad</div>"
+                        "<button id='b' style='display:block;width:100%;height:" + std::to_string(kRowH) +
+                            "px'>buy</button>"
+                        "<a id='l' href='vornix://Link' style='display:block;height:" + std::to_string(kRowH) +
+                            "px'>link</a><script>var f=document.getElementById('f'),pad=document.getElementById('pad'),"
+                        "b=document.getElementById('b'),l=document.getElementById('l');"
+                        "function spend(){for(var i=0;i<=" + std::to_string(wui::LinkClicks::kPageCommandsPerSecond) +
+                            ";i++)f.click();}"
+                        "function seen(){fetch('" + path + "-seen');}"
+                        "addEventListener('keydown',spend,true);" + c.script + "fetch('" + path +
+                            "-ready');</script></body></html>");
+        HeardCommands heard;
+        StderrTap err;
+        app.OpenWebWindow(site.Listed(path), 0, 0);
+        wuiWebDlg* dialog = app.GetWebWindows().back().get();
+        ASSERT_TRUE(PumpUntil([&] { return !site.Requests(path + "-ready").empty(); }, 120000))
+            << "the page did not load";
+        ASSERT_TRUE(Placed(*dialog));
+        const auto count = [&](const std::string& url) { return std::count(heard.urls.begin(), heard.urls.end(), url); };
+        const auto seen = [&] { return !site.Requests(path + "-seen").empty(); };
+        if (c.byKey) {
+            ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kRowH / 2, [&] { return count("vornix://Pad") > 0; }))
+                << "the pad's click did not command";
+            ASSERT_EQ(xvfbrun::Shell("xdotool key Return"), 0);
+            ASSERT_TRUE(PumpUntil(seen, 30000)) << "Enter did not reach the page";
+        } else {
+            ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kRowH + kRowH / 2, seen)) << "the click did not reach the page";
+        }
+        EXPECT_TRUE(PumpUntil([&] { return count(c.command) > 0; }, 30000)) << "the player's command was refused";
+        EXPECT_EQ(count(c.command), 1);
+        const std::string log = err.Text();
+        EXPECT_EQ(Count(log, kPlayerOverBound), 0u) << log;
+        EXPECT_EQ(Count(log, kPageOverBound), 1u) << "the page did not spend its five: " << log;
+        CloseAll();
+    }
+}
+
+TEST(WebGuardRun, ThePlayersButtonOrKeyCommandsHoweverLate)
+{
+    RunChildren({"ThePlayersButtonOrKeyCommandsHoweverLate"});
+}
+
 TEST(WebGuardRun, AFrameHiddenFromOurScriptsIsAskedForOnce)
 {
     RunChildren({"AFrameInAClosedShadowRootIsAskedForOnce"});

@@ -1,9 +1,9 @@
 // The commands a view's pages give, as the browser counts them, on a clock of
 // the test's own: a click's report is good once, for a second, for its own
-// address, and so is a press of the player's, for one command; the player's
-// clicks and what a page does by itself (its script's clicks and its command
-// navigations together) each have a bound per second of their own, so that
-// neither takes the other's room.
+// address; a press of the player's is good for one command, however late it
+// comes; the player's clicks and what a page does by itself (its script's
+// clicks and its command navigations together) each have a bound per second
+// of their own, so that neither takes the other's room.
 #include "wui/LinkClicks.h"
 
 #include <gtest/gtest.h>
@@ -84,8 +84,10 @@ TEST(LinkClicks, AReportDecidesOnceForASecondTheNavigationToItsAddress)
         SCOPED_TRACE(c.name);
         LinkClicks clicks;
         for (const Step& s : c.steps) {
+            if (s.kind == kPlayer)
+                clicks.Press();
             const int got = s.kind == kTake ? int(clicks.Take(s.url, s.atMs * kMs))
-                                            : int(clicks.Report(s.url, s.kind == kPlayer, s.atMs * kMs));
+                                            : int(clicks.Report(s.url, s.kind == kPlayer, s.atMs * kMs).admitted);
             EXPECT_EQ(got, s.expected) << "step " << s.kind << " " << s.url << " at " << s.atMs;
         }
     }
@@ -110,16 +112,22 @@ TEST(LinkClicks, AFloodOfClicksKeepsToItsBoundAndLeavesTheOtherSideItsRoom)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         LinkClicks clicks;
+        // The player's clicks come with the player's presses.
+        auto report = [&](const char* url, bool byPlayer, int64_t t) {
+            if (byPlayer)
+                clicks.Press();
+            return clicks.Report(url, byPlayer, t).admitted;
+        };
         std::vector<int64_t> accepted;
         const int64_t floodUs = 3000 * kMs, stepUs = 33;
         int others = 0, taken = 0;
         for (int64_t t = 0, other = 0; t < floodUs + 1000 * kMs; t += stepUs) {
-            if (t < floodUs && clicks.Report("vornix://Flood", c.floodByPlayer, t))
+            if (t < floodUs && report("vornix://Flood", c.floodByPlayer, t))
                 accepted.push_back(t);
             if (t >= other) {
                 other += c.otherEveryMs * kMs;
                 ++others;
-                taken += clicks.Report("vornix://Other", !c.floodByPlayer, t) &&
+                taken += report("vornix://Other", !c.floodByPlayer, t) &&
                          clicks.Take("vornix://Other", t + 1) == Taken::kClicked;
             }
         }
@@ -127,7 +135,7 @@ TEST(LinkClicks, AFloodOfClicksKeepsToItsBoundAndLeavesTheOtherSideItsRoom)
         EXPECT_GE(accepted.size(), size_t(3 * c.bound)) << "the bound starves the flood";
         EXPECT_EQ(taken, others);
         // A second after the flood, its side clicks again.
-        EXPECT_TRUE(clicks.Report("vornix://Late", c.floodByPlayer, floodUs + 1000 * kMs));
+        EXPECT_TRUE(report("vornix://Late", c.floodByPlayer, floodUs + 1000 * kMs));
         EXPECT_EQ(clicks.Take("vornix://Late", floodUs + 1000 * kMs + 1), Taken::kClicked);
     }
 }
@@ -144,14 +152,17 @@ TEST(LinkClicks, APagesClicksAndNavigationsShareOneBound)
     int playerClicks = 0, taken = 0, step = 0;
     for (int64_t t = 0; t < floodUs; t += stepUs, ++step) {
         if (step % 2 == 0) {
-            if (clicks.Report("vornix://Flood", false, t) && clicks.Take("vornix://Flood", t + 1) == Taken::kClicked)
+            if (clicks.Report("vornix://Flood", false, t).admitted &&
+                clicks.Take("vornix://Flood", t + 1) == Taken::kClicked)
                 commands.push_back(t);
-        } else if (clicks.Navigation(false, t)) {
+        } else if (clicks.Navigation(false, t).admitted) {
             commands.push_back(t);
         }
         if (t % (300 * kMs) == 0) {
             ++playerClicks;
-            taken += clicks.Report("vornix://Mine", true, t) && clicks.Take("vornix://Mine", t + 2) == Taken::kClicked;
+            clicks.Press();
+            taken += clicks.Report("vornix://Mine", true, t).admitted &&
+                     clicks.Take("vornix://Mine", t + 2) == Taken::kClicked;
         }
     }
     EXPECT_LE(Busiest(commands), size_t(kPageBound));
@@ -159,35 +170,37 @@ TEST(LinkClicks, APagesClicksAndNavigationsShareOneBound)
     EXPECT_EQ(taken, playerClicks);
     // One more at once is refused either way; a second after the last one
     // let through, the page's next goes again.
-    EXPECT_FALSE(clicks.Navigation(false, commands.back() + 1));
-    EXPECT_FALSE(clicks.Report("vornix://Flood", false, commands.back() + 2));
-    EXPECT_TRUE(clicks.Navigation(false, commands.back() + 1000 * kMs));
+    EXPECT_FALSE(clicks.Navigation(false, commands.back() + 1).admitted);
+    EXPECT_FALSE(clicks.Report("vornix://Flood", false, commands.back() + 2).admitted);
+    EXPECT_TRUE(clicks.Navigation(false, commands.back() + 1000 * kMs).admitted);
 }
 
 // The player clicks a script's button (no command link) ten times at once,
 // after the page has spent its bound: each click's press accounts for the
 // one navigation its gesture made, and those have the player's bound, not
-// the page's. A press takes no link's navigation, is taken once, and is
-// stale after a second.
+// the page's. A press takes no link's navigation and is taken once, however
+// late the engine asks about the navigation.
 TEST(LinkClicks, ThePlayersPressesHaveThePlayersBound)
 {
     LinkClicks clicks;
     for (int i = 0; i < kPageBound; ++i)
-        EXPECT_TRUE(clicks.Navigation(false, i * kMs));
-    EXPECT_FALSE(clicks.Navigation(false, kPageBound * kMs));
+        EXPECT_TRUE(clicks.Navigation(false, i * kMs).admitted);
+    EXPECT_FALSE(clicks.Navigation(false, kPageBound * kMs).admitted);
     for (int i = 0; i < kPlayerBound; ++i) {
         const int64_t t = (10 + i) * kMs;
-        clicks.Press(t);
+        clicks.Press();
         EXPECT_EQ(clicks.Take("vornix://Mine", t + 1), Taken::kNone) << i;
-        EXPECT_TRUE(clicks.TakePress(t + 2)) << i;
-        EXPECT_FALSE(clicks.TakePress(t + 3)) << i;
-        EXPECT_TRUE(clicks.Navigation(true, t + 4)) << i;
+        const LinkClicks::Command command = clicks.Navigation(true, t + 2);
+        EXPECT_TRUE(command.byPlayer && command.admitted) << i;
     }
-    EXPECT_FALSE(clicks.Navigation(true, 100 * kMs)) << "over the player's bound";
-    EXPECT_FALSE(clicks.Navigation(false, 100 * kMs)) << "the page's bound is still spent";
-    clicks.Press(2000 * kMs);
-    EXPECT_FALSE(clicks.TakePress(3000 * kMs + 1));
-    EXPECT_TRUE(clicks.Navigation(true, 3000 * kMs + 2));
+    clicks.Press();
+    EXPECT_FALSE(clicks.Navigation(true, 100 * kMs).admitted) << "over the player's bound";
+    EXPECT_FALSE(clicks.Navigation(true, 100 * kMs).byPlayer) << "the press was taken";
+    EXPECT_FALSE(clicks.Navigation(false, 100 * kMs).admitted) << "the page's bound is still spent";
+    // The engine asks about a press's navigation five seconds late.
+    clicks.Press();
+    const LinkClicks::Command late = clicks.Navigation(true, 5100 * kMs);
+    EXPECT_TRUE(late.byPlayer && late.admitted);
 }
 
 // One press of the player's accounts for one command at most, however many
@@ -196,22 +209,29 @@ TEST(LinkClicks, ThePlayersPressesHaveThePlayersBound)
 TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
 {
     enum Kind {
-        kPress,       // the player presses on the view
-        kPlayerLink,  // the player's click on a command link is reported
-        kPageLink,    // the page's script clicks a command link
-        kTakeLink,    // that link's navigation comes
-        kPageChange,  // the view shows another page
-        kGesture,     // a command navigation with the click's gesture: does it take a press?
+        kPress,        // the player presses a button or a key on the view
+        kTrustedLink,  // a trusted click on a command link (the player's mouse or key) is reported
+        kPageLink,     // the page's script clicks a command link
+        kTakeLink,     // that link's navigation comes
+        kPageChange,   // the view shows another page
+        kGesture,      // a command navigation with the click's gesture
     };
     struct Step {
         Kind kind;
         int64_t atMs;
-        bool expected = false;  // what a gesture's navigation gets
+        bool expected = false;  // whether a trusted click or a gesture's navigation is the player's
     };
     auto chain = [](int64_t fromMs, int n, bool first) {
         std::vector<Step> steps;
         for (int i = 0; i < n; ++i)
             steps.push_back({kGesture, fromMs + 70 * i, first && i == 0});
+        return steps;
+    };
+    // Gestures' navigations one after another: so many the player's, then the page's.
+    auto taking = [](int players, int pages) {
+        std::vector<Step> steps;
+        for (int i = 0; i < players + pages; ++i)
+            steps.push_back({kGesture, 10 + i, i < players});
         return steps;
     };
     const struct {
@@ -222,14 +242,24 @@ TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
         {"no press, no player", chain(0, 3, false)},
         {"two presses, two", Then<Step>({{kPress, 0}, {kPress, 50}}, {{kGesture, 60, true}, {kGesture, 70, true},
                                                                   {kGesture, 80, false}})},
-        {"stale after a second", {{kPress, 0}, {kGesture, 1001, false}}},
-        {"fresh until then", {{kPress, 0}, {kGesture, 1000, true}}},
+        // A loaded machine: the engine asks about the navigation long after.
+        {"however late", {{kPress, 0}, {kGesture, 5000, true}}},
         {"gone with its page", {{kPress, 0}, {kPageChange, 10}, {kGesture, 20, false}}},
         {"a press after the change", {{kPageChange, 0}, {kPress, 10}, {kGesture, 20, true}}},
         // The player's link click takes its press: its handler's timers
         // are the page's.
-        {"a link's click takes it", Then<Step>({{kPress, 0}, {kPlayerLink, 5}, {kTakeLink, 6}}, chain(70, 3, false))},
+        {"a link's click takes it",
+         Then<Step>({{kPress, 0}, {kTrustedLink, 5, true}, {kTakeLink, 6}}, chain(70, 3, false))},
         {"the page's click takes none", Then<Step>({{kPress, 0}, {kPageLink, 5}, {kTakeLink, 6}}, chain(70, 3, true))},
+        // A link and a button by one rule: a trusted click without a press
+        // is the page's, as a gesture without one is.
+        {"a link's trusted click with no press", {{kTrustedLink, 0, false}, {kTakeLink, 1}}},
+        {"a press for each", {{kPress, 0}, {kTrustedLink, 5, true}, {kPress, 10}, {kGesture, 15, true}}},
+        {"one press for either", {{kPress, 0}, {kGesture, 5, true}, {kTrustedLink, 10, false}, {kTakeLink, 11}}},
+        // Presses that set nothing going wait no more than a second of the
+        // player's commands needs.
+        {"presses kept",
+         Then<Step>(std::vector<Step>(kPlayerBound + 2, Step{kPress, 0}), taking(kPlayerBound, 2))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,12 +267,14 @@ TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
         for (const Step& s : c.steps) {
             const int64_t t = s.atMs * kMs;
             switch (s.kind) {
-            case kPress: clicks.Press(t); break;
-            case kPlayerLink: clicks.Report("vornix://Link", true, t); break;
-            case kPageLink: clicks.Report("vornix://Link", false, t); break;
+            case kPress: clicks.Press(); break;
+            case kTrustedLink:
+                EXPECT_EQ(clicks.Report("vornix://Link", true, t).byPlayer, s.expected) << "at " << s.atMs;
+                break;
+            case kPageLink: EXPECT_FALSE(clicks.Report("vornix://Link", false, t).byPlayer); break;
             case kTakeLink: EXPECT_EQ(clicks.Take("vornix://Link", t), Taken::kClicked); break;
             case kPageChange: clicks.PageChanged(); break;
-            case kGesture: EXPECT_EQ(clicks.TakePress(t), s.expected) << "at " << s.atMs; break;
+            case kGesture: EXPECT_EQ(clicks.Navigation(true, t).byPlayer, s.expected) << "at " << s.atMs; break;
             }
         }
     }

@@ -282,7 +282,7 @@ TEST(WebSandbox, WhatTheTrialLeavesIsRemoved)
             c.end;
         testing::internal::CaptureStderr();
         {
-            wui::WebSandbox sandbox(Sh(script), c.limits);
+            wui::WebSandbox sandbox(Sh(script), c.limits, run);
             sandbox.Start();
             EXPECT_EQ(AskUntilAnswered(sandbox), c.on ? Answer::On : Answer::Off);
         }

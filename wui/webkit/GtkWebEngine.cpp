@@ -29,9 +29,9 @@ const char kOwnWorld[] = "game-host";
 // Link clicks of the top frame, told from our own world: a command link
 // often is no valid address ("PopWebDlg:http://..." reads as a bad port), so
 // it never loads and its navigation is all WebKit shows of it, with no word
-// of its frame. Each report says whether the player made the click (a
-// trusted one, which no script can make) and the browser counts them for the
-// view (LinkClicks). The script keeps each document to the same bounds
+// of its frame. Each report says whether the engine made the click from
+// input (a trusted one, which no script can make) and the browser counts
+// them for the view (LinkClicks), by the player's own press as well. The script keeps each document to the same bounds
 // before anything leaves the page: a click over them is cancelled, as its
 // command would be refused anyway, so a page clicking in a loop sends
 // neither reports nor navigations, only word of the first such click, for
@@ -104,6 +104,7 @@ public:
         g_signal_connect(view_, "load-failed", G_CALLBACK(OnLoadFailed), this);
         g_signal_connect(view_, "draw", G_CALLBACK(OnViewDrawn), this);
         g_signal_connect(view_, "button-press-event", G_CALLBACK(OnPress), this);
+        g_signal_connect(view_, "key-press-event", G_CALLBACK(OnKeyPress), this);
         g_signal_connect(Content(), (std::string("script-message-received::") + kClickHandler).c_str(),
                          G_CALLBACK(OnLinkClicked), this);
         g_signal_connect(Content(), (std::string("script-message-received::") + kFrameStopHandler).c_str(),
@@ -322,23 +323,23 @@ private:
                 webkit_policy_decision_ignore(decision);
                 return TRUE;
             }
-            // The player's own click that the page's script turns into a
-            // command (a button whose handler sets the address) has the
-            // player's bound and commands at once, as a link click does: the
-            // player's next click could stop it on its way to its response.
-            // WebKit's gesture alone says too much, as it lasts into the
-            // page's timers: the navigation takes the player's press on the
-            // view, one press for one command. A link click no report
-            // accounts for came from a frame.
-            const bool byPlayer = ownNavigation && !linkClick && webkit_navigation_action_is_user_gesture(action) &&
-                                  self->clicks_.TakePress(g_get_monotonic_time());
+            // The player's own click or key that the page's script turns
+            // into a command (a button whose handler sets the address) has
+            // the player's bound and commands at once, as a link click does:
+            // the player's next click could stop it on its way to its
+            // response. WebKit's gesture alone says too much, as it lasts
+            // into the page's timers: the navigation takes the player's
+            // press on the view, one press for one command. A link click no
+            // report accounts for came from a frame.
             // Anything else a page leads to a command (its script's address
             // or form in a loop) shares the page's bound with its script's
             // clicks, before it costs a load: the player's clicks still
             // command.
-            if (!self->clicks_.Navigation(byPlayer, g_get_monotonic_time()))
-                return self->DropCommand(decision, byPlayer);
-            if (byPlayer)
+            const LinkClicks::Command command = self->clicks_.Navigation(
+                ownNavigation && !linkClick && webkit_navigation_action_is_user_gesture(action), g_get_monotonic_time());
+            if (!command.admitted)
+                return self->DropCommand(decision, command.byPlayer);
+            if (command.byPlayer)
                 return self->TakeCommand(decision, uri, true);
             if (!ownNavigation || linkClick)
                 return self->TakeCommand(decision, uri, false);
@@ -494,13 +495,15 @@ private:
         JSCValue* url = jsc_value_object_get_property(value, "url");
         JSCValue* player = jsc_value_object_get_property(value, "player");
         JSCValue* over = jsc_value_object_get_property(value, "over");
-        const bool byPlayer = jsc_value_to_boolean(player);
+        bool byPlayer = jsc_value_to_boolean(player);
         // A click the script cancelled over the bound is told of, not counted.
         bool refused = jsc_value_to_boolean(over);
         if (!refused && jsc_value_is_string(url)) {
             char* text = jsc_value_to_string(url);
-            refused = !self->clicks_.Report(text ? text : "", byPlayer, g_get_monotonic_time());
+            const LinkClicks::Command command = self->clicks_.Report(text ? text : "", byPlayer, g_get_monotonic_time());
             g_free(text);
+            refused = !command.admitted;
+            byPlayer = command.byPlayer;
         }
         if (refused)
             self->OverBound(byPlayer);
@@ -515,7 +518,15 @@ private:
     static gboolean OnPress(GtkWidget*, GdkEventButton* event, gpointer data)
     {
         if (event->type == GDK_BUTTON_PRESS)
-            static_cast<GtkWebEngine*>(data)->clicks_.Press(g_get_monotonic_time());
+            static_cast<GtkWebEngine*>(data)->clicks_.Press();
+        return FALSE;
+    }
+    // A key is a press too (Enter or an access key on a link or a button);
+    // a modifier is only part of the key it goes with.
+    static gboolean OnKeyPress(GtkWidget*, GdkEventKey* event, gpointer data)
+    {
+        if (!event->is_modifier)
+            static_cast<GtkWebEngine*>(data)->clicks_.Press();
         return FALSE;
     }
 
