@@ -15,7 +15,6 @@
 
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -169,7 +168,11 @@ TEST(RechargeRunChild, FirstFramesToThePage)
     const std::string table = StartTable(dir, "--web " + std::to_string(port), client, ctl);
     ASSERT_FALSE(table.empty()) << "no table window\n" << ReadFile(log);
     ctl << "welcome 1001 3 0 0 2" << std::endl;
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("reply ok") != std::string::npos; }, 600)) << ReadFile(log);
+    // "reply ok" is only the stand-in's word that it sent the welcome: the
+    // recharge button opens nothing until the client knows its own player,
+    // which it shows by asking for the game's options.
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600))
+        << ReadFile(log);
     const Geometry t = GeometryOf(table);
     ASSERT_TRUE(t.ok);
     ScreenFile screen(dir);
@@ -179,17 +182,12 @@ TEST(RechargeRunChild, FirstFramesToThePage)
     // whatever size the dialog has.
     const int cx = kScreenW / 2, cy = (kScreenH - (kVipH + kFrameH)) / 2 + kPageTop + kVipH / 2;
     ASSERT_EQ(Look(screen, cx, cy), Seen::Table);
-    const auto click = [&] {
-        return Shell("xdotool mousemove " + std::to_string(t.x + kRechargeX) + " " +
-                     std::to_string(t.y + kRechargeY) + " click 1") == 0;
-    };
-    ASSERT_TRUE(click());
+    ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(t.x + kRechargeX) + " " + std::to_string(t.y + kRechargeY) +
+                    " click 1"),
+              0);
     // Every frame from the click until the page shows, as often as the
-    // client could draw one. A click that the table, busy with its start,
-    // did not take is given again.
+    // client could draw one.
     std::vector<Seen> seen{Seen::Table};
-    int clicks = 1;
-    auto clicked = std::chrono::steady_clock::now();
     const bool paged = WaitFor(
         [&] {
             for (int i = 0; i < 10; ++i) {
@@ -199,11 +197,6 @@ TEST(RechargeRunChild, FirstFramesToThePage)
                 if (s == Seen::Page)
                     return true;
                 usleep(10000);
-            }
-            if (seen.size() == 1 && clicks < 5 && std::chrono::steady_clock::now() - clicked > std::chrono::seconds(30)) {
-                ++clicks;
-                clicked = std::chrono::steady_clock::now();
-                click();
             }
             return false;
         },

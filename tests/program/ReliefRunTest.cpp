@@ -104,15 +104,13 @@ TEST(ReliefRunChild, GoBrokeClaimAndLook)
         << ReadFile(log);
     const std::string broke = dir + "/broke.png";
     ASSERT_TRUE(xvfbrun::TakeScreenshot(broke));
-    // A click the busy table did not take is given again.
-    bool claimed = false;
-    for (int click = 0; click < 3 && !claimed; ++click) {
-        ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(kLeft + kIconX) + " " + std::to_string(kTop + kIconY) +
-                        " click 1"),
-                  0);
-        claimed = WaitFor([&] { return ReadFile(log).find("web POST /api/relief ok") != std::string::npos; }, 200);
-    }
-    ASSERT_TRUE(claimed) << "no claim after 3 clicks\n" << ReadFile(log);
+    // The icon said it is ready: the player's one click claims; one the
+    // table dropped is money lost.
+    ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(kLeft + kIconX) + " " + std::to_string(kTop + kIconY) +
+                    " click 1"),
+              0);
+    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("web POST /api/relief ok") != std::string::npos; }, 600))
+        << "no claim for the click\n" << ReadFile(log);
     // The credit reaches the table a moment later: look until the number has grown.
     const int before = GoldInk(broke);
     ASSERT_GT(before, 0) << "no gold number at the own seat";

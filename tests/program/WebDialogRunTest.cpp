@@ -92,18 +92,6 @@ void Click(int x, int y)
     ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(x) + " " + std::to_string(y) + " click 1"), 0);
 }
 
-// A click at (x, y) given again while what it does has not come within a
-// third of a minute (a click a busy page did not take): true once it has.
-bool ClickUntil(int x, int y, const std::function<bool(int seconds)>& came)
-{
-    for (int click = 0; click < 3; ++click) {
-        Click(x, y);
-        if (came(20))
-            return true;
-    }
-    return false;
-}
-
 } // namespace
 
 TEST(WebDialogRun, PagesOpenResizeAndCommandTheGame)
@@ -171,12 +159,11 @@ TEST(WebDialogRunChild, ClickThroughThePages)
     // its page asks for.
     const int qx = PageX(kNoticePageW), qy = PageY(kNoticePageH);
     const std::string notice = dir + "/notice.png";
-    EXPECT_TRUE(ClickUntil(px + kNoticeLink + kLinkW / 2, py + kLinkTop + kLinkH / 2, [&](int seconds) {
-        return ShotUntil(
-            notice,
-            [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kNoticeBack) && s.Is(qx + 188, qy + 25, kHeader); },
-            seconds);
-    })) << "the notice did not open";
+    Click(px + kNoticeLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
+    EXPECT_TRUE(ShotUntil(
+        notice, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kNoticeBack) && s.Is(qx + 188, qy + 25, kHeader); },
+        60))
+        << "the notice did not open";
     {
         Shot s(notice);
         EXPECT_TRUE(s.Is(px + 10, py + 120, kTaskBack));  // the first dialog is still there
@@ -199,24 +186,23 @@ TEST(WebDialogRunChild, ClickThroughThePages)
 
     // Its close link hides it: the task page shows again where it was.
     const std::string closed = dir + "/notice-closed.png";
-    EXPECT_TRUE(ClickUntil(qx + kPopCloseLink + kLinkW / 2, qy + kLinkTop + 20, [&](int seconds) {
-        return ShotUntil(closed, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kTaskBack); }, seconds);
-    })) << "the notice stayed";
+    Click(qx + kPopCloseLink + kLinkW / 2, qy + kLinkTop + 20);
+    EXPECT_TRUE(ShotUntil(closed, [&](const Shot& s) { return s.Is(qx + 188, qy + 120, kTaskBack); }, 60))
+        << "the notice stayed";
 
     // Any other command goes to the lobby as it came from the page.
-    EXPECT_TRUE(ClickUntil(px + kCommandLink + kLinkW / 2, py + kLinkTop + kLinkH / 2, [&](int seconds) {
-        return WaitFor([&] { return ReadFile(log).find("web-command text=vornix://Recharge") != std::string::npos; },
-                       10 * seconds);
-    })) << ReadFile(log);
+    Click(px + kCommandLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
+    EXPECT_TRUE(WaitFor([&] { return ReadFile(log).find("web-command text=vornix://Recharge") != std::string::npos; },
+                        600))
+        << ReadFile(log);
 
     // "Vornix://CloseMyself" hides the task dialog.
     const std::string gone = dir + "/task-closed.png";
-    EXPECT_TRUE(ClickUntil(px + kCloseLink + kLinkW / 2, py + kLinkTop + kLinkH / 2, [&](int seconds) {
-        return ShotUntil(
-            gone,
-            [&](const Shot& s) { return !s.Is(px + 260, py + 120, kTaskBack) && !s.Is(px + 260, py + 25, kHeader); },
-            seconds);
-    })) << "the task dialog stayed";
+    Click(px + kCloseLink + kLinkW / 2, py + kLinkTop + kLinkH / 2);
+    EXPECT_TRUE(ShotUntil(
+        gone, [&](const Shot& s) { return !s.Is(px + 260, py + 120, kTaskBack) && !s.Is(px + 260, py + 25, kHeader); },
+        60))
+        << "the task dialog stayed";
 
     // Keys typed into the VIP page's field go to the page, which sends them
     // on with its command.
@@ -227,15 +213,11 @@ TEST(WebDialogRunChild, ClickThroughThePages)
         vip, [&](const Shot& s) { return s.Is(vx + 300, vy + 100, kVipBack) && s.Is(vx + 590, vy + 350, kVipBack); },
         60))
         << "the VIP page did not show";
-    // Keys are typed once the field shows it has the keyboard; a click that
-    // a page still busy with its start did not take is given again.
+    // Keys are typed once the field shows it has the keyboard.
     const std::string focus = dir + "/vip-focus.png";
-    bool focused = false;
-    for (int click = 0; click < 6 && !focused; ++click) {
-        Click(vx + kVipFieldX, vy + kVipFieldY);
-        focused = ShotUntil(focus, [&](const Shot& s) { return s.Is(vx + kVipFieldRight, vy + kVipFieldY, kVipFocus); },
-                            10);
-    }
+    Click(vx + kVipFieldX, vy + kVipFieldY);
+    const bool focused =
+        ShotUntil(focus, [&](const Shot& s) { return s.Is(vx + kVipFieldRight, vy + kVipFieldY, kVipFocus); }, 60);
     ASSERT_TRUE(focused) << "the months field did not take the keyboard: "
                          << Shot(focus).At(vx + kVipFieldRight, vy + kVipFieldY);
     ASSERT_EQ(Shell("xdotool type --delay 100 25 && xdotool key Return"), 0);
