@@ -126,11 +126,17 @@ void OwnBet::Answered(uint16_t level)
     const uint32_t bit = 1u << level;
     const bool heard = (heard_ & bit) != 0;
     heard_ |= bit;
-    // An unlock is answered by its own message, never by a bet.
+    // An unlock is answered by its own message, never by a bet, and its
+    // message comes before the answers of the requests after it.
     const auto first = [this](auto&& answers) {
-        for (size_t i = 0; i < open_.size(); ++i)
+        bool asked = false;
+        for (size_t i = 0; i < open_.size(); ++i) {
+            if (open_[i].unlock && asked)
+                break;
+            asked = asked || !open_[i].unlock;
             if (!open_[i].unlock && answers(open_[i]))
                 return i;
+        }
         return open_.size();
     };
     const size_t oldest = first([](const Ask&) { return true; });
