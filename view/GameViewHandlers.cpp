@@ -129,6 +129,8 @@ void GameView::OnGameScene(uint16_t scene, const int64_t* scores, const uint16_t
     // the bet is known either way.
     if (betAgain >= 0)
         RequestBet(uint16_t(betAgain), false);
+    // The cannon shows what the next shot pays, not the scene's bet.
+    ShowOwnBet();
     GameRoom* room = GetSession() ? GetSession()->GetRoom() : nullptr;
     if (room && room->GetRoomType() == kRoomTypeGold && gameClient_)
         gameClient_->SendWealth(uint32_t(std::max(0, own->GetWealth())));
@@ -553,10 +555,6 @@ void GameView::OnCannonUnlocked(uint16_t chair, uint16_t level)
         return;
     if (CannonMultiple(level) >= 30 && unlockPanel_)
         unlockPanel_->SetClickHint(nullptr);
-    // The server made the level the bet as it took the unlock; asking for it
-    // again after a later step would undo that step.
-    if (ownBet_.Current() == level)
-        SetCannonMultiple(level);
     FlyReward(uint32_t(CannonUnlockRewardTable[level]), 2);
     if (CannonMultiple(level) >= 1000) {
         if (unlockPanel_) {

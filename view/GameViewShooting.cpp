@@ -274,6 +274,9 @@ int32_t GameView::RequestBet(uint16_t index, bool click)
         exchangeLayer_->RaiseExchangeAmount(uint32_t(gameClient_->GetShotPriceUnit() * CannonMultiple(index)));
     gameClient_->SendCannonMultiple(index);
     ownBet_.Asked(index);
+    // The cannon shows what the next shot pays: the bet asked for, as the
+    // server will make it, before its answer comes.
+    ShowOwnBet();
     return index;
 }
 

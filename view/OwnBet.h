@@ -1,35 +1,36 @@
 #pragma once
 // The own cannon's bet as the game server holds it.
 //
-// The server takes bet requests and fire requests in the order they were
-// sent, clamps a requested bet to its table's limits (which may be narrower
-// than the table told) and answers each bet request with the bet it applied.
-// An answer names no request, and it may be lost, come twice or come again
-// late, so one stream of answers fits several histories of what the server
-// did. The bookkeeping follows the likeliest dozens: a lost answer, a copy and
-// a limit not seen before are one fault each, limits that moved three. A
-// shot is priced as the history with the fewest faults prices it; between
-// equals, the one with fewer copies, then fewer limits, so that the server's
-// last word is taken for an answer wherever it can be one. The echo of an
-// own shot shows that the server took every request sent before it, and a
-// scene is its word for the bet: the limits its answers showed go with it.
-#include <array>
+// The link to the server is in order both ways and loses nothing. The server
+// takes bet requests and fire requests in the order they were sent, clamps a
+// requested bet to its table's limits (which may be narrower than the table
+// told) and answers each bet request with the bet it applied; some servers
+// send nothing when a request leaves the bet as it was. A scene is its word
+// for the bet. So the bookkeeping is a queue:
+// - the requests not yet known taken, oldest first, and the server's last
+//   word (the last answer or scene);
+// - a shot pays what the server makes of the last open request, with the
+//   limits its answers showed; with none open, the last word;
+// - an answer closes the oldest open request that foresaw it, with every
+//   request before it (taken, nothing said); an answer none foresaw is the
+//   oldest one's clamp and shows that limit;
+// - a scene is the last word and drops the limits learned before it. When a
+//   request may still be on its way and the bet shots were priced at is not
+//   the scene's, that bet is asked again; the requests sent before the scene
+//   then only tell answers apart;
+// - the echo of an own shot closes every request sent before the shot.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
-#include <vector>
 
 class OwnBet {
 public:
-    OwnBet();
-
     // A new game session: nothing asked, learned or unlocked before counts.
     void Restart();
 
-    // The server set the bet itself (the table's scene). When a request may
-    // still be on its way to it, the server may take that before the scene
-    // or after it: the bet shots were priced at is to be asked again when it
-    // is not the scene's (-1: nothing to ask).
+    // The server set the bet itself (the table's scene). The bet shots were
+    // priced at, to be asked again, when a request may still be on its way
+    // and that bet is not the scene's (-1: nothing to ask).
     int32_t Reset(uint16_t level);
 
     // The bet a fire request sent now is charged at.
@@ -42,8 +43,7 @@ public:
     // level the bet as it takes the request, and says so when it answers.
     void Unlocking(uint16_t level);
 
-    // The server's answer: the bet it applied for a request, or a repeat or
-    // a late copy of one.
+    // The server's answer: the bet it applied for a request.
     void Answered(uint16_t level);
     // The server unlocked `level` for the own chair. False for a repeat: a
     // level not above one it unlocked before.
@@ -56,79 +56,53 @@ public:
 
 private:
     struct Ask {
-        uint16_t sent;
+        uint32_t number;
+        uint16_t level;
+        // What the server makes of it, with the limits known when it was
+        // sent or learned since (for a request from before the scene, those
+        // before the scene).
+        uint16_t expect;
         bool unlock;
-        // The scene had the same bet asked again: the two may bring one
-        // answer or two, so its own is no more likely than a copy.
-        bool askedAgain;
+        // Sent since the last scene: only then may it price a shot.
+        bool sinceScene;
     };
-    // One history of what the server did with the requests. The ones it has
-    // not answered yet are always the newest: from `next` to the last sent,
-    // so a history is a few numbers and cheap to copy.
-    struct World {
-        uint32_t next = 1;
-        // Its bet once it answered them all.
-        uint16_t settled = 0;
-        // Limits its answers showed, and the highest and lowest bets it
-        // applied, since the scene (a level; -1: none).
-        int32_t highest = -1;
-        int32_t lowest = -1;
-        int32_t highestApplied = -1;
-        int32_t lowestApplied = -1;
-        // The limits seen before the scene: likely the same again, though
-        // no shot is priced by them.
-        int32_t formerHighest = -1;
-        int32_t formerLowest = -1;
-        // Its faults, the copies and the new limits among them.
-        uint32_t faults = 0;
-        uint32_t copies = 0;
-        uint32_t limits = 0;
-        // Whether it took the last answer for a repeat or a copy.
-        bool copied = false;
-
-        // What it makes of a request for `level`, with the limits it learned.
-        uint16_t Expect(uint16_t level) const;
-        // What tells it from another; the counts only rank it.
-        std::array<int64_t, 8> State() const;
-        uint64_t Hash() const;
-    };
-    // Request `number`, one of the last kOpen sent.
-    const Ask& At(uint32_t number) const { return asks_[asks_.size() - 1 - (sent_ - number)]; }
-    // Sent before the scene: it only tells its answer apart from the others
-    // (what shots pay is the scene's bet or what was asked since).
-    bool BeforeScene(uint32_t number) const { return number <= scene_; }
-    uint16_t Expected(const World& w, const Ask& ask) const { return ask.unlock ? ask.sent : w.Expect(ask.sent); }
-    uint16_t Current(const World& w) const;
-    // The oldest open request was taken and its answer lost.
-    void DropOldest(World& w) const;
-    // The answer `level` taken for request `number`, an unlock's (as asked)
-    // when `unlock`; `lost` of the requests before it lost their answers.
-    void Take(World& w, uint32_t number, uint32_t lost, uint16_t level, bool unlock) const;
+    uint16_t Clamp(uint16_t level) const;
+    // Whether `level` may be the server's clamp of `ask` by a limit not known.
+    bool MayClamp(const Ask& ask, uint16_t level) const;
+    // `level` is the server's clamp of `ask`: a limit.
+    void Learn(const Ask& ask, uint16_t level);
     void Send(uint16_t level, bool unlock);
-    void Hear(uint16_t level, bool unlock);
-    // The likeliest of `next_`, as the histories from now on.
-    void Keep();
+    // Requests up to and including open_[last] were taken; `word` is what
+    // the server said of the last of them.
+    void Close(size_t last, uint16_t word);
 
-    // Likeliest first; never empty.
-    std::vector<World> worlds_;
-    // The histories one message makes of them (kept to spare the allocation).
-    std::vector<World> next_;
-    // The bet the scene wants asked again (-1: none).
-    int32_t again_ = -1;
-    // Requests sent this session, the last of them, and how many had been
-    // sent when the last scene came.
+    std::deque<Ask> open_;
+    uint16_t word_ = 0;
+    uint16_t scene_ = 0;
+    // Limits the answers showed since the scene (a level; -1: none).
+    int32_t highest_ = -1;
+    int32_t lowest_ = -1;
+    // The highest and lowest bets applied since the scene: no limit lies
+    // between them.
+    int32_t highestApplied_ = -1;
+    int32_t lowestApplied_ = -1;
+    // An answer a later request foresaw that may as well have been the
+    // oldest's clamp: the answers the requests it closed would still bring
+    // then, and the clamp (as the request and its answer,
+    // until learned or ruled out).
+    std::deque<uint16_t> owed_;
+    Ask owedClamp_{};
+    bool clampOwed_ = false;
     uint32_t sent_ = 0;
-    std::deque<Ask> asks_;
-    uint32_t scene_ = 0;
-    // The shots whose echo may still come, each with the number of requests
-    // sent before it.
+    // Shots whose echo may still come, with the number of requests sent
+    // before each.
     struct Shot {
         uint32_t bullet;
         uint32_t before;
     };
     std::deque<Shot> shots_;
-    // The bets the server answered this session (one bit per level): only
-    // those can come again as copies.
+    // The bets answered this session (one bit per level): with nothing open,
+    // one of them again is a copy and says nothing.
     uint32_t heard_ = 0;
     int32_t unlocked_ = -1;
 };

@@ -587,12 +587,12 @@ const std::vector<PressRow> kBetRows = {
       Press(-45), Frames(1000)},
      {{0, k30}, {45, k20}, {-45, k20}}, {}, true},
     {"ARepeatedBetAnswer", Bets(500, 10), {},
-     {Frames(20), WheelUp(), WheelUp(), WheelDown(), Answer(), Repeat(), Press(0), Frames(300), Answer(),
-      Press(45), Answer(), Repeat(), Frames(300), Press(-45), Frames(1000)},
+     {Frames(20), WheelUp(), WheelUp(), WheelDown(), Answer(), Press(0), Frames(300), Answer(), Press(45), Answer(),
+      Repeat(), Frames(300), Press(-45), Frames(1000)},
      {{0, k20}, {45, k20}, {-45, k20}}, {}, true},
     {"ALateCopyOfAnEarlierBetAnswer", Bets(500, 10), {},
-     {Frames(20), WheelUp(), Answer(), WheelUp(), Answer(), CopyOf(0), Press(0), Frames(300), WheelUp(), CopyOf(0),
-      Press(45), Answer(), CopyOf(1), Frames(300), Press(-45), Frames(1000)},
+     {Frames(20), WheelUp(), Answer(), WheelUp(), Answer(), CopyOf(0), Press(0), Frames(300), WheelUp(), Press(45),
+      Answer(), CopyOf(1), Frames(300), Press(-45), Frames(1000)},
      {{0, k30}, {45, k40}, {-45, k40}},
      [](PressTest& t) { EXPECT_EQ(t.view->GetOwnCannon()->GetLevel(), k40) << "the cannon shows the bet"; }, true},
     {"ABetAnswerThatNeverComes", Bets(500, 10), {},
@@ -623,10 +623,14 @@ const std::vector<PressRow> kBetRows = {
      {Frames(20), WheelUp(), Unlock(k50), Press(0), Frames(300), AllAnswers(), Press(45), Frames(300), WheelDown(),
       AllAnswers(), Press(-45), Frames(1000)},
      {{0, k50}, {45, k50}, {-45, k40}}, {}, true},
-    // The answer of the bet before comes again while the next is on its way:
-    // no limit of the server's.
-    {"ARepeatedBetAnswerWhileTheNextIsOnItsWay", Bets(500, 20), {},
-     {Frames(20), WheelDown(), Answer(), WheelUp(), Repeat(), Press(0), Frames(300), Answer(), Press(45),
+    // The barrel shows what the next shot pays: a step before its answer.
+    {"TheCannonShowsAStepBeforeItsAnswer", Bets(500, 10), {}, {Frames(20), WheelUp(), Press(0), Frames(300)},
+     {{0, k20}},
+     [](PressTest& t) { EXPECT_EQ(t.view->GetOwnCannon()->GetLevel(), k20) << "the cannon shows the bet"; }, true},
+    // The answer of the last step comes again with nothing on its way: no
+    // limit of the server's.
+    {"ARepeatedBetAnswerAfterTheNextStepsAnswer", Bets(500, 20), {},
+     {Frames(20), WheelDown(), Answer(), WheelUp(), Press(0), Frames(300), Answer(), Repeat(), Press(45),
       Frames(1000)},
      {{0, k20}, {45, k20}}, {}, true},
     // A copy of the answer before the last step could as well be the
