@@ -1029,12 +1029,21 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
     const std::string place = "position:fixed;left:0;top:" + std::to_string(kFrameTop) +
                               "px;width:100%;height:" + std::to_string(kFrameH) + "px;border:0";
     const std::string fill = "border:0;width:100%;height:" + std::to_string(kFrameH) + "px";
+    // Each click on a document of the page's own is told by a frame after
+    // it: its request reaches the server once the browser has decided what
+    // the click and every one before it set off. Between the link and the
+    // holder, the page's own document lies under the player's pointer.
+    const std::string telling = "<script>document.addEventListener('click',function(){var f=document.createElement("
+                                "'iframe');f.style.display='none';f.src='/told-click';document.body.appendChild(f);"
+                                "});</script>";
+    const int kOwnY = (kLinkH + kFrameTop) / 2;
+    site.Page("/own-row", "<html><body style='margin:0'>" + telling + "</body></html>");
     // The page's own command link along the top, which the page keeps from going.
     auto body = [&](const std::string& holder) {
         return "<html><body style='margin:0;background:#fff'><a href='vornix://BuyVip?months=12' "
                "onclick='event.preventDefault()' style='display:block;position:fixed;left:0;top:0;width:100%;"
                "height:" +
-               std::to_string(kLinkH) + "px;background:#0a0'>own</a>" + holder + "</body></html>";
+               std::to_string(kLinkH) + "px;background:#0a0'>own</a>" + holder + telling + "</body></html>";
     };
     auto iframe = [&](const std::string& doc) { return "<iframe src='" + doc + "' style='" + place + "'></iframe>"; };
     auto shadow = [&](const std::string& mode, const std::string& doc) {
@@ -1061,7 +1070,7 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
         {"frameset",
          [&](const std::string& d) {
              return "<html><frameset rows='" + std::to_string(kFrameTop) + "," + std::to_string(kFrameH) +
-                    ",*' frameborder='0' border='0'><frame src='about:blank'><frame src='" + d +
+                    ",*' frameborder='0' border='0'><frame src='/own-row'><frame src='" + d +
                     "'><frame src='about:blank'></frameset></html>";
          },
          buy, false},
@@ -1121,8 +1130,14 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
             << "the page did not ask for the document";
         // Refused as its answer came; let in, it has loaded by the time this gives up.
         EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameRefused) > 0; }, 30000)) << "no refusal";
+        // The player's click, then one on the page's own document, which
+        // the page tells of (as it tells of a click on its link).
+        ASSERT_TRUE(Placed(*dialog));
+        const size_t told = site.Requests("/told-click").size() + (c.clickLink ? 1 : 0);
         ClickPage(*dialog, 100, c.clickLink ? kLinkH / 2 : kFrameTop + kFrameH / 2);
-        Pump(1500);
+        ClickPage(*dialog, 100, kOwnY);
+        EXPECT_TRUE(PumpUntil([&] { return site.Requests("/told-click").size() > told; }, 30000))
+            << "the page did not tell of the click after the player's";
         const std::string log = err.Text();
         EXPECT_TRUE(site.Requests("/ready-" + c.name).empty()) << "the document from elsewhere ran";
         EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
