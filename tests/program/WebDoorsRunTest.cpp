@@ -216,9 +216,8 @@ TEST_F(WebDoorsChild, NothingIsDroppedOnAPage)
     // before, a drop's navigation among it.
     site.Page("/game", FilledPage("game", "<div id='e'></div>",
                                   "['dragenter','dragover','drop'].forEach(function(k){document.addEventListener(k,"
-                                  "function(){tell(k);});});document.addEventListener('click',function(){"
-                                  "var f=document.createElement('iframe');f.style.display='none';"
-                                  "f.src='/clicked-game';document.body.appendChild(f);});"));
+                                  "function(){tell(k);});});document.addEventListener('click',function(){" +
+                                      FrameAfter("/clicked-game", true) + "});"));
     site.Page("/links", FilledPage("links", "<a id='e' href='vornix://BuyVip?months=12' style='background:#fc0'>buy</a>",
                                    "['dragstart','dragend'].forEach(function(k){document.addEventListener(k,"
                                    "function(){tell(k);});});"));

@@ -186,14 +186,6 @@ std::string ClickingPage(const std::string& link, const std::string& done, const
            done + "');},300);},300);</script></body></html>";
 }
 
-// Script that loads a frame from `path` into the document: its request
-// reaches the server once the browser has let it go, after everything the
-// document asked of the browser before.
-std::string FrameAfter(const std::string& path)
-{
-    return "var f=document.createElement('iframe');f.src='" + path + "';document.body.appendChild(f);";
-}
-
 // The page with a report to `path` of its load event, which waits for every
 // document it holds, in whatever element.
 std::string ReportingLoad(std::string page, const std::string& path)
@@ -471,7 +463,8 @@ TEST_F(WebGuardChild, PagesLeaveNoFiles)
     site.Reply("/file.txt", LocalHttpServer::Reply(200, "DownMark31 link"));
     site.Page("/link", ClickingPage("/file.txt' download='loot.txt", "/done-link"));
     // The frame's answer is taken or refused before the page's load event.
-    site.Page("/framed", ReportingLoad("<html><body><iframe src='/attach-framed'></iframe></body></html>", "/done-framed"));
+    site.Page("/framed",
+              ReportingLoad("<html><body><iframe src='/attach-framed'></iframe></body></html>", "/done-framed"));
     // A page of the game with the key in its address that keeps it in a
     // cookie and in its storage too.
     site.Page("/keyed", "<html><body><script>document.cookie='k=" + std::string(kSessionKey) +
@@ -525,7 +518,8 @@ TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
     app.OpenWebWindow(site.Listed("/flood"), 0, 0);
     // Every click's command was decided before the frame after them was let
     // go: each dialog the page got is open now.
-    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/done-flood").empty(); }, 60000));
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/done-flood").empty(); }, 60000))
+        << "the page's frame after its clicks did not come";
     EXPECT_TRUE(PumpUntil([&] { return site.Requests("/beacon-page").size() >= 3; }, 60000));
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(app.GetWebWindows().size(), 4u);
@@ -545,7 +539,8 @@ TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
 
     // With room again, the page may open one more; while it sends as the
     // closed pages did, they send nothing.
-    site.Page("/live-page", "<html><body><script>setInterval(function(){fetch('/alive');},100);</script></body></html>");
+    site.Page("/live-page",
+              "<html><body><script>setInterval(function(){fetch('/alive');},100);</script></body></html>");
     app.OpenWebWindow(site.Listed("/live-page"), 0, 0);
     EXPECT_EQ(app.GetWebWindows().size(), 2u);
     EXPECT_TRUE(PumpUntil([&] { return site.Requests("/alive").size() >= 5; }, 60000)) << "the open page sent nothing";
@@ -1033,9 +1028,8 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
     // it: its request reaches the server once the browser has decided what
     // the click and every one before it set off. Between the link and the
     // holder, the page's own document lies under the player's pointer.
-    const std::string telling = "<script>document.addEventListener('click',function(){var f=document.createElement("
-                                "'iframe');f.style.display='none';f.src='/told-click';document.body.appendChild(f);"
-                                "});</script>";
+    const std::string telling =
+        "<script>document.addEventListener('click',function(){" + FrameAfter("/told-click", true) + "});</script>";
     const int kOwnY = (kLinkH + kFrameTop) / 2;
     site.Page("/own-row", "<html><body style='margin:0'>" + telling + "</body></html>");
     // The page's own command link along the top, which the page keeps from going.
@@ -1132,7 +1126,7 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
         EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameRefused) > 0; }, 30000)) << "no refusal";
         // The player's click, then one on the page's own document, which
         // the page tells of (as it tells of a click on its link).
-        ASSERT_TRUE(Placed(*dialog));
+        ASSERT_TRUE(Placed(*dialog)) << "the page is not where a click lands";
         const size_t told = site.Requests("/told-click").size() + (c.clickLink ? 1 : 0);
         ClickPage(*dialog, 100, c.clickLink ? kLinkH / 2 : kFrameTop + kFrameH / 2);
         ClickPage(*dialog, 100, kOwnY);
