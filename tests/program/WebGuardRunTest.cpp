@@ -20,9 +20,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -1027,7 +1026,8 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
     // Each click on a document of the page's own is told by a frame after
     // it: its request reaches the server once the browser has decided what
     // the click and every one before it set off. Between the link and the
-    // holder, the page's own document lies under the player's pointer.
+    // holder (in a frameset, in a row of its own) the page's own document
+    // lies under the player's pointer.
     const std::string telling =
         "<script>document.addEventListener('click',function(){" + FrameAfter("/told-click", true) + "});</script>";
     const int kOwnY = (kLinkH + kFrameTop) / 2;
