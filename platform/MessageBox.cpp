@@ -81,7 +81,10 @@ gboolean OnBoxKey(GtkWidget*, GdkEventKey* e, gpointer data) {
     BoxKeys& k = *static_cast<BoxKeys*>(data);
     const guint16 code = e->hardware_keycode;
     if (k.before.Has(code)) {
-        if (e->type == GDK_KEY_RELEASE) k.before.Set(code, false);
+        if (e->type == GDK_KEY_RELEASE) {
+            k.before.Set(code, false);
+            std::fprintf(stderr, "message box: a key held since before it opened was let go; it answered nothing\n");
+        }
         return TRUE;
     }
     if (e->type == GDK_KEY_RELEASE) {

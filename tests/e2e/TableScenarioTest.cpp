@@ -739,10 +739,11 @@ TEST_F(TableScenario, UnderAWindowManagerTheVersionBoxTakesTheKeyboardAndOnePres
         std::vector<Step> answer;  // typed at whatever has the keyboard
         bool held;                 // the box is still up once the held Space is let go
     };
-    // Held three times the X server's delay before it repeats; its release
-    // given a moment to press what it would.
+    // Held three times the X server's delay before it repeats; let go under
+    // the box, counted once the box says it had the release.
     const Step keyDown{"xdotool keydown space"}, keyUp{"xdotool keyup space"},
-        stillUp{"sleep 0.5; boxes | wc -l > \"$DIR/$ROW.held\""};
+        letGo = UntilLoggedAfter(keyUp, "message box: a key held since before it opened was let go", 60),
+        stillUp{"boxes | wc -l > \"$DIR/$ROW.held\""};
     // A click on the table while the box is up, away from the box: the box
     // keeps the keyboard, or takes it back at once.
     const Step click{"xdotool mousemove --window \"$WIN\" 300 200 click 1"},
@@ -752,7 +753,7 @@ TEST_F(TableScenario, UnderAWindowManagerTheVersionBoxTakesTheKeyboardAndOnePres
         {"the server's warning, answered by Enter", {Lobby("game version 1")}, {{"xdotool key Return"}}, false},
         {"a click, answered by Escape", {click}, {{"xdotool key Escape"}}, false},
         {"a Space, answered by N", {{"xdotool key space"}}, {{"xdotool key n"}}, false},
-        {"a Space held and let go under the box, then N", {keyDown}, {Wait(2), keyUp, stillUp, {"xdotool key n"}},
+        {"a Space held and let go under the box, then N", {keyDown}, {Wait(2), letGo, stillUp, {"xdotool key n"}},
          true},
         {"a Space still held as Enter answers", {keyDown}, {Wait(2), {"xdotool key Return"}, Wait(2), keyUp}, false},
         {"a click, then a click on the table, answered by Escape", {click}, {clickTable, boxFocused, {"xdotool key Escape"}},

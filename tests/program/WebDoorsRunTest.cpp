@@ -211,11 +211,16 @@ TEST(WebDoorsRun, PagesReachNothingBeyondTheirDialog) { RunChild(kChildFlag, "We
 // no drop, stays where it is, and the game hears no command.
 TEST_F(WebDoorsChild, NothingIsDroppedOnAPage)
 {
+    // The game's page tells of a click by a frame after it: its request
+    // reaches the server once the browser has decided what the page did
+    // before, a drop's navigation among it.
     site.Page("/game", FilledPage("game", "<div id='e'></div>",
                                   "['dragenter','dragover','drop'].forEach(function(k){document.addEventListener(k,"
-                                  "function(){tell(k);});});"));
+                                  "function(){tell(k);});});document.addEventListener('click',function(){" +
+                                      FrameAfter("/clicked-game", true) + "});"));
     site.Page("/links", FilledPage("links", "<a id='e' href='vornix://BuyVip?months=12' style='background:#fc0'>buy</a>",
-                                   "document.addEventListener('dragstart',function(){tell('dragstart');});"));
+                                   "['dragstart','dragend'].forEach(function(k){document.addEventListener(k,"
+                                   "function(){tell(k);});});"));
     wuiWebDlg& game = Open(site.Listed("/game"), "/ready-game");
     wuiWebDlg& links = Open(site.Unlisted("/links"), "/ready-links");
     ASSERT_TRUE(Shows(game, "game") && Shows(links, "links")) << Titles();
@@ -234,7 +239,12 @@ TEST_F(WebDoorsChild, NothingIsDroppedOnAPage)
     drag += " && sleep 0.3 && xdotool mouseup 1";
     ASSERT_TRUE(RunInput(drag));
     EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragstart-links").empty(); }, 60000)) << "no drag started";
-    Pump(1500);  // time enough for a drop's navigation and its command
+    // The drag has ended where it began; then the player clicks the game's
+    // page, which had any drop before the click.
+    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragend-links").empty(); }, 60000)) << "the drag did not end";
+    ASSERT_TRUE(RunInput("xdotool click 1"));
+    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/clicked-game").empty(); }, 60000))
+        << "the game's page did not tell of the click after the drag";
     EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();
     for (const char* what : {"/dragenter-game", "/dragover-game", "/drop-game"})
         EXPECT_TRUE(site.Requests(what).empty()) << what;

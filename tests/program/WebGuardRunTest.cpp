@@ -16,9 +16,12 @@
 #include <gtk/gtk.h>
 
 #include <dirent.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -65,12 +68,33 @@ xvfbrun::Child GuardChild(const TempDir& dir)
 
 // The parent runs several child tests one after another in one child: each
 // makes its own pages, application and dialogs, they share the X server,
-// the toolkit and the browser's page processes.
-void RunChildren(const std::vector<std::string>& tests)
+// the toolkit and the browser's page processes. With `after`, once every
+// process the child started has ended (the browser's network process may
+// write until it ends), `after` looks at the child's home folder.
+void RunChildren(const std::vector<std::string>& tests,
+                 const std::function<void(const std::string& home)>& after = nullptr)
 {
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
     TempDir dir;
+    if (!after) {
+        xvfbrun::RunCasesUnderXvfb(GuardChild(dir), "WebGuardChild", tests);
+        return;
+    }
+    // The processes the child leaves behind come to this one, which sees them end.
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
     xvfbrun::RunCasesUnderXvfb(GuardChild(dir), "WebGuardChild", tests);
+    const bool ended = testsupport::Until(
+        [] {
+            int status = 0;
+            pid_t got = 0;
+            while ((got = waitpid(-1, &status, WNOHANG)) > 0) {
+            }
+            return got < 0 && errno == ECHILD;
+        },
+        std::chrono::seconds(60));
+    prctl(PR_SET_CHILD_SUBREAPER, 0);
+    ASSERT_TRUE(ended) << "the processes the child started did not end within 60 s";
+    after(dir / "home");
 }
 
 // Every regular file under a folder whose name or contents hold the text.
@@ -89,6 +113,68 @@ std::vector<std::string> FilesHolding(const std::string& folder, const std::stri
     return found;
 }
 
+// Fails for each file under the home folder that holds what a page left:
+// its download, by content or name, or the session key (storage keeps its
+// text in UTF-16).
+void ExpectNothingLeftIn(const std::string& home)
+{
+    std::string wideKey;
+    for (const char* c = kSessionKey; *c; ++c)
+        wideKey += std::string(1, *c) + '\0';
+    const struct {
+        std::string text, what;
+    } left[] = {{"DownMark31", "a download"},
+                {"loot.", "a download's name"},
+                {kSessionKey, "the session key"},
+                {wideKey, "the session key in UTF-16"}};
+    for (const auto& l : left)
+        for (const std::string& f : FilesHolding(home, l.text))
+            ADD_FAILURE() << f << " holds " << l.what;
+}
+
+// The downloads the browser starts, each heard from WebKit's own signals
+// when it starts and when it ends (cancelled, failed or written out).
+// Made once the browser's context exists.
+class Downloads {
+public:
+    Downloads()
+        : signal_(g_signal_lookup("download-started", g_type_from_name("WebKitWebContext"))),
+          hook_(signal_ ? g_signal_add_emission_hook(signal_, 0, &Downloads::Started, this, nullptr) : 0)
+    {
+    }
+    ~Downloads()
+    {
+        if (hook_)
+            g_signal_remove_emission_hook(signal_, hook_);
+        for (const auto& d : downloads_) {
+            g_signal_handler_disconnect(d.first, d.second);
+            g_object_unref(d.first);
+        }
+    }
+    Downloads(const Downloads&) = delete;
+    Downloads& operator=(const Downloads&) = delete;
+
+    bool Heard() const { return hook_ != 0; }
+    int Started() const { return int(downloads_.size()); }
+    // Every download started so far has ended.
+    bool AllEnded() const { return ended_ == Started(); }
+
+private:
+    static gboolean Started(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
+    {
+        auto* self = static_cast<Downloads*>(data);
+        GObject* download = G_OBJECT(g_object_ref(g_value_get_object(&values[1])));
+        self->downloads_.emplace_back(download, g_signal_connect(download, "finished", G_CALLBACK(&Ended), self));
+        return TRUE;
+    }
+    static void Ended(GObject*, gpointer data) { ++static_cast<Downloads*>(data)->ended_; }
+
+    guint signal_;
+    gulong hook_;
+    std::vector<std::pair<GObject*, gulong>> downloads_;
+    int ended_ = 0;
+};
+
 // A page that clicks its one link soon after loading, then tells the server
 // it has done so.
 std::string ClickingPage(const std::string& link, const std::string& done, const std::string& extra = "")
@@ -97,14 +183,6 @@ std::string ClickingPage(const std::string& link, const std::string& done, const
            "'>go</a><script>setTimeout(function(){document.getElementById('go').click();"
            "setTimeout(function(){fetch('" +
            done + "');},300);},300);</script></body></html>";
-}
-
-// Script that loads a frame from `path` into the document: its request
-// reaches the server once the browser has let it go, after everything the
-// document asked of the browser before.
-std::string FrameAfter(const std::string& path)
-{
-    return "var f=document.createElement('iframe');f.src='" + path + "';document.body.appendChild(f);";
 }
 
 // The page with a report to `path` of its load event, which waits for every
@@ -282,7 +360,9 @@ TEST(WebGuardRun, PagesStayInTheirDialogs)
 {
     RunChildren({"OnlyTrustedPagesSizeTheirDialogInsideTheScreen", "PagesLeaveNoFiles",
                  "DialogsAreBoundedAndClosedPagesStop", "PagesOpenNoWindowOverTheTable",
-                 "APageThatCannotLoadShowsOurMessage"});
+                 "APageThatCannotLoadShowsOurMessage"},
+                // What the browser would write, it has written once its processes have ended.
+                ExpectNothingLeftIn);
 }
 
 // Pages that command in a loop, by clicks and by navigations: each scenario
@@ -367,7 +447,8 @@ TEST_F(WebGuardChild, CommandsAndTheKeyOnlyForTheGamesPages)
 
 // Downloads are cancelled whatever they are; the browser keeps its cache,
 // cookies and storage in memory: nothing under the home folder holds a
-// download or the session key.
+// download or the session key, once each download has ended and (looked at
+// by the parent) once the browser's processes have.
 TEST_F(WebGuardChild, PagesLeaveNoFiles)
 {
     const std::string home = std::getenv("HOME");
@@ -380,8 +461,9 @@ TEST_F(WebGuardChild, PagesLeaveNoFiles)
     site.Reply("/attach-framed", attachment("<html>DownMark31 frame</html>"));
     site.Reply("/file.txt", LocalHttpServer::Reply(200, "DownMark31 link"));
     site.Page("/link", ClickingPage("/file.txt' download='loot.txt", "/done-link"));
-    site.Page("/framed", "<html><body><iframe src='/attach-framed'></iframe><script>setTimeout(function(){"
-                         "fetch('/done-framed');},1000);</script></body></html>");
+    // The frame's answer is taken or refused before the page's load event.
+    site.Page("/framed",
+              ReportingLoad("<html><body><iframe src='/attach-framed'></iframe></body></html>", "/done-framed"));
     // A page of the game with the key in its address that keeps it in a
     // cookie and in its storage too.
     site.Page("/keyed", "<html><body><script>document.cookie='k=" + std::string(kSessionKey) +
@@ -389,25 +471,34 @@ TEST_F(WebGuardChild, PagesLeaveNoFiles)
                             "');fetch('/done-keyed');</script></body></html>");
     const struct {
         std::string page, seen;
+        int downloads;  // the browser starts
     } cases[] = {
-        {"/attach", "/attach"},
-        {"/link", "/file.txt"},
-        {"/framed", "/attach-framed"},
-        {"/keyed?k=$SessionKey$", "/done-keyed"},
+        {"/attach", "/attach", 1},
+        {"/link", "/file.txt", 1},
+        {"/framed", "/done-framed", 0},
+        {"/keyed?k=$SessionKey$", "/done-keyed", 0},
     };
+    // The browser's context, whose downloads are heard, is there once a page has loaded.
+    site.Page("/first", "<html><body><script>fetch('/done-first');</script></body></html>");
+    app.OpenWebWindow(site.Listed("/first"), 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/done-first").empty(); }, 60000));
+    CloseAll();
+    Downloads downloads;
+    ASSERT_TRUE(downloads.Heard()) << "no browser context to hear downloads of";
     for (const auto& c : cases) {
         SCOPED_TRACE(c.page);
+        const int before = downloads.Started();
         app.OpenWebWindow(site.Listed(c.page), 0, 0);
         EXPECT_TRUE(PumpUntil([&] { return !site.Requests(c.seen).empty(); }, 60000));
-        Pump(1000);
+        // The browser's download has ended: whatever it wrote, it has written.
+        EXPECT_TRUE(PumpUntil([&] { return downloads.Started() >= before + c.downloads && downloads.AllEnded(); },
+                              30000))
+            << downloads.Started() - before << " of " << c.downloads << " downloads started, "
+            << (downloads.AllEnded() ? "all" : "not all") << " ended";
+        ExpectNothingLeftIn(home);
         CloseAll();
     }
     EXPECT_FALSE(site.Requests(std::string("/keyed?k=") + kSessionKey).empty());
-    // What the browser would write, it has written by now.
-    Pump(2000);
-    for (const char* text : {"DownMark31", "loot.", kSessionKey})
-        for (const std::string& f : FilesHolding(home, text))
-            ADD_FAILURE() << f << " holds " << text;
 }
 
 // A page that opens dialogs in a loop gets a few at once; a closed dialog's
@@ -418,15 +509,17 @@ TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
     // navigation would cancel an earlier one still on its way.
     site.Page("/flood", "<html><body><a id='go' href='vornix://PopWebDlg:" + site.Listed("/beacon-page") +
                             "'>go</a><script>var n=0;var t=setInterval(function(){document.getElementById('go')"
-                            ".click();if(++n==20){clearInterval(t);fetch('/done-flood');}},100);</script>"
-                            "</body></html>");
+                            ".click();if(++n==20){clearInterval(t);" +
+                            FrameAfter("/done-flood") + "}},100);</script></body></html>");
     site.Page("/beacon-page", "<html><body><script>setInterval(function(){fetch('/beacon');},100);"
                               "</script></body></html>");
     testing::internal::CaptureStderr();
     app.OpenWebWindow(site.Listed("/flood"), 0, 0);
-    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/done-flood").empty(); }, 60000));
+    // Every click's command was decided before the frame after them was let
+    // go: each dialog the page got is open now.
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/done-flood").empty(); }, 60000))
+        << "the page's frame after its clicks did not come";
     EXPECT_TRUE(PumpUntil([&] { return site.Requests("/beacon-page").size() >= 3; }, 60000));
-    Pump(1500);
     const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(app.GetWebWindows().size(), 4u);
     EXPECT_EQ(site.Requests("/beacon-page").size(), 3u);
@@ -435,19 +528,22 @@ TEST_F(WebGuardChild, DialogsAreBoundedAndClosedPagesStop)
     EXPECT_GE(running, 4);
     EXPECT_LE(running, 5);  // one may be kept ready for the next page
 
-    // Closing the three beacon pages stops their sending and their processes.
+    // Closing the three beacon pages ends their processes and their sending.
     for (size_t i = 1; i < app.GetWebWindows().size(); ++i)
         app.GetWebWindows()[i]->GetHostWindow()->SendClose();
-    Pump(500);
-    const size_t beacons = site.Requests("/beacon").size() - site.Requests("/beacon-page").size();
-    Pump(1500);
-    EXPECT_EQ(site.Requests("/beacon").size() - site.Requests("/beacon-page").size(), beacons)
-        << "a closed page kept sending";
-    EXPECT_TRUE(PumpUntil([&] { return WebProcesses() <= running - 3; }, 30000)) << WebProcesses();
+    EXPECT_TRUE(PumpUntil([&] { return WebProcesses() <= running - 3; }, 30000))
+        << "the closed pages' processes did not end: " << WebProcesses() << " of " << running << " run";
+    auto beacons = [&] { return site.Requests("/beacon").size() - site.Requests("/beacon-page").size(); };
+    const size_t sent = beacons();
 
-    // With room again, the page may open one more.
-    app.OpenWebWindow(site.Listed("/beacon-page"), 0, 0);
+    // With room again, the page may open one more; while it sends as the
+    // closed pages did, they send nothing.
+    site.Page("/live-page",
+              "<html><body><script>setInterval(function(){fetch('/alive');},100);</script></body></html>");
+    app.OpenWebWindow(site.Listed("/live-page"), 0, 0);
     EXPECT_EQ(app.GetWebWindows().size(), 2u);
+    EXPECT_TRUE(PumpUntil([&] { return site.Requests("/alive").size() >= 5; }, 60000)) << "the open page sent nothing";
+    EXPECT_EQ(beacons(), sent) << "a closed page kept sending";
     CloseAll();
 }
 
@@ -927,12 +1023,21 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
     const std::string place = "position:fixed;left:0;top:" + std::to_string(kFrameTop) +
                               "px;width:100%;height:" + std::to_string(kFrameH) + "px;border:0";
     const std::string fill = "border:0;width:100%;height:" + std::to_string(kFrameH) + "px";
+    // Each click on a document of the page's own is told by a frame after
+    // it: its request reaches the server once the browser has decided what
+    // the click and every one before it set off. Between the link and the
+    // holder (in a frameset, in a row of its own) the page's own document
+    // lies under the player's pointer.
+    const std::string telling =
+        "<script>document.addEventListener('click',function(){" + FrameAfter("/told-click", true) + "});</script>";
+    const int kOwnY = (kLinkH + kFrameTop) / 2;
+    site.Page("/own-row", "<html><body style='margin:0'>" + telling + "</body></html>");
     // The page's own command link along the top, which the page keeps from going.
     auto body = [&](const std::string& holder) {
         return "<html><body style='margin:0;background:#fff'><a href='vornix://BuyVip?months=12' "
                "onclick='event.preventDefault()' style='display:block;position:fixed;left:0;top:0;width:100%;"
                "height:" +
-               std::to_string(kLinkH) + "px;background:#0a0'>own</a>" + holder + "</body></html>";
+               std::to_string(kLinkH) + "px;background:#0a0'>own</a>" + holder + telling + "</body></html>";
     };
     auto iframe = [&](const std::string& doc) { return "<iframe src='" + doc + "' style='" + place + "'></iframe>"; };
     auto shadow = [&](const std::string& mode, const std::string& doc) {
@@ -959,7 +1064,7 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
         {"frameset",
          [&](const std::string& d) {
              return "<html><frameset rows='" + std::to_string(kFrameTop) + "," + std::to_string(kFrameH) +
-                    ",*' frameborder='0' border='0'><frame src='about:blank'><frame src='" + d +
+                    ",*' frameborder='0' border='0'><frame src='/own-row'><frame src='" + d +
                     "'><frame src='about:blank'></frameset></html>";
          },
          buy, false},
@@ -1019,8 +1124,14 @@ TEST_F(WebGuardChild, DocumentsFromElsewhereNeverLoadInTheGamesPages)
             << "the page did not ask for the document";
         // Refused as its answer came; let in, it has loaded by the time this gives up.
         EXPECT_TRUE(PumpUntil([&] { return err.Count(kFrameRefused) > 0; }, 30000)) << "no refusal";
+        // The player's click, then one on the page's own document, which
+        // the page tells of (as it tells of a click on its link).
+        ASSERT_TRUE(Placed(*dialog)) << "the page is not where a click lands";
+        const size_t told = site.Requests("/told-click").size() + (c.clickLink ? 1 : 0);
         ClickPage(*dialog, 100, c.clickLink ? kLinkH / 2 : kFrameTop + kFrameH / 2);
-        Pump(1500);
+        ClickPage(*dialog, 100, kOwnY);
+        EXPECT_TRUE(PumpUntil([&] { return site.Requests("/told-click").size() > told; }, 30000))
+            << "the page did not tell of the click after the player's";
         const std::string log = err.Text();
         EXPECT_TRUE(site.Requests("/ready-" + c.name).empty()) << "the document from elsewhere ran";
         EXPECT_TRUE(heard.urls.empty()) << heard.urls.front();

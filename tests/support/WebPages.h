@@ -226,6 +226,16 @@ struct Program {
     }
 };
 
+// Script that loads a frame from `path` into the document, hidden where it
+// must not take the place of what the player clicks: its request reaches
+// the server once the browser has let it go, after everything the document
+// asked of the browser before.
+inline std::string FrameAfter(const std::string& path, bool hidden = false)
+{
+    return std::string("var f=document.createElement('iframe');") + (hidden ? "f.style.display='none';" : "") +
+           "f.src='" + path + "';document.body.appendChild(f);";
+}
+
 // Pumps the toolkit and the browser until the condition holds or the time is up.
 inline bool PumpUntil(const std::function<bool()>& done, int ms)
 {
