@@ -24,6 +24,7 @@
 #include "base/AppSettings.h"
 #include "bench/support/BenchSea.h"
 #include "bench/support/BenchWeb.h"
+#include "bench/support/BenchClock.h"
 #include "bench/support/BenchXvfb.h"
 #include "program/GameApp.h"
 #include "wui/HostWindow.h"
@@ -49,17 +50,8 @@ const double kAfterLoadMs = 1000;
 const double kAfterCloseMs = 300;
 const char kResultMarker[] = "session:";
 
-double NowMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
+using benchclock::Median;
+using benchclock::NowMs;
 
 const char kPage[] = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>bench</title></head>"
                      "<body style=\"margin:0;background:#fff4d6;font-family:sans-serif\"><h1>VIP</h1>"

@@ -8,7 +8,11 @@
 // the lobby's word, and from the lobby's opening of the session's first page
 // until the page has come and the cannon has fired on a while. A table that
 // stood still for the browser's start would leave a gap of that length.
-// Also the time from the stand-in's start to the table's first frame.
+// The screen is watched as well (the X server keeps it in a file): the
+// longest spell in which the table's window did not change at all, over the
+// same spans (from the lobby's word, then from the page's opening), is the
+// table's longest frame; the sea moves on every frame. Also the time from the
+// stand-in's start to the table's first frame.
 // Sessions of every kind take turns, so all see the same machine; figures
 // are medians.
 #include <fcntl.h>
@@ -19,6 +23,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -26,11 +31,15 @@
 #include <ctime>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "bench/support/BenchClock.h"
 #include "bench/support/BenchXvfb.h"
 #include "tests/support/ProgramPlace.h"
+#include "tests/support/ScreenFile.h"
 
 namespace {
 
@@ -49,17 +58,8 @@ const char kPageServed[] = "web GET /vip page";
 // of where the page's dialog opens.
 const int kAimX = 300, kAimY = 300;
 
-double NowMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
+using benchclock::Median;
+using benchclock::NowMs;
 
 std::string Output(const std::string& cmd)
 {
@@ -213,6 +213,61 @@ private:
     std::vector<pid_t> loops_;
 };
 
+// The table's window on the screen (centred on it), looked at every few
+// milliseconds for as long as this lives: the times it changed.
+class ScreenWatch {
+public:
+    explicit ScreenWatch(const std::string& dir)
+        : thread_([this, dir] {
+              ScreenFile screen(dir);
+              uint64_t last = 0;
+              while (!stop_) {
+                  if (screen.Ok()) {
+                      const int left = (screen.Width() - kTableW) / 2, top = (screen.Height() - kTableH) / 2;
+                      uint64_t hash = 1469598103934665603ull;
+                      for (int y = top; y < top + kTableH; y += 8)
+                          for (int x = left; x < left + kTableW; x += 8)
+                              hash = (hash ^ screen.At(x, y)) * 1099511628211ull;
+                      if (hash != last) {
+                          last = hash;
+                          std::lock_guard<std::mutex> lock(mutex_);
+                          changes_.push_back(NowMs());
+                      }
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+              }
+          })
+    {
+    }
+    ~ScreenWatch()
+    {
+        stop_ = true;
+        thread_.join();
+    }
+    // The longest spell without a change from `from` until `to`.
+    double LongestStill(double from, double to)
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        double longest = 0, last = from;
+        for (double t : changes_) {
+            if (t <= from)
+                continue;
+            longest = std::max(longest, std::min(t, to) - last);
+            last = t;
+            if (t >= to)
+                break;
+        }
+        return longest;
+    }
+
+private:
+    static constexpr int kTableW = 1280, kTableH = 734;
+    std::atomic<bool> stop_{false};
+    std::mutex mutex_;
+    std::vector<double> changes_;
+    std::thread thread_;
+};
+
 // The longest gap between consecutive times, `from` counting as the first.
 double LongestGap(double from, const std::vector<double>& times)
 {
@@ -228,10 +283,12 @@ struct Figures {
     double firstFrame = -1;  // the stand-in's start to the table's first frame
     double firstSeconds = -1;
     double firstPage = -1;
+    double stillFirstSeconds = -1;  // the screen's longest still spell
+    double stillFirstPage = -1;
     std::string failure;
 };
 
-Figures Session(const std::string& dir, bool module, int core)
+Figures Session(ScreenWatch& screen, const std::string& dir, bool module, int core)
 {
     Figures f;
     const int port = xvfbrun::FreePort();
@@ -271,6 +328,7 @@ Figures Session(const std::string& dir, bool module, int core)
         if (early.empty() || early.back() <= word + kFirstSecondsMs)
             early.push_back(t);
     f.firstSeconds = early.size() > 1 ? LongestGap(early[0], early) : -1;
+    f.stillFirstSeconds = screen.LongestStill(word, word + kFirstSecondsMs);
 
     const size_t from = lobby.Size();
     const double asked = NowMs();
@@ -289,6 +347,7 @@ Figures Session(const std::string& dir, bool module, int core)
         return f;
     }
     f.firstPage = LongestGap(asked, lobby.Times(kFire, from));
+    f.stillFirstPage = screen.LongestStill(asked, NowMs());
     lobby.Say("quit");
     lobby.ReadUntil([&] { return lobby.Has("client-exit"); }, kLimitMs);
     return f;
@@ -298,7 +357,15 @@ Figures Session(const std::string& dir, bool module, int core)
 
 int main()
 {
-    benchdisplay::Xvfb xvfb(470);
+    char base[] = "/tmp/bench-tablestart-XXXXXX";
+    if (!mkdtemp(base))
+        return 1;
+    // Gone once the server that keeps its screen there has ended.
+    struct Remove {
+        std::string dir;
+        ~Remove() { std::system(("rm -rf '" + dir + "'").c_str()); }
+    } removeAtEnd{base};
+    benchdisplay::Xvfb xvfb(470, base);
     if (xvfb.Display().empty()) {
         std::printf("bench_tablestart: Xvfb did not start; nothing measured\n");
         return 1;
@@ -318,15 +385,13 @@ int main()
         const char* name;
         bool module;
         bool loaded;
-        std::vector<double> firstFrame, firstSeconds, firstPage;
+        std::vector<double> firstFrame, firstSeconds, firstPage, stillFirstSeconds, stillFirstPage;
     };
-    std::vector<Kind> kinds = {{"engine quiet", true, false, {}, {}, {}},
-                               {"no engine quiet", false, false, {}, {}, {}},
-                               {"engine loaded", true, true, {}, {}, {}},
-                               {"no engine loaded", false, true, {}, {}, {}}};
-    char base[] = "/tmp/bench-tablestart-XXXXXX";
-    if (!mkdtemp(base))
-        return 1;
+    std::vector<Kind> kinds = {{"engine quiet", true, false, {}, {}, {}, {}, {}},
+                               {"no engine quiet", false, false, {}, {}, {}, {}, {}},
+                               {"engine loaded", true, true, {}, {}, {}, {}, {}},
+                               {"no engine loaded", false, true, {}, {}, {}, {}, {}}};
+    ScreenWatch screen(base);
     int rc = 0;
     for (int run = 0; run < kRuns && rc == 0; ++run)
         for (Kind& k : kinds) {
@@ -335,7 +400,7 @@ int main()
             Figures f;
             {
                 std::unique_ptr<BusyCore> busy = k.loaded ? std::make_unique<BusyCore>(core) : nullptr;
-                f = Session(dir, k.module, k.loaded ? core : -1);
+                f = Session(screen, dir, k.module, k.loaded ? core : -1);
             }
             if (!f.failure.empty()) {
                 std::printf("bench_tablestart: a session (%s) failed: %s\n", k.name, f.failure.c_str());
@@ -343,19 +408,23 @@ int main()
                 break;
             }
             std::printf("run %d, %s: first frame %.0f ms after the start; longest gap between shots %.0f ms in the "
-                        "first 15 s, %.0f ms with the first page\n",
-                        run + 1, k.name, f.firstFrame, f.firstSeconds, f.firstPage);
+                        "first 15 s, %.0f ms with the first page; longest still screen %.0f ms and %.0f ms\n",
+                        run + 1, k.name, f.firstFrame, f.firstSeconds, f.firstPage, f.stillFirstSeconds,
+                        f.stillFirstPage);
             std::fflush(stdout);
             k.firstFrame.push_back(f.firstFrame);
             k.firstSeconds.push_back(f.firstSeconds);
             k.firstPage.push_back(f.firstPage);
+            k.stillFirstSeconds.push_back(f.stillFirstSeconds);
+            k.stillFirstPage.push_back(f.stillFirstPage);
         }
-    std::system(("rm -rf '" + std::string(base) + "'").c_str());
     if (rc != 0)
         return rc;
     for (const Kind& k : kinds) {
         std::printf("tablestart %s first 15 s longest shot gap: %.0f ms\n", k.name, Median(k.firstSeconds));
         std::printf("tablestart %s first page longest shot gap: %.0f ms\n", k.name, Median(k.firstPage));
+        std::printf("tablestart %s first 15 s longest still screen: %.0f ms\n", k.name, Median(k.stillFirstSeconds));
+        std::printf("tablestart %s first page longest still screen: %.0f ms\n", k.name, Median(k.stillFirstPage));
         std::printf("tablestart %s first frame: %.0f ms\n", k.name, Median(k.firstFrame));
     }
     for (int loaded = 0; loaded < 2; ++loaded) {
@@ -366,6 +435,10 @@ int main()
                     Median(with.firstSeconds) / Median(without.firstSeconds));
         std::printf("tablestart %s first page engine vs none ratio: %.2f\n", how,
                     Median(with.firstPage) / Median(without.firstPage));
+        std::printf("tablestart %s first 15 s still screen engine vs none ratio: %.2f\n", how,
+                    Median(with.stillFirstSeconds) / Median(without.stillFirstSeconds));
+        std::printf("tablestart %s first page still screen engine vs none ratio: %.2f\n", how,
+                    Median(with.stillFirstPage) / Median(without.stillFirstPage));
     }
     return 0;
 }
