@@ -53,10 +53,6 @@ const char* const kKeyBack = "Config.BackSnd";
 const char* const kKeyGame = "Config.GameSnd";
 const int kDefaultVolume = 50;
 const int kPreloadWaitMs = 5;
-// How long the splash waits for the browser once the table is otherwise
-// ready: a sandbox trial that has not answered by then leaves the rest of
-// the browser's start to the first page.
-const long long kBrowserWaitMs = 8000;
 // A turn of the frame loop out of sight lasts a frame at 60 Hz: the table
 // keeps its pace without drawing, and wakes at once for the window system.
 const long long kOffScreenFrameMs = 16;
@@ -316,8 +312,7 @@ void GameApp::InitWindow()
     window_->Init();
     // WebKit's start cannot be split or leave the UI thread: the table shows
     // once it is done, so that no frame of play waits for it.
-    const long long since = SinceStartMs();
-    while (!browserReady_ && SinceStartMs() - since < kBrowserWaitMs) {
+    while (!browserReady_) {
         ReadyBrowserStep();
         if (splash_)
             splash_->Pump();
@@ -325,9 +320,6 @@ void GameApp::InitWindow()
         if (!browserReady_)
             SDL_Delay(kPreloadWaitMs);
     }
-    if (!browserReady_)
-        DebugLog("web: the browser was not ready within " + std::to_string(kBrowserWaitMs) +
-                 " ms of the table; the first page readies it");
     TraceStartup("browser");
     window_->show(true);
 }

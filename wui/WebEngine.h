@@ -91,7 +91,8 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host);
 // once GTK is up, and once the sandbox is decided, what the first page would
 // cost (WebKit's start, its first view and load) runs a step a call. True
 // once nothing is left for the UI thread: WebKit's processes come up on
-// their own.
+// their own. A sandbox trial that has not answered within seconds leaves
+// WebKit's start to the first page.
 bool ReadyWebEngineStep();
 // Drops the readying and waits for a load on its way; at shutdown.
 void StopReadyingWebEngine();

@@ -5,6 +5,7 @@
 #include <gmodule.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,11 @@ const char kWarmUpEntry[] = "wui_web_warm_up";
 // How often a page waiting for the module or the sandbox's answer looks for
 // them: well within a frame.
 const guint kAnswerPollMs = 10;
+// How long the readying waits for the sandbox's answer before the table
+// shows without it: a trial that has not answered by then leaves WebKit's
+// start to the first page. The module's load, from the program's own disk,
+// is always waited for.
+const auto kSandboxWait = std::chrono::seconds(8);
 
 using NewEngine = WebEngine* (*)(NativeWindow*);
 using SetSandbox = void (*)(int);
@@ -315,6 +321,7 @@ public:
             }
             WebSandbox::ForProgram().Start();
             TheModule().Start();
+            begun_ = std::chrono::steady_clock::now();
             state_ = State::kModule;
             [[fallthrough]];
         case State::kModule:
@@ -328,8 +335,13 @@ public:
             state_ = State::kSandbox;
             [[fallthrough]];
         case State::kSandbox:
-            if (!SandboxTold())
-                return false;
+            if (!SandboxTold()) {
+                if (std::chrono::steady_clock::now() - begun_ < kSandboxWait)
+                    return false;
+                DebugLog("web: the sandbox's trial has not answered; the first page starts the browser");
+                state_ = State::kOver;
+                return true;
+            }
             PageLaunchFolders::AtNewPage();
             state_ = State::kWarmUp;
             return false;
@@ -350,6 +362,7 @@ public:
 private:
     enum class State { kNotBegun, kModule, kSandbox, kWarmUp, kOver };
     State state_ = State::kNotBegun;
+    std::chrono::steady_clock::time_point begun_;
     WarmUpStep step_ = WarmUpStep::kContext;
     std::unique_ptr<WarmPageWait> pageWait_;
 };

@@ -10,8 +10,9 @@
 // stood still for the browser's start would leave a gap of that length.
 // The screen is watched as well (the X server keeps it in a file): the
 // longest spell in which the table's window did not change at all, over the
-// same spans (from the lobby's word, then from the page's opening), is the
-// table's longest frame; the sea moves on every frame. Also the time from the
+// same spans (from the lobby's word or the table's first frame, whichever is
+// later, then from the page's opening), is the table's longest frame; the
+// sea moves on every frame. Also the time from the
 // stand-in's start to the table's first frame.
 // Sessions of every kind take turns, so all see the same machine; figures
 // are medians.
@@ -306,7 +307,11 @@ Figures Session(ScreenWatch& screen, const std::string& dir, bool module, int co
         f.failure = "the player was never seated";
         return f;
     }
-    f.firstFrame = lobby.Times("first_frame:").empty() ? -1 : lobby.Times("first_frame:")[0] - lobby.Started();
+    if (lobby.Times("first_frame:").empty()) {
+        f.failure = "the table drew no frame";
+        return f;
+    }
+    f.firstFrame = lobby.Times("first_frame:")[0] - lobby.Started();
     const std::string win = Output(std::string("'") + TC_SOURCE_DIR + "/scripts/table-window'");
     bool firing = false;
     for (int attempt = 0; attempt < 5 && !win.empty() && !firing; ++attempt) {
@@ -328,7 +333,8 @@ Figures Session(ScreenWatch& screen, const std::string& dir, bool module, int co
         if (early.empty() || early.back() <= word + kFirstSecondsMs)
             early.push_back(t);
     f.firstSeconds = early.size() > 1 ? LongestGap(early[0], early) : -1;
-    f.stillFirstSeconds = screen.LongestStill(word, word + kFirstSecondsMs);
+    // Not before the table's first frame: until then the splash stands there.
+    f.stillFirstSeconds = screen.LongestStill(std::max(word, lobby.Times("first_frame:")[0]), word + kFirstSecondsMs);
 
     const size_t from = lobby.Size();
     const double asked = NowMs();

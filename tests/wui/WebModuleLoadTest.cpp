@@ -4,7 +4,9 @@
 // loaders open theirs through GModule too): neither waits for the other, and
 // the readying says it is done only once the load has ended and WebKit has
 // started, so that no frame of play meets GModule's lock or WebKit's start.
-// Without a display nothing is readied and no WebKit library is mapped.
+// A sandbox trial that never answers holds the table only for seconds: the
+// first page starts WebKit then. Without a display nothing is readied and no
+// WebKit library is mapped.
 #include <gtest/gtest.h>
 
 #include <gdk/gdk.h>
@@ -21,6 +23,7 @@
 #include "support/Until.h"
 #include "support/XvfbRun.h"
 #include "wui/WebEngine.h"
+#include "wui/WebSandbox.h"
 
 namespace {
 
@@ -74,6 +77,7 @@ TEST(WebModuleLoad, TheBrowserIsReadiedBeforeTheTableAndOnlyWithADisplay)
         GTEST_SKIP() << "the children run the parts";
     TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xvfb-run"), "xvfb-run is missing");
     EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(wuitest::DisplayChild("WebModuleLoadChild.WithADisplay")), 0);
+    EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(wuitest::DisplayChild("WebModuleLoadChild.WithATrialThatNeverAnswers")), 0);
     const std::string self = xvfbrun::SelfPath();
     ASSERT_FALSE(self.empty());
     EXPECT_EQ(xvfbrun::Shell("env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(kNoDisplayChild) + "=1 '" + self +
@@ -96,6 +100,20 @@ TEST(WebModuleLoadChild, WithADisplay)
     EXPECT_TRUE(Mapped("libwebkit2gtk"));
     EXPECT_TRUE(WebKitStartedAProcess());
     wui::StopReadyingWebEngine();
+}
+
+TEST(WebModuleLoadChild, WithATrialThatNeverAnswers)
+{
+    if (!wuitest::InDisplayChild())
+        GTEST_SKIP() << "runs only under the module load test";
+    wui::WebSandbox::SetProgramTrial({"/bin/sleep", "1000"}, {600000, 600000});
+    int opened = 0;
+    ASSERT_TRUE(ReadyOpeningModules(opened)) << "the readying waited for the trial for good";
+    EXPECT_EQ(wui::WebSandbox::ForProgram().Ask(), wui::WebSandbox::Answer::Pending);
+    EXPECT_TRUE(Mapped("wui-webkit.so"));
+    EXPECT_FALSE(WebKitStartedAProcess()) << "WebKit started before the sandbox was decided";
+    wui::StopReadyingWebEngine();
+    wui::WebSandbox::ForProgram().Stop();
 }
 
 TEST(WebModuleLoadChild, WithoutADisplay)
