@@ -4,6 +4,7 @@
 #include "base/Config.h"
 #include "base/DebugLog.h"
 #include "app/ResManager2.h"
+#include "app/SoundManager.h"
 #include "ui/GUIXMLLoaderVersion_1_0.h"
 #include "app/SplashWindow.h"
 #include "base/StringHelper.h"
@@ -284,6 +285,10 @@ void GameApp::StartPreload()
 
 bool GameApp::PreloadStep()
 {
+    // The first begins with GTK's start, after the table's window is made:
+    // GTK sets the locale, in which SDL would name the window in a form
+    // that window tools cannot read.
+    ReadyBrowserStep();
     ResManager2* res = ResManager2::Instance();
     int before = res->GetCount();
     bool done = res->PreloadStep();
@@ -293,11 +298,29 @@ bool GameApp::PreloadStep()
     return done;
 }
 
+void GameApp::ReadyBrowserStep()
+{
+    if (!browserReady_)
+        browserReady_ = wui::ReadyWebEngineStep();
+}
+
 void GameApp::InitWindow()
 {
     if (!window_)
         return;
+    // The lobby's data come in meanwhile.
     window_->Init();
+    // WebKit's start cannot be split or leave the UI thread: the table shows
+    // once it is done, so that no frame of play waits for it.
+    while (!browserReady_) {
+        ReadyBrowserStep();
+        if (splash_)
+            splash_->Pump();
+        SoundManager::Instance().CheckOutput();
+        if (!browserReady_)
+            SDL_Delay(kPreloadWaitMs);
+    }
+    TraceStartup("browser");
     window_->show(true);
 }
 
@@ -343,12 +366,6 @@ void GameApp::ProcessGuiMessages()
     if (painting && !firstFrameLogged_) {
         firstFrameLogged_ = true;
         DebugLog("first_frame: " + std::to_string(SinceStartMs()));
-    }
-    // The table is up and in play: the browser gets ready meanwhile, so that
-    // the first page costs the table's frames no more than any other.
-    if (firstFrameLogged_ && !browserPrepared_ && window_->GetGameClient()) {
-        browserPrepared_ = true;
-        wui::PrepareWebEngine();
     }
 }
 
@@ -432,7 +449,7 @@ void GameApp::Shutdown()
         textureThread_.join();
     if (imageThread_.joinable())
         imageThread_.join();
-    wui::StopPreparingWebEngine();
+    wui::StopReadyingWebEngine();
     wui::WebSandbox::ForProgram().Stop();
     ResManager2::Release();
     FrameApp::Shutdown();

@@ -88,6 +88,8 @@ protected:
     void DecodeTablePictures();
     void StartPreload() override;
     bool PreloadStep() override;
+    // A step of the browser's readying, behind the splash.
+    void ReadyBrowserStep();
     void StopModules() override;
     void PumpToolkit() override;
     void InstallHooks() override;
@@ -104,7 +106,7 @@ private:
     std::thread textureThread_;
     std::thread imageThread_;
     bool firstFrameLogged_ = false;
-    bool browserPrepared_ = false;
+    bool browserReady_ = false;  // or given up on: nothing more is done
     long long framesDrawn_ = 0;  // since the first frame
     // Out of sight (minimised or covered) the table keeps up but draws nothing.
     bool offScreen_ = false;

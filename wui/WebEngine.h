@@ -84,13 +84,18 @@ class NativeWindow;
 // "wui-webkit.so" in the program's folder.
 std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host);
 
-// Once the table is up: the module loads on a thread of its own, and then
-// what the first page would cost the table's frames (WebKit's start, its
-// first view and load) is done a step at a time between them, on the UI
-// thread. A page opened meanwhile waits for none of it on a frame of its own.
-void PrepareWebEngine();
-// Ends the warm-up and waits for a load on its way; at shutdown.
-void StopPreparingWebEngine();
+// Readies the browser before the table shows, one step a call between the
+// splash's frames: WebKit's start cannot be split or leave the UI thread, so
+// no frame of play may pay for it. The first call opens GTK's display, and
+// without one readies nothing; else the module loads on a thread of its own
+// once GTK is up, and once the sandbox is decided, what the first page would
+// cost (WebKit's start, its first view and load) runs a step a call. True
+// once nothing is left for the UI thread: WebKit's processes come up on
+// their own. A sandbox trial that has not answered within seconds leaves
+// WebKit's start to the first page.
+bool ReadyWebEngineStep();
+// Drops the readying and waits for a load on its way; at shutdown.
+void StopReadyingWebEngine();
 
 // Where the module lies for a test or bench program, which does not sit in
 // the program folder; call it before the first page. The program itself

@@ -1,9 +1,11 @@
-// Loads the WebKit module (see webkit/): on a thread of its own once the
-// table is up, or else with the first page.
+// Loads the WebKit module (see webkit/) and readies it: behind the splash, or
+// else with the first page.
+#include <gdk/gdk.h>
 #include <glib.h>
 #include <gmodule.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -14,9 +16,11 @@
 #include "base/DebugLog.h"
 #include "platform/Process.h"
 #include "wui/KeepAlive.h"
+#include "wui/NativeWindow.h"
 #include "wui/PageLaunchFolders.h"
 #include "wui/WebEngine.h"
 #include "wui/WebSandbox.h"
+#include "wui/WebWarmUp.h"
 
 namespace wui {
 
@@ -29,18 +33,21 @@ const char kWarmUpEntry[] = "wui_web_warm_up";
 // How often a page waiting for the module or the sandbox's answer looks for
 // them: well within a frame.
 const guint kAnswerPollMs = 10;
+// How long the readying waits for the sandbox's answer before the table
+// shows without it: a trial that has not answered by then leaves WebKit's
+// start to the first page. The module's load, from the program's own disk,
+// is always waited for.
+const auto kSandboxWait = std::chrono::seconds(8);
 
 using NewEngine = WebEngine* (*)(NativeWindow*);
 using SetSandbox = void (*)(int);
-// A step of the module's warm-up; returns the next one, 0 when all are done,
-// negated while it only waits for WebKit's processes to come up.
-using WarmUpStep = int (*)(int);
-const int kFirstWarmUpStep = 1;
+// Runs a step of the module's warm-up; returns the next one.
+using RunWarmUpStep = WarmUpStep (*)(WarmUpStep);
 
 struct Module {
     NewEngine newEngine = nullptr;
     SetSandbox setSandbox = nullptr;
-    WarmUpStep warmUp = nullptr;
+    RunWarmUpStep warmUp = nullptr;
 };
 
 std::string& ModuleOutsideTheProgram()
@@ -85,7 +92,7 @@ Module LoadModule()
             Module m;
             m.newEngine = reinterpret_cast<NewEngine>(newEngine);
             m.setSandbox = reinterpret_cast<SetSandbox>(setSandbox);
-            m.warmUp = reinterpret_cast<WarmUpStep>(warmUp);
+            m.warmUp = reinterpret_cast<RunWarmUpStep>(warmUp);
             if (m.newEngine && m.setSandbox && m.warmUp)
                 return m;
             why = file + ": no " + (!m.newEngine ? kEntryPoint : !m.setSandbox ? kSandboxEntry : kWarmUpEntry);
@@ -99,7 +106,7 @@ Module LoadModule()
 }
 
 // Loaded once; a module that is missing is reported once. Mapping WebKit's
-// libraries takes a tenth of a second and more: the table goes on meanwhile
+// libraries takes a tenth of a second and more: the splash goes on meanwhile
 // when a thread does it.
 class ModuleLoad {
 public:
@@ -181,12 +188,9 @@ std::unique_ptr<WebEngine> NewEngineIn(NativeWindow& host)
     return std::unique_ptr<WebEngine>(LoadedModule().newEngine(&host));
 }
 
-bool WarmingUp();
-
-// Stands for the browser while its module is on its way, the sandbox's trial
-// has not answered or the warm-up is still on its way: the table goes on
-// drawing, and what is asked of the browser meanwhile is handed on in order
-// once it exists.
+// Stands for the browser while its module is on its way or the sandbox's
+// trial has not answered: the table goes on drawing, and what is asked of
+// the browser meanwhile is handed on in order once it exists.
 class WaitingWebEngine : public WebEngine {
 public:
     explicit WaitingWebEngine(NativeWindow& host) : host_(host)
@@ -259,9 +263,7 @@ private:
             return G_SOURCE_CONTINUE;
         // A module that did not load has said so.
         const bool loaded = LoadedModule().newEngine != nullptr;
-        // A page made now would pay on one frame what the warm-up spreads
-        // over several.
-        if (loaded && (!SandboxTold() || WarmingUp()))
+        if (loaded && !SandboxTold())
             return G_SOURCE_CONTINUE;
         self->source_ = 0;
         self->engine_ = loaded ? NewEngineIn(self->host_) : nullptr;
@@ -283,67 +285,106 @@ private:
     std::vector<Call> calls_;
 };
 
-// The module's warm-up, a step a frame (the toolkit's pump step gives it its
-// turn after the frame), once the module is in and the sandbox is decided.
-class WarmUp : public KeepAliveObject {
-public:
-    WarmUp() { TheModule().Start(); }
-
-    void Process() override
-    {
-        if (!TheModule().Ready())
-            return;
-        if (!LoadedModule().warmUp)
-            return Done();
-        if (!SandboxTold())
-            return;
-        if (step_ == kFirstWarmUpStep)
-            PageLaunchFolders::AtNewPage();
-        const int next = LoadedModule().warmUp(step_);
-        waiting_ = next < 0;
-        step_ = waiting_ ? -next : next;
-        if (!step_)
-            Done();
-    }
-
-    // Whether a page made now would pay on a frame what the warm-up spreads
-    // over several; not once it only waits for WebKit's processes, which
-    // start on their own.
-    bool HoldsPages() const { return !done_ && !waiting_; }
-
-private:
-    // The pump walks two empty lists again.
-    void Done()
-    {
-        done_ = true;
-        KeepAlive::GetObjects().Unregister(this);
-    }
-
-    int step_ = kFirstWarmUpStep;
-    bool waiting_ = false;
-    bool done_ = false;
-};
-
-std::unique_ptr<WarmUp>& TheWarmUp()
+// WebKit's views need GTK's display; without one the toolkit's windows run
+// headless and no browser is readied.
+bool ToolkitHasDisplay()
 {
-    static std::unique_ptr<WarmUp> warmUp;
-    return warmUp;
+    NativeBackend::Get();
+    return gdk_display_get_default() != nullptr;
 }
 
-bool WarmingUp() { return TheWarmUp() && TheWarmUp()->HoldsPages(); }
+// The warm-up's page, looked for in the toolkit's pump step (a look costs
+// nothing) until it has loaded and its view is dropped.
+class WarmPageWait : public KeepAliveObject {
+public:
+    void Process() override
+    {
+        if (LoadedModule().warmUp(WarmUpStep::kLoaded) == WarmUpStep::kDone)
+            KeepAlive::GetObjects().Unregister(this);
+    }
+};
+
+// Readies the browser behind the splash: the module loads on a thread of
+// its own, begun after GTK's start, so that GTK's own module opens on the UI
+// thread never wait for GModule's lock behind it, and the table only shows
+// once it is in; then the warm-up's steps run one a call.
+class Readying {
+public:
+    bool Step()
+    {
+        switch (state_) {
+        case State::kNotBegun:
+            if (!ToolkitHasDisplay()) {
+                DebugLog("web: no display; the browser is not readied");
+                state_ = State::kOver;
+                return true;
+            }
+            WebSandbox::ForProgram().Start();
+            TheModule().Start();
+            begun_ = std::chrono::steady_clock::now();
+            state_ = State::kModule;
+            [[fallthrough]];
+        case State::kModule:
+            if (!TheModule().Ready())
+                return false;
+            // A module that did not load has said so.
+            if (!LoadedModule().warmUp) {
+                state_ = State::kOver;
+                return true;
+            }
+            state_ = State::kSandbox;
+            [[fallthrough]];
+        case State::kSandbox:
+            if (!SandboxTold()) {
+                if (std::chrono::steady_clock::now() - begun_ < kSandboxWait)
+                    return false;
+                DebugLog("web: the sandbox's trial has not answered; the first page starts the browser");
+                state_ = State::kOver;
+                return true;
+            }
+            PageLaunchFolders::AtNewPage();
+            state_ = State::kWarmUp;
+            return false;
+        case State::kWarmUp:
+            step_ = LoadedModule().warmUp(step_);
+            if (step_ != WarmUpStep::kLoaded && step_ != WarmUpStep::kDone)
+                return false;
+            if (step_ == WarmUpStep::kLoaded)
+                pageWait_ = std::make_unique<WarmPageWait>();
+            state_ = State::kOver;
+            return true;
+        case State::kOver:
+            break;
+        }
+        return true;
+    }
+
+private:
+    enum class State { kNotBegun, kModule, kSandbox, kWarmUp, kOver };
+    State state_ = State::kNotBegun;
+    std::chrono::steady_clock::time_point begun_;
+    WarmUpStep step_ = WarmUpStep::kContext;
+    std::unique_ptr<WarmPageWait> pageWait_;
+};
+
+std::unique_ptr<Readying>& TheReadying()
+{
+    static std::unique_ptr<Readying> readying;
+    return readying;
+}
 
 } // namespace
 
-void PrepareWebEngine()
+bool ReadyWebEngineStep()
 {
-    WebSandbox::ForProgram().Start();
-    if (!TheWarmUp())
-        TheWarmUp() = std::make_unique<WarmUp>();
+    if (!TheReadying())
+        TheReadying() = std::make_unique<Readying>();
+    return TheReadying()->Step();
 }
 
-void StopPreparingWebEngine()
+void StopReadyingWebEngine()
 {
-    TheWarmUp().reset();
+    TheReadying().reset();
     TheModule().Join();
 }
 
@@ -354,12 +395,12 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
     // Started at the program's start as a rule; a test program's first page
     // starts it here.
     WebSandbox::ForProgram().Start();
-    // A load or a warm-up on its way is not waited for here.
+    // A load on its way is not waited for here.
     const bool loading = TheModule().Loading();
     if (!loading && !LoadedModule().newEngine)
         return nullptr;
     PageLaunchFolders::AtNewPage();
-    if (!loading && SandboxTold() && !WarmingUp())
+    if (!loading && SandboxTold())
         return NewEngineIn(host);
     return std::make_unique<WaitingWebEngine>(host);
 }

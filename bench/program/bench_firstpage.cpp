@@ -1,9 +1,9 @@
 // The table's longest frame while the first page of a session opens, against
 // the same for the second page of that session, under Xvfb. The first page
 // is a session's once only, so each session is a process of its own (this
-// program again), on the bench's one X server: the table is up, the browser
-// gets ready as the program readies it once the table is in play (or, for
-// the record, is left unready, as before the table readied it), then the
+// program again), on the bench's one X server: the browser gets ready as the
+// program readies it before the table shows (or, for the record, is left
+// unready, as before the program readied it), the table is up, then the
 // first page opens in a web dialog, closes, and the second opens. The table
 // is the sea with a crowd of fish and bullets, in the client's frame loop:
 // the frame, a 1 ms wait for input, the toolkit's pump. A page is open from
@@ -24,6 +24,7 @@
 #include "base/AppSettings.h"
 #include "bench/support/BenchSea.h"
 #include "bench/support/BenchWeb.h"
+#include "bench/support/BenchClock.h"
 #include "bench/support/BenchXvfb.h"
 #include "program/GameApp.h"
 #include "wui/HostWindow.h"
@@ -49,17 +50,8 @@ const double kAfterLoadMs = 1000;
 const double kAfterCloseMs = 300;
 const char kResultMarker[] = "session:";
 
-double NowMs()
-{
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double Median(std::vector<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.empty() ? -1 : v[v.size() / 2];
-}
+using benchclock::Median;
+using benchclock::NowMs;
 
 const char kPage[] = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>bench</title></head>"
                      "<body style=\"margin:0;background:#fff4d6;font-family:sans-serif\"><h1>VIP</h1>"
@@ -142,6 +134,15 @@ int Session(bool prepare)
     // sandbox is decided from the program's start.
     wui::NativeBackend::Get();
     wui::WebSandbox::ForProgram().Start();
+    // As the program behind its splash: a step, a few milliseconds' wait.
+    double longestStep = 0;
+    if (prepare)
+        for (bool ready = false; !ready;) {
+            const double start = NowMs();
+            ready = wui::ReadyWebEngineStep();
+            longestStep = std::max(longestStep, NowMs() - start);
+            usleep(5000);
+        }
     benchweb::Pages server;
     server.Page("/page", kPage);
     benchtable::SetUpSea();
@@ -152,20 +153,11 @@ int Session(bool prepare)
     if (loop.Run([] { return wui::WebSandbox::ForProgram().Ask() != wui::WebSandbox::Answer::Pending; },
                  kLimitMs) < 0)
         return 1;
-    double preparing = 0;
-    if (prepare) {
-        // The warm-up is done once the pump has no object left to serve.
-        const size_t served = wui::KeepAlive::GetObjects().Objects().size();
-        wui::PrepareWebEngine();
-        preparing = loop.Run([served] { return wui::KeepAlive::GetObjects().Objects().size() == served; }, kLimitMs);
-        if (preparing < 0)
-            return 1;
-    }
     const double first = LongestFrameWithPage(app, loop, server);
     const double second = LongestFrameWithPage(app, loop, server);
-    wui::StopPreparingWebEngine();
+    wui::StopReadyingWebEngine();
     wui::WebSandbox::ForProgram().Stop();
-    std::printf("%s %.1f %.1f %.1f\n", kResultMarker, preparing, first, second);
+    std::printf("%s %.1f %.1f %.1f\n", kResultMarker, longestStep, first, second);
     return first < 0 || second < 0 ? 1 : 0;
 }
 
@@ -222,8 +214,8 @@ int main(int argc, char** argv)
                 return 1;
             }
             const bool prepared = kind == kPrepared;
-            std::printf("run %d, %s: longest frame %.1f ms while getting ready, %.1f ms with the first page, "
-                        "%.1f ms with the second\n",
+            std::printf("run %d, %s: longest step %.1f ms while getting ready behind the splash, longest frame "
+                        "%.1f ms with the first page, %.1f ms with the second\n",
                         i + 1, kind, f.preparing, f.first, f.second);
             if (prepared) {
                 preparing.push_back(f.preparing);
@@ -240,7 +232,7 @@ int main(int argc, char** argv)
     std::printf("firstpage first page longest frame: %.1f ms\n", f);
     std::printf("firstpage second page longest frame: %.1f ms\n", s);
     std::printf("firstpage first vs second ratio: %.2f\n", f / s);
-    std::printf("firstpage getting ready longest frame: %.1f ms\n", p);
+    std::printf("firstpage getting ready behind the splash longest step: %.1f ms\n", p);
     std::printf("firstpage unprepared first page longest frame: %.1f ms\n", uf);
     std::printf("firstpage unprepared first vs second ratio: %.2f\n", uf / us);
     return 0;

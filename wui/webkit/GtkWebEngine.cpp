@@ -1,7 +1,7 @@
 // The embedded browser on WebKitGTK: a WebKitWebView in a host window's
-// control layer. Built as a module of its own and loaded once the table is
-// up (PrepareWebEngine) or with the first page, so that a start that never
-// reaches a table never maps WebKit.
+// control layer. Built as a module of its own and loaded behind the splash
+// (ReadyWebEngineStep) or with the first page, so that a start without a
+// display never maps WebKit.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 

@@ -1,11 +1,11 @@
 // What the first page would otherwise pay on one of the table's frames, done
-// before it a step at a time while the table plays: WebKit's own start with
-// the shared context, its first view, and that view's first load, which
-// starts the context's processes. Each step runs on the UI thread, to which
-// WebKit's objects belong, between two of the table's frames.
+// before the table shows, a step at a time between the splash's frames
+// (WarmUpStep names them). Each step runs on the UI thread, to which WebKit's
+// objects belong.
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include "wui/WebWarmUp.h"
 #include "wui/webkit/WebContext.h"
 
 namespace wui {
@@ -14,11 +14,9 @@ namespace {
 
 // What the warm-up loads: nothing from anywhere.
 const char kWarmPage[] = "about:blank";
-// Steps (frames) the warm-up waits for its page at most; pages do not wait
-// for this part, which costs the UI thread nothing.
+// Looks the warm-up takes for its page at most (a look a frame); pages do
+// not wait for this part, which costs the UI thread nothing.
 const int kLoadedChecks = 600;
-
-enum Step { kDone = 0, kContext, kView, kLoad, kLoaded };
 
 // The view that takes WebKit's first view and first load: never shown,
 // dropped once its page is in.
@@ -35,13 +33,13 @@ void OnWarmLoadChanged(WebKitWebView*, WebKitLoadEvent event, gpointer)
 
 void OnWarmProcessEnded(WebKitWebView*, WebKitWebProcessTerminationReason, gpointer) { warmLoaded = true; }
 
-int WarmUp(int step)
+WarmUpStep WarmUp(WarmUpStep step)
 {
     switch (step) {
-    case kContext:
+    case WarmUpStep::kContext:
         SharedWebContext();
-        return kView;
-    case kView: {
+        return WarmUpStep::kView;
+    case WarmUpStep::kView: {
         WebKitSettings* settings = NewWebSettings();
         warmView = GTK_WIDGET(
             g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings", settings, nullptr));
@@ -49,30 +47,33 @@ int WarmUp(int step)
         g_object_ref_sink(warmView);
         g_signal_connect(warmView, "load-changed", G_CALLBACK(OnWarmLoadChanged), nullptr);
         g_signal_connect(warmView, "web-process-terminated", G_CALLBACK(OnWarmProcessEnded), nullptr);
-        return kLoad;
+        return WarmUpStep::kLoad;
     }
-    case kLoad:
+    case WarmUpStep::kLoad:
         webkit_web_view_load_uri(WEBKIT_WEB_VIEW(warmView), kWarmPage);
-        return -kLoaded;
-    case kLoaded:
+        return WarmUpStep::kLoaded;
+    case WarmUpStep::kLoaded:
         if (!warmLoaded && ++loadedChecks < kLoadedChecks)
-            return -kLoaded;
+            return WarmUpStep::kLoaded;
         g_signal_handlers_disconnect_by_func(warmView, reinterpret_cast<gpointer>(OnWarmLoadChanged), nullptr);
         g_signal_handlers_disconnect_by_func(warmView, reinterpret_cast<gpointer>(OnWarmProcessEnded), nullptr);
         gtk_widget_destroy(warmView);
         g_object_unref(warmView);
         warmView = nullptr;
-        return kDone;
-    default:
-        return kDone;
+        return WarmUpStep::kDone;
+    case WarmUpStep::kDone:
+        break;
     }
+    return WarmUpStep::kDone;
 }
 
 } // namespace
 
 } // namespace wui
 
-// One step of the warm-up, the first being 1; returns the step to run next,
-// 0 once all are done, negated while it only waits for its processes (a page
-// need not wait for it then). On the UI thread, once the sandbox is set.
-extern "C" __attribute__((visibility("default"))) int wui_web_warm_up(int step) { return wui::WarmUp(step); }
+// One step of the warm-up; returns the step to run next. On the UI thread,
+// once the sandbox is set.
+extern "C" __attribute__((visibility("default"))) wui::WarmUpStep wui_web_warm_up(wui::WarmUpStep step)
+{
+    return wui::WarmUp(step);
+}
