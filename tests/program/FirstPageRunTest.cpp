@@ -7,6 +7,7 @@
 // stood still while the browser started would leave a gap of its own length.
 #include "support/ProgramFolder.h"
 #include "support/TempDir.h"
+#include "support/AutoFireRun.h"
 #include "support/TimedLog.h"
 #include "support/XvfbRun.h"
 
@@ -25,34 +26,17 @@ namespace {
 
 using xvfbrun::HaveTool;
 using xvfbrun::ReadFile;
-using xvfbrun::Shell;
 using xvfbrun::WaitFor;
 using timedlog::Clock;
 using timedlog::Follow;
 using timedlog::Ms;
 using timedlog::TimedLog;
+using namespace autofire;
 
 const char kChildFlag[] = "FIRST_PAGE_RUN_CHILD";
 bool InChild() { return std::getenv(kChildFlag) != nullptr; }
 
 const int kScreenW = 1366, kScreenH = 768;
-// Where the cannon aims, in the table's own pixels: up into the sea, left of
-// where the dialog opens.
-const int kAimX = 300, kAimY = 300;
-const char kFire[] = "request game sub=3 ";
-const char kPageServed[] = "web GET /vip page";
-// The cannon fires about five times a second, and about once a second on
-// one core shared with three busy programs; a dialog's own frames come on
-// top. The table goes on while the page opens when no two shots are further
-// apart than this; one that stops for the browser's start stands still for
-// seconds on such a core.
-const std::chrono::milliseconds kLongestGap(2500);
-// Shots that show the cannon firing on its own before the page, and going on
-// after the page has come.
-const int kShotsBefore = 10, kShotsAfter = 15;
-// A fish in the sea every 300 ms: the cannon's shots meet fish soon, so that
-// it never waits for its shots in the sea to thin out.
-const char kLivelySea[] = "game auto 300";
 
 } // namespace
 
@@ -86,37 +70,16 @@ TEST(FirstPageRunChild, AutomaticFireThroughTheFirstPage)
     const std::string table = xvfbrun::TableWindow(dir);
     ASSERT_FALSE(table.empty()) << "no table window";
 
-    // Automatic fire (A) with the table's keyboard, aimed up into the sea. A
-    // key the table did not take is given again.
-    bool firing = false;
-    for (int attempt = 0; attempt < 5 && !firing; ++attempt) {
-        ASSERT_EQ(Shell("xdotool mousemove --window " + table + " " + std::to_string(kAimX) + " " +
-                        std::to_string(kAimY) + " && xdotool windowfocus --sync " + table + " key a"),
-                  0);
-        firing = Follow(log, [&] { return log.Has(kFire); }, 100);
-    }
-    ASSERT_TRUE(firing) << "automatic fire never began\n" << ReadFile(logPath);
+    ASSERT_TRUE(autofire::StartAutomaticFire(log, table)) << "automatic fire never began\n" << ReadFile(logPath);
     ASSERT_TRUE(Follow(log, [&] { return log.Times(kFire).size() >= size_t(kShotsBefore); }, 600))
         << "the cannon stopped firing before any page\n" << ReadFile(logPath);
 
     // The lobby opens the session's first page.
-    const size_t from = log.Size();
-    const Clock::time_point asked = Clock::now();
-    ctl << "openurl http://127.0.0.1:" << port << "/vip" << std::endl;
-    size_t served = 0;
-    const bool fired = Follow(
-        log,
-        [&] {
-            if (!served && log.Has(kPageServed, from))
-                served = log.Size();
-            return served && log.Times(kFire, served).size() >= size_t(kShotsAfter);
-        },
-        1200);
-    ASSERT_TRUE(served) << "the page was never asked for\n" << ReadFile(logPath);
-    ASSERT_TRUE(fired) << "the cannon did not fire " << kShotsAfter << " shots after the page came\n"
-                       << ReadFile(logPath);
-
-    const timedlog::Gaps gaps = timedlog::GapsBetween(asked, log.Times(kFire, from));
+    const autofire::ThroughPage page = autofire::FireThroughPage(log, ctl, "http://127.0.0.1:" + std::to_string(port) + "/vip");
+    ASSERT_TRUE(page.served) << "the page was never asked for\n" << ReadFile(logPath);
+    ASSERT_TRUE(page.fired) << "the cannon did not fire " << kShotsAfter << " shots after the page came\n"
+                            << ReadFile(logPath);
+    const timedlog::Gaps& gaps = page.gaps;
     EXPECT_LT(gaps.longest, kLongestGap) << "the table stood still for " << Ms(gaps.longest)
                                          << " ms while the page opened; ms between the lobby's word and each shot:"
                                          << gaps.listed;

@@ -12,6 +12,7 @@
 #include "support/ProgramFolder.h"
 #include "support/SlowNames.h"
 #include "support/TempDir.h"
+#include "support/AutoFireRun.h"
 #include "support/TimedLog.h"
 #include "support/XvfbRun.h"
 
@@ -29,22 +30,15 @@ using timedlog::Clock;
 using timedlog::Follow;
 using timedlog::Ms;
 using timedlog::TimedLog;
+using namespace autofire;
 using xvfbrun::HaveTool;
 using xvfbrun::ReadFile;
-using xvfbrun::Shell;
 using xvfbrun::WaitFor;
 
 const char kChildFlag[] = "SLOW_NAME_RUN_CHILD";
 bool InChild() { return std::getenv(kChildFlag) != nullptr; }
 
 const int kScreenW = 1366, kScreenH = 768;
-const int kAimX = 300, kAimY = 300;
-const char kFire[] = "request game sub=3 ";
-const char kPageServed[] = "web GET /vip page";
-// The first page's bound (FirstPageRun).
-const std::chrono::milliseconds kLongestGap(2500);
-const int kShotsBefore = 10, kShotsAfter = 15;
-const char kLivelySea[] = "game auto 300";
 // The web API's name, and how long its lookup takes: far longer than the
 // client's connect timeout, and than the bound.
 const std::string kApiName = std::string("api") + slownames::kSlowSuffix;
@@ -104,14 +98,7 @@ TEST(SlowNameRunChild, AutomaticFireThroughASlowLookupAndAPage)
     ctl << "game score 100000" << std::endl;
     const std::string table = xvfbrun::TableWindow(dir);
     ASSERT_FALSE(table.empty()) << "no table window";
-    bool firing = false;
-    for (int attempt = 0; attempt < 5 && !firing; ++attempt) {
-        ASSERT_EQ(Shell("xdotool mousemove --window " + table + " " + std::to_string(kAimX) + " " +
-                        std::to_string(kAimY) + " && xdotool windowfocus --sync " + table + " key a"),
-                  0);
-        firing = Follow(log, [&] { return log.Has(kFire); }, 100);
-    }
-    ASSERT_TRUE(firing) << "automatic fire never began\n" << ReadFile(logPath);
+    ASSERT_TRUE(autofire::StartAutomaticFire(log, table)) << "automatic fire never began\n" << ReadFile(logPath);
     // The page once the client has given the lookup up: the lookup itself
     // goes on for long after.
     ASSERT_TRUE(Follow(
@@ -121,22 +108,12 @@ TEST(SlowNameRunChild, AutomaticFireThroughASlowLookupAndAPage)
         << "the cannon stopped firing before any page\n"
         << ReadFile(logPath);
 
-    const size_t from = log.Size();
-    const Clock::time_point asked = Clock::now();
-    ctl << "openurl " << origin << "/vip" << std::endl;
-    size_t served = 0;
-    const bool fired = Follow(
-        log,
-        [&] {
-            if (!served && log.Has(kPageServed, from))
-                served = log.Size();
-            return served && log.Times(kFire, served).size() >= size_t(kShotsAfter);
-        },
-        1200);
-    ASSERT_TRUE(served) << "the page was never asked for\n" << ReadFile(logPath);
-    ASSERT_TRUE(fired) << "the cannon did not fire " << kShotsAfter << " shots after the page came\n"
-                       << ReadFile(logPath);
-    const timedlog::Gaps gaps = timedlog::GapsBetween(asked, log.Times(kFire, from));
+    const autofire::ThroughPage page = autofire::FireThroughPage(log, ctl, origin + "/vip");
+    ASSERT_TRUE(page.served) << "the page was never asked for\n" << ReadFile(logPath);
+    ASSERT_TRUE(page.fired) << "the cannon did not fire " << kShotsAfter << " shots after the page came\n"
+                            << ReadFile(logPath);
+    const timedlog::Gaps& gaps = page.gaps;
+    const Clock::time_point asked = page.asked;
     std::cout << "lookups: " << ReadFile(lookups) << "opened " << Ms(asked - lookedUp)
               << " ms after the lookup began; ms between the lobby's word and each shot:" << gaps.listed << std::endl;
     EXPECT_LT(gaps.longest, kLongestGap) << "the table stood still for " << Ms(gaps.longest)
