@@ -1264,6 +1264,17 @@ TEST_F(TableScenario, ASpaceLetGoBeforeTheVersionBoxHasTheKeyboardPressesInIt)
     EXPECT_TRUE(run.GameRequests("0300").empty()) << run.log;
 }
 
+// The text of each chat line the client sent, as the stand-in logged it.
+std::vector<std::string> ChatTexts(const std::string& log)
+{
+    std::vector<std::string> chat;
+    std::istringstream in(log);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("request chat ", 0) == 0)
+            chat.push_back(line.substr(line.find("text=")));
+    return chat;
+}
+
 // Space held at the table fires; the player opens the chat window with a
 // click meanwhile, and it takes the keyboard while Space is still down and
 // repeating. The held Space is the table's: it types nothing into the chat
@@ -1286,11 +1297,7 @@ TEST_F(TableScenario, ASpaceHeldAtTheTableTypesNothingIntoTheChatWindow)
          },
          run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
-    std::vector<std::string> chat;
-    std::istringstream in(run.log);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("request chat ", 0) == 0)
-            chat.push_back(line.substr(line.find("text=")));
+    const std::vector<std::string> chat = ChatTexts(run.log);
     EXPECT_EQ(chat, std::vector<std::string>{"text=hi"}) << run.log;
     EXPECT_FALSE(run.GameRequests("0300").empty()) << "the held Space fired";
 }
@@ -1323,11 +1330,7 @@ TEST_F(TableScenario, AKeyLetGoAtTheTableIsNotTheChatWindowsWhenHeldAgain)
          },
          run);
     ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
-    std::vector<std::string> chat;
-    std::istringstream in(run.log);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("request chat ", 0) == 0)
-            chat.push_back(line.substr(line.find("text=")));
+    const std::vector<std::string> chat = ChatTexts(run.log);
     ASSERT_EQ(chat.size(), 2u) << run.log;
     EXPECT_EQ(chat[0].rfind("text=z", 0), 0u) << chat[0];
     EXPECT_EQ(chat[1], "text=hi") << run.log;
