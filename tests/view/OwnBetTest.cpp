@@ -172,9 +172,10 @@ const std::vector<Row> kRows = {
     // again: the request still on its way makes the bet after the second.
     {"AnAnswerBetweenTwoScenesThatAskTheBetAgain", 20, 1, 9999,
      {Ask(10), Scene(100), Answer(), Scene(100), Answer(), Answer()}},
-    // Two lost answers rather than a limit nothing else shows.
-    {"TwoAnswersLostBeforeTheThirdRequestsAnswer", 10, 1, 9999,
-     {Ask(20), Ask(30), Ask(50), Drop(), Drop(), Answer(), Ask(40), Answer()}},
+    // Two lost answers rather than a limit nothing else shows: the answer
+    // of 200 is not the request for 1000 clamped.
+    {"TwoAnswersLostBeforeTheThirdRequestsAnswer", 100, 1, 9999,
+     {Ask(800), Ask(20), Ask(200), Ask(1000), Drop(), Drop(), Answer(), Answer()}},
     // A clamp nothing foresaw is of the oldest request it can be: not the
     // request for 40, whose lowest would lie above the bet the server held.
     {"AClampOfALaterRequestAfterALostAnswer", 100, 100, 800,
