@@ -55,8 +55,11 @@ int32_t OwnBet::Reset(uint16_t level)
     word_ = scene_ = level;
     highest_ = lowest_ = -1;
     highestApplied_ = lowestApplied_ = level;
-    for (Ask& ask : open_)
+    for (Ask& ask : open_) {
         ask.sinceScene = false;
+        if (!ask.unlock)
+            ask.expect = ask.level;
+    }
     return open && CannonMultiple(priced) != CannonMultiple(level) ? priced : -1;
 }
 
@@ -77,7 +80,7 @@ void OwnBet::Close(size_t last, uint16_t word)
         open_.erase(open_.begin(), open_.begin() + std::ptrdiff_t(last) + 1);
     word_ = word;
     for (Ask& ask : open_)
-        if (ask.sinceScene && !ask.unlock)
+        if (!ask.unlock)
             ask.expect = Clamp(ask.level);
 }
 
@@ -100,26 +103,40 @@ void OwnBet::Learn(const Ask& ask, uint16_t level)
     (CannonMultiple(level) < CannonMultiple(ask.level) ? highest_ : lowest_) = level;
 }
 
+void OwnBet::Applied(uint16_t level)
+{
+    if (highestApplied_ < 0 || CannonMultiple(level) > Multiple(highestApplied_))
+        highestApplied_ = level;
+    if (lowestApplied_ < 0 || CannonMultiple(level) < Multiple(lowestApplied_))
+        lowestApplied_ = level;
+}
+
 void OwnBet::Answered(uint16_t level)
 {
     if (level >= kCannonLevelCount)
         return;
     if (!owed_.empty()) {
-        // The answer before was the oldest request's clamp after all: this
-        // one, which no open request foresaw, is owed by a request it closed
-        // too early.
+        // The answer before was the oldest request's clamp after all when
+        // this one, which no open request foresaw, is what a request it
+        // closed too early makes with that limit, or a clamp of it.
+        const int32_t highest = highest_, lowest = lowest_;
+        if (clampOwed_)
+            Learn(owedClamp_, owedClamp_.expect);
+        const Ask owed = owed_.front();
         const bool foreseen = std::any_of(open_.begin(), open_.end(), [level](const Ask& ask) {
             return !ask.unlock && ask.expect == level;
         });
-        if (owed_.front() == level && !foreseen) {
+        if (!foreseen && (Clamp(owed.level) == level || MayClamp(owed, level))) {
+            if (Clamp(owed.level) != level)
+                Learn(owed, level);
             owed_.pop_front();
-            if (clampOwed_) {
-                Learn(owedClamp_, owedClamp_.expect);
-                clampOwed_ = false;
-                Close(size_t(-1), word_);
-            }
+            clampOwed_ = false;
+            Applied(level);
+            Close(size_t(-1), level);
             return;
         }
+        highest_ = highest;
+        lowest_ = lowest;
         owed_.clear();
         clampOwed_ = false;
     }
@@ -155,9 +172,12 @@ void OwnBet::Answered(uint16_t level)
             highest_ = lowest_ = -1;
     }
     if (answered == open_.size()) {
-        // A bet no request foresaw: the oldest met a limit not known yet.
-        answered = oldest;
-        Learn(open_[oldest], level);
+        // A bet no request foresaw: the oldest one that may have met a limit
+        // not known yet did.
+        answered = first([this, level](const Ask& ask) { return MayClamp(ask, level); });
+        if (answered == open_.size())
+            answered = oldest;
+        Learn(open_[answered], level);
     } else if (answered > oldest && MayClamp(open_[oldest], level)) {
         // A later request foresaw it, and the requests before lost their
         // answers; or it is the oldest one's clamp and the others still owe
@@ -166,16 +186,13 @@ void OwnBet::Answered(uint16_t level)
         Learn(open_[oldest], level);
         for (size_t i = oldest + 1; i <= answered; ++i)
             if (!open_[i].unlock)
-                owed_.push_back(Clamp(open_[i].level));
+                owed_.push_back(open_[i]);
         highest_ = highest;
         lowest_ = lowest;
         owedClamp_ = {0, open_[oldest].level, level, false, false};
         clampOwed_ = true;
     }
-    if (highestApplied_ < 0 || CannonMultiple(level) > Multiple(highestApplied_))
-        highestApplied_ = level;
-    if (lowestApplied_ < 0 || CannonMultiple(level) < Multiple(lowestApplied_))
-        lowestApplied_ = level;
+    Applied(level);
     Close(answered, level);
 }
 

@@ -71,6 +71,8 @@ private:
     bool MayClamp(const Ask& ask, uint16_t level) const;
     // `level` is the server's clamp of `ask`: a limit.
     void Learn(const Ask& ask, uint16_t level);
+    // The server applied `level`: no limit lies between it and the others.
+    void Applied(uint16_t level);
     void Send(uint16_t level, bool unlock);
     // Requests up to and including open_[last] were taken; `word` is what
     // the server said of the last of them.
@@ -90,7 +92,7 @@ private:
     // oldest's clamp: the answers the requests it closed would still bring
     // then, and the clamp (as the request and its answer,
     // until learned or ruled out).
-    std::deque<uint16_t> owed_;
+    std::deque<Ask> owed_;
     Ask owedClamp_{};
     bool clampOwed_ = false;
     uint32_t sent_ = 0;

@@ -16,6 +16,7 @@
 #include <deque>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -171,9 +172,17 @@ const std::vector<Row> kRows = {
     // again: the request still on its way makes the bet after the second.
     {"AnAnswerBetweenTwoScenesThatAskTheBetAgain", 20, 1, 9999,
      {Ask(10), Scene(100), Answer(), Scene(100), Answer(), Answer()}},
-    // Two lost answers rather than a limit nothing else shows.
-    {"TwoAnswersLostBeforeTheThirdRequestsAnswer", 10, 1, 9999,
-     {Ask(20), Ask(30), Ask(50), Drop(), Drop(), Answer(), Ask(40), Answer()}},
+    // Two lost answers rather than a limit nothing else shows: the answer
+    // of 200 is not the request for 1000 clamped.
+    {"TwoAnswersLostBeforeTheThirdRequestsAnswer", 100, 1, 9999,
+     {Ask(800), Ask(20), Ask(200), Ask(1000), Drop(), Drop(), Answer(), Answer()}},
+    // A clamp nothing foresaw is of the oldest request it can be: not the
+    // request for 40, whose lowest would lie above the bet the server held.
+    {"AClampOfALaterRequestAfterALostAnswer", 100, 100, 800,
+     {Ask(40, true), Drop(true), Ask(1000, true), Answer(), Ask(500), Answer()}},
+    // The server took the request after its scene, whose limits it shows.
+    {"ARequestFromBeforeASceneAnsweredAfterIt", 10, 1, 500,
+     {Ask(800, true), Answer(), Ask(1000), Scene(500), Answer(), Ask(800), Answer()}},
     // With nothing on its way, a scene's bet is the server's word: nothing
     // asks the player's last bet back.
     {"ASceneWithNothingOnItsWay", 10, 1, 9999, {Ask(20), Answer(), Scene(300), Idle(), Ask(40), Answer()}},
@@ -309,7 +318,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, OwnBetTest, ::testing::ValuesIn(Cases()), [](cons
 // server takes the requests in order, charges each shot at its bet as it
 // takes it and echoes it, clamps a bet to its limits and answers it (in the
 // mixes that say so it sends nothing for some requests, or for a request that
-// leaves its bet as it was), and sets the bet with a scene now and then. Every
+// leaves its bet as it was), and sets the bet with a scene now and then. Its
+// limits are the table's for good (a scene keeps them). Every
 // shot is judged when the server takes it, also the ones sent while requests
 // were on their way, except:
 // - a shot the server takes right after a scene the player had not heard of
@@ -330,103 +340,83 @@ struct Mix {
 const int32_t kLowests[] = {10, 20, 30, 50, 100};
 const int32_t kHighests[] = {100, 200, 300, 500, 800, 1000};
 
-// Every server the player's messages fit: its limits (among the ones the
-// tables draw), the first request it has not taken and its bet.
+// Every server the player's messages fit: its limits, the first request it
+// has not taken and its bet. The player cannot tell a server that answers
+// every request from one that loses some answers or skips unchanged bets, nor
+// told limits from narrower ones, so the oracle follows them all: a server
+// that answered every request fits the messages as one that lost none. A
+// shot is judged only when every one of them charges it alike. Limits are
+// any pair of told bets: a clamp tells a limit only when no other pair makes
+// it too.
 struct Oracle {
     struct World {
         int32_t lowest, highest;
         uint32_t next;
         uint16_t level;
-        bool operator==(const World& o) const
-        {
-            return lowest == o.lowest && highest == o.highest && next == o.next && level == o.level;
-        }
+        auto Key() const { return std::tuple(lowest, highest, next, level); }
+        bool operator<(const World& o) const { return Key() < o.Key(); }
+        bool operator==(const World& o) const { return Key() == o.Key(); }
     };
-    Wire wire;
     std::vector<World> worlds;
     std::vector<uint16_t> asked;  // request n is asked[n - 1]
-
     bool narrower;
-    Oracle(Wire w, bool n, uint16_t level) : wire(w), narrower(n) { Limits({0, 0, 1, level}, worlds); }
+
+    Oracle(bool n, uint16_t level) : narrower(n) { Limits({0, 0, 1, level}, worlds); }
     // The world with every limits a server of the table may have that fit its bet.
     void Limits(const World& w, std::vector<World>& out) const
     {
-        for (const int32_t lo : narrower ? std::vector<int32_t>(std::begin(kLowests), std::end(kLowests))
-                                         : std::vector<int32_t>{10})
-            for (const int32_t hi : narrower ? std::vector<int32_t>(std::begin(kHighests), std::end(kHighests))
-                                             : std::vector<int32_t>{1000})
-                if (hi >= lo && Fits(lo, hi, w.level))
+        static const std::vector<int32_t> told = [] {
+            std::vector<int32_t> bets;
+            for (const int32_t m : CannonMultipleTable)
+                if (m >= 10 && m <= 1000)
+                    bets.push_back(m);
+            return bets;
+        }();
+        for (const int32_t lo : told)
+            for (const int32_t hi : told)
+                if ((narrower || (lo == 10 && hi == 1000)) && hi >= lo && CannonMultiple(w.level) >= lo &&
+                    CannonMultiple(w.level) <= hi)
                     out.push_back({lo, hi, w.next, w.level});
-    }
-    static bool Fits(int32_t lo, int32_t hi, uint16_t level)
-    {
-        return CannonMultiple(level) >= lo && CannonMultiple(level) <= hi;
     }
     static uint16_t Clamp(const World& w, uint16_t level)
     {
         return Server{0, w.lowest, w.highest}.Clamp(level);
     }
-    // May the server have taken a request making `bet` of `before` unheard?
-    bool Silent(uint16_t before, uint16_t bet) const
-    {
-        return wire == Wire::kAnswersLost || (wire == Wire::kSkipsUnchanged && bet == before);
-    }
     void Keep(std::vector<World>& next)
     {
-        worlds.clear();
-        for (const World& w : next)
-            if (std::find(worlds.begin(), worlds.end(), w) == worlds.end())
-                worlds.push_back(w);
+        std::sort(next.begin(), next.end());
+        next.erase(std::unique(next.begin(), next.end()), next.end());
+        worlds.swap(next);
     }
     void Asked(uint16_t level) { asked.push_back(level); }
+    // It answered one of the requests it had not taken, having taken the
+    // ones before it unheard.
     void Answered(uint16_t level)
     {
         std::vector<World> next;
-        for (const World& w : worlds) {
-            uint16_t bet = w.level;
-            for (uint32_t n = w.next; n <= asked.size(); ++n) {
-                const uint16_t c = Clamp(w, asked[n - 1]);
-                if (c == level && !(wire == Wire::kSkipsUnchanged && c == bet))
-                    next.push_back({w.lowest, w.highest, n + 1, c});
-                if (!Silent(bet, c))
-                    break;
-                bet = c;
-            }
-        }
+        for (const World& w : worlds)
+            for (uint32_t n = w.next; n <= asked.size(); ++n)
+                if (Clamp(w, asked[n - 1]) == level)
+                    next.push_back({w.lowest, w.highest, n + 1, level});
         Keep(next);
     }
     void Echoed(uint32_t before)
     {
-        std::vector<World> next;
-        for (World w : worlds) {
-            bool fits = true;
-            for (; w.next <= before && fits; ++w.next) {
-                const uint16_t c = Clamp(w, asked[w.next - 1]);
-                fits = Silent(w.level, c);
-                w.level = c;
-            }
-            if (fits)
-                next.push_back(w);
-        }
+        for (World& w : worlds)
+            for (; w.next <= before; ++w.next)
+                w.level = Clamp(w, asked[w.next - 1]);
+        std::vector<World> next = worlds;
         Keep(next);
     }
     void Scene(uint16_t level)
     {
         std::vector<World> next;
-        for (World w : worlds) {
-            // Requests it may have taken unheard before the scene; its limits
-            // may change with the scene.
-            for (;;) {
-                Limits({0, 0, w.next, level}, next);
-                if (w.next > asked.size())
-                    break;
-                const uint16_t c = Clamp(w, asked[w.next - 1]);
-                if (!Silent(w.level, c))
-                    break;
-                w.level = c;
-                ++w.next;
-            }
-        }
+        // Requests it may have taken unheard before the scene. The player
+        // drops the limits it learned at a scene, so nothing before it
+        // tells them here.
+        for (const World& w : worlds)
+            for (uint32_t n = w.next; n <= asked.size() + 1; ++n)
+                Limits({0, 0, n, level}, next);
         Keep(next);
     }
     // The price of a shot sent now, when every fitting server charges it alike.
@@ -489,7 +479,7 @@ struct Table {
         return s;
     }
     Table(const Mix& m, uint32_t seed)
-        : mix(m), random(seed), server(Limits(m, random)), oracle(m.wire, m.narrower, server.level)
+        : mix(m), random(seed), server(Limits(m, random)), oracle(m.narrower, server.level)
     {
         bet.Reset(server.level);
     }
@@ -569,8 +559,6 @@ struct Table {
     {
         if (!mix.scenes)
             return;
-        // A scene may come with other limits.
-        server = Limits(mix, random);
         server.level = server.Clamp(Told(uint16_t(Roll(kCannonLevelCount))));
         setBy = ++scenesSent;
         toPlayer.push_back({kScene, server.level, 0, setBy});
@@ -614,9 +602,9 @@ TEST(OwnBetTables, EveryShotIsChargedAtTheBetItWasPricedAt)
     const uint32_t seeds = more ? uint32_t(std::max(1, std::atoi(more))) : 200;
     for (const Mix& mix : kMixes) {
         // Limits narrower than told are only measured: no rule prices a
-        // server that loses answers or skips unchanged bets and has them, and
-        // a scene may bring other limits (the oracle follows hundreds of
-        // servers there).
+        // server that skips unchanged bets and has them, and the bookkeeping
+        // keeps one reading of the answers where the oracle keeps them all
+        // (and follows thousands of servers there).
         if (mix.narrower && !more)
             continue;
         size_t fired = 0, judged = 0, unknown = 0, mispriced = 0, tablesWrong = 0;
