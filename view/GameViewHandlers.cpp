@@ -640,8 +640,12 @@ void GameView::OnUnlockCannon(uint16_t level)
     if (!gameClient_)
         return;
     gameClient_->SendUnlockCannon(level);
-    if (level < kCannonLevelCount)
-        ownBet_.Unlocking(level);
+    if (level >= kCannonLevelCount)
+        return;
+    // The server makes it the bet as it takes the request: the next shot
+    // pays it, so the barrel shows it before the answer comes.
+    ownBet_.Unlocking(level);
+    ShowOwnBet();
 }
 
 void GameView::OnRuneClicked(uint32_t itemId)

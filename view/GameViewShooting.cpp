@@ -4,6 +4,7 @@
 
 #include "app/FrameApp.h"
 #include "app/SoundManager.h"
+#include "base/DebugLog.h"
 #include "clan/ImageView.h"
 #include "dialogs/BuyVIPDlg.h"
 #include "dialogs/ExchangeLayer.h"
@@ -234,6 +235,9 @@ bool GameView::Shoot(const clan::Point* at, bool press)
     }
     gameClient_->SendFire(id, uint16_t(int16_t(ownCannon_->GetSpriteAngle())));
     ownBet_.Fired(id);
+    // The request carries no bet: the log says what the shot showed.
+    DebugLog("table: shot bullet=" + std::to_string(id) + " multiple=" + std::to_string(CannonMultiple(level)) +
+             " barrel=" + std::to_string(CannonMultiple(uint32_t(ownCannon_->GetLevel()))));
     if (raise)
         RequestBet(minimum);
 

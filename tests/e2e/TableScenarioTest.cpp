@@ -20,7 +20,9 @@
 #include <fstream>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -120,6 +122,15 @@ Step UntilLoggedTimes(const std::string& text, int count, int seconds)
 {
     return {Bounded(std::to_string(count) + " log lines starting \"" + text + "\"", seconds,
                     "[ \"$(grep -c '^" + text + "' \"$DIR/log\")\" -ge " + std::to_string(count) + " ]")};
+}
+
+// Until the stand-in's log has `n` more lines with the text than when this step began.
+Step UntilMoreLogged(const std::string& text, int n, int seconds)
+{
+    const std::string count = "$(grep -cF '" + text + "' \"$DIR/log\")";
+    return {"m=" + count + "; " +
+            Bounded(std::to_string(n) + " more log lines with \"" + text + "\"", seconds,
+                    "[ " + count + " -ge $((m + " + std::to_string(n) + ")) ]")};
 }
 
 // Until the stand-in's log has a line with `then` after one with `first`.
@@ -1337,3 +1348,76 @@ TEST_F(TableScenario, AKeyLetGoAtTheTableIsNotTheChatWindowsWhenHeldAgain)
 }
 
 } // namespace
+
+namespace {
+
+// The number after `key` in a log line.
+int LoggedNumber(const std::string& line, const std::string& key)
+{
+    const size_t at = line.find(key);
+    return at == std::string::npos ? -1 : std::atoi(line.c_str() + at + key.size());
+}
+
+} // namespace
+
+// A slow link (each frame held a second each way), the button held while
+// the wheel steps the bet up and down, and after each step two scenes, the
+// second within a round trip of the first: every bullet is charged at the
+// bet it showed, the one the barrel's digits showed as it left.
+TEST_F(TableScenario, OnASlowLinkEveryHeldShotIsChargedAtTheBetItShowedAcrossStepsAndScenes)
+{
+    const char kShot[] = "table: shot bullet=", kCharge[] = "charge bullet=";
+    Table table;
+    table.options = "--multiples 1:1000:10 --delay 1000";
+    // Fish keep coming, so the held cannon's shots meet them and it never
+    // waits for its bullets in the sea to thin out.
+    table.greeting.push_back("game auto 300");
+    // The panel slides in with the scene: the press waits for it, as a
+    // press refused does not hold fire.
+    table.ready = {UntilLogged("table: unlock panel in place", 60)};
+    std::vector<Step> steps{Point(kCannonX, kCannonY - 250), {"xdotool mousedown 1"}, UntilMoreLogged(kShot, 3, 60)};
+    // Up to 20, 30 and 40, then down to 30 and 20; each step's scene comes
+    // before the server takes it.
+    for (int button : {4, 4, 4, 5, 5}) {
+        steps.push_back(Click(button));
+        steps.push_back(Lobby("game scene 0"));
+        steps.push_back(UntilMoreLogged(kShot, 2, 60));
+        steps.push_back(Lobby("game scene 0"));
+        steps.push_back(UntilMoreLogged(kShot, 8, 60));
+    }
+    steps.push_back({"xdotool mouseup 1"});
+    steps.push_back({Bounded("every shot charged", 60,
+                             "[ \"$(grep -cF '" + std::string(kCharge) + "' \"$DIR/log\")\" -ge \"$(grep -cF '" +
+                                 kShot + "' \"$DIR/log\")\" ]")});
+    PlayRun run;
+    Play(table, steps, run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+
+    std::map<int, int> shown, barrel, charged;
+    std::istringstream in(run.log);
+    for (std::string line; std::getline(in, line);) {
+        if (line.find(kShot) != std::string::npos) {
+            const int bullet = LoggedNumber(line, kShot);
+            shown[bullet] = LoggedNumber(line, " multiple=");
+            barrel[bullet] = LoggedNumber(line, " barrel=");
+        } else if (line.find(kCharge) != std::string::npos) {
+            charged[LoggedNumber(line, kCharge)] = LoggedNumber(line, " multiple=");
+        }
+    }
+    EXPECT_GE(shown.size(), 3u + 5 * 10) << run.log;
+    std::set<int> bets;
+    int wrong = 0;
+    for (const auto& [bullet, multiple] : shown) {
+        bets.insert(multiple);
+        const auto c = charged.find(bullet);
+        const int paid = c == charged.end() ? -1 : c->second;
+        if (paid != multiple || barrel[bullet] != multiple) {
+            ++wrong;
+            ADD_FAILURE() << "bullet " << bullet << ": x" << multiple << " shown, barrel x" << barrel[bullet]
+                          << ", charged x" << paid;
+        }
+    }
+    EXPECT_EQ(wrong, 0) << run.log;
+    EXPECT_EQ(charged.size(), shown.size()) << "every shot is charged once";
+    EXPECT_EQ(bets, (std::set<int>{10, 20, 30, 40})) << "the held shots followed the steps";
+}

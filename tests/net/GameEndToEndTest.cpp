@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <sstream>
@@ -39,13 +40,18 @@ std::string Name(const std::string& line) { return line.substr(0, line.find('(')
 // One scripted table session; every step waits for the signals it causes.
 class TableRun {
 public:
-    TableRun(const std::string& pipe, uint32_t seed)
+    TableRun(const std::string& pipe, uint32_t seed, uint32_t delayMs = 0)
     {
         LobbyOptions lo;
         lo.pipeName = pipe;
         lobby_ = std::make_unique<LobbyStandin>(lo);
+        lobby_->SetLogSink([this](const std::string& line) {
+            std::lock_guard<std::mutex> lock(framesMutex_);
+            notes_.push_back(line);
+        });
         GameServerOptions go;
         go.seed = seed;
+        go.delayMs = delayMs;
         go.playerChair = kChair;
         go.playerUserId = kSelf;
         go.pathFirst = kPathFirst;
@@ -136,6 +142,18 @@ public:
         return frames_.empty() ? std::string() : frames_.back();
     }
 
+    // The stand-in's log lines that start with the text.
+    std::vector<std::string> Notes(const std::string& start)
+    {
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        std::vector<std::string> out;
+        for (const std::string& n : notes_)
+            if (n.rfind(start, 0) == 0)
+                out.push_back(n);
+        return out;
+    }
+    LobbyStandin& Lobby() { return *lobby_; }
+
     GameClient& Client() { return *client_; }
     const std::vector<std::string>& Log() const { return log_->lines; }
 
@@ -165,6 +183,7 @@ private:
     std::unique_ptr<GameSignalLog> log_;
     std::mutex framesMutex_;
     std::vector<std::string> frames_;
+    std::vector<std::string> notes_;
 };
 
 struct GameEndToEnd : LinkFolderTest {};
@@ -331,4 +350,37 @@ TEST_F(GameEndToEnd, AutoPlayKeepsFishAndShotsComing)
         fired.insert(Name(l));
     EXPECT_TRUE(fired.count("FishAdded"));
     EXPECT_TRUE(fired.count("UserFire"));
+}
+
+// The slow link: each frame between the game and its server is held the
+// delay each way, in order. A message the server sends as the requests set
+// out arrives before their answers, which take the round trip.
+TEST_F(GameEndToEnd, TheDelayedLinkHoldsEachFrameBothWaysInOrder)
+{
+    constexpr auto kDelay = std::chrono::milliseconds(300);
+    TableRun run("game-delay.pipe", 7, uint32_t(kDelay.count()));
+    ASSERT_TRUE(run.Connect());
+    ASSERT_TRUE(run.SeatOwnUser());
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(run.Command("game enter", 1), std::vector<std::string>{"EnterTable()"});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, kDelay) << "one way";
+
+    const uint32_t bullet = (uint32_t(kChair) << 24) | 1;
+    start = std::chrono::steady_clock::now();
+    const auto lines = run.Request(
+        [&](GameClient& g) {
+            g.SendCannonMultiple(22);
+            g.SendFire(bullet, 45);
+            g.SendCannonMultiple(1);
+            EXPECT_EQ(run.Lobby().Execute("game tide"), "ok");
+        },
+        5, "requests and a tide");
+    ASSERT_EQ(lines.size(), 5u);
+    EXPECT_EQ(Name(lines[0]), "FishAdded");
+    EXPECT_EQ(lines[1], "FishTideWarning()");
+    EXPECT_EQ(lines[2], "CannonChanged(2,22)");
+    EXPECT_EQ(lines[3], "UserFire(2,45," + std::to_string(bullet) + ",99200,0)");
+    EXPECT_EQ(lines[4], "CannonChanged(2,1)");
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * kDelay) << "the round trip";
+    EXPECT_EQ(run.Notes("charge "), std::vector<std::string>{"charge bullet=" + std::to_string(bullet) + " multiple=800"});
 }

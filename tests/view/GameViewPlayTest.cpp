@@ -429,6 +429,16 @@ PressStep Unlock(uint16_t level)
 {
     return [level](PressTest& t) { t.view->OnUnlockCannon(level); };
 }
+// The barrel shows, in digits and look, the bet the next shot pays: the
+// one its bullet carries and the server charges (the shot checks).
+PressStep ShowsTheBet()
+{
+    return [](PressTest& t) {
+        const CannonLayer* cannon = t.view->GetOwnCannon();
+        EXPECT_EQ(cannon->GetLevel(), t.view->GetBetLevel()) << "the barrel's digits";
+        EXPECT_EQ(cannon->GetType(), GameView::CannonTypeForLevel(t.view->GetBetLevel())) << "the barrel's look";
+    };
+}
 // The table is entered again with the own user looking on, then playing.
 PressStep EnterLookingOn()
 {
@@ -671,6 +681,14 @@ const std::vector<PressRow> kBetRows = {
          EXPECT_EQ(t.BetRequests(), 1u) << "the step alone";
      },
      true},
+    // A shot at every moment around an unlock, a step still on its way: the
+    // request sent, the step's answer, the unlock's, its repeat, a step down.
+    {"TheCannonShowsTheBetAtEveryMomentOfAnUnlock", Bets(1000, 10), {},
+     {Frames(20), WheelUp(), ShowsTheBet(), Unlock(k40), ShowsTheBet(), Press(0), Frames(300), Answer(),
+      ShowsTheBet(), Press(45), Frames(300), AllAnswers(), ShowsTheBet(), Press(-45), Frames(300), Repeat(),
+      ShowsTheBet(), Press(30), Frames(300), WheelDown(), ShowsTheBet(), Press(-60), Frames(300), AllAnswers(),
+      ShowsTheBet(), Press(0), Frames(1000)},
+     {{0, k40}, {45, k40}, {-45, k40}, {30, k40}, {-60, k30}, {0, k30}}, {}, true},
     // The unlock message heard again pays nothing more: the gold shown is the server's.
     {"AnUnlockHeardAgainPaysOnce", Bets(1000, 10), {},
      {Frames(20), Unlock(k40), AllAnswers(), Repeat(), Frames(3000)}, {},

@@ -75,19 +75,84 @@ GameServer::GameServer(GameServerOptions options) : options_(options), rng_(opti
     patches_ = options_.startPatches;
 }
 
-GameServer::~GameServer() { StopAuto(); }
+GameServer::~GameServer()
+{
+    StopAuto();
+    {
+        std::lock_guard<std::mutex> g(delayMutex_);
+        delayStop_ = true;
+    }
+    delayWake_.notify_all();
+    if (delayThread_.joinable())
+        delayThread_.join();
+}
+
+void GameServer::Take(LobbyStandin& lobby, const ClientPacket& frame)
+{
+    std::vector<ClientPacket> replies;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        replies = OnFrame(frame);
+    }
+    for (const auto& r : replies)
+        Post(lobby, r);
+}
+
+bool GameServer::Post(LobbyStandin& lobby, const ClientPacket& packet)
+{
+    if (options_.delayMs == 0)
+        return lobby.Send(packet);
+    if (!lobby.IsConnected())
+        return false;
+    {
+        // The time is read under the lock: the queue stays in due order.
+        std::lock_guard<std::mutex> g(delayMutex_);
+        held_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.delayMs), false, packet});
+    }
+    delayWake_.notify_all();
+    return true;
+}
+
+void GameServer::RunDelay(LobbyStandin& lobby)
+{
+    std::unique_lock<std::mutex> lock(delayMutex_);
+    while (!delayStop_) {
+        if (held_.empty()) {
+            delayWake_.wait(lock);
+            continue;
+        }
+        const auto due = held_.front().due;
+        if (std::chrono::steady_clock::now() < due) {
+            delayWake_.wait_until(lock, due);
+            continue;
+        }
+        Held h = std::move(held_.front());
+        held_.pop_front();
+        lock.unlock();
+        if (h.toServer)
+            Take(lobby, h.packet);
+        else
+            lobby.Send(h.packet);
+        lock.lock();
+    }
+}
 
 void GameServer::Attach(LobbyStandin& lobby)
 {
+    note_ = [&lobby](const std::string& line) { lobby.Note(line); };
+    if (options_.delayMs > 0)
+        delayThread_ = std::thread([this, &lobby] { RunDelay(lobby); });
     // Frames arrive on the link's thread, commands on the control thread.
     lobby.AddFrameHandler([this](LobbyStandin& l, const ClientPacket& frame) {
-        std::vector<ClientPacket> replies;
-        {
-            std::lock_guard<std::mutex> g(mutex_);
-            replies = OnFrame(frame);
+        if (options_.delayMs == 0) {
+            Take(l, frame);
+            return;
         }
-        for (const auto& r : replies)
-            l.Send(r);
+        {
+            std::lock_guard<std::mutex> g(delayMutex_);
+            held_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.delayMs), true, frame});
+        }
+        delayWake_.notify_all();
     });
     lobby.AddCommand("game", [this](LobbyStandin& l, const std::vector<std::string>& args) {
         const size_t i = (!args.empty() && args[0] == "game") ? 1 : 0;
@@ -130,7 +195,7 @@ void GameServer::StartAuto(LobbyStandin& lobby, uint32_t periodMs)
                     out.push_back(Tide());
             }
             for (const auto& p : out)
-                lobby.Send(p);
+                Post(lobby, p);
         }
     });
 }
@@ -314,7 +379,7 @@ bool GameServer::Credit(LobbyStandin& lobby, uint32_t userId, int64_t amount)
         std::lock_guard<std::mutex> g(mutex_);
         p = ScoreCredit(options_.playerChair, amount);
     }
-    return lobby.Send(p);
+    return Post(lobby, p);
 }
 
 ClientPacket GameServer::FishAt(uint16_t kind, int16_t x, int16_t y)
@@ -492,6 +557,8 @@ std::vector<ClientPacket> GameServer::OnRequest(uint16_t requestId, ClientPacket
         const int64_t price = int64_t(MultipleOf(levels_[chair])) * options_.priceUnit;
         if (scores_[chair] >= price)
             scores_[chair] -= price;
+        if (note_)
+            note_("charge bullet=" + std::to_string(bullet) + " multiple=" + std::to_string(MultipleOf(levels_[chair])));
         w.WriteU16(chair).WriteU32(bullet).WriteU16(angle).WriteU64(static_cast<uint64_t>(scores_[chair])).WriteU32(0);
         out.push_back(GameRelay(GameClient::kMsgUserFire, body));
         break;
@@ -611,7 +678,7 @@ std::string GameServer::Command(LobbyStandin& lobby, const std::vector<std::stri
         const int16_t x = static_cast<int16_t>(ArgU16(args, i + 2, 0));
         const int16_t y = static_cast<int16_t>(ArgU16(args, i + 3, 0));
         const uint32_t id = nextFishId_;
-        if (!lobby.Send(FishAt(kind, x, y)))
+        if (!Post(lobby, FishAt(kind, x, y)))
             return "error: not connected";
         return "ok fish=" + std::to_string(id);
     }
@@ -676,7 +743,7 @@ std::string GameServer::Command(LobbyStandin& lobby, const std::vector<std::stri
     else
         return "error: unknown game command " + what;
     for (const auto& p : out)
-        if (!lobby.Send(p))
+        if (!Post(lobby, p))
             return "error: not connected";
     return "ok";
 }

@@ -2,8 +2,11 @@
 #include "base/ClientPacket.h"
 
 #include <array>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <random>
@@ -46,6 +49,9 @@ struct GameServerOptions {
     std::string taskUrl = "http://127.0.0.1/task";
     // The fish-book kinds of the scene: a boss kind (26 to 28) first puts its card in the book.
     std::vector<uint16_t> fishBookKinds{26};
+    // A slow link for tests: every frame between the game and this server is
+    // held this long (ms) each way, in order.
+    uint32_t delayMs = 0;
 };
 
 // A small fish-game server behind the stand-in's relay: it sends the table's
@@ -121,6 +127,10 @@ public:
     static ClientPacket RoomRelay(uint16_t roomSubId, const ClientPacket& body);
 
 private:
+    // Sends to the game, after the link's delay.
+    bool Post(LobbyStandin& lobby, const ClientPacket& packet);
+    void Take(LobbyStandin& lobby, const ClientPacket& frame);
+    void RunDelay(LobbyStandin& lobby);
     void StartAuto(LobbyStandin& lobby, uint32_t periodMs);
     void StopAuto();
     uint32_t Rand(uint32_t below) { return below ? rng_() % below : 0; }
@@ -150,4 +160,19 @@ private:
     std::condition_variable autoWake_;
     bool autoStop_ = false;
     std::thread autoThread_;
+
+    // What the game's log hears of this server ("charge ...").
+    std::function<void(const std::string&)> note_;
+
+    // The delayed link: frames both ways, due in the order they were held.
+    struct Held {
+        std::chrono::steady_clock::time_point due;
+        bool toServer;
+        ClientPacket packet;
+    };
+    std::mutex delayMutex_;
+    std::condition_variable delayWake_;
+    std::deque<Held> held_;
+    bool delayStop_ = false;
+    std::thread delayThread_;
 };

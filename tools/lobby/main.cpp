@@ -2,11 +2,13 @@
 //
 //   lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N] [--self ID]
 //                 [--paths FIRST:COUNT] [--catch PERCENT] [--patches N] [--multiples LOW:HIGH[:DEFAULT]]
-//                 [--web PORT] [--relief SECONDS] [--log FILE] [--verbose] [--run PROGRAM ARGS...]
+//                 [--web PORT] [--relief SECONDS] [--delay MS] [--log FILE] [--verbose] [--run PROGRAM ARGS...]
 //
 // --chair and --self: the served player's chair and user id (0 and 1001);
 // --catch: the chance that a hit fish is caught; --patches: the player's cannon
-// patches in the scene; --multiples: the table's bet limits (multiple values).
+// patches in the scene; --multiples: the table's bet limits (multiple values);
+// --delay: a slow link for tests, each frame between the game and the game
+// server held MS milliseconds each way, in order.
 //
 // Logs one line per event ("ready ...", "connected", "frame ...", "request ...",
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") to the --log
@@ -136,7 +138,7 @@ int Usage()
 {
     std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N] [--self ID]"
                  " [--paths FIRST:COUNT] [--catch PERCENT] [--patches N] [--multiples LOW:HIGH[:DEFAULT]]"
-                 " [--web PORT] [--relief SECONDS] [--log FILE] [--verbose] [--run PROGRAM ARGS...]\n";
+                 " [--web PORT] [--relief SECONDS] [--delay MS] [--log FILE] [--verbose] [--run PROGRAM ARGS...]\n";
     return 2;
 }
 } // namespace
@@ -245,6 +247,15 @@ int main(int argc, char** argv)
                 if (seconds > 3600)
                     return Usage();
                 webOptions.reliefSeconds = static_cast<int>(seconds);
+            } catch (const std::exception&) {
+                return Usage();
+            }
+        } else if (a == "--delay" && value(v)) {
+            try {
+                const unsigned long ms = std::stoul(v);
+                if (ms > 60000)
+                    return Usage();
+                gameOptions.delayMs = static_cast<uint32_t>(ms);
             } catch (const std::exception&) {
                 return Usage();
             }
