@@ -134,6 +134,17 @@ void InstallEndSignals()
         sigaction(sig, &sa, nullptr);
 }
 
+// A number no greater than `most`.
+bool Bounded(const std::string& text, unsigned long most, unsigned long& out)
+{
+    try {
+        out = std::stoul(text);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return out <= most;
+}
+
 int Usage()
 {
     std::cerr << "usage: lobby_standin [--token T] [--pipe NAME] [--wnd] [--block-size N] [--seed N] [--chair N] [--self ID]"
@@ -232,33 +243,21 @@ int main(int argc, char** argv)
             if (values.size() == 3)
                 gameOptions.defaultMultiple = values[2];
         } else if (a == "--web" && value(v)) {
-            try {
-                const unsigned long port = std::stoul(v);
-                if (port > 65535)
-                    return Usage();
-                webOptions.port = static_cast<uint16_t>(port);
-                web = true;
-            } catch (const std::exception&) {
+            unsigned long port = 0;
+            if (!Bounded(v, 65535, port))
                 return Usage();
-            }
+            webOptions.port = static_cast<uint16_t>(port);
+            web = true;
         } else if (a == "--relief" && value(v)) {
-            try {
-                const unsigned long seconds = std::stoul(v);
-                if (seconds > 3600)
-                    return Usage();
-                webOptions.reliefSeconds = static_cast<int>(seconds);
-            } catch (const std::exception&) {
+            unsigned long seconds = 0;
+            if (!Bounded(v, 3600, seconds))
                 return Usage();
-            }
+            webOptions.reliefSeconds = static_cast<int>(seconds);
         } else if (a == "--delay" && value(v)) {
-            try {
-                const unsigned long ms = std::stoul(v);
-                if (ms > 60000)
-                    return Usage();
-                gameOptions.delayMs = static_cast<uint32_t>(ms);
-            } catch (const std::exception&) {
+            unsigned long ms = 0;
+            if (!Bounded(v, 60000, ms))
                 return Usage();
-            }
+            gameOptions.delayMs = static_cast<uint32_t>(ms);
         } else if (a == "--log" && value(v) && !v.empty()) {
             logPath = v;
         } else if (a == "--verbose") {
