@@ -28,9 +28,11 @@ bool Fits(std::deque<int64_t>& lastSecond, int limit, int64_t nowUs)
 
 } // namespace
 
-LinkClicks::Command LinkClicks::Admit(bool playersByEngine, int64_t nowUs)
+LinkClicks::Command LinkClicks::Navigation(bool gesture, int64_t nowUs)
 {
-    const bool byPlayer = playersByEngine && presses_ > 0;
+    // The player's where the engine says so and a press is there for it,
+    // which it takes; then within its side's bound or not.
+    const bool byPlayer = gesture && presses_ > 0;
     if (byPlayer)
         --presses_;
     return {byPlayer, byPlayer ? Fits(player_, kPlayerClicksPerSecond, nowUs)
@@ -46,7 +48,7 @@ void LinkClicks::Remember(const std::string& url, int64_t nowUs, bool admitted)
 
 LinkClicks::Command LinkClicks::Report(const std::string& url, bool trusted, int64_t nowUs)
 {
-    const Command command = Admit(trusted, nowUs);
+    const Command command = Navigation(trusted, nowUs);
     Remember(url, nowUs, command.admitted);
     return command;
 }
@@ -71,7 +73,5 @@ LinkClicks::Taken LinkClicks::Take(const std::string& url, int64_t nowUs)
         }
     return Taken::kNone;
 }
-
-LinkClicks::Command LinkClicks::Navigation(bool gesture, int64_t nowUs) { return Admit(gesture, nowUs); }
 
 } // namespace wui

@@ -61,9 +61,6 @@ public:
     Command Navigation(bool gesture, int64_t nowUs);
 
 private:
-    // The player's where the engine says so and a press is there for it,
-    // which it takes; then within its side's bound or not.
-    Command Admit(bool playersByEngine, int64_t nowUs);
     void Remember(const std::string& url, int64_t nowUs, bool admitted);
 
     struct Click {

@@ -44,7 +44,6 @@ public:
     static void AtNewPage();
 
 private:
-
     const std::string runFolder_;
     pid_t owner_;
     std::set<std::pair<dev_t, ino_t>> before_;

@@ -104,13 +104,18 @@ bool GameServer::Post(LobbyStandin& lobby, const ClientPacket& packet)
         return lobby.Send(packet);
     if (!lobby.IsConnected())
         return false;
+    Hold(false, packet);
+    return true;
+}
+
+void GameServer::Hold(bool toServer, const ClientPacket& packet)
+{
     {
         // The time is read under the lock: the queue stays in due order.
         std::lock_guard<std::mutex> g(delayMutex_);
-        held_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.delayMs), false, packet});
+        held_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.delayMs), toServer, packet});
     }
     delayWake_.notify_all();
-    return true;
 }
 
 void GameServer::RunDelay(LobbyStandin& lobby)
@@ -144,15 +149,10 @@ void GameServer::Attach(LobbyStandin& lobby)
         delayThread_ = std::thread([this, &lobby] { RunDelay(lobby); });
     // Frames arrive on the link's thread, commands on the control thread.
     lobby.AddFrameHandler([this](LobbyStandin& l, const ClientPacket& frame) {
-        if (options_.delayMs == 0) {
+        if (options_.delayMs == 0)
             Take(l, frame);
-            return;
-        }
-        {
-            std::lock_guard<std::mutex> g(delayMutex_);
-            held_.push_back({std::chrono::steady_clock::now() + std::chrono::milliseconds(options_.delayMs), true, frame});
-        }
-        delayWake_.notify_all();
+        else
+            Hold(true, frame);
     });
     lobby.AddCommand("game", [this](LobbyStandin& l, const std::vector<std::string>& args) {
         const size_t i = (!args.empty() && args[0] == "game") ? 1 : 0;

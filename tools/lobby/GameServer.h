@@ -130,6 +130,8 @@ private:
     // Sends to the game, after the link's delay.
     bool Post(LobbyStandin& lobby, const ClientPacket& packet);
     void Take(LobbyStandin& lobby, const ClientPacket& frame);
+    // Holds a frame on the slow link, to the server or to the game.
+    void Hold(bool toServer, const ClientPacket& packet);
     void RunDelay(LobbyStandin& lobby);
     void StartAuto(LobbyStandin& lobby, uint32_t periodMs);
     void StopAuto();

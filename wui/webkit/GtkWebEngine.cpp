@@ -31,11 +31,11 @@ const char kOwnWorld[] = "game-host";
 // it never loads and its navigation is all WebKit shows of it, with no word
 // of its frame. Each report says whether the engine made the click from
 // input (a trusted one, which no script can make) and the browser counts
-// them for the view (LinkClicks), by the player's own press as well. The script keeps each document to the same bounds
-// before anything leaves the page: a click over them is cancelled, as its
-// command would be refused anyway, so a page clicking in a loop sends
-// neither reports nor navigations, only word of the first such click, for
-// the log. Our world's clock and globals are out of the page's reach.
+// them for the view (LinkClicks), by the player's own press as well. The
+// script keeps each document to the same bounds before anything leaves the
+// page: a click over them is cancelled, as its command would be refused
+// anyway, so a page clicking in a loop sends neither reports nor
+// navigations, only word of the first such click, for the log. Our world's clock and globals are out of the page's reach.
 const char kClickHandler[] = "gameLink";
 const std::string kClickScript =
     "(function(){var sent={player:[],page:[]},told={};addEventListener('click',function(e){"
