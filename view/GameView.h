@@ -294,7 +294,8 @@ private:
     bool Shoot(const clan::Point* at, bool press);
     // Sends a bet request; the level asked for, or -1 when nothing was sent.
     // `click`: the player's own change, heard.
-    int32_t RequestBet(uint16_t index, bool click = true);
+    // `again`: asked even when it is the bet shots are priced at now.
+    int32_t RequestBet(uint16_t index, bool click = true, bool again = false);
     // The program's clock, in ms; the own cannon's cool-down is kept on it.
     uint32_t Now() const;
     // The own cannon has come to its place: presses and keys shoot from now.

@@ -124,11 +124,11 @@ void GameView::OnGameScene(uint16_t scene, const int64_t* scores, const uint16_t
     }
     if (!own || own->InLookon())
         return;
-    // The scene's bet is not the one shots were priced at: the last bet
-    // request was taken before the scene or is taken after it. Asked again,
-    // the bet is known either way.
+    // A bet request may still be on its way, and the bet it makes is not
+    // the scene's: it was taken before the scene or is taken after it.
+    // Asked again, the bet is known either way.
     if (betAgain >= 0)
-        RequestBet(uint16_t(betAgain), false);
+        RequestBet(uint16_t(betAgain), false, true);
     // The cannon shows what the next shot pays, not the scene's bet.
     ShowOwnBet();
     GameRoom* room = GetSession() ? GetSession()->GetRoom() : nullptr;

@@ -260,7 +260,7 @@ bool GameView::Shoot(const clan::Point* at, bool press)
 
 void GameView::SetCannonMultiple(uint16_t index) { RequestBet(index); }
 
-int32_t GameView::RequestBet(uint16_t index, bool click)
+int32_t GameView::RequestBet(uint16_t index, bool click, bool again)
 {
     if (index >= kCannonLevelCount || !ownCannon_ || !GetOwnUser() || GetOwnViewSeat() >= kSeats || !gameClient_)
         return -1;
@@ -270,7 +270,7 @@ int32_t GameView::RequestBet(uint16_t index, bool click)
         index = usable;
     if (CannonMultiple(index) < CannonMultiple(minimum))
         index = minimum;
-    if (index == GetBetLevel() && ownCannon_->GetType() < 6)
+    if (index == GetBetLevel() && ownCannon_->GetType() < 6 && !again)
         return -1;
     if (click)
         GetSceneResources().PlayEffect("click");

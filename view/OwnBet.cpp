@@ -19,24 +19,35 @@ constexpr size_t kShots = 64;
 void OwnBet::Restart()
 {
     open_.clear();
-    highest_ = lowest_ = -1;
+    limits_ = {};
     highestApplied_ = lowestApplied_ = -1;
-    owed_.clear();
-    clampOwed_ = false;
+    Agree();
     sent_ = 0;
     shots_.clear();
     heard_ = 0;
     unlocked_ = -1;
 }
 
-uint16_t OwnBet::Clamp(uint16_t level) const
+void OwnBet::Agree()
+{
+    owed_.clear();
+    losslessLimits_ = limits_;
+    diverged_ = false;
+}
+
+uint16_t OwnBet::Limits::Clamp(uint16_t level) const
 {
     const int32_t m = CannonMultiple(level);
-    if (highest_ >= 0 && m > Multiple(highest_))
-        return uint16_t(highest_);
-    if (lowest_ >= 0 && m < Multiple(lowest_))
-        return uint16_t(lowest_);
+    if (highest >= 0 && m > Multiple(highest))
+        return uint16_t(highest);
+    if (lowest >= 0 && m < Multiple(lowest))
+        return uint16_t(lowest);
     return level;
+}
+
+void OwnBet::Limits::Learn(uint16_t asked, uint16_t clamp)
+{
+    (CannonMultiple(clamp) < CannonMultiple(asked) ? highest : lowest) = clamp;
 }
 
 uint16_t OwnBet::Current() const
@@ -51,16 +62,29 @@ uint16_t OwnBet::Current() const
 int32_t OwnBet::Reset(uint16_t level)
 {
     const uint16_t priced = Current();
-    const bool open = !open_.empty();
-    word_ = scene_ = level;
-    highest_ = lowest_ = -1;
-    highestApplied_ = lowestApplied_ = level;
-    for (Ask& ask : open_) {
-        ask.sinceScene = false;
-        if (!ask.unlock)
-            ask.expect = ask.level;
+    // In either reading.
+    const bool open = !open_.empty() || !owed_.empty();
+    // What the link's own reading prices shots at, where it differs.
+    uint16_t lossless = priced;
+    if (diverged_) {
+        const Ask& last = !open_.empty() ? open_.back() : owed_.back();
+        lossless = !last.sinceScene ? scene_ : last.unlock ? last.level : losslessLimits_.Clamp(last.level);
     }
-    return open && CannonMultiple(priced) != CannonMultiple(level) ? priced : -1;
+    word_ = scene_ = level;
+    limits_ = losslessLimits_ = {};
+    highestApplied_ = lowestApplied_ = level;
+    for (auto* asks : {&open_, &owed_})
+        for (Ask& ask : *asks) {
+            ask.sinceScene = false;
+            if (!ask.unlock)
+                ask.expect = ask.level;
+        }
+    diverged_ = !owed_.empty();
+    // Asked again even when it is the scene's: the other reading's request
+    // would make another.
+    return open && (CannonMultiple(priced) != CannonMultiple(level) || CannonMultiple(lossless) != CannonMultiple(level))
+               ? priced
+               : -1;
 }
 
 void OwnBet::Asked(uint16_t level) { Send(level, false); }
@@ -69,9 +93,11 @@ void OwnBet::Unlocking(uint16_t level) { Send(level, true); }
 
 void OwnBet::Send(uint16_t level, bool unlock)
 {
-    if (open_.size() == kOpen)
+    if (open_.size() == kOpen) {
         open_.pop_front();
-    open_.push_back({++sent_, level, unlock ? level : Clamp(level), unlock, true});
+        Agree();
+    }
+    open_.push_back({++sent_, level, unlock ? level : limits_.Clamp(level), unlock, true});
 }
 
 void OwnBet::Close(size_t last, uint16_t word)
@@ -81,26 +107,21 @@ void OwnBet::Close(size_t last, uint16_t word)
     word_ = word;
     for (Ask& ask : open_)
         if (!ask.unlock)
-            ask.expect = Clamp(ask.level);
+            ask.expect = limits_.Clamp(ask.level);
 }
 
-bool OwnBet::MayClamp(const Ask& ask, uint16_t level) const
+bool OwnBet::MayClamp(const Limits& limits, const Ask& ask, uint16_t level) const
 {
     // A limit lies past every bet applied since the scene and short of the
     // other limit.
     const int32_t m = CannonMultiple(level), asked = CannonMultiple(ask.level);
     if (m < asked)
-        return highest_ < 0 && (lowest_ < 0 || m >= Multiple(lowest_)) &&
+        return limits.highest < 0 && (limits.lowest < 0 || m >= Multiple(limits.lowest)) &&
                (highestApplied_ < 0 || m >= Multiple(highestApplied_));
     if (m > asked)
-        return lowest_ < 0 && (highest_ < 0 || m <= Multiple(highest_)) &&
+        return limits.lowest < 0 && (limits.highest < 0 || m <= Multiple(limits.highest)) &&
                (lowestApplied_ < 0 || m <= Multiple(lowestApplied_));
     return false;
-}
-
-void OwnBet::Learn(const Ask& ask, uint16_t level)
-{
-    (CannonMultiple(level) < CannonMultiple(ask.level) ? highest_ : lowest_) = level;
 }
 
 void OwnBet::Applied(uint16_t level)
@@ -111,89 +132,103 @@ void OwnBet::Applied(uint16_t level)
         lowestApplied_ = level;
 }
 
+template <typename Answers>
+size_t OwnBet::First(Answers&& answers) const
+{
+    bool asked = false;
+    for (size_t i = 0; i < open_.size(); ++i) {
+        if (open_[i].unlock && asked)
+            break;
+        asked = asked || !open_[i].unlock;
+        if (!open_[i].unlock && answers(open_[i]))
+            return i;
+    }
+    return open_.size();
+}
+
 void OwnBet::Answered(uint16_t level)
 {
     if (level >= kCannonLevelCount)
         return;
-    if (!owed_.empty()) {
-        // The answer before was the oldest request's clamp after all when
-        // this one, which no open request foresaw, is what a request it
-        // closed too early makes with that limit, or a clamp of it.
-        const int32_t highest = highest_, lowest = lowest_;
-        if (clampOwed_)
-            Learn(owedClamp_, owedClamp_.expect);
-        const Ask owed = owed_.front();
-        const bool foreseen = std::any_of(open_.begin(), open_.end(), [level](const Ask& ask) {
-            return !ask.unlock && ask.expect == level;
-        });
-        if (!foreseen && (Clamp(owed.level) == level || MayClamp(owed, level))) {
-            if (Clamp(owed.level) != level)
-                Learn(owed, level);
-            owed_.pop_front();
-            clampOwed_ = false;
-            Applied(level);
-            Close(size_t(-1), level);
-            return;
-        }
-        highest_ = highest;
-        lowest_ = lowest;
-        owed_.clear();
-        clampOwed_ = false;
-    }
     const uint32_t bit = 1u << level;
     const bool heard = (heard_ & bit) != 0;
     heard_ |= bit;
-    // An unlock is answered by its own message, never by a bet, and its
-    // message comes before the answers of the requests after it.
-    const auto first = [this](auto&& answers) {
-        bool asked = false;
-        for (size_t i = 0; i < open_.size(); ++i) {
-            if (open_[i].unlock && asked)
-                break;
-            asked = asked || !open_[i].unlock;
-            if (!open_[i].unlock && answers(open_[i]))
-                return i;
-        }
-        return open_.size();
-    };
-    const size_t oldest = first([](const Ask&) { return true; });
+
+    // The link's own reading: it answers the oldest request it holds open,
+    // as asked or clamped.
+    Limits lossless = losslessLimits_;
+    const Ask* front = !owed_.empty() ? &owed_.front() : !open_.empty() ? &open_.front() : nullptr;
+    const bool losslessForesaw = front && !front->unlock && lossless.Clamp(front->level) == level;
+    const bool losslessFits = losslessForesaw || (front && !front->unlock && MayClamp(lossless, *front, level));
+    if (losslessFits && !losslessForesaw)
+        lossless.Learn(front->level, level);
+
+    // This reading: the oldest open request that foresaw it, the ones before
+    // it taken with no answer.
+    const size_t oldest = First([](const Ask&) { return true; });
+    size_t answered = First([level](const Ask& ask) { return ask.expect == level; });
+    const bool foresaw = answered < open_.size();
+    bool fits = foresaw;
+    bool moved = false;
+    if (!fits) {
+        // Applied as asked past a limit it showed: its limits moved.
+        answered = First([level](const Ask& ask) { return ask.level == level; });
+        moved = answered < open_.size();
+    }
+    if (!fits && !moved) {
+        // A bet no request foresaw: the oldest one that may have met a limit
+        // not known yet did; with none, the oldest one, at a limit the
+        // server moved.
+        answered = First([this, level](const Ask& ask) { return MayClamp(limits_, ask, level); });
+        fits = answered < open_.size();
+        if (!fits)
+            answered = oldest;
+    }
+
+    if (losslessFits && (!fits || (losslessForesaw && !foresaw))) {
+        // Only the link's own reading holds, or it foresaw the answer where
+        // this one needs a limit nothing showed: it is taken.
+        if (owed_.empty())
+            open_.pop_front();
+        else
+            owed_.pop_front();
+        open_.insert(open_.begin(), owed_.begin(), owed_.end());
+        limits_ = lossless;
+        Agree();
+        Applied(level);
+        Close(size_t(-1), level);
+        return;
+    }
     if (oldest == open_.size()) {
         // Nothing open: a bet heard before is a copy; another one the server
         // set on its own.
         if (!heard)
             word_ = level;
+        Agree();
         return;
     }
-    size_t answered = first([level](const Ask& ask) { return ask.expect == level; });
-    if (answered == open_.size()) {
-        // Applied as asked past a limit it showed: its limits moved.
-        answered = first([level](const Ask& ask) { return ask.level == level; });
-        if (answered < open_.size())
-            highest_ = lowest_ = -1;
-    }
-    if (answered == open_.size()) {
-        // A bet no request foresaw: the oldest one that may have met a limit
-        // not known yet did.
-        answered = first([this, level](const Ask& ask) { return MayClamp(ask, level); });
-        if (answered == open_.size())
-            answered = oldest;
-        Learn(open_[answered], level);
-    } else if (answered > oldest && MayClamp(open_[oldest], level)) {
-        // A later request foresaw it, and the requests before lost their
-        // answers; or it is the oldest one's clamp and the others still owe
-        // theirs, as they would be with that limit.
-        const int32_t highest = highest_, lowest = lowest_;
-        Learn(open_[oldest], level);
-        for (size_t i = oldest + 1; i <= answered; ++i)
-            if (!open_[i].unlock)
-                owed_.push_back(open_[i]);
-        highest_ = highest;
-        lowest_ = lowest;
-        owedClamp_ = {0, open_[oldest].level, level, false, false};
-        clampOwed_ = true;
+    if (moved)
+        limits_ = {};
+    else if (!fits || open_[answered].expect != level)
+        limits_.Learn(open_[answered].level, level);
+
+    if (losslessFits) {
+        // Both readings hold: the requests this one takes as answered that
+        // the other does not are owed their answers there.
+        const bool fromOwed = !owed_.empty();
+        if (fromOwed)
+            owed_.pop_front();
+        for (size_t i = fromOwed ? 0 : 1; i <= answered; ++i)
+            owed_.push_back(open_[i]);
+    } else {
+        owed_.clear();
     }
     Applied(level);
     Close(answered, level);
+    losslessLimits_ = losslessFits ? lossless : limits_;
+    diverged_ = !owed_.empty() || !(losslessLimits_ == limits_);
+    if (!diverged_)
+        Agree();
 }
 
 bool OwnBet::Unlocked(uint16_t level)
@@ -210,6 +245,7 @@ bool OwnBet::Unlocked(uint16_t level)
         word_ = level;
     else
         Close(answered, level);
+    Agree();
     return true;
 }
 
@@ -227,6 +263,13 @@ void OwnBet::Echoed(uint32_t bulletId)
         return;
     const uint32_t before = shot->before;
     shots_.erase(shots_.begin(), shot + 1);
+    // Their answers came before the echo: with one still open, some answer
+    // was lost.
+    if (diverged_) {
+        const Ask* front = !owed_.empty() ? &owed_.front() : !open_.empty() ? &open_.front() : nullptr;
+        if (front && front->number <= before)
+            Agree();
+    }
     size_t taken = 0;
     while (taken < open_.size() && open_[taken].number <= before)
         ++taken;

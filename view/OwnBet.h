@@ -13,7 +13,10 @@
 //   limits its answers showed; with none open, the last word;
 // - an answer closes the oldest open request that foresaw it, with every
 //   request before it (taken, nothing said); an answer none foresaw is the
-//   oldest one's clamp and shows that limit;
+//   oldest one's clamp and shows that limit. An answer a later request
+//   foresaw may as well be the oldest one's clamp by a limit not shown yet,
+//   with no answer lost: that reading is kept beside this one until an
+//   answer, an echo or a scene tells them apart;
 // - a scene is the last word and drops the limits learned before it. When a
 //   request may still be on its way and the bet shots were priced at is not
 //   the scene's, that bet is asked again; the requests sent before the scene
@@ -30,7 +33,9 @@ public:
 
     // The server set the bet itself (the table's scene). The bet shots were
     // priced at, to be asked again, when a request may still be on its way
-    // and that bet is not the scene's (-1: nothing to ask).
+    // and that bet, or the one a request still on its way in the other
+    // reading makes, is not the scene's (-1: nothing to ask). It is asked
+    // even when it is the bet shots are priced at now.
     int32_t Reset(uint16_t level);
 
     // The bet a fire request sent now is charged at.
@@ -66,35 +71,48 @@ private:
         // Sent since the last scene: only then may it price a shot.
         bool sinceScene;
     };
-    uint16_t Clamp(uint16_t level) const;
+    // Limits the answers showed since the scene (a level; -1: none).
+    struct Limits {
+        int32_t highest = -1;
+        int32_t lowest = -1;
+        uint16_t Clamp(uint16_t level) const;
+        // `clamp` is the server's answer to a request for `asked`.
+        void Learn(uint16_t asked, uint16_t clamp);
+        bool operator==(const Limits& o) const { return highest == o.highest && lowest == o.lowest; }
+    };
     // Whether `level` may be the server's clamp of `ask` by a limit not known.
-    bool MayClamp(const Ask& ask, uint16_t level) const;
-    // `level` is the server's clamp of `ask`: a limit.
-    void Learn(const Ask& ask, uint16_t level);
+    bool MayClamp(const Limits& limits, const Ask& ask, uint16_t level) const;
     // The server applied `level`: no limit lies between it and the others.
     void Applied(uint16_t level);
     void Send(uint16_t level, bool unlock);
     // Requests up to and including open_[last] were taken; `word` is what
     // the server said of the last of them.
     void Close(size_t last, uint16_t word);
+    // The first open request, from the oldest, that `answers` holds for
+    // (open_.size() for none). An unlock's own message comes before the
+    // answers of the requests after it, so none past an unlock is looked at.
+    template <typename Answers>
+    size_t First(Answers&& answers) const;
+    // The other reading is refuted: it is this one again.
+    void Agree();
 
     std::deque<Ask> open_;
+    Limits limits_;
     uint16_t word_ = 0;
     uint16_t scene_ = 0;
-    // Limits the answers showed since the scene (a level; -1: none).
-    int32_t highest_ = -1;
-    int32_t lowest_ = -1;
     // The highest and lowest bets applied since the scene: no limit lies
     // between them.
     int32_t highestApplied_ = -1;
     int32_t lowestApplied_ = -1;
-    // An answer a later request foresaw that may as well have been the
-    // oldest's clamp: the answers the requests it closed would still bring
-    // then, and the clamp (as the request and its answer,
-    // until learned or ruled out).
+    // The reading in which no answer was lost, the link's own, kept while
+    // it differs from the one above: an answer a later request foresaw may
+    // as well have been the oldest one's clamp by a limit not shown yet.
+    // There the requests this reading took as answered without a word are
+    // still open (owed_, oldest first, before open_), and the clamp is a
+    // limit. When an answer fits only that reading, it is taken.
     std::deque<Ask> owed_;
-    Ask owedClamp_{};
-    bool clampOwed_ = false;
+    Limits losslessLimits_;
+    bool diverged_ = false;
     uint32_t sent_ = 0;
     // Shots whose echo may still come, with the number of requests sent
     // before each.

@@ -10,13 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <deque>
 #include <random>
 #include <string>
-#include <tuple>
 #include <vector>
 
 namespace {
@@ -52,8 +53,10 @@ template <typename Send>
 void PlayerHearsScene(OwnBet& bet, uint16_t level, Send&& send)
 {
     const int32_t again = bet.Reset(level);
-    if (again >= 0)
-        PlayerAsks(bet, uint16_t(again), send);
+    if (again >= 0) {
+        bet.Asked(uint16_t(again));
+        send(uint16_t(again));
+    }
 }
 
 struct Step {
@@ -183,6 +186,22 @@ const std::vector<Row> kRows = {
     // The server took the request after its scene, whose limits it shows.
     {"ARequestFromBeforeASceneAnsweredAfterIt", 10, 1, 500,
      {Ask(800, true), Answer(), Ask(1000), Scene(500), Answer(), Ask(800), Answer()}},
+    // An answer a later request foresaw, then one only a request it closed
+    // can bring: the first was the oldest's clamp, and the request after the
+    // second still makes the bet.
+    {"AnAnswerOnlyARequestClosedTooEarlyCanBring", 100, 10, 300,
+     {Ask(1000, true), Ask(60), Ask(300), Answer(), Answer(), Answer()}},
+    // Answers both readings fit (requests answered in turn, or some lost
+    // while a later one foresaw them) until one fits the first only: the
+    // answer of 500 is the request for 500's, not a lowest for 300's.
+    {"AnswersBothReadingsFitThenOneOnlyInTurn", 100, 100, 500,
+     {Ask(10, true), Ask(800, true), Ask(70, true), Ask(500), Answer(), Answer(), Ask(40), Answer(), Ask(300),
+      Answer(), Answer(), Answer()}},
+    // The first answer closes both requests here, while the request for 300
+    // is still on its way if it was the oldest's clamp: the scene asks the
+    // bet played at again.
+    {"ASceneWhileOnlyTheOtherReadingHasARequestOnItsWay", 100, 10, 300,
+     {Ask(1000, true), Ask(300), Answer(), Scene(60), Answer(), Answer(), Idle()}},
     // With nothing on its way, a scene's bet is the server's word: nothing
     // asks the player's last bet back.
     {"ASceneWithNothingOnItsWay", 10, 1, 9999, {Ask(20), Answer(), Scene(300), Idle(), Ask(40), Answer()}},
@@ -335,6 +354,11 @@ struct Mix {
     Wire wire;
     bool scenes;
     bool narrower;  // limits narrower than told, at either end or both
+    // Only measured: a server with limits narrower than told that loses
+    // some answers or skips unchanged bets leaves shots whose price the
+    // messages tell only later, and the bookkeeping keeps two readings of
+    // the answers where the oracle keeps them all.
+    bool measured = false;
 };
 
 const int32_t kLowests[] = {10, 20, 30, 50, 100};
@@ -349,44 +373,64 @@ const int32_t kHighests[] = {100, 200, 300, 500, 800, 1000};
 // any pair of told bets: a clamp tells a limit only when no other pair makes
 // it too.
 struct Oracle {
+    // The limits a server may have: one bit per pair of told bets.
+    static constexpr size_t kTold = 15;
+    using Pairs = std::bitset<kTold * kTold>;
+    // Servers alike but for their limits.
     struct World {
-        int32_t lowest, highest;
         uint32_t next;
         uint16_t level;
-        auto Key() const { return std::tuple(lowest, highest, next, level); }
-        bool operator<(const World& o) const { return Key() < o.Key(); }
-        bool operator==(const World& o) const { return Key() == o.Key(); }
+        Pairs limits;
     };
     std::vector<World> worlds;
     std::vector<uint16_t> asked;  // request n is asked[n - 1]
     bool narrower;
 
-    Oracle(bool n, uint16_t level) : narrower(n) { Limits({0, 0, 1, level}, worlds); }
-    // The world with every limits a server of the table may have that fit its bet.
-    void Limits(const World& w, std::vector<World>& out) const
+    static const std::array<int32_t, kTold>& Told()
     {
-        static const std::vector<int32_t> told = [] {
-            std::vector<int32_t> bets;
+        static const std::array<int32_t, kTold> told = [] {
+            std::array<int32_t, kTold> bets{};
+            size_t n = 0;
             for (const int32_t m : CannonMultipleTable)
                 if (m >= 10 && m <= 1000)
-                    bets.push_back(m);
+                    bets.at(n++) = m;
+            std::sort(bets.begin(), bets.end());
             return bets;
         }();
-        for (const int32_t lo : told)
-            for (const int32_t hi : told)
-                if ((narrower || (lo == 10 && hi == 1000)) && hi >= lo && CannonMultiple(w.level) >= lo &&
-                    CannonMultiple(w.level) <= hi)
-                    out.push_back({lo, hi, w.next, w.level});
+        return told;
     }
-    static uint16_t Clamp(const World& w, uint16_t level)
+    // The limits under which the server clamps `from` to `to`.
+    static const Pairs& Clamping(uint16_t from, uint16_t to)
     {
-        return Server{0, w.lowest, w.highest}.Clamp(level);
+        static const auto table = [] {
+            std::vector<Pairs> t(size_t(kCannonLevelCount) * kCannonLevelCount);
+            for (size_t lo = 0; lo < kTold; ++lo)
+                for (size_t hi = lo; hi < kTold; ++hi)
+                    for (uint16_t f = 0; f < kCannonLevelCount; ++f)
+                        t[f * kCannonLevelCount + Server{0, Told()[lo], Told()[hi]}.Clamp(f)].set(lo * kTold + hi);
+            return t;
+        }();
+        return table[size_t(from) * kCannonLevelCount + to];
     }
-    void Keep(std::vector<World>& next)
+    // The limits a server of the table may have that fit its bet.
+    Pairs Fitting(uint16_t level) const
     {
-        std::sort(next.begin(), next.end());
-        next.erase(std::unique(next.begin(), next.end()), next.end());
-        worlds.swap(next);
+        if (!narrower)
+            return Clamping(level, level) & Pairs().set(0 * kTold + kTold - 1);
+        return Clamping(level, level);
+    }
+
+    Oracle(bool n, uint16_t level) : narrower(n) { worlds.push_back({1, level, Fitting(level)}); }
+    static void Add(std::vector<World>& to, uint32_t next, uint16_t level, const Pairs& limits)
+    {
+        if (limits.none())
+            return;
+        for (World& w : to)
+            if (w.next == next && w.level == level) {
+                w.limits |= limits;
+                return;
+            }
+        to.push_back({next, level, limits});
     }
     void Asked(uint16_t level) { asked.push_back(level); }
     // It answered one of the requests it had not taken, having taken the
@@ -396,39 +440,55 @@ struct Oracle {
         std::vector<World> next;
         for (const World& w : worlds)
             for (uint32_t n = w.next; n <= asked.size(); ++n)
-                if (Clamp(w, asked[n - 1]) == level)
-                    next.push_back({w.lowest, w.highest, n + 1, level});
-        Keep(next);
+                Add(next, n + 1, level, w.limits & Clamping(asked[n - 1], level));
+        worlds.swap(next);
     }
     void Echoed(uint32_t before)
     {
-        for (World& w : worlds)
-            for (; w.next <= before; ++w.next)
-                w.level = Clamp(w, asked[w.next - 1]);
-        std::vector<World> next = worlds;
-        Keep(next);
+        std::vector<World> next;
+        for (const World& w : worlds) {
+            if (w.next > before) {
+                Add(next, w.next, w.level, w.limits);
+                continue;
+            }
+            // The last request it took sets its bet.
+            for (uint16_t to = 0; to < kCannonLevelCount; ++to)
+                Add(next, before + 1, to, w.limits & Clamping(asked[before - 1], to));
+        }
+        worlds.swap(next);
     }
     void Scene(uint16_t level)
     {
-        std::vector<World> next;
         // Requests it may have taken unheard before the scene. The player
         // drops the limits it learned at a scene, so nothing before it
         // tells them here.
+        uint32_t first = uint32_t(asked.size()) + 1;
         for (const World& w : worlds)
-            for (uint32_t n = w.next; n <= asked.size() + 1; ++n)
-                Limits({0, 0, n, level}, next);
-        Keep(next);
+            first = std::min(first, w.next);
+        worlds.clear();
+        for (uint32_t n = first; n <= asked.size() + 1; ++n)
+            Add(worlds, n, level, Fitting(level));
     }
     // The price of a shot sent now, when every fitting server charges it alike.
     bool Known(uint16_t& price) const
     {
         bool first = true;
-        for (const World& w : worlds) {
-            const uint16_t p = w.next <= asked.size() ? Clamp(w, asked.back()) : w.level;
+        const auto fits = [&](uint16_t p) {
             if (!first && CannonMultiple(p) != CannonMultiple(price))
                 return false;
             price = p;
             first = false;
+            return true;
+        };
+        for (const World& w : worlds) {
+            if (w.next > asked.size()) {
+                if (!fits(w.level))
+                    return false;
+                continue;
+            }
+            for (uint16_t to = 0; to < kCannonLevelCount; ++to)
+                if ((w.limits & Clamping(asked.back(), to)).any() && !fits(to))
+                    return false;
         }
         return !first;
     }
@@ -591,8 +651,8 @@ const Mix kMixes[] = {
     {"skips unchanged bets, scenes", Wire::kSkipsUnchanged, true, false},
     {"narrower limits, in order", Wire::kInOrder, false, true},
     {"narrower limits, in order, scenes", Wire::kInOrder, true, true},
-    {"narrower limits, answers lost, scenes", Wire::kAnswersLost, true, true},
-    {"narrower limits, skips unchanged bets, scenes", Wire::kSkipsUnchanged, true, true},
+    {"narrower limits, answers lost, scenes", Wire::kAnswersLost, true, true, true},
+    {"narrower limits, skips unchanged bets, scenes", Wire::kSkipsUnchanged, true, true, true},
 };
 
 TEST(OwnBetTables, EveryShotIsChargedAtTheBetItWasPricedAt)
@@ -601,11 +661,7 @@ TEST(OwnBetTables, EveryShotIsChargedAtTheBetItWasPricedAt)
     const char* more = std::getenv("OWN_BET_SEEDS");
     const uint32_t seeds = more ? uint32_t(std::max(1, std::atoi(more))) : 200;
     for (const Mix& mix : kMixes) {
-        // Limits narrower than told are only measured: no rule prices a
-        // server that skips unchanged bets and has them, and the bookkeeping
-        // keeps one reading of the answers where the oracle keeps them all
-        // (and follows thousands of servers there).
-        if (mix.narrower && !more)
+        if (mix.measured && !more)
             continue;
         size_t fired = 0, judged = 0, unknown = 0, mispriced = 0, tablesWrong = 0;
         for (uint32_t seed = 1; seed <= seeds; ++seed) {
@@ -621,11 +677,16 @@ TEST(OwnBetTables, EveryShotIsChargedAtTheBetItWasPricedAt)
             std::printf("%s: %zu of %zu tables with a shot priced wrong; %zu shots of %zu judged wrong, %zu not "
                         "knowable\n",
                         mix.name, tablesWrong, size_t(seeds), mispriced, judged, unknown);
-        if (mix.narrower)
+        if (mix.measured)
             continue;
-        EXPECT_GT(judged, fired / 2) << mix.name;
-        // With the limits told, the messages tell every shot's price.
-        EXPECT_EQ(unknown, 0u) << mix.name;
+        if (mix.narrower) {
+            // A request past a limit no answer showed yet has two prices.
+            EXPECT_GT(judged, fired / 4) << mix.name;
+        } else {
+            EXPECT_GT(judged, fired / 2) << mix.name;
+            // With the limits told, the messages tell every shot's price.
+            EXPECT_EQ(unknown, 0u) << mix.name;
+        }
         EXPECT_EQ(mispriced, 0u) << mix.name << ": of " << judged << " shots; tables with a shot priced wrong: "
                                  << tablesWrong << " of " << seeds;
     }
