@@ -32,7 +32,13 @@ void OwnBet::Agree()
 {
     owed_.clear();
     losslessLimits_ = limits_;
-    diverged_ = false;
+}
+
+bool OwnBet::Diverged() const { return !owed_.empty() || !(losslessLimits_ == limits_); }
+
+const OwnBet::Ask* OwnBet::LosslessOldest() const
+{
+    return !owed_.empty() ? &owed_.front() : !open_.empty() ? &open_.front() : nullptr;
 }
 
 uint16_t OwnBet::Limits::Clamp(uint16_t level) const
@@ -66,7 +72,7 @@ int32_t OwnBet::Reset(uint16_t level)
     const bool open = !open_.empty() || !owed_.empty();
     // What the link's own reading prices shots at, where it differs.
     uint16_t lossless = priced;
-    if (diverged_) {
+    if (Diverged()) {
         const Ask& last = !open_.empty() ? open_.back() : owed_.back();
         lossless = !last.sinceScene ? scene_ : last.unlock ? last.level : losslessLimits_.Clamp(last.level);
     }
@@ -79,7 +85,6 @@ int32_t OwnBet::Reset(uint16_t level)
             if (!ask.unlock)
                 ask.expect = ask.level;
         }
-    diverged_ = !owed_.empty();
     // Asked again even when it is the scene's: the other reading's request
     // would make another.
     return open && (CannonMultiple(priced) != CannonMultiple(level) || CannonMultiple(lossless) != CannonMultiple(level))
@@ -157,7 +162,7 @@ void OwnBet::Answered(uint16_t level)
     // The link's own reading: it answers the oldest request it holds open,
     // as asked or clamped.
     Limits lossless = losslessLimits_;
-    const Ask* front = !owed_.empty() ? &owed_.front() : !open_.empty() ? &open_.front() : nullptr;
+    const Ask* front = LosslessOldest();
     const bool losslessForesaw = front && !front->unlock && lossless.Clamp(front->level) == level;
     const bool losslessFits = losslessForesaw || (front && !front->unlock && MayClamp(lossless, *front, level));
     if (losslessFits && !losslessForesaw)
@@ -226,9 +231,6 @@ void OwnBet::Answered(uint16_t level)
     Applied(level);
     Close(answered, level);
     losslessLimits_ = losslessFits ? lossless : limits_;
-    diverged_ = !owed_.empty() || !(losslessLimits_ == limits_);
-    if (!diverged_)
-        Agree();
 }
 
 bool OwnBet::Unlocked(uint16_t level)
@@ -265,11 +267,9 @@ void OwnBet::Echoed(uint32_t bulletId)
     shots_.erase(shots_.begin(), shot + 1);
     // Their answers came before the echo: with one still open, some answer
     // was lost.
-    if (diverged_) {
-        const Ask* front = !owed_.empty() ? &owed_.front() : !open_.empty() ? &open_.front() : nullptr;
-        if (front && front->number <= before)
-            Agree();
-    }
+    const Ask* front = LosslessOldest();
+    if (front && front->number <= before)
+        Agree();
     size_t taken = 0;
     while (taken < open_.size() && open_[taken].number <= before)
         ++taken;

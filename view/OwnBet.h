@@ -95,6 +95,10 @@ private:
     size_t First(Answers&& answers) const;
     // The other reading is refuted: it is this one again.
     void Agree();
+    // The other reading differs from this one.
+    bool Diverged() const;
+    // The oldest request the other reading holds open (nullptr: none).
+    const Ask* LosslessOldest() const;
 
     std::deque<Ask> open_;
     Limits limits_;
@@ -112,7 +116,6 @@ private:
     // limit. When an answer fits only that reading, it is taken.
     std::deque<Ask> owed_;
     Limits losslessLimits_;
-    bool diverged_ = false;
     uint32_t sent_ = 0;
     // Shots whose echo may still come, with the number of requests sent
     // before each.

@@ -35,7 +35,8 @@ const char kOwnWorld[] = "game-host";
 // script keeps each document to the same bounds before anything leaves the
 // page: a click over them is cancelled, as its command would be refused
 // anyway, so a page clicking in a loop sends neither reports nor
-// navigations, only word of the first such click, for the log. Our world's clock and globals are out of the page's reach.
+// navigations, only word of the first such click, for the log. Our world's
+// clock and globals are out of the page's reach.
 const char kClickHandler[] = "gameLink";
 const std::string kClickScript =
     "(function(){var sent={player:[],page:[]},told={};addEventListener('click',function(e){"
