@@ -95,7 +95,9 @@ std::vector<Step> Stalled(const std::vector<Step>& steps)
 // Until `look` (a shell condition) holds, looking `perSecond` times a second
 // for at most the given seconds, `between` run after each look that fails.
 // One that runs out names what did not come in the run's errors (the test
-// fails by them), and the steps go on.
+// fails by them), and the steps go on, but every wait after it gives up at
+// once: a run that failed ends in seconds, with the first thing that did not
+// come, rather than waiting out each bound after it and the test's time limit.
 std::string Bounded(const std::string& what, int seconds, const std::string& look, int perSecond = 10,
                     const std::string& between = "")
 {
@@ -104,9 +106,10 @@ std::string Bounded(const std::string& what, int seconds, const std::string& loo
     std::string quoted;  // in single quotes
     for (char c : what)
         quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return "seen=; for i in $(seq 1 " + std::to_string(seconds * perSecond) + "); do " + look +
-           " && { seen=1; break; }; " + between + "sleep " + pause + "; done; [ -n \"$seen\" ] || echo 'gave up "
-           "waiting for " + quoted + " after " + std::to_string(seconds) + " s' >> \"$DIR/play.err\"";
+    return "seen=; [ -s \"$DIR/play.err\" ] || { for i in $(seq 1 " + std::to_string(seconds * perSecond) +
+           "); do " + look + " && { seen=1; break; }; " + between + "sleep " + pause +
+           "; done; [ -n \"$seen\" ] || echo 'gave up waiting for " + quoted + " after " + std::to_string(seconds) +
+           " s' >> \"$DIR/play.err\"; }";
 }
 
 // Until the stand-in's log has a line with the text, for at most the given seconds:
@@ -268,11 +271,8 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
         "export SDL_AUDIODRIVER=dummy\n"
         "mkfifo \"$DIR/ctl\"\n";
     if (table.windowManager)
-        script +=
-            "openbox --sm-disable > \"$DIR/wm.log\" 2>&1 &\n"
-            "WM_PID=$!\n" +
-            Bounded("openbox to manage the screen", 60,
-                    "xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") + "\n";
+        script += xvfbrun::WindowManagerStart(dir.path()) +
+                  " || { echo 'openbox did not manage the screen; it said:'; cat \"$DIR/wm.log\"; } >> \"$DIR/play.err\"\n";
     script +=
         "\"$LOBBY\" --verbose " + table.options + " --run \"$CLIENT\" < \"$DIR/ctl\" > \"$DIR/log\" 2>&1 &\n"
         "LOBBY_PID=$!\n"
@@ -296,9 +296,16 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
         "fi\n"
         "if kill -0 $LOBBY_PID 2>/dev/null; then echo quit >&3 2>/dev/null; fi\n"
         "exec 3>&-\n"
+        // A client held up by a box it still shows does not leave: it is
+        // ended, and the run fails by it rather than by the test's time limit.
+        "for i in $(seq 1 600); do kill -0 $LOBBY_PID 2>/dev/null || break; sleep 0.1; done\n"
+        "if kill -0 $LOBBY_PID 2>/dev/null; then\n"
+        "  echo 'the client did not leave after quit' >> \"$DIR/play.err\"\n"
+        "  pkill -KILL -P $LOBBY_PID; kill -KILL $LOBBY_PID\n"
+        "fi\n"
         "wait $LOBBY_PID\n";
     if (table.windowManager)
-        script += "kill $WM_PID\n";
+        script += "kill \"$(cat \"$DIR/wm.pid\")\"\n";
     dir.Write("play.sh", script);
     std::atomic<bool> over{false};
     std::vector<std::thread> watching;

@@ -192,25 +192,24 @@ inline std::string Output(const std::string& cmd)
 // The whole screen of the X server in DISPLAY, as a PNG at `path`.
 inline bool TakeScreenshot(const std::string& path) { return Shell("import -window root '" + path + "'") == 0; }
 
-// Openbox on the display, true once it manages the screen; its pid is kept
-// in the folder for StopWindowManager. One that ends before it manages the
-// screen is started again; what it said is shown when it never does.
+// Shell lines that start openbox on the display and succeed once it manages
+// the screen; its pid is kept in the folder for StopWindowManager, what it
+// says in its wm.log. One that ends before it manages the screen (it can
+// find the display not yet open) is started again.
+inline std::string WindowManagerStart(const std::string& dir)
+{
+    const std::string pid = "'" + dir + "/wm.pid'", running = "kill -0 \"$(cat " + pid + ")\" 2>/dev/null";
+    return "( for start in 1 2 3; do openbox --sm-disable >> '" + dir + "/wm.log' 2>&1 & echo $! > " + pid +
+           "; for i in $(seq 1 600); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && "
+           "exit 0; " + running + " || break; sleep 0.1; done; " + running + " && exit 1; done; exit 1 )";
+}
+
+// Openbox on the display, true once it manages the screen.
 inline bool StartWindowManager(const std::string& dir)
 {
-    const std::string pidFile = dir + "/wm.pid", log = dir + "/wm.log";
-    const auto managing = [] {
-        return Shell("xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'") == 0;
-    };
-    const auto running = [&] { return Shell("kill -0 $(cat '" + pidFile + "') 2>/dev/null") == 0; };
-    for (int start = 0; start < 3; ++start) {
-        if (Shell("(openbox --sm-disable >> '" + log + "' 2>&1 & echo $! > '" + pidFile + "')") != 0)
-            return false;
-        if (WaitFor([&] { return managing() || !running(); }, 600) && managing())
-            return true;
-        if (running())
-            break;
-    }
-    std::fprintf(stderr, "openbox did not manage the screen; it said:\n%s\n", ReadFile(log).c_str());
+    if (Shell(WindowManagerStart(dir)) == 0)
+        return true;
+    std::fprintf(stderr, "openbox did not manage the screen; it said:\n%s\n", ReadFile(dir + "/wm.log").c_str());
     return false;
 }
 inline void StopWindowManager(const std::string& dir) { Shell("kill $(cat '" + dir + "/wm.pid') 2>/dev/null"); }
