@@ -225,12 +225,12 @@ void OwnBet::Answered(uint16_t level)
             owed_.pop_front();
         for (size_t i = fromOwed ? 0 : 1; i <= answered; ++i)
             owed_.push_back(open_[i]);
+        losslessLimits_ = lossless;
     } else {
-        owed_.clear();
+        Agree();
     }
     Applied(level);
     Close(answered, level);
-    losslessLimits_ = losslessFits ? lossless : limits_;
 }
 
 bool OwnBet::Unlocked(uint16_t level)

@@ -298,6 +298,8 @@ void Play(const Table& table, const std::vector<Step>& steps, PlayRun& run, cons
         "exec 3>&-\n"
         // A client held up by a box it still shows does not leave: it is
         // ended, and the run fails by it rather than by the test's time limit.
+        // Waited for even in a run that failed, so the stand-in can end on
+        // its own and remove what it made.
         "for i in $(seq 1 600); do kill -0 $LOBBY_PID 2>/dev/null || break; sleep 0.1; done\n"
         "if kill -0 $LOBBY_PID 2>/dev/null; then\n"
         "  echo 'the client did not leave after quit' >> \"$DIR/play.err\"\n"
