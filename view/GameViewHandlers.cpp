@@ -540,9 +540,11 @@ void GameView::OnCannonUnlocked(uint16_t chair, uint16_t level)
     if (!GetOwnUser())
         return;
     const bool own = chair == OwnChair() && ownCannon_ && level < kCannonLevelCount;
-    // The same unlock heard again pays nothing and leaves the bet alone.
-    if (own && !ownBet_.Unlocked(level))
+    // The same unlock heard again pays nothing; it may still answer a request.
+    if (own && !ownBet_.Unlocked(level)) {
+        ShowOwnBet();
         return;
+    }
     const uint16_t seat = ChairToSeat(chair);
     if (seat < kTableSeats) {
         // The own cannon shows the bet: a step asked for since the unlock

@@ -266,7 +266,9 @@ int32_t GameView::RequestBet(uint16_t index, bool click, bool again)
         return -1;
     const uint16_t usable = gameClient_->GetUsableMultipleIndex();
     const uint16_t minimum = gameClient_->GetMinMultipleIndex();
-    if (CannonMultiple(index) > CannonMultiple(usable))
+    // A bet asked again was priced at already: an unlock on its way may have
+    // put it above the reach told so far.
+    if (CannonMultiple(index) > CannonMultiple(usable) && !again)
         index = usable;
     if (CannonMultiple(index) < CannonMultiple(minimum))
         index = minimum;

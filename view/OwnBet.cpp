@@ -8,9 +8,6 @@ namespace {
 
 int32_t Multiple(int32_t level) { return CannonMultiple(uint32_t(level)); }
 
-// Requests held open. One further back was taken long ago: the server answers
-// in order, so its answer was skipped.
-constexpr size_t kOpen = 64;
 // Shots whose echo is awaited; echoes come in order, so an older one's is lost.
 constexpr size_t kShots = 64;
 
@@ -33,8 +30,6 @@ void OwnBet::Agree()
     owed_.clear();
     losslessLimits_ = limits_;
 }
-
-bool OwnBet::Diverged() const { return !owed_.empty() || !(losslessLimits_ == limits_); }
 
 const OwnBet::Ask* OwnBet::LosslessOldest() const
 {
@@ -70,7 +65,8 @@ int32_t OwnBet::Reset(uint16_t level)
     const uint16_t priced = Current();
     // In either reading.
     const bool open = !open_.empty() || !owed_.empty();
-    // What the link's own reading prices shots at, where it differs.
+    // What the link's own reading prices shots at, where it differs: it
+    // owes answers, so holds a request open.
     uint16_t lossless = priced;
     if (Diverged()) {
         const Ask& last = !open_.empty() ? open_.back() : owed_.back();
@@ -98,9 +94,10 @@ void OwnBet::Unlocking(uint16_t level) { Send(level, true); }
 
 void OwnBet::Send(uint16_t level, bool unlock)
 {
-    if (open_.size() == kOpen) {
-        open_.pop_front();
+    if (Held() >= kMostHeld) {
         Agree();
+        if (open_.size() >= kMostHeld)
+            open_.pop_front();
     }
     open_.push_back({++sent_, level, unlock ? level : limits_.Clamp(level), unlock, true});
 }
@@ -140,14 +137,9 @@ void OwnBet::Applied(uint16_t level)
 template <typename Answers>
 size_t OwnBet::First(Answers&& answers) const
 {
-    bool asked = false;
-    for (size_t i = 0; i < open_.size(); ++i) {
-        if (open_[i].unlock && asked)
-            break;
-        asked = asked || !open_[i].unlock;
-        if (!open_[i].unlock && answers(open_[i]))
+    for (size_t i = 0; i < open_.size() && !open_[i].unlock; ++i)
+        if (answers(open_[i]))
             return i;
-    }
     return open_.size();
 }
 
@@ -235,20 +227,25 @@ void OwnBet::Answered(uint16_t level)
 
 bool OwnBet::Unlocked(uint16_t level)
 {
-    if (level >= kCannonLevelCount ||
-        (unlocked_ >= 0 && CannonMultiple(level) <= CannonMultiple(uint32_t(unlocked_))))
+    if (level >= kCannonLevelCount)
         return false;
-    unlocked_ = level;
+    const bool fresh = unlocked_ < 0 || CannonMultiple(level) > CannonMultiple(uint32_t(unlocked_));
+    if (fresh)
+        unlocked_ = level;
     size_t answered = 0;
     while (answered < open_.size() && !(open_[answered].unlock && open_[answered].level == level))
         ++answered;
-    // An unlock nobody asked for sets the bet; requests still open follow it.
-    if (answered == open_.size())
-        word_ = level;
-    else
+    if (answered < open_.size()) {
+        // Its request was taken, and every one before it.
         Close(answered, level);
-    Agree();
-    return true;
+        Agree();
+    } else if (fresh) {
+        // An unlock nobody asked for sets the bet; requests still open
+        // follow it.
+        word_ = level;
+        Agree();
+    }
+    return fresh;
 }
 
 void OwnBet::Fired(uint32_t bulletId)

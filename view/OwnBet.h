@@ -1,33 +1,59 @@
 #pragma once
 // The own cannon's bet as the game server holds it.
 //
-// The link to the server is in order both ways and loses nothing. The server
-// takes bet requests and fire requests in the order they were sent, clamps a
-// requested bet to its table's limits (which may be narrower than the table
-// told) and answers each bet request with the bet it applied; some servers
-// send nothing when a request leaves the bet as it was. A scene is its word
-// for the bet. So the bookkeeping is a queue:
+// The link to the server is in order both ways. The server takes bet, unlock
+// and fire requests in the order they were sent. It clamps a requested bet to
+// its table's limits (which may be narrower than the table told) and answers
+// with the bet it applied; some servers send nothing when a request leaves the
+// bet as it was, and an answer may be lost. An unlock request makes its level
+// the bet, and its message always comes, also for a level unlocked before. A
+// scene is the server's own word for the bet. So the bookkeeping is a queue:
 // - the requests not yet known taken, oldest first, and the server's last
-//   word (the last answer or scene);
+//   word (the last answer, unlock or scene);
 // - a shot pays what the server makes of the last open request, with the
-//   limits its answers showed; with none open, the last word;
-// - an answer closes the oldest open request that foresaw it, with every
-//   request before it (taken, nothing said); an answer none foresaw is the
-//   oldest one's clamp and shows that limit. An answer a later request
-//   foresaw may as well be the oldest one's clamp by a limit not shown yet,
-//   with no answer lost: that reading is kept beside this one until an
-//   answer, an echo or a scene tells them apart;
-// - a scene is the last word and drops the limits learned before it. When a
-//   request may still be on its way and the bet shots were priced at is not
-//   the scene's, that bet is asked again; the requests sent before the scene
-//   then only tell answers apart;
-// - the echo of an own shot closes every request sent before the shot.
+//   limits the answers showed: an unlock its level, a bet its clamp; with
+//   none open, the last word;
+// - an unlock's message comes before the answers of the requests after it,
+//   so an answer is read only against the bet requests before the oldest
+//   open unlock. It closes, with every request before it (taken, their
+//   answers lost), the oldest of those that foresaw it; else the oldest
+//   asked for that very bet (applied past a limit the answers showed: the
+//   server moved its limits, and they are forgotten); else the oldest that
+//   may have met a limit not shown yet (a limit lies past every bet applied
+//   since the scene), which shows that limit; else the oldest, at a limit
+//   the server moved. With none to read it against, a bet heard before is a
+//   copy and says nothing; another is the server's word;
+// - the link's own reading, in which no answer is lost, is kept beside this
+//   one while they differ: an answer a later request foresaw may as well be
+//   the oldest one's clamp by a limit not shown yet. There the requests
+//   closed here are still open (they owe their answers), oldest first and
+//   before the ones open here, with the limits that reading learned; it
+//   differs exactly while it owes answers. An answer only that reading fits,
+//   or that it foresaw where this one needs a limit nothing showed, makes it
+//   this reading. An answer that fits neither, an unlock's message, an echo
+//   of a shot sent after its oldest request, or the bound below ends it;
+// - an unlock's message, fresh or heard before, closes the oldest open
+//   unlock request for its level with every request before it; a fresh one
+//   nobody asked for is the server's word;
+// - the echo of an own shot closes every request sent before the shot; the
+//   last of them makes the bet, or the scene when it came before one;
+// - a scene is the last word and drops the limits both readings learned; the
+//   requests open then only tell answers apart, and price no shot. When a
+//   request may still be on its way in either reading and the bet either
+//   prices the next shot at is not the scene's, the bet shots were priced at
+//   is asked again, also when it is the scene's;
+// - the requests held, in both readings together, have a bound (kMostHeld)
+//   far above what a round trip holds: past it the other reading ends, then the oldest request is forgotten, and its
+//   answer, should it come, is read against the later ones, so shots may be
+//   priced wrong until an echo closes them.
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 
 class OwnBet {
 public:
+    static constexpr size_t kMostHeld = 1024;
+
     // A new game session: nothing asked, learned or unlocked before counts.
     void Restart();
 
@@ -51,13 +77,17 @@ public:
     // The server's answer: the bet it applied for a request.
     void Answered(uint16_t level);
     // The server unlocked `level` for the own chair. False for a repeat: a
-    // level not above one it unlocked before.
+    // level not above one it unlocked before, which pays nothing but still
+    // closes the request it answers.
     bool Unlocked(uint16_t level);
 
     // A fire request went out with this bullet id; its echo shows that the
     // server took every request sent before it.
     void Fired(uint32_t bulletId);
     void Echoed(uint32_t bulletId);
+
+    // Requests held open, in both readings together.
+    size_t Held() const { return open_.size() + owed_.size(); }
 
 private:
     struct Ask {
@@ -90,13 +120,14 @@ private:
     void Close(size_t last, uint16_t word);
     // The first open request, from the oldest, that `answers` holds for
     // (open_.size() for none). An unlock's own message comes before the
-    // answers of the requests after it, so none past an unlock is looked at.
+    // answers of the requests after it, so none from the oldest unlock on is
+    // looked at.
     template <typename Answers>
     size_t First(Answers&& answers) const;
     // The other reading is refuted: it is this one again.
     void Agree();
-    // The other reading differs from this one.
-    bool Diverged() const;
+    // The other reading differs from this one: it owes answers.
+    bool Diverged() const { return !owed_.empty(); }
     // The oldest request the other reading holds open (nullptr: none).
     const Ask* LosslessOldest() const;
 

@@ -14,8 +14,8 @@
 #include <bitset>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <deque>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -60,7 +60,7 @@ void PlayerHearsScene(OwnBet& bet, uint16_t level, Send&& send)
 }
 
 struct Step {
-    enum Kind { kAsk, kAnswer, kRepeat, kCopy, kDrop, kScene, kLimits, kUnlock, kIdle, kSession } kind;
+    enum Kind { kAsk, kAnswer, kRepeat, kCopy, kDrop, kScene, kLimits, kUnlock, kIdle, kSession, kShot } kind;
     int32_t a = 0;  // a multiple; the answer's number for a copy; the lowest for limits
     int32_t b = 0;  // the highest for limits
     // Nothing the player heard yet tells the bet: the server clamped a
@@ -88,6 +88,21 @@ Step Unlock(int32_t multiple) { return {Step::kUnlock, multiple}; }
 Step Idle() { return {Step::kIdle}; }
 // A new game session at another server, which sets the bet with its scene.
 Step Session(int32_t multiple) { return {Step::kSession, multiple}; }
+// The player fires: the server takes every request on its way, their
+// answers lost, then the shot, whose echo comes.
+Step Shot() { return {Step::kShot}; }
+
+// Requests for 20 and 30 by turns, then one for 50, all answered in turn.
+std::vector<Step> ManyOnTheirWay(int n)
+{
+    std::vector<Step> steps;
+    for (int i = 0; i < n; ++i)
+        steps.push_back(Ask(i % 2 ? 30 : 20));
+    steps.push_back(Ask(50));
+    for (int i = 0; i <= n; ++i)
+        steps.push_back(Answer());
+    return steps;
+}
 
 struct Row {
     const char* name;
@@ -205,6 +220,30 @@ const std::vector<Row> kRows = {
     // With nothing on its way, a scene's bet is the server's word: nothing
     // asks the player's last bet back.
     {"ASceneWithNothingOnItsWay", 10, 1, 9999, {Ask(20), Answer(), Scene(300), Idle(), Ask(40), Answer()}},
+    // The echo tells that the request before the shot was taken, its answer
+    // lost: the scene after it has nothing to ask again.
+    {"AnEchoClosesTheRequestsBeforeItsShot", 10, 1, 9999, {Ask(20), Shot(), Scene(50), Idle(), Ask(30), Answer()}},
+    // An unlock sent twice within a round trip, the answer between them
+    // lost: the repeated unlock message closes the second request, and the
+    // answer after it is the next request's, not a clamp.
+    {"ARepeatedUnlockAfterALostAnswer", 100, 1, 9999,
+     {Unlock(200), Ask(50), Unlock(200), Answer(), Drop(), Answer(), Ask(10), Unlock(300), Ask(20), Answer(),
+      Answer(), Answer(), Idle()}},
+    // An answer owed in the other reading comes while an unlock is on its
+    // way: it closes nothing from the unlock on, whose message and the
+    // answer after it still come.
+    {"AnOwedAnswerWhileAnUnlockIsOnItsWay", 100, 20, 9999,
+     {Ask(10, true), Ask(20), Answer(), Unlock(200), Ask(20), Answer(), Answer(), Answer(), Idle()}},
+    // An answer both readings fit: here the clamp of the request for 50 sent
+    // since the scene, there the request for 800's, with the ones for 300
+    // and 50 still on their way. The next scene has the bet this reading
+    // prices at, the scene's own: it is asked again all the same, or the
+    // request for 50 would make the bet after it.
+    {"ASceneWithTheBetPricedAtWhileTheOtherReadingHasAnotherOnItsWay", 100, 1, 300,
+     {Ask(1000, true), Ask(800, true), Ask(300), Answer(), Scene(300), Ask(50), Answer(true), Scene(300), Answer(),
+      Answer(), Answer(), Idle()}},
+    // More requests on their way than a round trip holds, answered in turn.
+    {"ManyRequestsOnTheirWay", 10, 1, 9999, ManyOnTheirWay(99)},
 };
 
 // The server's limits for a row: its own, or narrower than the row knows of
@@ -254,15 +293,25 @@ TEST_P(OwnBetTest, IsTheBetTheServerChargesTheNextShotAt)
     constexpr uint16_t kUnlockBit = 0x8000;
     std::deque<uint16_t> toServer;
     auto send = [&toServer](uint16_t level) { toServer.push_back(level); };
+    // The server takes the next request: an unlock makes its level the bet.
+    auto take = [&] {
+        const uint16_t asked = toServer.front();
+        toServer.pop_front();
+        server.level = asked & kUnlockBit ? uint16_t(asked & ~kUnlockBit) : server.Clamp(asked);
+        return asked;
+    };
     std::vector<uint16_t> came;
+    uint32_t bullets = 0;
     bool nothingLost = true;
-    // The player hears an answer, or an unlock message: a fresh one only the
-    // first time.
-    auto hear = [&](uint16_t message, bool first) {
-        if (message & kUnlockBit)
-            EXPECT_EQ(bet.Unlocked(uint16_t(message & ~kUnlockBit)), first) << "a fresh unlock";
-        else
-            bet.Answered(message);
+    // The player hears an answer, or an unlock message: a fresh one only when
+    // it unlocks a level above those unlocked this session.
+    int32_t unlockedMost = 0;
+    auto hear = [&](uint16_t message) {
+        if (!(message & kUnlockBit))
+            return bet.Answered(message);
+        const uint16_t level = uint16_t(message & ~kUnlockBit);
+        EXPECT_EQ(bet.Unlocked(level), CannonMultiple(level) > unlockedMost) << "a fresh unlock";
+        unlockedMost = std::max(unlockedMost, CannonMultiple(level));
     };
     for (size_t i = 0; i < row.steps.size(); ++i) {
         const Step& s = row.steps[i];
@@ -279,13 +328,11 @@ TEST_P(OwnBetTest, IsTheBetTheServerChargesTheNextShotAt)
             if (narrowed && toServer.empty())
                 break;
             ASSERT_FALSE(toServer.empty());
-            const uint16_t asked = toServer.front();
-            toServer.pop_front();
-            server.level = asked & kUnlockBit ? uint16_t(asked & ~kUnlockBit) : server.Clamp(asked);
+            const uint16_t asked = take();
             nothingLost = nothingLost && s.kind == Step::kAnswer;
             if (s.kind == Step::kAnswer) {
                 came.push_back(uint16_t(server.level | (asked & kUnlockBit)));
-                hear(came.back(), true);
+                hear(came.back());
             }
             break;
         }
@@ -294,7 +341,7 @@ TEST_P(OwnBetTest, IsTheBetTheServerChargesTheNextShotAt)
             if (narrowed && size_t(s.a) >= came.size())
                 break;
             ASSERT_FALSE(came.empty());
-            hear(s.kind == Step::kRepeat ? came.back() : came.at(size_t(s.a)), false);
+            hear(s.kind == Step::kRepeat ? came.back() : came.at(size_t(s.a)));
             break;
         case Step::kScene:
             server.level = narrowed ? server.Clamp(L(s.a)) : L(s.a);
@@ -305,9 +352,18 @@ TEST_P(OwnBetTest, IsTheBetTheServerChargesTheNextShotAt)
             server.highest = std::max(server.lowest, std::min(s.b, column.highest));
             break;
         case Step::kIdle: EXPECT_TRUE(toServer.empty()) << "a request the server did not need"; break;
+        case Step::kShot:
+            bet.Fired(++bullets);
+            while (!toServer.empty()) {
+                take();
+                nothingLost = false;
+            }
+            bet.Echoed(bullets);
+            break;
         case Step::kSession:
             bet.Restart();
             toServer.clear();
+            unlockedMost = 0;
             server.level = L(s.a);
             nothingLost = true;
             PlayerHearsScene(bet, server.level, send);
@@ -332,6 +388,31 @@ INSTANTIATE_TEST_SUITE_P(Rows, OwnBetTest, ::testing::ValuesIn(Cases()), [](cons
     return std::string(info.param.row.name) + info.param.column.name;
 });
 
+// Past the bound the oldest requests are forgotten, the other reading
+// first: a shot still pays the last request's bet, and an echo closes every
+// request before it.
+TEST(OwnBetBound, HoldsBothReadingsAndPricesTheLastRequest)
+{
+    OwnBet bet;
+    bet.Reset(L(100));
+    // The answer of 300 is the third request's here, the first's clamp in
+    // the other reading, which owes two answers.
+    for (const int32_t m : {1000, 800, 300})
+        bet.Asked(L(m));
+    bet.Answered(L(300));
+    ASSERT_EQ(bet.Held(), 2u);
+    for (size_t i = 0; i < 3 * OwnBet::kMostHeld; ++i) {
+        bet.Asked(L(i % 2 ? 20 : 30));
+        ASSERT_LE(bet.Held(), OwnBet::kMostHeld);
+        ASSERT_EQ(bet.Current(), L(i % 2 ? 20 : 30));
+    }
+    bet.Asked(L(50));
+    bet.Fired(1);
+    bet.Echoed(1);
+    EXPECT_EQ(bet.Held(), 0u);
+    EXPECT_EQ(bet.Current(), L(50));
+}
+
 // Seeded tables: a wire model of the in-order link. The player asks at random
 // within the limits the table told (10 to 1000) and fires at random; the
 // server takes the requests in order, charges each shot at its bet as it
@@ -348,6 +429,11 @@ INSTANTIATE_TEST_SUITE_P(Rows, OwnBetTest, ::testing::ValuesIn(Cases()), [](cons
 //   limits narrower than told a request past a limit no answer showed yet
 //   has two prices. With told limits every shot is judged.
 enum class Wire { kInOrder, kAnswersLost, kSkipsUnchanged };
+// The player's reach starts at x100 and grows by unlocks: the panel offers
+// the next level above the last unlock heard, and takes one click for it
+// until the unlock is heard; a panel that took every click would send it
+// again within a round trip, and the server unlocks and says so each time.
+enum class Unlocks { kNone, kOnce, kDoubleClicks };
 
 struct Mix {
     const char* name;
@@ -359,6 +445,7 @@ struct Mix {
     // messages tell only later, and the bookkeeping keeps two readings of
     // the answers where the oracle keeps them all.
     bool measured = false;
+    Unlocks unlocks = Unlocks::kNone;
 };
 
 const int32_t kLowests[] = {10, 20, 30, 50, 100};
@@ -383,7 +470,8 @@ struct Oracle {
         Pairs limits;
     };
     std::vector<World> worlds;
-    std::vector<uint16_t> asked;  // request n is asked[n - 1]
+    std::vector<uint16_t> asked;  // request n is asked[n - 1]; an unlock has the top bit
+    static constexpr uint16_t kUnlock = 0x8000;
     bool narrower;
 
     static const std::array<int32_t, kTold>& Told()
@@ -433,14 +521,36 @@ struct Oracle {
         to.push_back({next, level, limits});
     }
     void Asked(uint16_t level) { asked.push_back(level); }
+    void Unlocking(uint16_t level) { asked.push_back(uint16_t(level | kUnlock)); }
+    bool IsUnlock(uint32_t n) const { return (asked[n - 1] & kUnlock) != 0; }
+    // The first request from n on that the server cannot have taken unheard:
+    // an unlock's message always comes.
+    uint32_t Barrier(uint32_t n) const
+    {
+        while (n <= asked.size() && !IsUnlock(n))
+            ++n;
+        return n;
+    }
     // It answered one of the requests it had not taken, having taken the
     // ones before it unheard.
     void Answered(uint16_t level)
     {
         std::vector<World> next;
         for (const World& w : worlds)
-            for (uint32_t n = w.next; n <= asked.size(); ++n)
+            for (uint32_t n = w.next; n < Barrier(w.next); ++n)
                 Add(next, n + 1, level, w.limits & Clamping(asked[n - 1], level));
+        worlds.swap(next);
+    }
+    // It took the first unlock it had not taken, and the requests before it
+    // unheard: the message tells which level.
+    void Unlocked(uint16_t level)
+    {
+        std::vector<World> next;
+        for (const World& w : worlds) {
+            const uint32_t n = Barrier(w.next);
+            if (n <= asked.size() && asked[n - 1] == (level | kUnlock))
+                Add(next, n + 1, level, w.limits);
+        }
         worlds.swap(next);
     }
     void Echoed(uint32_t before)
@@ -451,6 +561,9 @@ struct Oracle {
                 Add(next, w.next, w.level, w.limits);
                 continue;
             }
+            // An unlock it took would have been heard before the echo.
+            if (Barrier(w.next) <= before)
+                continue;
             // The last request it took sets its bet.
             for (uint16_t to = 0; to < kCannonLevelCount; ++to)
                 Add(next, before + 1, to, w.limits & Clamping(asked[before - 1], to));
@@ -459,15 +572,14 @@ struct Oracle {
     }
     void Scene(uint16_t level)
     {
-        // Requests it may have taken unheard before the scene. The player
-        // drops the limits it learned at a scene, so nothing before it
-        // tells them here.
-        uint32_t first = uint32_t(asked.size()) + 1;
+        // Requests it may have taken unheard before the scene, short of an
+        // unlock, whose message would have come first. The player drops the
+        // limits it learned at a scene, so nothing before it tells them here.
+        std::vector<World> next;
         for (const World& w : worlds)
-            first = std::min(first, w.next);
-        worlds.clear();
-        for (uint32_t n = first; n <= asked.size() + 1; ++n)
-            Add(worlds, n, level, Fitting(level));
+            for (uint32_t n = w.next; n <= Barrier(w.next); ++n)
+                Add(next, n, level, Fitting(level));
+        worlds.swap(next);
     }
     // The price of a shot sent now, when every fitting server charges it alike.
     bool Known(uint16_t& price) const
@@ -483,6 +595,11 @@ struct Oracle {
         for (const World& w : worlds) {
             if (w.next > asked.size()) {
                 if (!fits(w.level))
+                    return false;
+                continue;
+            }
+            if (IsUnlock(uint32_t(asked.size()))) {
+                if (!fits(uint16_t(asked.back() & ~kUnlock)))
                     return false;
                 continue;
             }
@@ -509,10 +626,12 @@ struct Table {
         uint32_t bullet;
         uint32_t scenesHeard;
         bool known;
+        bool unlock;
     };
     std::deque<Request> toServer;
-    // Messages on their way to the player: an answer, a scene or an echo.
-    enum Kind { kAnswer, kScene, kEcho };
+    // Messages on their way to the player: an answer, a scene, an echo or
+    // an unlock.
+    enum Kind { kAnswer, kScene, kEcho, kUnlock };
     struct Message {
         Kind kind;
         uint16_t level;
@@ -527,6 +646,12 @@ struct Table {
     // Requests sent before each shot whose echo is on its way.
     std::vector<uint32_t> sentBefore{0};
     size_t fired = 0, judged = 0, unknown = 0, mispriced = 0;
+    // The player's reach and the server's; whether the panel's unlock is on
+    // its way; unlocks heard that the bookkeeping called fresh or not wrongly.
+    uint16_t reach, serverReach;
+    bool unlocking = false;
+    int32_t unlockedMost = 0;
+    size_t freshWrong = 0;
 
     static Server Limits(const Mix& m, std::mt19937& random)
     {
@@ -539,7 +664,8 @@ struct Table {
         return s;
     }
     Table(const Mix& m, uint32_t seed)
-        : mix(m), random(seed), server(Limits(m, random)), oracle(m.narrower, server.level)
+        : mix(m), random(seed), server(Limits(m, random)), oracle(m.narrower, server.level),
+          reach(L(m.unlocks == Unlocks::kNone ? 1000 : 100)), serverReach(reach)
     {
         bet.Reset(server.level);
     }
@@ -548,14 +674,28 @@ struct Table {
     {
         return CannonMultiple(level) > 1000 ? L(1000) : CannonMultiple(level) < 10 ? L(10) : level;
     }
+    static uint16_t Within(uint16_t level, uint16_t reach)
+    {
+        return CannonMultiple(level) > CannonMultiple(reach) ? reach : level;
+    }
     void Send(uint16_t level)
     {
         oracle.Asked(level);
-        toServer.push_back({false, level, 0, 0, false});
+        toServer.push_back({false, level, 0, 0, false, false});
     }
-    void Ask()
+    void Ask(uint16_t level)
     {
-        PlayerAsks(bet, Told(uint16_t(Roll(kCannonLevelCount))), [this](uint16_t l) { Send(l); });
+        PlayerAsks(bet, Within(level, reach), [this](uint16_t l) { Send(l); });
+    }
+    void Unlock()
+    {
+        if (CannonMultiple(reach) >= 1000 || (unlocking && mix.unlocks == Unlocks::kOnce))
+            return;
+        const uint16_t level = NextMultipleIndex(reach);
+        unlocking = true;
+        bet.Unlocking(level);
+        oracle.Unlocking(level);
+        toServer.push_back({false, level, 0, 0, false, true});
     }
     void Fire()
     {
@@ -563,7 +703,7 @@ struct Table {
         const bool known = oracle.Known(price);
         bet.Fired(++bullets);
         sentBefore.push_back(uint32_t(oracle.asked.size()));
-        toServer.push_back({true, bet.Current(), bullets, scenesHeard, known});
+        toServer.push_back({true, bet.Current(), bullets, scenesHeard, known, false});
         ++fired;
     }
     void Take()
@@ -584,9 +724,17 @@ struct Table {
             toPlayer.push_back({kEcho, 0, r.bullet, 0});
             return;
         }
+        setBy = 0;
+        if (r.unlock) {
+            server.level = r.level;
+            serverReach = std::max(serverReach, r.level, [](uint16_t a, uint16_t b) {
+                return CannonMultiple(a) < CannonMultiple(b);
+            });
+            toPlayer.push_back({kUnlock, r.level, 0, 0});
+            return;
+        }
         const uint16_t before = server.level;
         server.level = server.Clamp(r.level);
-        setBy = 0;
         if (mix.wire == Wire::kAnswersLost && Roll(100) < 15)
             return;
         if (mix.wire == Wire::kSkipsUnchanged && server.level == before)
@@ -613,13 +761,20 @@ struct Table {
             oracle.Answered(m.level);
             bet.Answered(m.level);
             break;
+        case kUnlock:
+            oracle.Unlocked(m.level);
+            freshWrong += bet.Unlocked(m.level) != (CannonMultiple(m.level) > unlockedMost);
+            unlockedMost = std::max(unlockedMost, CannonMultiple(m.level));
+            if (CannonMultiple(m.level) > CannonMultiple(reach)) {
+                reach = m.level;
+                unlocking = false;
+            }
+            break;
         }
     }
-    void SetScene()
+    void SetScene(uint16_t level)
     {
-        if (!mix.scenes)
-            return;
-        server.level = server.Clamp(Told(uint16_t(Roll(kCannonLevelCount))));
+        server.level = server.Clamp(Within(level, serverReach));
         setBy = ++scenesSent;
         toPlayer.push_back({kScene, server.level, 0, setBy});
     }
@@ -629,16 +784,20 @@ struct Table {
             const uint32_t what = Roll(100);
             // The server keeps up with the player: a round trip holds a few
             // requests.
-            if (what < 15)
-                Ask();
-            else if (what < 35)
+            if (what < 15) {
+                if (mix.unlocks != Unlocks::kNone && Roll(8) == 0)
+                    Unlock();
+                else
+                    Ask(Told(uint16_t(Roll(kCannonLevelCount))));
+            } else if (what < 35) {
                 Fire();
-            else if (what < 70)
+            } else if (what < 70) {
                 Take();
-            else if (what < 96)
+            } else if (what < 96) {
                 Deliver();
-            else
-                SetScene();
+            } else if (mix.scenes) {
+                SetScene(Told(uint16_t(Roll(kCannonLevelCount))));
+            }
         }
     }
 };
@@ -653,20 +812,33 @@ const Mix kMixes[] = {
     {"narrower limits, in order, scenes", Wire::kInOrder, true, true},
     {"narrower limits, answers lost, scenes", Wire::kAnswersLost, true, true, true},
     {"narrower limits, skips unchanged bets, scenes", Wire::kSkipsUnchanged, true, true, true},
+    {"unlocks, in order, scenes", Wire::kInOrder, true, false, false, Unlocks::kOnce},
+    {"unlocks, answers lost, scenes", Wire::kAnswersLost, true, false, false, Unlocks::kOnce},
+    {"unlocks, double clicks, in order, scenes", Wire::kInOrder, true, false, false, Unlocks::kDoubleClicks},
+    {"unlocks, double clicks, skips unchanged bets, scenes", Wire::kSkipsUnchanged, true, false, false,
+     Unlocks::kDoubleClicks},
+    {"unlocks, double clicks, answers lost, scenes", Wire::kAnswersLost, true, false, false, Unlocks::kDoubleClicks},
+    {"unlocks, narrower limits, in order, scenes", Wire::kInOrder, true, true, false, Unlocks::kOnce},
+    {"unlocks, double clicks, narrower limits, in order, scenes", Wire::kInOrder, true, true, false,
+     Unlocks::kDoubleClicks},
 };
 
 TEST(OwnBetTables, EveryShotIsChargedAtTheBetItWasPricedAt)
 {
-    // OWN_BET_SEEDS runs more tables than the suite has time for.
+    // OWN_BET_SEEDS runs more tables than the suite has time for, and
+    // OWN_BET_STEPS longer ones.
     const char* more = std::getenv("OWN_BET_SEEDS");
     const uint32_t seeds = more ? uint32_t(std::max(1, std::atoi(more))) : 200;
+    const char* longer = std::getenv("OWN_BET_STEPS");
+    const int steps = longer ? std::max(1, std::atoi(longer)) : 300;
     for (const Mix& mix : kMixes) {
         if (mix.measured && !more)
             continue;
-        size_t fired = 0, judged = 0, unknown = 0, mispriced = 0, tablesWrong = 0;
+        size_t fired = 0, judged = 0, unknown = 0, mispriced = 0, tablesWrong = 0, freshWrong = 0;
         for (uint32_t seed = 1; seed <= seeds; ++seed) {
             Table table(mix, seed);
-            table.Play(300);
+            table.Play(steps);
+            freshWrong += table.freshWrong;
             fired += table.fired;
             judged += table.judged;
             unknown += table.unknown;
@@ -677,6 +849,7 @@ TEST(OwnBetTables, EveryShotIsChargedAtTheBetItWasPricedAt)
             std::printf("%s: %zu of %zu tables with a shot priced wrong; %zu shots of %zu judged wrong, %zu not "
                         "knowable\n",
                         mix.name, tablesWrong, size_t(seeds), mispriced, judged, unknown);
+        EXPECT_EQ(freshWrong, 0u) << mix.name << ": unlocks heard as fresh or repeated wrongly";
         if (mix.measured)
             continue;
         if (mix.narrower) {
