@@ -111,6 +111,8 @@ struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
     // Routed rows: the requests the server took so far, what it charged for
     // each fire request, its answers on their way and those that came.
     bool routed = false;
+    // The requests wait before the server until a step lets it take them.
+    bool holding = false;
     size_t routedRequests = 0;
     std::vector<int64_t> charges;
     std::deque<ClientPacket> wire;
@@ -170,11 +172,12 @@ struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
     {
         return int64_t(view->GetBulletNumber(0)->get_number()) + view->GetGoldNumber(0)->get_number();
     }
-    // Routed rows: the server takes the requests sent since, in order; the
-    // answers to bet and unlock requests go on the wire.
-    void Route()
+    // Routed rows: the server takes the requests sent since, in order, at
+    // most `most` of them; the answers to bet and unlock requests go on the
+    // wire.
+    void Route(size_t most = SIZE_MAX)
     {
-        for (; routedRequests < session.sent.size(); ++routedRequests) {
+        for (size_t taken = 0; routedRequests < session.sent.size(); ++routedRequests) {
             const ClientPacket& p = session.sent[routedRequests];
             const std::string& b = p.GetPayload();
             if (p.GetMainId() != GameIpcSession::kMainRelay || b.size() < 4 || uint8_t(b[0]) != 100)
@@ -183,6 +186,8 @@ struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
             if (id != GameClient::kReqFire && id != GameClient::kReqCannonMultiple &&
                 id != GameClient::kReqUnlockCannon)
                 continue;
+            if (taken++ == most)
+                break;
             const int64_t before = server->SeatScore(0);
             std::vector<ClientPacket> answers = server->OnFrame(p);
             if (id == GameClient::kReqFire)
@@ -195,7 +200,7 @@ struct PressTest : PlayTest, ::testing::WithParamInterface<PressRow> {
     // by hand the last one asked for before it, else the one it started at.
     void TakeShots()
     {
-        if (routed)
+        if (routed && !holding)
             Route();
         const size_t before = sent.size();
         uint16_t level = confirmed;
@@ -429,6 +434,31 @@ PressStep Unlock(uint16_t level)
 {
     return [level](PressTest& t) { t.view->OnUnlockCannon(level); };
 }
+// The own player steps the bet to the level, as the wheel and the seat's
+// buttons do.
+PressStep Bet(uint16_t level)
+{
+    return [level](PressTest& t) { t.view->SetCannonMultiple(level); };
+}
+// Routed rows: the requests sent from now on wait before the server.
+PressStep Hold()
+{
+    return [](PressTest& t) { t.holding = true; };
+}
+// The server takes the next n requests waiting for it; with none given, all
+// of them, and it takes them as they come again.
+PressStep Take(size_t n = 0)
+{
+    return [n](PressTest& t) {
+        t.holding = t.holding && n > 0;
+        t.Route(n > 0 ? n : SIZE_MAX);
+    };
+}
+// The table's scene comes, with the bet the server holds now.
+PressStep Scene()
+{
+    return [](PressTest& t) { t.Feed(t.server->SceneRecord()); };
+}
 // The barrel shows, in digits and look, the bet the next shot pays: the
 // one its bullet carries and the server charges (the shot checks).
 PressStep ShowsTheBet()
@@ -460,7 +490,7 @@ auto Bets(uint16_t highest, uint16_t start, uint16_t lowest = 1)
 // A player at the bet of 1000 with gold for one shot at it.
 const auto kThousand = Bets(1000, 1000);
 // The level of 10, the table's default, and of the bets the rows use.
-const uint16_t k1 = 0, k10 = 1, k20 = 2, k30 = 3, k200 = 11, k300 = 21, k500 = 12, k1000 = 13;
+const uint16_t k1 = 0, k10 = 1, k20 = 2, k30 = 3, k90 = 9, k200 = 11, k300 = 21, k500 = 12, k800 = 22, k1000 = 13;
 
 // A press that must lower the bet fires at once at the lowered bet; a second
 // click `ms` later meets its cool-down and changes nothing.
@@ -698,6 +728,35 @@ const std::vector<PressRow> kBetRows = {
          EXPECT_EQ(t.view->GetBetLevel(), k40);
      },
      true},
+    // The unlock of 200 clicked twice within a round trip, the answer of 90
+    // lost: the second unlock message closes its request, and the answer of
+    // 100 after it is the next step's, not a lowest of the server's.
+    {"AnUnlockClickedTwiceAndALostAnswer", Bets(1000, 100),
+     [](PressTest& t) { t.FeedUser(GameViewFixture::kSelf, {{128, "100"}}); },
+     {Frames(20), Unlock(k200), WheelDown(), WheelDown(), Unlock(k200), Answer(2), Answer(), Lost(), Answer(2),
+      WheelDown(), Unlock(k300), WheelDown(), Answer(), ShowsTheBet(), Press(0), Frames(300), AllAnswers(),
+      WheelDown(), WheelDown(), ShowsTheBet(), Press(45), Frames(1000)},
+     {{0, k200}, {45, k90}}, {}, true},
+    // The server holds 300 at most. Its first answer of 300 closes the steps
+    // to 1000, 800 and 300 here, while in the other reading the steps to 800
+    // and 300 owe theirs; the second is here the clamp of the step to 50,
+    // there the one of 800. The scene after has the bet shots are priced at,
+    // but the steps to 300 and 50 may still be on their way: it is asked
+    // again.
+    {"ASceneWithTheBetPricedAtWhileAnotherMayBeOnItsWay", Bets(1000, 100),
+     [](PressTest& t) {
+         t.options.highestMultiple = 300;
+         t.server = std::make_unique<GameServer>(t.options);
+     },
+     {Frames(20), Hold(), Bet(k1000), Bet(k800), Bet(k300), Take(1), Answer(), Scene(), Bet(k50), Take(1), Answer(),
+      Scene(), Take(), ShowsTheBet(), Press(0), Frames(300), AllAnswers(), Press(45), Frames(1000)},
+     {{0, k300}, {45, k300}}, {}, true},
+    // A scene before the server took the unlock of 200: the bet asked again
+    // is the unlocked one, above the reach told so far.
+    {"ASceneBeforeTheServerTookTheUnlock", Bets(1000, 100),
+     [](PressTest& t) { t.FeedUser(GameViewFixture::kSelf, {{128, "100"}}); },
+     {Frames(20), Hold(), Unlock(k200), Scene(), Take(), AllAnswers(), ShowsTheBet(), Press(0), Frames(1000)},
+     {{0, k200}}, {}, true},
 };
 
 TEST_P(PressTest, FiresOnceAtItsOwnAimAndBetOrIsRefused)
