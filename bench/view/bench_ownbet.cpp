@@ -1,6 +1,7 @@
 // What one bet answer costs the table's thread: on a clean wire (each request
-// answered as asked), and on a wire in its worst shape for the bookkeeping
-// (requests piled up, answers that fit many histories).
+// answered as asked), on a wire in its worst shape for the bookkeeping
+// (requests piled up, answers that fit many histories), and with as many
+// requests held as the bookkeeping keeps.
 #include "view/OwnBet.h"
 
 #include "net/CannonMultipleTable.h"
@@ -54,8 +55,21 @@ int main()
             sink += bet.Current();
         }
     });
+    // Requests held up to the bound, topped up after each answer.
+    const double full = MicrosPerAnswer([&] {
+        std::mt19937 random(2);
+        OwnBet bet;
+        bet.Reset(MultipleIndexOfValue(100));
+        for (int i = 0; i < kAnswers; ++i) {
+            while (bet.Held() < OwnBet::kMostHeld)
+                bet.Asked(uint16_t(1 + random() % 13));
+            bet.Answered(uint16_t(1 + random() % 13));
+            sink += bet.Current();
+        }
+    });
     std::printf("checksum: %u\n", sink & 0xFFFF);
     std::printf("own_bet_answer_clean_us: %.2f us\n", clean);
     std::printf("own_bet_answer_worst_us: %.1f us\n", worst);
+    std::printf("own_bet_answer_full_us: %.1f us\n", full);
     return 0;
 }
