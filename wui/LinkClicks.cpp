@@ -11,8 +11,9 @@ const int64_t kSecondUs = 1000 * 1000;
 // A clicked link's navigation follows its report at once; an older report
 // belongs to a click that went nowhere.
 const int64_t kReportLifeUs = kSecondUs;
-// Presses that set nothing going wait for the page's next command: no more
-// are kept than the player's commands of a second.
+// Presses wait for the page's word of them; one on a part of the view no
+// script of ours runs in never gets it. No more are kept than the player's
+// commands of a second.
 const int kPressesKept = LinkClicks::kPlayerClicksPerSecond;
 
 // Whether one more fits in the second up to now; it is counted when it does.
@@ -30,11 +31,11 @@ bool Fits(std::deque<int64_t>& lastSecond, int limit, int64_t nowUs)
 
 LinkClicks::Command LinkClicks::Navigation(bool gesture, int64_t nowUs)
 {
-    // The player's where the engine says so and a press is there for it,
-    // which it takes; then within its side's bound or not.
-    const bool byPlayer = gesture && presses_ > 0;
+    // The player's where the engine says so and the page's latest input is
+    // a press, which it takes; then within its side's bound or not.
+    const bool byPlayer = gesture && press_;
     if (byPlayer)
-        --presses_;
+        press_ = false;
     return {byPlayer, byPlayer ? Fits(player_, kPlayerClicksPerSecond, nowUs)
                                : Fits(page_, kPageCommandsPerSecond, nowUs)};
 }
@@ -53,12 +54,22 @@ LinkClicks::Command LinkClicks::Report(const std::string& url, bool trusted, int
     return command;
 }
 
-void LinkClicks::Press() { presses_ = std::min(presses_ + 1, kPressesKept); }
+void LinkClicks::Press() { unseen_ = std::min(unseen_ + 1, kPressesKept); }
+
+void LinkClicks::Reached(bool press)
+{
+    // A press before it that set nothing going counts no more.
+    press_ = press && unseen_ > 0;
+    if (press_)
+        --unseen_;
+}
 
 void LinkClicks::PageChanged()
 {
+    // Presses the page has not told of yet are the next page's: the page
+    // that gets them tells of them.
     clicks_.clear();
-    presses_ = 0;
+    press_ = false;
 }
 
 LinkClicks::Taken LinkClicks::Take(const std::string& url, int64_t nowUs)

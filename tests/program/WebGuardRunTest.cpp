@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <gdk/gdkx.h>
 
 #include <dirent.h>
 #include <sys/prctl.h>
@@ -596,8 +597,11 @@ TEST_F(WebGuardChild, OnlyTrustedPagesSizeTheirDialogInsideTheScreen)
         const size_t before = server.Requests("/loaded").size();
         app.OpenWebWindow(server.Listed(path), 0, 0);
         EXPECT_TRUE(PumpUntil([&] { return server.Requests("/loaded").size() > before; }, 60000)) << path;
-        Pump(500);
-        return *app.GetWebWindows().back();
+        // A trusted page's size is asked for as its load finishes, before
+        // its first frames: once the page shows, any resize has been made.
+        wuiWebDlg& dialog = *app.GetWebWindows().back();
+        EXPECT_TRUE(Placed(dialog)) << path;
+        return dialog;
     };
 
     wuiWebDlg& stranger = open(other, "/wide");
@@ -1187,8 +1191,30 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
                        " _NET_WM_STATE >> '" + dir + "/geometry' 2>&1");
         return ReadFile(dir + "/geometry");
     };
-    const std::string printing = "var n=0;(function p(){print();if(++n<5)setTimeout(p,200);else "
-                                 "fetch('/done-'+location.pathname.slice(1));})();";
+    // The window manager has carried out every request of the dialog's
+    // window made so far: it carries out ours after them, keeping the
+    // window above others and then not, and each shows in the window's
+    // state.
+    auto windowManagerCaughtUp = [&](wuiWebDlg& dialog) {
+        GdkWindow* window = gdk_x11_window_lookup_for_display(
+            gdk_display_get_default(), static_cast<Window>(dialog.GetHostWindow()->GetNative()->GetHandle()));
+        if (!window)
+            return false;
+        for (bool above : {true, false}) {
+            gdk_window_set_keep_above(window, above);
+            if (!PumpUntil([&] { return (windowState(dialog).find("_NET_WM_STATE_ABOVE") != std::string::npos) == above; },
+                           30000))
+                return false;
+        }
+        return true;
+    };
+    // Once through, each document tells the server, then loads a frame
+    // after: its request comes once the browser has decided everything the
+    // document asked of it before.
+    const std::string through = "fetch('/done-'+location.pathname.slice(1)+t);" +
+                                FrameAfter("/after-'+location.pathname.slice(1)+'", true);
+    const std::string printing =
+        "var n=0,t='';(function p(){print();if(++n<5)setTimeout(p,200);else{" + through + "}})();";
     auto page = [](const std::string& script) {
         return "<html><body style='margin:0;height:100%;background:#2e8b57'><script>" + script +
                "</script></body></html>";
@@ -1206,8 +1232,9 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
                    "fetch('/seen-fullscreen');var e=document.documentElement;"
                    "var r=e.requestFullscreen||e.webkitRequestFullscreen||e.webkitRequestFullScreen;"
                    "try{var p=r&&r.call(e);if(p&&p.catch)p.catch(function(){});}catch(x){}"
-                   "setTimeout(function(){fetch('/done-fullscreen?'+((document.fullscreenElement||"
-                   "document.webkitFullscreenElement)?'on':'off'));},700);});var seen=false;fetch('/ready-fullscreen');"));
+                   "setTimeout(function(){var t='?'+((document.fullscreenElement||"
+                   "document.webkitFullscreenElement)?'on':'off');" +
+                   through + "},700);});var seen=false;fetch('/ready-fullscreen');"));
     const struct {
         std::string name;
         std::string page;     // where the dialog opens
@@ -1222,7 +1249,8 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const size_t doneBefore = site.Requests(c.done).size();
+        const std::string marker = "/after-" + c.done.substr(6);
+        const size_t doneBefore = site.Requests(c.done).size(), markerBefore = site.Requests(marker).size();
         testing::internal::CaptureStderr();
         app.OpenWebWindow(c.page, 0, 0);
         wuiWebDlg* dialog = app.GetWebWindows().back().get();
@@ -1236,7 +1264,9 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
         }
         EXPECT_TRUE(PumpUntil([&] { return site.Requests(c.done).size() > doneBefore; }, 60000))
             << "the page did not get through";
-        Pump(500);
+        EXPECT_TRUE(PumpUntil([&] { return site.Requests(marker).size() > markerBefore; }, 30000))
+            << "no frame after the page was through";
+        EXPECT_TRUE(windowManagerCaughtUp(*dialog)) << "the window manager did not answer";
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(watch.printDialogs, 0);
         EXPECT_EQ(watch.deepest, 1) << "the toolkit's loop ran inside another";
@@ -1545,6 +1575,52 @@ TEST_F(WebGuardChild, OneClickOfThePlayersIsOneCommandOfThePlayers)
     }
 }
 
+// The player clicks a pad on a game's page nine times, which sets nothing
+// going, then once more, and that click's handler spends the page's five by
+// its script's clicks and starts a chain of timers that send the page to a
+// command twelve times, 50 ms apart, with the click's gesture. The presses
+// before the last one were spent by the next: the chain has one command of
+// the player's, and the rest share the page's spent bound.
+TEST_F(WebGuardChild, IdleClicksLeaveAChainThePagesBound)
+{
+    TC_REQUIRE_TOOLS(xvfbrun::HaveTool("xdotool"), "xdotool is missing");
+    const int kPadH = 60, kIdle = 9, kChain = 12, bound = wui::LinkClicks::kPageCommandsPerSecond;
+    site.Page("/idle", "<html><body style='margin:0;background:#fff'><a id='f' href='vornix://Flood' "
+                       "style='display:none'>f</a><div id='pad' style='height:" + std::to_string(kPadH) +
+                       "px;background:#0a0'>pad</div><script>var n=0,k=0,f=document.getElementById('f');"
+                       "document.getElementById('pad').addEventListener('click',function(e){"
+                       "if(!e.isTrusted)return;fetch('/idle-seen?n='+(++n));if(n!=" + std::to_string(kIdle + 1) +
+                       ")return;for(var i=0;i<=" + std::to_string(bound) + ";i++)f.click();"
+                       "(function step(){setTimeout(function(){location.href='vornix://Chain?n='+(++k);"
+                       "if(k<" + std::to_string(kChain) + ")return step();setTimeout(function(){" +
+                       FrameAfter("/idle-after") + "},50);},50);})();});fetch('/idle-ready');</script></body></html>");
+    TimedCommands heard;
+    StderrTap err;
+    app.OpenWebWindow(site.Listed("/idle"), 0, 0);
+    wuiWebDlg* dialog = app.GetWebWindows().back().get();
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/idle-ready").empty(); }, 120000)) << "the page did not load";
+    ASSERT_TRUE(Placed(*dialog));
+    ASSERT_EQ(ClickUntilToldOf(site, *dialog, 100, kPadH / 2, "/idle-seen", kIdle), kIdle)
+        << "the clicks did not reach the page";
+    // Every command the page gives from here on is decided after this.
+    const auto spent = TimedCommands::Clock::now();
+    ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kPadH / 2,
+                               [&] { return int(site.Requests("/idle-seen").size()) > kIdle; }))
+        << "the last click did not reach the page";
+    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/idle-after").empty(); }, 60000))
+        << "no frame after the chain";
+    const long chained = heard.CountOf("vornix://Chain");
+    // However slow the machine, the page's bound lets through no more than
+    // its five a second from when it spent them.
+    ASSERT_GE(chained, 1) << "the player's click commanded nothing";
+    const long pages = bound * std::chrono::duration_cast<std::chrono::seconds>(heard.times.back() - spent).count();
+    EXPECT_LE(chained, 1 + pages) << "the chain's commands taken as the player's";
+    const std::string log = err.Text();
+    EXPECT_EQ(Count(log, kPlayerOverBound), 0u) << log;
+    EXPECT_EQ(Count(log, kPageOverBound), 1u) << log;
+    CloseAll();
+}
+
 // The player's command is the player's by one rule, the player's own button
 // or key on the view, however late the engine asks about it: a button
 // clicked on a page whose press takes a second and a half in coming through
@@ -1630,4 +1706,8 @@ TEST(WebGuardRun, AFrameHiddenFromOurScriptsIsAskedForOnce)
 TEST(WebGuardRun, OneClickOfThePlayersIsOneCommandOfThePlayers)
 {
     RunChildren({"OneClickOfThePlayersIsOneCommandOfThePlayers"});
+}
+TEST(WebGuardRun, IdleClicksLeaveAChainThePagesBound)
+{
+    RunChildren({"IdleClicksLeaveAChainThePagesBound"});
 }

@@ -1,7 +1,8 @@
 // The commands a view's pages give, as the browser counts them, on a clock of
 // the test's own: a click's report is good once, for a second, for its own
-// address; a press of the player's is good for one command, however late it
-// comes; the player's clicks and what a page does by itself (its script's
+// address; a press of the player's, once its page has told of it, is good for
+// one command, however late it comes, until the player's next input reaches
+// the page; the player's clicks and what a page does by itself (its script's
 // clicks and its command navigations together) each have a bound per second
 // of their own, so that neither takes the other's room.
 #include "wui/LinkClicks.h"
@@ -28,6 +29,13 @@ std::vector<Step> Then(std::vector<Step> steps, const std::vector<Step>& more)
 {
     steps.insert(steps.end(), more.begin(), more.end());
     return steps;
+}
+
+// The player presses a button or a key on the view and the page tells of it.
+void Pressed(LinkClicks& clicks)
+{
+    clicks.Press();
+    clicks.Reached(true);
 }
 
 // The most of the times given that fall in any one second.
@@ -85,7 +93,7 @@ TEST(LinkClicks, AReportDecidesOnceForASecondTheNavigationToItsAddress)
         LinkClicks clicks;
         for (const Step& s : c.steps) {
             if (s.kind == kPlayer)
-                clicks.Press();
+                Pressed(clicks);
             const int got = s.kind == kTake ? int(clicks.Take(s.url, s.atMs * kMs))
                                             : int(clicks.Report(s.url, s.kind == kPlayer, s.atMs * kMs).admitted);
             EXPECT_EQ(got, s.expected) << "step " << s.kind << " " << s.url << " at " << s.atMs;
@@ -115,7 +123,7 @@ TEST(LinkClicks, AFloodOfClicksKeepsToItsBoundAndLeavesTheOtherSideItsRoom)
         // The player's clicks come with the player's presses.
         auto report = [&](const char* url, bool byPlayer, int64_t t) {
             if (byPlayer)
-                clicks.Press();
+                Pressed(clicks);
             return clicks.Report(url, byPlayer, t).admitted;
         };
         std::vector<int64_t> accepted;
@@ -160,7 +168,7 @@ TEST(LinkClicks, APagesClicksAndNavigationsShareOneBound)
         }
         if (t % (300 * kMs) == 0) {
             ++playerClicks;
-            clicks.Press();
+            Pressed(clicks);
             taken += clicks.Report("vornix://Mine", true, t).admitted &&
                      clicks.Take("vornix://Mine", t + 2) == Taken::kClicked;
         }
@@ -188,28 +196,32 @@ TEST(LinkClicks, ThePlayersPressesHaveThePlayersBound)
     EXPECT_FALSE(clicks.Navigation(false, kPageBound * kMs).admitted);
     for (int i = 0; i < kPlayerBound; ++i) {
         const int64_t t = (10 + i) * kMs;
-        clicks.Press();
+        Pressed(clicks);
         EXPECT_EQ(clicks.Take("vornix://Mine", t + 1), Taken::kNone) << i;
         const LinkClicks::Command command = clicks.Navigation(true, t + 2);
         EXPECT_TRUE(command.byPlayer && command.admitted) << i;
     }
-    clicks.Press();
+    Pressed(clicks);
     EXPECT_FALSE(clicks.Navigation(true, 100 * kMs).admitted) << "over the player's bound";
     EXPECT_FALSE(clicks.Navigation(true, 100 * kMs).byPlayer) << "the press was taken";
     EXPECT_FALSE(clicks.Navigation(false, 100 * kMs).admitted) << "the page's bound is still spent";
     // The engine asks about a press's navigation five seconds late.
-    clicks.Press();
+    Pressed(clicks);
     const LinkClicks::Command late = clicks.Navigation(true, 5100 * kMs);
     EXPECT_TRUE(late.byPlayer && late.admitted);
 }
 
 // One press of the player's accounts for one command at most, however many
-// navigations the click's gesture reaches: the first that takes it is the
+// navigations the click's gesture reaches, and a gesture takes no press but
+// the one the page last told of: the first command that takes it is the
 // player's, the rest are the page's.
 TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
 {
     enum Kind {
-        kPress,        // the player presses a button or a key on the view
+        kPress,        // the player presses a button or a key on the view, and the page tells of it
+        kSeen,         // the native layer sees the player's press
+        kTold,         // the page tells of a press
+        kModifier,     // the page tells of a modifier key pressed alone, which the native layer counts as no press
         kTrustedLink,  // a trusted click on a command link (the player's mouse or key) is reported
         kPageLink,     // the page's script clicks a command link
         kTakeLink,     // that link's navigation comes
@@ -227,11 +239,24 @@ TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
             steps.push_back({kGesture, fromMs + 70 * i, first && i == 0});
         return steps;
     };
-    // Gestures' navigations one after another: so many the player's, then the page's.
-    auto taking = [](int players, int pages) {
+    // So many presses 1.2 s apart, from the time given, that set nothing going.
+    auto idle = [](int64_t fromMs, int n, Kind kind = kPress) {
         std::vector<Step> steps;
-        for (int i = 0; i < players + pages; ++i)
-            steps.push_back({kGesture, 10 + i, i < players});
+        for (int i = 0; i < n; ++i)
+            steps.push_back({kind, fromMs + 1200 * i});
+        return steps;
+    };
+    // The player clicks n times 62 ms apart on a button whose handler
+    // commands, on a loaded machine: the native layer sees each press
+    // before the page has told of the one before it.
+    auto fast = [](int64_t fromMs, int n) {
+        std::vector<Step> steps{{kSeen, fromMs}};
+        for (int i = 0; i < n; ++i) {
+            if (i + 1 < n)
+                steps.push_back({kSeen, fromMs + 62 * (i + 1)});
+            steps.push_back({kTold, fromMs + 62 * i + 70});
+            steps.push_back({kGesture, fromMs + 62 * i + 75, true});
+        }
         return steps;
     };
     const struct {
@@ -240,12 +265,33 @@ TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
     } cases[] = {
         {"a click, then timers", Then<Step>({{kPress, 0}}, chain(70, 12, true))},
         {"no press, no player", chain(0, 3, false)},
-        {"two presses, two", Then<Step>({{kPress, 0}, {kPress, 50}}, {{kGesture, 60, true}, {kGesture, 70, true},
-                                                                  {kGesture, 80, false}})},
+        // Presses that set nothing going are spent by the next one.
+        {"nine that set nothing, then a click and its timers",
+         Then<Step>(Then<Step>(idle(0, 9), {{kPress, 10800}}), chain(10870, 12, true))},
+        {"ten keys, then a gesture", Then<Step>(idle(0, 10), chain(12000, 3, true))},
+        {"two presses, the latest", {{kPress, 0}, {kPress, 50}, {kGesture, 60, true}, {kGesture, 70, false}}},
+        // Control alone is no press, and the page's command it sets going
+        // takes none made before it.
+        {"a modifier alone ends a press", {{kPress, 0}, {kModifier, 4000}, {kGesture, 4010, false}}},
+        {"a modifier alone, no press", {{kModifier, 0}, {kGesture, 5, false}}},
+        {"a modifier, then its key", {{kModifier, 0}, {kPress, 5}, {kGesture, 10, true}}},
+        // A word of the page's with no press the native layer saw.
+        {"told of, never seen", {{kTold, 0}, {kGesture, 5, false}}},
+        {"seen, never told of", {{kSeen, 0}, {kGesture, 5, false}}},
+        // Ten fast clicks, each on a button that commands, are ten commands
+        // of the player's, after nine presses that set nothing going too.
+        {"ten fast clicks", Then<Step>(fast(0, kPlayerBound), chain(700, 3, false))},
+        {"ten fast clicks after nine idle ones",
+         Then<Step>(Then<Step>(idle(0, 9), fast(10800, kPlayerBound)), chain(11500, 3, false))},
         // A loaded machine: the engine asks about the navigation long after.
         {"however late", {{kPress, 0}, {kGesture, 5000, true}}},
+        {"however late, after nine idle ones",
+         Then<Step>(idle(0, 9), {{kPress, 10800}, {kGesture, 15800, true}, {kGesture, 15810, false}})},
         {"gone with its page", {{kPress, 0}, {kPageChange, 10}, {kGesture, 20, false}}},
         {"a press after the change", {{kPageChange, 0}, {kPress, 10}, {kGesture, 20, true}}},
+        // The page tells of a press the native layer saw before the page
+        // changed.
+        {"seen before the change", {{kSeen, 0}, {kPageChange, 5}, {kTold, 10}, {kGesture, 20, true}}},
         // The player's link click takes its press: its handler's timers
         // are the page's.
         {"a link's click takes it",
@@ -254,12 +300,10 @@ TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
         // A link and a button by one rule: a trusted click without a press
         // is the page's, as a gesture without one is.
         {"a link's trusted click with no press", {{kTrustedLink, 0, false}, {kTakeLink, 1}}},
+        {"a link's trusted click after idle presses",
+         Then<Step>(idle(0, 9), {{kModifier, 10800}, {kTrustedLink, 10805, false}, {kTakeLink, 10806}})},
         {"a press for each", {{kPress, 0}, {kTrustedLink, 5, true}, {kPress, 10}, {kGesture, 15, true}}},
         {"one press for either", {{kPress, 0}, {kGesture, 5, true}, {kTrustedLink, 10, false}, {kTakeLink, 11}}},
-        // Presses that set nothing going wait no more than a second of the
-        // player's commands needs.
-        {"presses kept",
-         Then<Step>(std::vector<Step>(kPlayerBound + 2, Step{kPress, 0}), taking(kPlayerBound, 2))},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,7 +311,10 @@ TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
         for (const Step& s : c.steps) {
             const int64_t t = s.atMs * kMs;
             switch (s.kind) {
-            case kPress: clicks.Press(); break;
+            case kPress: Pressed(clicks); break;
+            case kSeen: clicks.Press(); break;
+            case kTold: clicks.Reached(true); break;
+            case kModifier: clicks.Reached(false); break;
             case kTrustedLink:
                 EXPECT_EQ(clicks.Report("vornix://Link", true, t).byPlayer, s.expected) << "at " << s.atMs;
                 break;
@@ -278,4 +325,26 @@ TEST(LinkClicks, OnePressIsOneCommandOfThePlayers)
             }
         }
     }
+}
+
+// The player presses nine times 1.2 s apart, setting nothing going, then
+// clicks a button whose handler sends the page to a command twelve times
+// within the second: one command is the player's, the rest share the page's
+// bound, which refuses those over it.
+TEST(LinkClicks, IdlePressesLeaveAChainThePagesBound)
+{
+    LinkClicks clicks;
+    for (int i = 0; i < 9; ++i)
+        Pressed(clicks);
+    Pressed(clicks);
+    int players = 0, pages = 0, refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        const LinkClicks::Command command = clicks.Navigation(true, (10800 + 70 * i) * kMs);
+        players += command.byPlayer && command.admitted;
+        pages += !command.byPlayer && command.admitted;
+        refused += !command.admitted;
+    }
+    EXPECT_EQ(players, 1);
+    EXPECT_EQ(pages, kPageBound);
+    EXPECT_EQ(refused, 12 - 1 - kPageBound);
 }

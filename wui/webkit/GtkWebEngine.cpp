@@ -49,6 +49,21 @@ const std::string kClickScript =
     ")){e.preventDefault();if(!told[p]){told[p]=1;h.postMessage({over:true,player:p});}return;}"
     "s.push(now);h.postMessage({url:String(a.href),player:p});},true);})();";
 
+// The player's input as it reaches a document, told from our own world in
+// every frame before the page's own handlers see it (ours are the first on
+// the window): a press (a button, or a key that is no modifier) or a
+// modifier alone. The word leaves the page in order with whatever the input
+// then sets going, so the browser knows which press a gesture is of
+// (LinkClicks). Only the engine's own events are told: no script makes a
+// trusted one. A page that cancels the pointer's press still gets its
+// click, so the press is told by the pointer's event, not the mouse's.
+const char kInputHandler[] = "gameInput";
+const char kInputScript[] =
+    "(function(){var h=webkit.messageHandlers.gameInput,"
+    "m=/^(Alt|AltGraph|CapsLock|Control|Fn|FnLock|Hyper|Meta|NumLock|OS|ScrollLock|Shift|Super|Symbol|SymbolLock)$/;"
+    "addEventListener('pointerdown',function(e){if(e.isTrusted)h.postMessage(true);},true);"
+    "addEventListener('keydown',function(e){if(e.isTrusted)h.postMessage(!m.test(e.key));},true);})();";
+
 // Frames never command (only the top frame of a page of the game's may), so
 // a frame's way to a command address is stopped in the page's own process,
 // before it reaches the browser: a page with many frames each sending
@@ -110,6 +125,8 @@ public:
                          G_CALLBACK(OnLinkClicked), this);
         g_signal_connect(Content(), (std::string("script-message-received::") + kFrameStopHandler).c_str(),
                          G_CALLBACK(OnFrameStopped), this);
+        g_signal_connect(Content(), (std::string("script-message-received::") + kInputHandler).c_str(),
+                         G_CALLBACK(OnInputReached), this);
     }
 
     ~GtkWebEngine() override
@@ -329,8 +346,8 @@ private:
             // the player's bound and commands at once, as a link click does:
             // the player's next click could stop it on its way to its
             // response. WebKit's gesture alone says too much, as it lasts
-            // into the page's timers: the navigation takes the player's
-            // press on the view, one press for one command. A link click no
+            // into the page's timers: the navigation takes the press the
+            // page last told of, one press for one command. A link click no
             // report accounts for came from a frame.
             // Anything else a page leads to a command (its script's address
             // or form in a loop) shares the page's bound with its script's
@@ -515,7 +532,8 @@ private:
 
     // The player's own press, which no page can make: a script's click
     // comes to the view as no event of the display's. The extra events a
-    // double or triple click adds are no presses of their own.
+    // double or triple click adds are no presses of their own. It counts
+    // once its page tells of it (OnInputReached).
     static gboolean OnPress(GtkWidget*, GdkEventButton* event, gpointer data)
     {
         if (event->type == GDK_BUTTON_PRESS)
@@ -529,6 +547,12 @@ private:
         if (!event->is_modifier)
             static_cast<GtkWebEngine*>(data)->clicks_.Press();
         return FALSE;
+    }
+
+    static void OnInputReached(WebKitUserContentManager*, WebKitJavascriptResult* result, gpointer data)
+    {
+        JSCValue* press = webkit_javascript_result_get_js_value(result);
+        static_cast<GtkWebEngine*>(data)->clicks_.Reached(jsc_value_is_boolean(press) && jsc_value_to_boolean(press));
     }
 
     static void OnFrameStopped(WebKitUserContentManager*, WebKitJavascriptResult*, gpointer data)
@@ -570,11 +594,13 @@ static std::unique_ptr<WebEngine> NewGtkWebEngine(NativeWindow& host)
     webkit_user_content_manager_add_style_sheet(content, style);
     webkit_user_style_sheet_unref(style);
     // Our scripts run in a world of their own: the click script in the top
-    // frame only, the frame guard in every frame.
+    // frame only, the frame guard and the input script in every frame.
     webkit_user_content_manager_register_script_message_handler_in_world(content, kClickHandler, kOwnWorld);
     AddScript(content, kClickScript.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME, kOwnWorld);
     webkit_user_content_manager_register_script_message_handler_in_world(content, kFrameStopHandler, kOwnWorld);
     AddScript(content, kFrameGuardScript.c_str(), WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, kOwnWorld);
+    webkit_user_content_manager_register_script_message_handler_in_world(content, kInputHandler, kOwnWorld);
+    AddScript(content, kInputScript, WEBKIT_USER_CONTENT_INJECT_ALL_FRAMES, kOwnWorld);
     ApplyContentDoors(content, kOwnWorld);
     GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", SharedWebContext(), "settings",
                                               settings, "user-content-manager", content, nullptr));
