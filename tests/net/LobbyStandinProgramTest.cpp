@@ -293,6 +293,34 @@ TEST_F(LobbyStandinProgram, ASignalEndsTheRunAsQuitDoes)
     }
 }
 
+// On a slow link a frame "send" sends waits its turn behind the server's
+// frames held before it, as every frame to the game does.
+TEST_F(LobbyStandinProgram, ASentFrameTakesTheSlowLinkInOrder)
+{
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::string tools = std::string(bin) + "/tools/";
+    StandinProcess lobby({tools + "lobby_standin", "--verbose", "--delay", "1000", "--run", tools + "lobby_echo_client"});
+    ASSERT_TRUE(lobby.Started());
+    ASSERT_EQ(lobby.Expect("connected"), "connected") << lobby.Seen();
+    EXPECT_EQ(lobby.Expect("frame"), "frame main=4 sub=14 tag=0 size=5 body=68656c6c6f");
+    // Two game-server messages, then the frame; the echo client sends back
+    // each frame as it gets it.
+    lobby.Command("game tide");
+    lobby.Command("game shot 1");
+    lobby.Command("send 2 1 00ff10");
+    std::vector<std::string> frames;
+    for (int i = 0; i < 3; ++i) {
+        const std::string frame = lobby.Expect("frame ");
+        frames.push_back(frame.substr(0, frame.find(" tag=")));
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"frame main=1 sub=2", "frame main=1 sub=2", "frame main=2 sub=1"}))
+        << lobby.Seen();
+    lobby.Command("send 4 2");
+    EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 0") << lobby.Seen();
+    EXPECT_EQ(lobby.Wait(), 0);
+}
+
 } // namespace
 
 namespace {
