@@ -293,6 +293,48 @@ TEST_F(LobbyStandinProgram, ASignalEndsTheRunAsQuitDoes)
     }
 }
 
+// The game may ignore the first end it is asked for: the next signal (a
+// second Ctrl-C, or one after "quit") kills it, and the run ends as ever.
+TEST_F(LobbyStandinProgram, AnotherSignalEndsARunWhoseGameIgnoredTheFirstEnd)
+{
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
+    const struct {
+        const char* name;
+        int first;  // 0: the line "quit"
+    } cases[] = {{"Ctrl-C twice", SIGINT}, {"quit, then Ctrl-C", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A game that says it was asked to end, and goes on.
+        StandinProcess lobby({std::string(bin) + "/tools/lobby_standin", "--verbose", "--run", "/bin/sh", "-c",
+                              "trap 'echo end-ignored' TERM; echo game $$; while :; do sleep 1; done"});
+        ASSERT_TRUE(lobby.Started());
+        const std::string ready = lobby.Expect("ready token=");
+        const size_t pipeAt = ready.find(" pipe=");
+        ASSERT_NE(pipeAt, std::string::npos) << lobby.Seen();
+        const std::string block = "/dev/shm/" + ready.substr(12, pipeAt - 12);
+        const std::string pipe = ready.substr(pipeAt + 6);
+        const std::string game = lobby.Expect("game ");
+        ASSERT_FALSE(game.empty()) << lobby.Seen();
+        const pid_t gamePid = std::stoi(game.substr(5));
+
+        if (c.first)
+            ASSERT_EQ(kill(lobby.Pid(), c.first), 0);
+        else
+            lobby.Command("quit");
+        ASSERT_EQ(lobby.Expect("end-ignored"), "end-ignored") << lobby.Seen();
+        ASSERT_EQ(kill(lobby.Pid(), SIGINT), 0);
+        EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 137") << lobby.Seen();
+        EXPECT_EQ(lobby.Wait(), 1);
+        if (kill(gamePid, 0) == 0) {
+            ADD_FAILURE() << "the game was left running";
+            kill(gamePid, SIGKILL);
+        }
+        EXPECT_FALSE(std::filesystem::exists(block)) << block;
+        EXPECT_FALSE(std::filesystem::exists(pipe)) << pipe;
+    }
+}
+
 // On a slow link a frame "send" sends waits its turn behind the server's
 // frames held before it, as every frame to the game does.
 TEST_F(LobbyStandinProgram, ASentFrameTakesTheSlowLinkInOrder)
