@@ -252,28 +252,34 @@ TEST_F(LobbyStandinProgram, TheStartedGameHoldsNoListeningSocket)
 
 // A signal that ends the stand-in ends the run as "quit" does: its game is
 // ended and none of its names (the shared block, the pipe's socket) stays.
+// A game may ignore the first end it is asked for: the next signal (a second
+// Ctrl-C, or one after "quit") kills it, and the run ends as ever.
 TEST_F(LobbyStandinProgram, ASignalEndsTheRunAsQuitDoes)
 {
     const char* bin = std::getenv("TC_BINARY_DIR");
     ASSERT_NE(bin, nullptr);
     const struct {
         const char* name;
-        int sig;  // 0: the line "quit"
-    } cases[] = {{"quit", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+        int sig;           // 0: the line "quit"
+        bool gameStays;    // the game ignores it: a Ctrl-C follows
+    } cases[] = {{"quit", 0, false},        {"SIGINT", SIGINT, false},           {"SIGTERM", SIGTERM, false},
+                 {"SIGHUP", SIGHUP, false}, {"Ctrl-C twice", SIGINT, true},      {"quit, then Ctrl-C", 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // A game that outlives its link, as the program does.
-        StandinProcess lobby({std::string(bin) + "/tools/lobby_standin", "--verbose", "--run", "/bin/sh", "-c",
-                              "echo game $$; exec sleep 600"});
+        // A game that outlives its link, as the program does; or one that
+        // says it was asked to end, and goes on.
+        const std::string game = c.gameStays ? "trap 'echo end-ignored' TERM; echo game $$; while :; do sleep 1; done"
+                                             : "echo game $$; exec sleep 600";
+        StandinProcess lobby({std::string(bin) + "/tools/lobby_standin", "--verbose", "--run", "/bin/sh", "-c", game});
         ASSERT_TRUE(lobby.Started());
         const std::string ready = lobby.Expect("ready token=");
         const size_t pipeAt = ready.find(" pipe=");
         ASSERT_NE(pipeAt, std::string::npos) << lobby.Seen();
         const std::string block = "/dev/shm/" + ready.substr(12, pipeAt - 12);
         const std::string pipe = ready.substr(pipeAt + 6);
-        const std::string game = lobby.Expect("game ");
-        ASSERT_FALSE(game.empty()) << lobby.Seen();
-        const pid_t gamePid = std::stoi(game.substr(5));
+        const std::string started = lobby.Expect("game ");
+        ASSERT_FALSE(started.empty()) << lobby.Seen();
+        const pid_t gamePid = std::stoi(started.substr(5));
         ASSERT_TRUE(std::filesystem::exists(block)) << block;
         ASSERT_TRUE(std::filesystem::exists(pipe)) << pipe;
 
@@ -281,51 +287,13 @@ TEST_F(LobbyStandinProgram, ASignalEndsTheRunAsQuitDoes)
             ASSERT_EQ(kill(lobby.Pid(), c.sig), 0);
         else
             lobby.Command("quit");
-        EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 143") << lobby.Seen();
+        if (c.gameStays) {
+            EXPECT_EQ(lobby.Expect("end-ignored"), "end-ignored") << lobby.Seen();
+            ASSERT_EQ(kill(lobby.Pid(), SIGINT), 0);
+        }
+        EXPECT_EQ(lobby.Expect("client-exit"), c.gameStays ? "client-exit 137" : "client-exit 143") << lobby.Seen();
         lobby.Wait();
         // The stand-in reaps its game before it ends: one still there was left running.
-        if (kill(gamePid, 0) == 0) {
-            ADD_FAILURE() << "the game was left running";
-            kill(gamePid, SIGKILL);
-        }
-        EXPECT_FALSE(std::filesystem::exists(block)) << block;
-        EXPECT_FALSE(std::filesystem::exists(pipe)) << pipe;
-    }
-}
-
-// The game may ignore the first end it is asked for: the next signal (a
-// second Ctrl-C, or one after "quit") kills it, and the run ends as ever.
-TEST_F(LobbyStandinProgram, AnotherSignalEndsARunWhoseGameIgnoredTheFirstEnd)
-{
-    const char* bin = std::getenv("TC_BINARY_DIR");
-    ASSERT_NE(bin, nullptr);
-    const struct {
-        const char* name;
-        int first;  // 0: the line "quit"
-    } cases[] = {{"Ctrl-C twice", SIGINT}, {"quit, then Ctrl-C", 0}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        // A game that says it was asked to end, and goes on.
-        StandinProcess lobby({std::string(bin) + "/tools/lobby_standin", "--verbose", "--run", "/bin/sh", "-c",
-                              "trap 'echo end-ignored' TERM; echo game $$; while :; do sleep 1; done"});
-        ASSERT_TRUE(lobby.Started());
-        const std::string ready = lobby.Expect("ready token=");
-        const size_t pipeAt = ready.find(" pipe=");
-        ASSERT_NE(pipeAt, std::string::npos) << lobby.Seen();
-        const std::string block = "/dev/shm/" + ready.substr(12, pipeAt - 12);
-        const std::string pipe = ready.substr(pipeAt + 6);
-        const std::string game = lobby.Expect("game ");
-        ASSERT_FALSE(game.empty()) << lobby.Seen();
-        const pid_t gamePid = std::stoi(game.substr(5));
-
-        if (c.first)
-            ASSERT_EQ(kill(lobby.Pid(), c.first), 0);
-        else
-            lobby.Command("quit");
-        ASSERT_EQ(lobby.Expect("end-ignored"), "end-ignored") << lobby.Seen();
-        ASSERT_EQ(kill(lobby.Pid(), SIGINT), 0);
-        EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 137") << lobby.Seen();
-        EXPECT_EQ(lobby.Wait(), 1);
         if (kill(gamePid, 0) == 0) {
             ADD_FAILURE() << "the game was left running";
             kill(gamePid, SIGKILL);

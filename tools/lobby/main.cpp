@@ -8,7 +8,8 @@
 // --catch: the chance that a hit fish is caught; --patches: the player's cannon
 // patches in the scene; --multiples: the table's bet limits (multiple values);
 // --delay: a slow link for tests, each frame between the game and the game
-// server held MS milliseconds each way, in order.
+// server held MS milliseconds each way, in order ("send" lines' frames too; a
+// request is logged when the server takes it).
 //
 // Logs one line per event ("ready ...", "connected", "frame ...", "request ...",
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") to the --log
