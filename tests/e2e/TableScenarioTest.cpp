@@ -84,12 +84,15 @@ Step KeyAfterFocusChange(const std::string& key)
 }
 Step Shot(const std::string& name) { return {"import -window root \"$DIR/" + name + "\""}; }
 // The client stops (a stall), the steps' events wait in its queue, and it goes
-// on: its next frame hands them all over at once.
+// on: its next frame hands them all over at once. It goes on once the X
+// server has answered a request made after the steps: the server hands an
+// input event to its clients before it reads the next request, so by then
+// the last step's events are in the client's queue.
 std::vector<Step> Stalled(const std::vector<Step>& steps)
 {
     std::vector<Step> out{{"CLIENT_PID=$(xdotool getwindowpid \"$WIN\") && kill -STOP \"$CLIENT_PID\""}};
     out.insert(out.end(), steps.begin(), steps.end());
-    out.push_back({"sleep 0.3; kill -CONT \"$CLIENT_PID\""});
+    out.push_back({"xdotool getmouselocation > /dev/null; kill -CONT \"$CLIENT_PID\""});
     return out;
 }
 // Until `look` (a shell condition) holds, looking `perSecond` times a second

@@ -4,6 +4,7 @@
 #include "net/IoServiceThread.h"
 #include "net/LobbyShm.h"
 #include "tools/lobby/GameServer.h"
+#include "tools/lobby/LobbyProtocol.h"
 #include "tools/lobby/LobbyStandin.h"
 
 #include "GameSessionSupport.h"
@@ -11,11 +12,20 @@
 #include "LinkTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <functional>
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 constexpr uint32_t kSelf = 100;
@@ -36,6 +46,13 @@ std::vector<int64_t> Args(const std::string& line)
     return out;
 }
 std::string Name(const std::string& line) { return line.substr(0, line.find('(')); }
+// A number as its four bytes go on the link, in hex.
+std::string Hex(uint32_t v)
+{
+    char hex[9];
+    std::snprintf(hex, sizeof hex, "%02x%02x%02x%02x", v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, v >> 24);
+    return hex;
+}
 
 // One scripted table session; every step waits for the signals it causes.
 class TableRun {
@@ -46,9 +63,17 @@ public:
         lo.pipeName = pipe;
         lobby_ = std::make_unique<LobbyStandin>(lo);
         lobby_->SetLogSink([this](const std::string& line) {
-            std::lock_guard<std::mutex> lock(framesMutex_);
-            notes_.push_back(line);
+            std::function<void(const std::string&)> hook;
+            {
+                std::lock_guard<std::mutex> lock(framesMutex_);
+                notes_.push_back({std::chrono::steady_clock::now(), line});
+                hook = noteHook_;
+            }
+            if (hook)
+                hook(line);
         });
+        // The lobby's own reader first, as the stand-in program has it: it logs the requests.
+        LobbyProtocol::Install(*lobby_);
         GameServerOptions go;
         go.seed = seed;
         go.delayMs = delayMs;
@@ -145,12 +170,25 @@ public:
     // The stand-in's log lines that start with the text.
     std::vector<std::string> Notes(const std::string& start)
     {
-        std::lock_guard<std::mutex> lock(framesMutex_);
         std::vector<std::string> out;
-        for (const std::string& n : notes_)
-            if (n.rfind(start, 0) == 0)
+        for (const auto& n : TimedNotes(start))
+            out.push_back(n.second);
+        return out;
+    }
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> TimedNotes(const std::string& start)
+    {
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> out;
+        for (const auto& n : notes_)
+            if (n.second.rfind(start, 0) == 0)
                 out.push_back(n);
         return out;
+    }
+    // Sees every log line as it is written, on the thread that writes it.
+    void OnNote(std::function<void(const std::string&)> hook)
+    {
+        std::lock_guard<std::mutex> lock(framesMutex_);
+        noteHook_ = std::move(hook);
     }
     LobbyStandin& Lobby() { return *lobby_; }
 
@@ -183,7 +221,8 @@ private:
     std::unique_ptr<GameSignalLog> log_;
     std::mutex framesMutex_;
     std::vector<std::string> frames_;
-    std::vector<std::string> notes_;
+    std::vector<std::pair<std::chrono::steady_clock::time_point, std::string>> notes_;
+    std::function<void(const std::string&)> noteHook_;
 };
 
 struct GameEndToEnd : LinkFolderTest {};
@@ -383,4 +422,158 @@ TEST_F(GameEndToEnd, TheDelayedLinkHoldsEachFrameBothWaysInOrder)
     EXPECT_EQ(lines[4], "CannonChanged(2,1)");
     EXPECT_GE(std::chrono::steady_clock::now() - start, 2 * kDelay) << "the round trip";
     EXPECT_EQ(run.Notes("charge "), std::vector<std::string>{"charge bullet=" + std::to_string(bullet) + " multiple=800"});
+}
+
+namespace {
+// The scheduler lets the thread that took the request go on only after
+// everyone else on its processor: a thread woken by its release of the
+// server's lock runs before it takes another step.
+struct Overtaking {
+    pthread_t thread = pthread_self();
+    cpu_set_t before{};
+    Overtaking()
+    {
+        pthread_getaffinity_np(thread, sizeof before, &before);
+        int cpu = 0;
+        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &before))
+            ++cpu;
+        Pin(cpu);
+    }
+    // The calling thread to that processor alone.
+    void Pin(int cpu) const
+    {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(cpu, &one);
+        pthread_setaffinity_np(pthread_self(), sizeof one, &one);
+    }
+    int Cpu() const
+    {
+        cpu_set_t now{};
+        pthread_getaffinity_np(thread, sizeof now, &now);
+        int cpu = 0;
+        while (cpu < CPU_SETSIZE && !CPU_ISSET(cpu, &now))
+            ++cpu;
+        return cpu;
+    }
+    void Yield() const
+    {
+        sched_param none{};
+        pthread_setschedparam(thread, SCHED_IDLE, &none);
+    }
+    // From another thread: back as it was (the policy only where that is allowed).
+    void Restore() const
+    {
+        sched_param none{};
+        pthread_setschedparam(thread, SCHED_OTHER, &none);
+        pthread_setaffinity_np(thread, sizeof before, &before);
+    }
+};
+
+// Whether the thread sleeps on a lock.
+bool WaitsOnALock(pid_t tid)
+{
+    std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/syscall");
+    std::string call;
+    return in >> call && call == std::to_string(SYS_futex);
+}
+} // namespace
+
+// A scene a command sends while the server takes a request reflects what the
+// request changed, so it leaves after the request's answer, as from a server
+// that answers in order. The command comes the moment the server's state is
+// free again: it waits on the server's lock while the server charges the
+// shot, and runs first when the lock is let go.
+TEST_F(GameEndToEnd, ASceneThatReflectsARequestLeavesAfterItsAnswer)
+{
+    for (uint32_t delayMs : {0u, 50u}) {
+        SCOPED_TRACE("delay " + std::to_string(delayMs));
+        TableRun run(delayMs ? "game-order-slow.pipe" : "game-order.pipe", 7, delayMs);
+        ASSERT_TRUE(run.Connect());
+        ASSERT_TRUE(run.SeatOwnUser());
+        EXPECT_EQ(run.Command("game enter", 1), std::vector<std::string>{"EnterTable()"});
+
+        std::thread command;
+        std::atomic<pid_t> commandThread{0};
+        std::atomic<bool> waited{false};
+        std::unique_ptr<Overtaking> taker;
+        run.OnNote([&](const std::string& line) {
+            if (line.rfind("charge ", 0) != 0 || taker)
+                return;
+            // On the thread that charges, under the server's lock.
+            taker = std::make_unique<Overtaking>();
+            command = std::thread([&] {
+                taker->Pin(taker->Cpu());
+                commandThread = pid_t(syscall(SYS_gettid));
+                EXPECT_EQ(run.Lobby().Execute("game scene 0"), "ok");
+                taker->Restore();
+            });
+            waited = WaitFor([&] { return commandThread != 0 && WaitsOnALock(commandThread); });
+            taker->Yield();
+        });
+        const uint32_t bullet = (uint32_t(kChair) << 24) | 1;
+        const auto lines = run.Request([&](GameClient& g) { g.SendFire(bullet, 45); }, 3, "a shot and a scene");
+        if (command.joinable())
+            command.join();
+        run.OnNote(nullptr);
+        EXPECT_TRUE(waited) << "the command never waited on the server";
+        ASSERT_EQ(lines.size(), 3u);
+        EXPECT_EQ(lines[0], "UserFire(2,45," + std::to_string(bullet) + ",99990,0)");
+        EXPECT_EQ(lines[1], "LotteryPoints(0,0)");
+        EXPECT_EQ(lines[2], "GameScene(0,[0,50000,99990,0,0,0],[1,1,1,1,1,1])") << "the scene has the charge";
+    }
+}
+
+// The log says what the server did, when it did it: a request is logged as
+// the server takes it, a slow link's delay after its frame came, and a shot
+// is charged only when the score pays for it.
+TEST_F(GameEndToEnd, TheLogSaysWhenARequestIsTakenAndWhetherAShotWasPaid)
+{
+    constexpr auto kDelay = std::chrono::milliseconds(200);
+    TableRun run("game-log.pipe", 7, uint32_t(kDelay.count()));
+    ASSERT_TRUE(run.Connect());
+    ASSERT_TRUE(run.SeatOwnUser());
+    const struct {
+        uint32_t score;      // before the shot, at the bet of 10
+        const char* note;    // what the server did
+        uint32_t scoreAfter; // in the shot's answer
+    } cases[] = {
+        {100000, "charge bullet=B multiple=10", 99990},
+        {10, "charge bullet=B multiple=10", 0},
+        {9, "unpaid bullet=B multiple=10 score=9", 9},
+        {0, "unpaid bullet=B multiple=10 score=0", 0},
+    };
+    uint32_t bullet = uint32_t(kChair) << 24;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.score);
+        ++bullet;
+        EXPECT_EQ(run.Command("game score " + std::to_string(c.score), 1)[0],
+                  "SeatScoreSet(2," + std::to_string(c.score) + ")");
+        const size_t before = run.TimedNotes("").size();
+        const auto fire = run.Request([&](GameClient& g) { g.SendFire(bullet, 45); }, 1, "fire");
+        ASSERT_EQ(fire.size(), 1u);
+        EXPECT_EQ(fire[0], "UserFire(2,45," + std::to_string(bullet) + "," + std::to_string(c.scoreAfter) + ",0)");
+
+        std::string note = c.note;
+        note.replace(note.find("=B") + 1, 1, std::to_string(bullet));
+        const std::string shot = Hex(bullet) + "2d00";  // the bullet and the angle 45
+        std::vector<std::string> said;
+        std::chrono::steady_clock::time_point frameAt{}, requestAt{};
+        const auto notes = run.TimedNotes("");
+        for (size_t i = before; i < notes.size(); ++i) {
+            const std::string& line = notes[i].second;
+            if (line.rfind("frame main=1 sub=1 ", 0) == 0 && line.find(" body=64000300" + shot) != std::string::npos) {
+                said.push_back("frame");
+                frameAt = notes[i].first;
+            } else if (line == "request game sub=3 body=" + shot) {
+                said.push_back("request");
+                requestAt = notes[i].first;
+            } else if (line.rfind("charge ", 0) == 0 || line.rfind("unpaid ", 0) == 0) {
+                said.push_back(line);
+            }
+        }
+        EXPECT_EQ(said, (std::vector<std::string>{"frame", "request", note}));
+        EXPECT_GE(std::chrono::duration_cast<std::chrono::milliseconds>(requestAt - frameAt).count(), kDelay.count())
+            << "ms from the frame to its request line: logged as it came, not as the server took it";
+    }
 }

@@ -252,28 +252,34 @@ TEST_F(LobbyStandinProgram, TheStartedGameHoldsNoListeningSocket)
 
 // A signal that ends the stand-in ends the run as "quit" does: its game is
 // ended and none of its names (the shared block, the pipe's socket) stays.
+// A game may ignore the first end it is asked for: the next signal (a second
+// Ctrl-C, or one after "quit") kills it, and the run ends as ever.
 TEST_F(LobbyStandinProgram, ASignalEndsTheRunAsQuitDoes)
 {
     const char* bin = std::getenv("TC_BINARY_DIR");
     ASSERT_NE(bin, nullptr);
     const struct {
         const char* name;
-        int sig;  // 0: the line "quit"
-    } cases[] = {{"quit", 0}, {"SIGINT", SIGINT}, {"SIGTERM", SIGTERM}, {"SIGHUP", SIGHUP}};
+        int sig;           // 0: the line "quit"
+        bool gameStays;    // the game ignores it: a Ctrl-C follows
+    } cases[] = {{"quit", 0, false},        {"SIGINT", SIGINT, false},           {"SIGTERM", SIGTERM, false},
+                 {"SIGHUP", SIGHUP, false}, {"Ctrl-C twice", SIGINT, true},      {"quit, then Ctrl-C", 0, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        // A game that outlives its link, as the program does.
-        StandinProcess lobby({std::string(bin) + "/tools/lobby_standin", "--verbose", "--run", "/bin/sh", "-c",
-                              "echo game $$; exec sleep 600"});
+        // A game that outlives its link, as the program does; or one that
+        // says it was asked to end, and goes on.
+        const std::string game = c.gameStays ? "trap 'echo end-ignored' TERM; echo game $$; while :; do sleep 1; done"
+                                             : "echo game $$; exec sleep 600";
+        StandinProcess lobby({std::string(bin) + "/tools/lobby_standin", "--verbose", "--run", "/bin/sh", "-c", game});
         ASSERT_TRUE(lobby.Started());
         const std::string ready = lobby.Expect("ready token=");
         const size_t pipeAt = ready.find(" pipe=");
         ASSERT_NE(pipeAt, std::string::npos) << lobby.Seen();
         const std::string block = "/dev/shm/" + ready.substr(12, pipeAt - 12);
         const std::string pipe = ready.substr(pipeAt + 6);
-        const std::string game = lobby.Expect("game ");
-        ASSERT_FALSE(game.empty()) << lobby.Seen();
-        const pid_t gamePid = std::stoi(game.substr(5));
+        const std::string started = lobby.Expect("game ");
+        ASSERT_FALSE(started.empty()) << lobby.Seen();
+        const pid_t gamePid = std::stoi(started.substr(5));
         ASSERT_TRUE(std::filesystem::exists(block)) << block;
         ASSERT_TRUE(std::filesystem::exists(pipe)) << pipe;
 
@@ -281,7 +287,11 @@ TEST_F(LobbyStandinProgram, ASignalEndsTheRunAsQuitDoes)
             ASSERT_EQ(kill(lobby.Pid(), c.sig), 0);
         else
             lobby.Command("quit");
-        EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 143") << lobby.Seen();
+        if (c.gameStays) {
+            EXPECT_EQ(lobby.Expect("end-ignored"), "end-ignored") << lobby.Seen();
+            ASSERT_EQ(kill(lobby.Pid(), SIGINT), 0);
+        }
+        EXPECT_EQ(lobby.Expect("client-exit"), c.gameStays ? "client-exit 137" : "client-exit 143") << lobby.Seen();
         lobby.Wait();
         // The stand-in reaps its game before it ends: one still there was left running.
         if (kill(gamePid, 0) == 0) {
@@ -291,6 +301,34 @@ TEST_F(LobbyStandinProgram, ASignalEndsTheRunAsQuitDoes)
         EXPECT_FALSE(std::filesystem::exists(block)) << block;
         EXPECT_FALSE(std::filesystem::exists(pipe)) << pipe;
     }
+}
+
+// On a slow link a frame "send" sends waits its turn behind the server's
+// frames held before it, as every frame to the game does.
+TEST_F(LobbyStandinProgram, ASentFrameTakesTheSlowLinkInOrder)
+{
+    const char* bin = std::getenv("TC_BINARY_DIR");
+    ASSERT_NE(bin, nullptr);
+    const std::string tools = std::string(bin) + "/tools/";
+    StandinProcess lobby({tools + "lobby_standin", "--verbose", "--delay", "1000", "--run", tools + "lobby_echo_client"});
+    ASSERT_TRUE(lobby.Started());
+    ASSERT_EQ(lobby.Expect("connected"), "connected") << lobby.Seen();
+    EXPECT_EQ(lobby.Expect("frame"), "frame main=4 sub=14 tag=0 size=5 body=68656c6c6f");
+    // Two game-server messages, then the frame; the echo client sends back
+    // each frame as it gets it.
+    lobby.Command("game tide");
+    lobby.Command("game shot 1");
+    lobby.Command("send 2 1 00ff10");
+    std::vector<std::string> frames;
+    for (int i = 0; i < 3; ++i) {
+        const std::string frame = lobby.Expect("frame ");
+        frames.push_back(frame.substr(0, frame.find(" tag=")));
+    }
+    EXPECT_EQ(frames, (std::vector<std::string>{"frame main=1 sub=2", "frame main=1 sub=2", "frame main=2 sub=1"}))
+        << lobby.Seen();
+    lobby.Command("send 4 2");
+    EXPECT_EQ(lobby.Expect("client-exit"), "client-exit 0") << lobby.Seen();
+    EXPECT_EQ(lobby.Wait(), 0);
 }
 
 } // namespace

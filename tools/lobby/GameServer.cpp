@@ -89,12 +89,10 @@ GameServer::~GameServer()
 
 void GameServer::Take(LobbyStandin& lobby, const ClientPacket& frame)
 {
-    std::vector<ClientPacket> replies;
-    {
-        std::lock_guard<std::mutex> g(mutex_);
-        replies = OnFrame(frame);
-    }
-    for (const auto& r : replies)
+    // Posted under the lock, as commands post: whatever the request changed
+    // leaves after its answer, as from a server that answers in order.
+    std::lock_guard<std::mutex> g(mutex_);
+    for (const auto& r : OnFrame(frame))
         Post(lobby, r);
 }
 
@@ -135,7 +133,7 @@ void GameServer::RunDelay(LobbyStandin& lobby)
         held_.pop_front();
         lock.unlock();
         if (h.toServer)
-            Take(lobby, h.packet);
+            lobby.Take(h.packet);
         else
             lobby.Send(h.packet);
         lock.lock();
@@ -145,15 +143,23 @@ void GameServer::RunDelay(LobbyStandin& lobby)
 void GameServer::Attach(LobbyStandin& lobby)
 {
     note_ = [&lobby](const std::string& line) { lobby.Note(line); };
-    if (options_.delayMs > 0)
+    if (options_.delayMs > 0) {
         delayThread_ = std::thread([this, &lobby] { RunDelay(lobby); });
-    // Frames arrive on the link's thread, commands on the control thread.
-    lobby.AddFrameHandler([this](LobbyStandin& l, const ClientPacket& frame) {
-        if (options_.delayMs == 0)
-            Take(l, frame);
-        else
+        // The requests wait on the slow link, and so does what "send" sends:
+        // the stand-in takes a request (and logs it) when this server does.
+        LobbyStandin::SlowLink slow;
+        slow.toServer = [this](const ClientPacket& frame) {
+            if (!ForThisServer(frame))
+                return false;
             Hold(true, frame);
-    });
+            return true;
+        };
+        slow.toGame = [this, &lobby](const ClientPacket& packet) { return Post(lobby, packet); };
+        lobby.SetSlowLink(std::move(slow));
+    }
+    // Frames arrive on the link's thread (the delay's when held), commands on
+    // the control thread.
+    lobby.AddFrameHandler([this](LobbyStandin& l, const ClientPacket& frame) { Take(l, frame); });
     lobby.AddCommand("game", [this](LobbyStandin& l, const std::vector<std::string>& args) {
         const size_t i = (!args.empty() && args[0] == "game") ? 1 : 0;
         if (i < args.size() && args[i] == "auto") {
@@ -177,23 +183,21 @@ void GameServer::StartAuto(LobbyStandin& lobby, uint32_t periodMs)
             if (autoWake_.wait_for(wait, std::chrono::milliseconds(periodMs), [this] { return autoStop_; }))
                 return;
             std::vector<ClientPacket> out;
-            {
-                std::lock_guard<std::mutex> g(mutex_);
-                out.push_back(LivelyBatch());
-                std::vector<uint16_t> others;
-                for (uint16_t chair : options_.otherChairs)
-                    if (chair != options_.playerChair && chair < 6)
-                        others.push_back(chair);
-                if (!others.empty()) {
-                    const uint16_t other = others[Rand(uint32_t(others.size()))];
-                    out.push_back(OtherShot(other));
-                    if (tick % 3 == 2)
-                        for (ClientPacket& p : OtherCatch(other))
-                            out.push_back(p);
-                }
-                if (tick % 20 == 19)
-                    out.push_back(Tide());
+            std::lock_guard<std::mutex> g(mutex_);
+            out.push_back(LivelyBatch());
+            std::vector<uint16_t> others;
+            for (uint16_t chair : options_.otherChairs)
+                if (chair != options_.playerChair && chair < 6)
+                    others.push_back(chair);
+            if (!others.empty()) {
+                const uint16_t other = others[Rand(uint32_t(others.size()))];
+                out.push_back(OtherShot(other));
+                if (tick % 3 == 2)
+                    for (ClientPacket& p : OtherCatch(other))
+                        out.push_back(p);
             }
+            if (tick % 20 == 19)
+                out.push_back(Tide());
             for (const auto& p : out)
                 Post(lobby, p);
         }
@@ -374,12 +378,8 @@ bool GameServer::Credit(LobbyStandin& lobby, uint32_t userId, int64_t amount)
 {
     if (userId != options_.playerUserId || options_.playerChair >= scores_.size() || amount <= 0)
         return false;
-    ClientPacket p;
-    {
-        std::lock_guard<std::mutex> g(mutex_);
-        p = ScoreCredit(options_.playerChair, amount);
-    }
-    return Post(lobby, p);
+    std::lock_guard<std::mutex> g(mutex_);
+    return Post(lobby, ScoreCredit(options_.playerChair, amount));
 }
 
 ClientPacket GameServer::FishAt(uint16_t kind, int16_t x, int16_t y)
@@ -504,6 +504,13 @@ ClientPacket GameServer::MissionExpand()
     return GameRelay(GameClient::kMsgMissionExpand, body);
 }
 
+bool GameServer::ForThisServer(const ClientPacket& frame)
+{
+    const std::string& body = frame.GetPayload();
+    return frame.GetMainId() == GameIpcSession::kMainRelay && frame.GetSubId() == GameIpcSession::kSubRelayToServer &&
+           body.size() >= 2 && (uint8_t(body[0]) | uint8_t(body[1]) << 8) == GameIpcSession::kServerGame;
+}
+
 std::vector<ClientPacket> GameServer::OnFrame(const ClientPacket& frame)
 {
     if (frame.GetMainId() != GameIpcSession::kMainRelay || frame.GetSubId() != GameIpcSession::kSubRelayToServer)
@@ -555,10 +562,14 @@ std::vector<ClientPacket> GameServer::OnRequest(uint16_t requestId, ClientPacket
         const uint32_t bullet = ar.U32();
         const uint16_t angle = ar.U16();
         const int64_t price = int64_t(MultipleOf(levels_[chair])) * options_.priceUnit;
-        if (scores_[chair] >= price)
+        // A score short of the price pays nothing: the answer keeps it.
+        const bool paid = scores_[chair] >= price;
+        if (paid)
             scores_[chair] -= price;
         if (note_)
-            note_("charge bullet=" + std::to_string(bullet) + " multiple=" + std::to_string(MultipleOf(levels_[chair])));
+            note_(std::string(paid ? "charge" : "unpaid") + " bullet=" + std::to_string(bullet) +
+                  " multiple=" + std::to_string(MultipleOf(levels_[chair])) +
+                  (paid ? std::string() : " score=" + std::to_string(scores_[chair])));
         w.WriteU16(chair).WriteU32(bullet).WriteU16(angle).WriteU64(static_cast<uint64_t>(scores_[chair])).WriteU32(0);
         out.push_back(GameRelay(GameClient::kMsgUserFire, body));
         break;

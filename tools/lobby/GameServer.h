@@ -50,7 +50,7 @@ struct GameServerOptions {
     // The fish-book kinds of the scene: a boss kind (26 to 28) first puts its card in the book.
     std::vector<uint16_t> fishBookKinds{26};
     // A slow link for tests: every frame between the game and this server is
-    // held this long (ms) each way, in order.
+    // held this long (ms) each way, in order ("send" lines' frames too).
     uint32_t delayMs = 0;
 };
 
@@ -104,6 +104,8 @@ public:
     // The answers to one lobby frame the game sent; none for anything but a
     // game-server relay.
     std::vector<ClientPacket> OnFrame(const ClientPacket& frame);
+    // A game-server relay: a frame this server takes.
+    static bool ForThisServer(const ClientPacket& frame);
 
     // Runs "game ARGS": scene [FISH [IDLE_MS]], enter, fish [N], fishat KIND X Y (replies
     // "ok fish=ID"), catch PERCENT, tide, shot [CHAIR], summon [CHAIR],
@@ -156,7 +158,8 @@ private:
     int32_t nextPrizeSlot_ = -1;
 
     // Guards the state above: frames, commands and the auto player run on
-    // different threads.
+    // different threads. Each posts under it, so its frames leave in the
+    // order the state changed.
     std::mutex mutex_;
     std::mutex autoMutex_;
     std::condition_variable autoWake_;

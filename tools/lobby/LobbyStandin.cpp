@@ -173,13 +173,20 @@ void LobbyStandin::CloseLink()
 void LobbyStandin::OnFrame(std::unique_ptr<ClientPacket> packet)
 {
     Log(DescribeFrame(*packet));
+    if (slow_.toServer && slow_.toServer(*packet))
+        return;
+    Take(*packet);
+}
+
+void LobbyStandin::Take(const ClientPacket& packet)
+{
     std::vector<FrameHandler> handlers;
     {
         std::lock_guard<std::mutex> lock(handlersMutex_);
         handlers = handlers_;
     }
     for (auto& handler : handlers)
-        handler(*this, *packet);
+        handler(*this, packet);
 }
 
 std::string LobbyStandin::DescribeFrame(const ClientPacket& packet)
@@ -241,7 +248,7 @@ std::string LobbyStandin::Execute(const std::string& line)
                 packet.Write(body.data(), body.size());
             }
         }
-        return Send(packet) ? "ok" : "error: not sent";
+        return (slow_.toGame ? slow_.toGame(packet) : Send(packet)) ? "ok" : "error: not sent";
     }
     if (name == "raw") {
         std::vector<uint8_t> bytes;

@@ -32,9 +32,11 @@ struct LobbyOptions {
 // logs every frame it receives and sends whatever it is told to.
 //
 // Extension points for the lobby's and the servers' messages:
-// - AddFrameHandler: sees every packet the game sends (on the link's thread);
+// - AddFrameHandler: sees every packet the game sends (on the link's thread,
+//   or once a slow link lets it go);
 // - AddCommand: a control command "name args..." (see Execute);
-// - Send / SendRaw: frames to the game from any thread.
+// - Send / SendRaw: frames to the game from any thread;
+// - SetSlowLink: holds frames between the game and its servers.
 class LobbyStandin {
 public:
     using FrameHandler = std::function<void(LobbyStandin&, const ClientPacket&)>;
@@ -51,6 +53,18 @@ public:
     void SetLogSink(LogSink sink) { sink_ = std::move(sink); }
     void AddFrameHandler(FrameHandler handler);
     void AddCommand(const std::string& name, Command command);
+
+    // A slow link between the game and its servers, set before Start:
+    // `toServer` holds a frame the game sent (true when it does) and hands it
+    // to Take once due; `toGame` carries what "send" has for the game (false
+    // when it cannot go).
+    struct SlowLink {
+        std::function<bool(const ClientPacket&)> toServer;
+        std::function<bool(const ClientPacket&)> toGame;
+    };
+    void SetSlowLink(SlowLink link) { slow_ = std::move(link); }
+    // Hands a frame the game sent to the frame handlers.
+    void Take(const ClientPacket& packet);
 
     // Block and link. False with a reason on failure.
     bool Start(std::string& error);
@@ -70,7 +84,7 @@ public:
     void CloseLink();
 
     // Runs one control line:
-    //   send MAIN SUB [HEX] [tag=N] [flags=N]   one packet
+    //   send MAIN SUB [HEX] [tag=N] [flags=N]   one packet, through the slow link if any
     //   raw HEX                                 bytes as they stand (see LobbyLink::SendRaw)
     //   close                                   drops the link
     //   status                                  "connected" or "waiting"
@@ -98,6 +112,7 @@ private:
     std::unique_ptr<LobbyLink> link_;
     uint32_t lobbyWindow_ = 0;
     LogSink sink_;
+    SlowLink slow_;
     std::mutex handlersMutex_;
     std::vector<FrameHandler> handlers_;
     std::map<std::string, Command> commands_;

@@ -8,7 +8,8 @@
 // --catch: the chance that a hit fish is caught; --patches: the player's cannon
 // patches in the scene; --multiples: the table's bet limits (multiple values);
 // --delay: a slow link for tests, each frame between the game and the game
-// server held MS milliseconds each way, in order.
+// server held MS milliseconds each way, in order ("send" lines' frames too; a
+// request is logged when the server takes it).
 //
 // Logs one line per event ("ready ...", "connected", "frame ...", "request ...",
 // "bad-frame ...", "disconnected", "client-exit N", "reply ...") to the --log
@@ -39,6 +40,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -115,8 +117,10 @@ void PrintHelp(uint32_t self, const std::string& taskUrl, const TableRoster& tab
 }
 
 // SIGINT, SIGTERM and SIGHUP end the run as "quit" does; the handler only
-// wakes the thread that does it.
+// wakes the thread that does it. The first end asks the game to end, any
+// after it (a second Ctrl-C) kills a game that did not.
 int g_endPipe[2] = {-1, -1};
+std::atomic<int> g_endsAsked{0};
 extern "C" void OnEndSignal(int)
 {
     const char c = 0;
@@ -342,15 +346,21 @@ int main(int argc, char** argv)
             lobby.RemoveNames();
             std::_Exit(0);
         }
-        if (lobby.ClientPid() > 0)
-            kill(lobby.ClientPid(), SIGTERM);
+        const int sig = g_endsAsked++ == 0 ? SIGTERM : SIGKILL;
+        const pid_t pid = lobby.ClientPid();
+        if (pid > 0)
+            kill(pid, sig);
     };
     if (g_endPipe[0] >= 0) {
         std::thread([endRun] {
-            char c;
-            while (read(g_endPipe[0], &c, 1) < 0 && errno == EINTR) {
+            for (char c;;) {
+                const ssize_t n = read(g_endPipe[0], &c, 1);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0)
+                    return;
+                endRun();
             }
-            endRun();
         }).detach();
     }
 
