@@ -679,6 +679,64 @@ TEST_F(InputTest, AClickOnABetButtonUnderTheHereGlowStepsTheBet)
     }
 }
 
+// --- The unlock panel ------------------------------------------------------------------
+
+// A quick double click on the unlock panel asks the server once; a click on
+// the panel opened again asks nothing more. Once the server tells the
+// unlock, the panel offers the next level and a click asks for that; a new
+// session may ask again what the last one's server never told.
+TEST_F(InputTest, TheUnlockPanelAsksForALevelOnceUntilTheServerTellsIt)
+{
+    // The player's best so far is 10 (level 1) and holds the ten patches the next level costs.
+    options.startPatches = 10;
+    ASSERT_NO_FATAL_FAILURE(Start(true, [this] { FeedUser(kSelf, {{128, "10"}}); }));
+    auto* panel = dynamic_cast<UnlockCannonLayer*>(Item("unlockcannon_layer"));
+    ASSERT_NE(panel, nullptr);
+    const std::string level2{2, 0}, level3{3, 0};
+    // Until the panel has slid in and its click area asks.
+    auto open = [&](int32_t level) {
+        ASSERT_EQ(panel->GetLevel(), level);
+        ASSERT_TRUE(panel->IsFull());
+        if (!panel->IsExpanded())
+            ClickAt(Centre("btn_expand"));
+        Run(600);
+        ASSERT_TRUE(panel->IsExpanded());
+    };
+    const clan::Point area = Inside("unlockcannon_layer", {180, 40});
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    ClickAt(area);
+    ClickAt(area, true);
+    EXPECT_EQ(Bodies(GameClient::kReqUnlockCannon), std::vector<std::string>{level2});
+    Run(600);
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    EXPECT_FALSE(Item("clickunlock")->is_visible()) << "no hint to click";
+    ClickAt(area);
+    EXPECT_EQ(Bodies(GameClient::kReqUnlockCannon), std::vector<std::string>{level2}) << "opened again";
+    EXPECT_EQ(Sent(GameClient::kReqFire), 0u);
+
+    // The player holds the twenty patches the next level costs; then the
+    // server's answer: the lobby's new best, then the unlock.
+    Game(GameClient::kMsgSeatPatches, lobbywire::Bytes().U16(0).U32(20));
+    for (const ClientPacket& p : std::vector<ClientPacket>(session.sent))
+        for (const ClientPacket& answer : server->OnFrame(p))
+            Feed(answer);
+    session.sent.clear();
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    ClickAt(area);
+    ClickAt(area, true);
+    EXPECT_EQ(Bodies(GameClient::kReqUnlockCannon), std::vector<std::string>{level3});
+
+    // Unanswered, and the game session starts anew.
+    session.sent.clear();
+    view->AttachGameFrame(client.get());
+    options.startPatches = 20;
+    server = std::make_unique<GameServer>(options);
+    Feed(server->SceneRecord());
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    ClickAt(area);
+    EXPECT_EQ(Bodies(GameClient::kReqUnlockCannon), std::vector<std::string>{level3}) << "asked of the new session";
+}
+
 // --- Keys ------------------------------------------------------------------------------
 
 // What the table's keys did.
