@@ -17,7 +17,7 @@ class ImageView;
 // cannon patches gathered against its cost, and once the cost is reached a
 // blinking highlight, the reward and a click area that asks for the unlock.
 // It slides in from the side when the progress changes and back after a while.
-// A level is asked for once: its click area takes no more clicks until the
+// A level is asked for once: another click on the area asks nothing until the
 // server tells the unlock (it refuses none in words) or a new session starts.
 class UnlockCannonLayer : public clan::GUIComponent {
 public:
