@@ -370,10 +370,11 @@ void GUIManager::deliver_input(const InputEvent& event) {
 }
 
 void GUIManager::deliver_message(GUIMessage& msg) {
-    GUIComponent* target = msg.target;
-    if (!target) return;
+    if (!msg.target) return;
     if (!impl_->filter.is_null() && impl_->filter.invoke(msg)) return;
-    if (msg.consumed) return;
+    // The filter may have handed the message to another component.
+    GUIComponent* target = msg.target;
+    if (msg.consumed || !target) return;
 
     const Point window_pos = msg.input_event.mouse_pos;
     const bool pointer = msg.type == GUIMessage::input && msg.input_event.is_pointer();

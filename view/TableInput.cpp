@@ -81,7 +81,10 @@ void TableInput::RoutePress(clan::GUIMessage& msg) const
     if (msg.type != clan::GUIMessage::input || !msg.input_event.is_pointer() || !msg.target)
         return;
     const clan::InputEvent& e = msg.input_event;
-    if ((e.type != clan::InputEvent::pressed && e.type != clan::InputEvent::doubleclick) ||
+    // The release too: a button clicks on it, and one under a picture would
+    // never see it.
+    if ((e.type != clan::InputEvent::pressed && e.type != clan::InputEvent::doubleclick &&
+         e.type != clan::InputEvent::released) ||
         e.id == clan::mouse_wheel_up || e.id == clan::mouse_wheel_down)
         return;
     const clan::GUIManager* manager = table_.get_gui_manager();

@@ -38,8 +38,8 @@ public:
     // The control under the place, or the sea; null where neither is (the
     // title strip, which is the table's own).
     clan::GUIComponent* PressTaker(const clan::Point& at) const;
-    // Hands a press to whom it belongs when what the window found under it
-    // only tells.
+    // Hands a press, or a release not held by a capture, to whom it belongs
+    // when what the window found under it only tells.
     void RoutePress(clan::GUIMessage& msg) const;
 
     // One key event as the table sees it.

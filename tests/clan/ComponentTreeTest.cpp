@@ -279,6 +279,28 @@ TEST_F(Tree, FilterAndDefaultAction) {
     EXPECT_EQ(fired.size(), 2u);
 }
 
+// The filter may hand a message to another component: it goes there, in
+// that one's coordinates, and on to its parents, not to the one under the pointer.
+TEST_F(Tree, TheFilterMayHandAMessageToAnotherComponent) {
+    GUIComponent* under = child(root, Rect(100, 100, 200, 200), "under");
+    GUIComponent* inner = child(under, Rect(10, 10, 90, 90), "inner");
+    GUIComponent* over = child(root, Rect(50, 50, 250, 250), "over");
+    std::vector<std::pair<std::string, Point>> seen;
+    for (GUIComponent* c : {root, under, inner, over})
+        c->func_input().set([&seen, c](const InputEvent& e) {
+            seen.emplace_back(c->get_id(), e.mouse_pos);
+            return false;
+        });
+    manager.func_filter_message().set([&](GUIMessage& m) {
+        if (m.target == over) m.target = inner;
+        return false;
+    });
+    manager.deliver_input(mouse(InputEvent::released, {120, 130}));
+    const std::vector<std::pair<std::string, Point>> expected = {
+        {"inner", Point(10, 20)}, {"under", Point(20, 30)}, {"root", Point(120, 130)}};
+    EXPECT_EQ(seen, expected);
+}
+
 TEST_F(Tree, ComponentDeletedInsideItsOwnCallbackIsSafe) {
     GUIComponent* panel = child(root, Rect(0, 0, 100, 100), "panel");
     GUIComponent* button = child(panel, Rect(0, 0, 50, 50), "button");

@@ -1107,6 +1107,35 @@ Step UntilRedAround(int x, int y, bool red, int seconds)
 // A player shoots, then drags the window by its title strip out and back
 // while the cannon cools down: the press is the strip's, and holds no fire.
 // The next click on the sea is the next shot.
+// Over a slow link, a quick double click on the ready unlock panel asks for
+// the level once. Then, the "you are here" flag still up, a click at the top
+// edge of the seat's minus button steps the bet down: its request comes after
+// any second unlock request would have.
+TEST_F(TableScenario, ADoubleClickOnTheUnlockPanelAsksOnceAndTheMinusButtonStillSteps)
+{
+    Table table;
+    table.options = "--patches 10 --delay 500";
+    table.greeting = {"welcome 1001 3 0 0 2", "user 1001 3=2 128=10", "game scene 0", "game enter"};
+    table.ready = {UntilLoggedInTurn("table: unlock panel in place", "table: unlock panel tucked away", 60)};
+    PlayRun run;
+    Play(table,
+         {
+             UntilLoggedAfter(ClickAt(kUnlockTabX, kUnlockY), "table: unlock panel in place", 60),
+             {Point(kUnlockAreaX, kUnlockY).line + " click --repeat 2 --delay 80 1"},
+             UntilLogged("request game sub=10 ", 60),
+             Shot("flag.png"),
+             ClickAt(327, 672), UntilLogged("request game sub=2 ", 60),
+         },
+         run);
+    ASSERT_NE(run.log.find("first_frame:"), std::string::npos) << run.log;
+    // Unlock level 2, once; the minus button: from its 20 down to 10.
+    EXPECT_EQ(run.GameRequests("0a00"), std::vector<std::string>{"0a00" "0200"}) << run.log;
+    EXPECT_EQ(run.GameRequests("0200"), std::vector<std::string>{"0200" "0100"}) << run.log;
+    Screenshot flag(run.Path("flag.png"));
+    ASSERT_TRUE(flag.Ok()) << IMG_GetError();
+    EXPECT_GT(flag.Count(325, 392, 475, 436, Screenshot::Gold), 1000) << "the flag is up";
+}
+
 TEST_F(TableScenario, APressOnTheTitleStripHoldsNoFire)
 {
     Table table;

@@ -102,8 +102,9 @@ struct InputTest : GameViewFixture {
         SetDialogResources(programDialogs);
     }
 
-    // art: the pictures at their built sizes, for where things lie on the table.
-    void Start(bool art = true)
+    // art: the pictures at their built sizes, for where things lie on the table;
+    // beforeAttach: as Play's.
+    void Start(bool art = true, const std::function<void()>& beforeAttach = {})
     {
         if (art) {
             static const std::map<std::string, clan::Size> built = [] {
@@ -121,7 +122,7 @@ struct InputTest : GameViewFixture {
             sizes = built;
             ASSERT_TRUE(sizes.count("btn_fish_book_open") && sizes["fish_book"].width > 0) << "no built art";
         }
-        Play();
+        Play(0, 1, 1, beforeAttach);
         CoolDown();
         session.sent.clear();
     }
@@ -182,6 +183,25 @@ struct InputTest : GameViewFixture {
         for (const Request& r : Requests())
             n += r.id == request;
         return n;
+    }
+    // The payloads of the requests of one kind, in order.
+    std::vector<std::string> Bodies(uint16_t request) const
+    {
+        std::vector<std::string> out;
+        for (const Request& r : Requests())
+            if (r.id == request)
+                out.push_back(r.body);
+        return out;
+    }
+    // A click as the window hands it over; a double click's second press
+    // comes with its double-click event.
+    void ClickAt(const clan::Point& at, bool second = false)
+    {
+        Pointer(clan::InputEvent::pointer_moved, at);
+        Pointer(clan::InputEvent::pressed, at);
+        if (second)
+            Pointer(clan::InputEvent::doubleclick, at);
+        Pointer(clan::InputEvent::released, at);
     }
 };
 
@@ -624,6 +644,97 @@ TEST_F(InputTest, APanelOnItsWayOutOwnsItsPlaceUntilItIsGone)
     Pointer(clan::InputEvent::pressed, at);
     Pointer(clan::InputEvent::released, at);
     EXPECT_EQ(Sent(GameClient::kReqFire), 1u) << "gone";
+}
+
+// --- Pictures over controls ------------------------------------------------------------
+
+// The "you are here" glow lies over the own seat's bet buttons; a click there,
+// press and release, is the button's all the same.
+TEST_F(InputTest, AClickOnABetButtonUnderTheHereGlowStepsTheBet)
+{
+    const struct {
+        const char* button;
+        clan::Point at;
+        uint16_t level;  // asked for: one step from the table's start bet of 10
+    } rows[] = {
+        {"btn_descreasecannon0", {327, 672}, 0},
+        {"btn_increasecannon0", {470, 680}, 2},
+    };
+    ASSERT_NO_FATAL_FAILURE(Start());
+    clan::GUIComponent* glow = Item("imhere_spr");
+    glow->set_visible(true);
+    for (const auto& row : rows) {
+        ASSERT_TRUE(Item(row.button)->get_geometry().contains(row.at)) << row.button;
+        ASSERT_EQ(view->get_msg_component_at(row.at), glow) << row.button << ": the glow is over it";
+        session.sent.clear();
+        ClickAt(row.at);
+        const std::string level{char(row.level), 0};
+        EXPECT_EQ(Bodies(GameClient::kReqCannonMultiple), std::vector<std::string>{level}) << row.button;
+        EXPECT_EQ(Sent(GameClient::kReqFire), 0u) << row.button;
+        ASSERT_TRUE(glow->is_visible());
+        // Back to the start bet for the next row.
+        session.sent.clear();
+        ClickAt(Centre(row.level ? "btn_descreasecannon0" : "btn_increasecannon0"));
+        ASSERT_EQ(Sent(GameClient::kReqCannonMultiple), 1u);
+    }
+}
+
+// --- The unlock panel ------------------------------------------------------------------
+
+// A quick double click on the unlock panel asks the server once; a click on
+// the panel opened again asks nothing more. Once the server tells the
+// unlock, the panel offers the next level and a click asks for that; a new
+// session may ask again what the last one's server never told.
+TEST_F(InputTest, TheUnlockPanelAsksForALevelOnceUntilTheServerTellsIt)
+{
+    // The player's best so far is 10 (level 1) and holds the ten patches the next level costs.
+    options.startPatches = 10;
+    ASSERT_NO_FATAL_FAILURE(Start(true, [this] { FeedUser(kSelf, {{128, "10"}}); }));
+    auto* panel = dynamic_cast<UnlockCannonLayer*>(Item("unlockcannon_layer"));
+    ASSERT_NE(panel, nullptr);
+    const std::string level2{2, 0}, level3{3, 0};
+    // Until the panel has slid in and its click area asks.
+    auto open = [&](int32_t level) {
+        ASSERT_EQ(panel->GetLevel(), level);
+        ASSERT_TRUE(panel->IsFull());
+        if (!panel->IsExpanded())
+            ClickAt(Centre("btn_expand"));
+        Run(600);
+        ASSERT_TRUE(panel->IsExpanded());
+    };
+    const clan::Point area = Inside("unlockcannon_layer", {180, 40});
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    ClickAt(area);
+    ClickAt(area, true);
+    EXPECT_EQ(Bodies(GameClient::kReqUnlockCannon), std::vector<std::string>{level2});
+    Run(600);
+    ASSERT_NO_FATAL_FAILURE(open(2));
+    EXPECT_FALSE(Item("clickunlock")->is_visible()) << "no hint to click";
+    ClickAt(area);
+    EXPECT_EQ(Bodies(GameClient::kReqUnlockCannon), std::vector<std::string>{level2}) << "opened again";
+    EXPECT_EQ(Sent(GameClient::kReqFire), 0u);
+
+    // The player holds the twenty patches the next level costs; then the
+    // server's answer: the lobby's new best, then the unlock.
+    Game(GameClient::kMsgSeatPatches, lobbywire::Bytes().U16(0).U32(20));
+    for (const ClientPacket& p : std::vector<ClientPacket>(session.sent))
+        for (const ClientPacket& answer : server->OnFrame(p))
+            Feed(answer);
+    session.sent.clear();
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    ClickAt(area);
+    ClickAt(area, true);
+    EXPECT_EQ(Bodies(GameClient::kReqUnlockCannon), std::vector<std::string>{level3});
+
+    // Unanswered, and the game session starts anew.
+    session.sent.clear();
+    view->AttachGameFrame(client.get());
+    options.startPatches = 20;
+    server = std::make_unique<GameServer>(options);
+    Feed(server->SceneRecord());
+    ASSERT_NO_FATAL_FAILURE(open(3));
+    ClickAt(area);
+    EXPECT_EQ(Bodies(GameClient::kReqUnlockCannon), std::vector<std::string>{level3}) << "asked of the new session";
 }
 
 // --- Keys ------------------------------------------------------------------------------

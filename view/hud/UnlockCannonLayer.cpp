@@ -157,6 +157,12 @@ void UnlockCannonLayer::SetLevel(int32_t level)
     request_repaint();
 }
 
+void UnlockCannonLayer::Unlocked(int32_t level)
+{
+    if (level == asked_)
+        asked_ = -1;
+}
+
 void UnlockCannonLayer::SetProgress(int32_t progress)
 {
     progress_ = progress;
@@ -202,7 +208,7 @@ void UnlockCannonLayer::MoveTo(const clan::Point& position, bool thenSlideOutEnd
 void UnlockCannonLayer::SlideIn()
 {
     if (clickHint_ && !finished_ && multiple_ <= kHintMultiple)
-        clickHint_->set_visible(full_);
+        clickHint_->set_visible(full_ && asked_ != level_);
     MoveTo(shownPosition_, false);
     full_ = progress_ >= cost_;
     ShowFullState(full_);
@@ -334,7 +340,9 @@ void UnlockCannonLayer::OnMessage(clan::GUIMessage& msg)
         return;
     if (e.type == clan::InputEvent::pressed) {
         msg.set_consumed();
-    } else if (e.type == clan::InputEvent::released && !func_unlock.is_null()) {
+    } else if (e.type == clan::InputEvent::released && !func_unlock.is_null() && asked_ != level_) {
+        // A second click before the answer would ask the server twice.
+        asked_ = level_;
         // The unlock may rebuild the screen, panel included.
         std::weak_ptr<void> alive = get_lifetime();
         func_unlock.invoke(uint16_t(level_));

@@ -17,6 +17,8 @@ class ImageView;
 // cannon patches gathered against its cost, and once the cost is reached a
 // blinking highlight, the reward and a click area that asks for the unlock.
 // It slides in from the side when the progress changes and back after a while.
+// A level is asked for once: another click on the area asks nothing until the
+// server tells the unlock (it refuses none in words) or a new session starts.
 class UnlockCannonLayer : public clan::GUIComponent {
 public:
     static constexpr int kSlideDistance = 200;
@@ -39,6 +41,10 @@ public:
     void SetFinished(bool finished) { finished_ = finished; }
     void SetPreviousLevel(int32_t level) { previousLevel_ = level; }
     bool IsHigher() const { return higher_; }
+    // The server told the unlock of `level` for the own chair.
+    void Unlocked(int32_t level);
+    // A new game session: what was asked of the last one's server is no more.
+    void Restart() { asked_ = -1; }
 
     void SlideIn();
     void SlideOut();
@@ -97,6 +103,8 @@ private:
     int32_t level_ = 0;
     int32_t multiple_ = 0;
     int32_t previousLevel_ = -1;
+    // The level whose unlock was asked and not yet told (-1: none).
+    int32_t asked_ = -1;
     bool expanded_ = false;
     bool higher_ = false;
     clan::Point shownPosition_;

@@ -5,6 +5,8 @@
 #include "ui/NumberComponent.h"
 #include "view/hud/UnlockCannonLayer.h"
 
+#include <functional>
+
 namespace {
 
 struct UnlockCannonLayerTest : HudFixture {
@@ -185,6 +187,39 @@ TEST_F(UnlockCannonLayerTest, TheClickAreaAsksForTheUnlockOnlyOnceTheCostIsReach
     EXPECT_EQ(unlocked, (std::vector<uint16_t>{2}));
     EXPECT_FALSE(panel->IsExpanded());
     EXPECT_FALSE(hint->is_visible());
+}
+
+// A level is asked for once: later clicks on the area are still the panel's
+// (no shot through it) but ask nothing, and the hint no longer points at it,
+// until the server tells that level's unlock or a new session starts.
+TEST_F(UnlockCannonLayerTest, ALevelIsAskedForOnceUntilItsUnlockIsToldOrTheSessionStartsAgain)
+{
+    const struct {
+        const char* what;
+        std::function<void(UnlockCannonLayer&)> after;
+        bool again;  // a click asks for the level again
+    } rows[] = {
+        {"nothing", [](UnlockCannonLayer&) {}, false},
+        {"the panel opened again", [](UnlockCannonLayer& p) { p.Toggle(); }, false},
+        {"another level told", [](UnlockCannonLayer& p) { p.Unlocked(1); }, false},
+        {"its unlock told", [](UnlockCannonLayer& p) { p.Unlocked(2); }, true},
+        {"a new session", [](UnlockCannonLayer& p) { p.Restart(); }, true},
+    };
+    for (const auto& row : rows) {
+        panel->Restart();
+        panel->SetLevel(3);
+        panel->SetLevel(2);
+        panel->SetProgress(10);
+        unlocked.clear();
+        EXPECT_TRUE(Click(clan::Point(100, 40))) << row.what;
+        EXPECT_TRUE(Click(clan::Point(100, 40))) << row.what << ": the press is still the panel's";
+        EXPECT_EQ(unlocked, (std::vector<uint16_t>{2})) << row.what;
+        row.after(*panel);
+        panel->SetProgress(11);
+        EXPECT_EQ(hint->is_visible(), row.again) << row.what;
+        EXPECT_TRUE(Click(clan::Point(100, 40))) << row.what;
+        EXPECT_EQ(unlocked.size(), row.again ? 2u : 1u) << row.what;
+    }
 }
 
 } // namespace
