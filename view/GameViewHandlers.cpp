@@ -539,6 +539,9 @@ void GameView::OnCannonUnlocked(uint16_t chair, uint16_t level)
 {
     if (!GetOwnUser())
         return;
+    // The told unlock answers the panel's request for it, repeat or not.
+    if (chair == OwnChair() && unlockPanel_)
+        unlockPanel_->Unlocked(level);
     const bool own = chair == OwnChair() && ownCannon_ && level < kCannonLevelCount;
     // The same unlock heard again pays nothing; it may still answer a request.
     if (own && !ownBet_.Unlocked(level)) {

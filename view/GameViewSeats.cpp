@@ -271,11 +271,6 @@ void GameView::AttachGameFrame(GameFrame* frame)
         keep(c.SigVersionCheck().connect([this](bool old) { OnVersionCheck(old); }));
         keep(c.SigSeatCannonState().connect([this](uint16_t ch, uint16_t s) { OnSeatCannonState(ch, s); }));
         keep(c.SigCannonUnlocked().connect([this](uint16_t ch, uint16_t lv) { OnCannonUnlocked(ch, lv); }));
-        // The told unlock answers the panel's request for it, repeat or not.
-        keep(c.SigCannonUnlocked().connect([this](uint16_t ch, uint16_t lv) {
-            if (unlockPanel_ && GetOwnUser() && ch == OwnChair())
-                unlockPanel_->Unlocked(lv);
-        }));
         keep(c.SigRuneUsed().connect([this](uint16_t ch, uint32_t item) { OnRuneUsed(ch, item); }));
         keep(c.SigMissionStart().connect(
             [this](uint16_t t, const std::vector<tagMissionFish>& f) { OnMissionStart(t, f); }));
