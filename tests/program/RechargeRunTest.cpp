@@ -135,6 +135,32 @@ std::string StartTable(const std::string& dir, const std::string& args, const st
     return xvfbrun::TableWindow(dir);
 }
 
+// The table of a new player, the stand-in serving the game's pages (with or
+// without the browser module beside the client): the table window's place
+// once the client knows its own player; not ok when it never does.
+Geometry TableOfANewPlayer(const std::string& dir, bool browserModule, std::ofstream& ctl)
+{
+    const std::string log = dir + "/log";
+    const int port = xvfbrun::FreePort();
+    const std::string table =
+        port > 0 ? StartTable(dir, "--web " + std::to_string(port),
+                              xvfbrun::PlaceClientWithPagesAt(TC_CLIENT, dir, port, browserModule), ctl)
+                 : std::string();
+    if (table.empty()) {
+        ADD_FAILURE() << "no table window\n" << ReadFile(log);
+        return Geometry();
+    }
+    ctl << "welcome 1001 3 0 0 2" << std::endl;
+    // "reply ok" is only the stand-in's word that it sent the welcome: the
+    // recharge button opens nothing until the client knows its own player,
+    // which it shows by asking for the game's options.
+    if (!WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600)) {
+        ADD_FAILURE() << "the client never knew its player\n" << ReadFile(log);
+        return Geometry();
+    }
+    return GeometryOf(table);
+}
+
 // This test's child case under an X server of w x h that keeps its screen
 // in a file in dir; its exit status.
 int RunChild(const std::string& dir, int w, int h, const std::string& childCase)
@@ -208,19 +234,8 @@ TEST(RechargeRunChild, FirstFramesToThePage)
         GTEST_SKIP() << "runs only under the recharge run test";
     const std::string dir = std::getenv("DIR");
     const std::string log = dir + "/log";
-    const int port = xvfbrun::FreePort();
-    ASSERT_GT(port, 0);
-    const std::string client = xvfbrun::PlaceClientWithPagesAt(TC_CLIENT, dir, port);
     std::ofstream ctl;
-    const std::string table = StartTable(dir, "--web " + std::to_string(port), client, ctl);
-    ASSERT_FALSE(table.empty()) << "no table window\n" << ReadFile(log);
-    ctl << "welcome 1001 3 0 0 2" << std::endl;
-    // "reply ok" is only the stand-in's word that it sent the welcome: the
-    // recharge button opens nothing until the client knows its own player,
-    // which it shows by asking for the game's options.
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600))
-        << ReadFile(log);
-    const Geometry t = GeometryOf(table);
+    const Geometry t = TableOfANewPlayer(dir, true, ctl);
     ASSERT_TRUE(t.ok);
     ScreenFile screen(dir);
     ASSERT_TRUE(WaitFor([&] { return screen.Ok(); }, 600)) << "no screen file";
@@ -288,16 +303,8 @@ TEST(RechargeRunChild, NoBrowserModule)
         GTEST_SKIP() << "runs only under the recharge run test";
     const std::string dir = std::getenv("DIR");
     const std::string log = dir + "/log";
-    const int port = xvfbrun::FreePort();
-    ASSERT_GT(port, 0);
-    const std::string client = xvfbrun::PlaceClientWithPagesAt(TC_CLIENT, dir, port, false);
     std::ofstream ctl;
-    const std::string table = StartTable(dir, "--web " + std::to_string(port), client, ctl);
-    ASSERT_FALSE(table.empty()) << "no table window\n" << ReadFile(log);
-    ctl << "welcome 1001 3 0 0 2" << std::endl;
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600))
-        << ReadFile(log);
-    const Geometry t = GeometryOf(table);
+    const Geometry t = TableOfANewPlayer(dir, false, ctl);
     ASSERT_TRUE(t.ok);
     ScreenFile screen(dir);
     ASSERT_TRUE(WaitFor([&] { return screen.Ok(); }, 600)) << "no screen file";
