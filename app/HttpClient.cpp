@@ -1,5 +1,6 @@
 #include "app/HttpClient.h"
 
+#include "base/DebugLog.h"
 #include "platform/Descriptors.h"
 #include "platform/RegularFile.h"
 
@@ -94,10 +95,21 @@ CURLcode Transfer(CURL* curl, char* errorBuffer)
     return rc;
 }
 
+// The store a request's TLS connections trust; none refuses them.
+struct Trust {
+    X509_STORE* store;
+    bool refused = false;
+};
+
 // Every connection's TLS context trusts the store already parsed.
-CURLcode UseTrustStore(CURL*, void* context, void* store)
+CURLcode UseTrustStore(CURL*, void* context, void* data)
 {
-    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(context), static_cast<X509_STORE*>(store));
+    auto* trust = static_cast<Trust*>(data);
+    if (!trust->store) {
+        trust->refused = true;
+        return CURLE_SSL_CACERT_BADFILE;
+    }
+    SSL_CTX_set1_cert_store(static_cast<SSL_CTX*>(context), trust->store);
     return CURLE_OK;
 }
 
@@ -242,31 +254,40 @@ void HttpClient::Worker()
 
 X509_STORE* HttpClient::TrustStore(const std::string& path)
 {
-    if (trustStore_ && path == trustPath_)
+    if (path == trustPath_ && (trustStore_ || !trustError_.empty()))
         return trustStore_;
     X509_STORE_free(trustStore_);
     trustStore_ = nullptr;
     trustPath_ = path;
-    std::string text, error;
-    if (!platform::ReadRegularFile(path, kMaxTrustStoreBytes, text, error) || text.size() > INT_MAX)
-        return nullptr;
-    BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
-    STACK_OF(X509_INFO)* read = bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
-    X509_STORE* store = read ? X509_STORE_new() : nullptr;
-    int certificates = 0;
-    for (int i = 0; store && i < sk_X509_INFO_num(read); ++i) {
-        const X509_INFO* info = sk_X509_INFO_value(read, i);
-        if (info->x509 && X509_STORE_add_cert(store, info->x509))
-            ++certificates;
-        if (info->crl)
-            X509_STORE_add_crl(store, info->crl);
+    trustError_.clear();
+    std::string text;
+    if (!platform::ReadRegularFile(path, kMaxTrustStoreBytes, text, trustError_) || text.size() > INT_MAX) {
+        if (trustError_.empty())
+            trustError_ = "too large";
+    } else {
+        BIO* bio = BIO_new_mem_buf(text.data(), static_cast<int>(text.size()));
+        STACK_OF(X509_INFO)* read = bio ? PEM_X509_INFO_read_bio(bio, nullptr, nullptr, nullptr) : nullptr;
+        X509_STORE* store = read ? X509_STORE_new() : nullptr;
+        int certificates = 0;
+        for (int i = 0; store && i < sk_X509_INFO_num(read); ++i) {
+            const X509_INFO* info = sk_X509_INFO_value(read, i);
+            if (info->x509 && X509_STORE_add_cert(store, info->x509))
+                ++certificates;
+            if (info->crl)
+                X509_STORE_add_crl(store, info->crl);
+        }
+        sk_X509_INFO_pop_free(read, X509_INFO_free);
+        BIO_free(bio);
+        if (certificates)
+            trustStore_ = store;
+        else
+            X509_STORE_free(store);
+        if (!trustStore_)
+            trustError_ = "no certificate in it";
     }
-    sk_X509_INFO_pop_free(read, X509_INFO_free);
-    BIO_free(bio);
-    if (certificates)
-        trustStore_ = store;
-    else
-        X509_STORE_free(store);
+    // Once for the file while it stays named, not once a request.
+    if (!trustStore_)
+        DebugLog("http: the trust file " + path + " cannot be used (" + trustError_ + "); https requests fail");
     return trustStore_;
 }
 
@@ -313,15 +334,20 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
             caFile = builtIn;
     }
     // Handed over parsed: libcurl would open the file without the mark and
-    // parse it within a step, on every request. One that cannot be read is
-    // left to libcurl, which tells why.
-    X509_STORE* trust = caFile.empty() ? nullptr : TrustStore(caFile);
-    if (trust && curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &UseTrustStore) == CURLE_OK) {
-        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, trust);
+    // parse it within a step, on every request. The path never goes to
+    // libcurl: it opens whatever is named there, and a FIFO would hold the
+    // step, and every launch behind it, for good. A file that cannot be read
+    // fails the request when it comes to TLS; plain http goes on.
+    Trust trust{caFile.empty() ? nullptr : TrustStore(caFile)};
+    if (!caFile.empty()) {
+        if (curl_easy_setopt(curl, CURLOPT_SSL_CTX_FUNCTION, &UseTrustStore) != CURLE_OK) {
+            response->SetErrorBuffer("cannot hand the trust store to libcurl");
+            curl_easy_cleanup(curl);
+            return;
+        }
+        curl_easy_setopt(curl, CURLOPT_SSL_CTX_DATA, &trust);
         curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
         curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-    } else if (!caFile.empty()) {
-        curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
     }
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // A lookup given up (timed out, aborted) is left to end on its own:
@@ -392,6 +418,8 @@ void HttpClient::Perform(HttpRequest* request, HttpResponse* response)
             text = "HTTP status " + std::to_string(code);
         else if (body.overflowed || header.overflowed || rc == CURLE_FILESIZE_EXCEEDED)
             text = "reply larger than " + std::to_string(maxReply) + " bytes";
+        else if (trust.refused)
+            text = "the trust file " + caFile + " cannot be used: " + trustError_;
         // What came before the cap is of no use to anyone; let it go now.
         if (body.overflowed)
             std::vector<char>().swap(response->GetResponseData());

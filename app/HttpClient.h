@@ -46,7 +46,9 @@ private:
     void Worker();
     void Perform(HttpRequest* request, HttpResponse* response);
     // The trust store the file at `path` holds, read with the mark and
-    // parsed once while it stays named; null when it cannot be read.
+    // parsed once while it stays named; null, logged once and with
+    // trustError_ telling why, when it cannot be read as a regular file or
+    // holds no certificate.
     x509_store_st* TrustStore(const std::string& path);
 
     std::mutex settingsMutex_;
@@ -65,6 +67,7 @@ private:
     // The worker's own.
     std::string trustPath_;
     x509_store_st* trustStore_ = nullptr;
+    std::string trustError_;
 
     std::mutex responseMutex_;
     std::deque<HttpResponse*> responses_;

@@ -3,6 +3,8 @@
 #include <boost/algorithm/string/predicate.hpp>
 
 #include "base/DebugLog.h"
+#include "wui/DrawTextFormat.h"
+#include "wui/Font.h"
 #include "wui/Image.h"
 #include "wui/Timer.h"
 #include "wui/WebNavigate.h"
@@ -18,6 +20,11 @@ const char kInlineFrameDocument[] = "about:srcdoc";
 const char kBlankFrameDocument[] = "about:blank";
 // Frame time of a loading picture that names none.
 const int kDefaultLoadingFrameMs = 150;
+// Our message where there is no browser, as the engine shows it for a page
+// that cannot show.
+const Color kMessageGround = 0xFFFFFF;
+const Color kMessageColor = 0x333333;
+const int kMessagePixels = 16;
 
 // Whether the application counts the address as one of the game's.
 bool IsGamesAddress(const std::string& url)
@@ -60,8 +67,12 @@ WebBrowser::~WebBrowser()
 
 bool WebBrowser::InstantiateControl()
 {
-    if (!AxWidget::InstantiateControl())
+    if (!AxWidget::InstantiateControl()) {
+        // Tried in its window and none came: the browser module is missing.
+        if (!unloaded_ && !GetControl() && GetHostWindow())
+            ShowNoBrowser();
         return false;
+    }
     engine_ = dynamic_cast<WebEngine*>(GetControl());
     if (!engine_)
         return false;
@@ -81,6 +92,17 @@ void WebBrowser::ShowControl()
 {
     if (engine_)
         engine_->Show(IsVisible() && !loadingShown_);
+}
+
+void WebBrowser::ShowNoBrowser()
+{
+    if (noBrowser_)
+        return;
+    noBrowser_ = true;
+    pending_.clear();
+    DebugLog("web: a web dialog has no browser; our message shows in its place");
+    StopLoading();
+    RequestRepaint();
 }
 
 void WebBrowser::SetLoadingImage(const std::string& path)
@@ -109,7 +131,7 @@ void WebBrowser::SetShowLoading(bool show)
 
 void WebBrowser::StartLoading()
 {
-    if (loadingShown_)
+    if (loadingShown_ || noBrowser_)
         return;
     loadingShown_ = true;
     ShowControl();
@@ -162,7 +184,7 @@ void WebBrowser::OnLoadLimit()
 
 void WebBrowser::Navigate2(const std::string& url)
 {
-    if (url.empty() || unloaded_)
+    if (url.empty() || unloaded_ || noBrowser_)
         return;
     if (engine_)
         engine_->LoadUri(url);
@@ -312,6 +334,17 @@ void WebBrowser::EngineMetaContent(const std::string& name, const std::string& c
 
 void WebBrowser::OnRender(XGraphics& g, const Rect&)
 {
+    if (noBrowser_) {
+        static Font font([] {
+            FontDescription d;
+            d.height = -kMessagePixels;
+            return d;
+        }());
+        g.FillRect(GetLocalRect(), kMessageGround);
+        Rect r = GetLocalRect();
+        g.DrawText(kCannotShowText, r, &font, kMessageColor, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+        return;
+    }
     g.FillRect(GetLocalRect(), backgroundColor_);
     if (showLoading_ && loadingImage_ && loadingImage_->IsValid())
         g.DrawImage(loadingImage_.get(), GetLocalRect(), nullptr, true);

@@ -102,6 +102,7 @@ private:
     void OnLoadingTick();
     void OnLoadLimit();
     void ShowControl();
+    void ShowNoBrowser();
 
     WebEngine* engine_ = nullptr;
     std::vector<std::string> pending_;
@@ -109,6 +110,7 @@ private:
     std::string page_;
     std::string metaPage_;  // the page a meta query was made for
     bool unloaded_ = false;
+    bool noBrowser_ = false;
     bool frameRefusalLogged_ = false;
     bool frameCommandLogged_ = false;
     bool foreignCommandLogged_ = false;

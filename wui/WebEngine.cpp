@@ -7,6 +7,7 @@
 namespace wui {
 
 const char kCommandScheme[] = "vornix";
+const char kCannotShowText[] = "页面加载失败，请稍后再试。";
 
 namespace {
 

@@ -27,6 +27,11 @@ bool IsLoadableAddress(const std::string& url);
 // The scheme of an address, lower-cased; empty when it has none.
 std::string AddressScheme(const std::string& url);
 
+// Our short message in place of a page that cannot show: never the engine's
+// own page, which names the address (and with it the session key it may
+// carry).
+extern const char kCannotShowText[];
+
 // The game's own scheme: its addresses are commands to the game, never pages.
 extern const char kCommandScheme[];
 bool IsCommandAddress(const std::string& url);

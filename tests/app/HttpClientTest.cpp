@@ -4,6 +4,7 @@
 #include "platform/Descriptors.h"
 #include "support/HeldDescriptors.h"
 #include "support/SlowNames.h"
+#include "support/StderrTap.h"
 #include "support/TempDir.h"
 #include "support/Until.h"
 
@@ -11,10 +12,13 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -447,6 +451,63 @@ TEST(HttpClient, NoLaunchWaitsForASlowLookup)
     unsetenv(slownames::kSlowSeconds);
 }
 
+namespace {
+
+// openssl's own TLS server on a local port, with a certificate for
+// 127.0.0.1 ("peer.pem") and another one no one signed it with
+// ("other.pem"), both in the folder; ok() once it answers.
+class TlsServer {
+public:
+    explicit TlsServer(const TempDir& dir)
+    {
+        auto makeCert = [&](const std::string& name) {
+            return std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
+                                "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
+                                dir / (name + ".key") + "' -out '" + dir / (name + ".pem") + "' 2>/dev/null")
+                                   .c_str()) == 0;
+        };
+        if (!makeCert("peer") || !makeCert("other"))
+            return;
+        port_ = LocalHttpServer::ClosedPort();
+        server_ = fork();
+        if (server_ == 0) {
+            execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port_).c_str(),
+                   "-cert", (dir / "peer.pem").c_str(), "-key", (dir / "peer.key").c_str(),
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        up_ = server_ > 0 && testsupport::Until(
+                                 "the TLS server",
+                                 [&] {
+                                     const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+                                     sockaddr_in a{};
+                                     a.sin_family = AF_INET;
+                                     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+                                     a.sin_port = htons(static_cast<uint16_t>(port_));
+                                     const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+                                     close(fd);
+                                     return up;
+                                 },
+                                 std::chrono::seconds(30));
+    }
+    ~TlsServer()
+    {
+        if (server_ > 0) {
+            kill(server_, SIGTERM);
+            waitpid(server_, nullptr, 0);
+        }
+    }
+    bool ok() const { return up_; }
+    std::string Url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/"; }
+
+private:
+    int port_ = 0;
+    pid_t server_ = -1;
+    bool up_ = false;
+};
+
+} // namespace
+
 // TLS peers are verified against the trust store the client reads: the CA
 // file named, else the system's; a peer it does not vouch for, or a CA file
 // that cannot be read, fails the request.
@@ -455,34 +516,8 @@ TEST(HttpClient, TlsPeersAreVerifiedAgainstTheTrustStore)
     if (std::system("command -v openssl >/dev/null") != 0)
         GTEST_SKIP() << "openssl is missing";
     TempDir dir;
-    auto makeCert = [&](const std::string& name) {
-        return std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
-                            "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                            dir / (name + ".key") + "' -out '" + dir / (name + ".pem") + "' 2>/dev/null")
-                               .c_str()) == 0;
-    };
-    ASSERT_TRUE(makeCert("peer") && makeCert("other"));
-    const int port = LocalHttpServer::ClosedPort();
-    const pid_t server = fork();
-    if (server == 0) {
-        execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port).c_str(), "-cert",
-               (dir / "peer.pem").c_str(), "-key", (dir / "peer.key").c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    ASSERT_GT(server, 0);
-    ASSERT_TRUE(testsupport::Until(
-        "the TLS server",
-        [&] {
-            const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in a{};
-            a.sin_family = AF_INET;
-            a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-            a.sin_port = htons(static_cast<uint16_t>(port));
-            const bool up = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-            close(fd);
-            return up;
-        },
-        std::chrono::seconds(30)));
+    TlsServer server(dir);
+    ASSERT_TRUE(server.ok());
     const struct {
         const char* trust;
         bool ok;
@@ -492,11 +527,84 @@ TEST(HttpClient, TlsPeersAreVerifiedAgainstTheTrustStore)
         HttpClient client;
         client.SetCaFile(c.trust[0] ? dir / c.trust : std::string());
         Result r;
-        client.Send(MakeRequest(HttpRequest::kGet, "https://127.0.0.1:" + std::to_string(port) + "/", &r));
+        client.Send(MakeRequest(HttpRequest::kGet, server.Url(), &r));
         ASSERT_EQ(DispatchUntil(client, 1), 1);
         EXPECT_EQ(r.ok, c.ok) << r.error;
         EXPECT_EQ(r.code, c.ok ? 200 : -1) << r.error;
     }
-    kill(server, SIGTERM);
-    waitpid(server, nullptr, 0);
+}
+
+// A trust file that is not a regular file holding certificates never goes
+// to libcurl, which would open whatever is named (a FIFO for good, with
+// every launch behind it): each https request fails at once and says why,
+// the log says it once, and plain http goes on.
+TEST(HttpClient, AnUnusableTrustFileFailsHttpsAtOnce)
+{
+    if (std::system("command -v openssl >/dev/null") != 0)
+        GTEST_SKIP() << "openssl is missing";
+    TempDir dir;
+    TlsServer tls(dir);
+    ASSERT_TRUE(tls.ok());
+    LocalHttpServer plain(&Serve);
+    ASSERT_EQ(mkfifo((dir / "fifo.pem").c_str(), 0600), 0);
+    ASSERT_EQ(mkdir((dir / "folder.pem").c_str(), 0700), 0);
+    dir.Write("empty.pem", "no certificate here\n");
+    dir.Write("huge.pem", "");
+    ASSERT_EQ(truncate((dir / "huge.pem").c_str(), 17 << 20), 0);
+    dir.Write("unreadable.pem", FileText(dir / "peer.pem"));
+    ASSERT_EQ(chmod((dir / "unreadable.pem").c_str(), 0), 0);
+    const struct {
+        const char* name;
+        const char* file;
+        std::string why;  // empty: a good file
+    } cases[] = {
+        {"a FIFO", "fifo.pem", "not a regular file"},
+        {"a directory", "folder.pem", "not a regular file"},
+        {"a missing file", "missing.pem", std::strerror(ENOENT)},
+        {"an unreadable file", "unreadable.pem", std::strerror(EACCES)},
+        {"a file without certificates", "empty.pem", "no certificate in it"},
+        {"a file too large", "huge.pem", "larger than"},
+        {"a good file", "peer.pem", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Root reads what it likes.
+        if (std::string(c.file) == "unreadable.pem" && geteuid() == 0)
+            continue;
+        const std::string path = dir / c.file;
+        const std::string logged = "http: the trust file " + path + " cannot be used (" + c.why;
+        StderrTap tap;
+        HttpClient client;
+        client.SetCaFile(path);
+        Result first, second, web;
+        client.Send(MakeRequest(HttpRequest::kGet, tls.Url(), &first));
+        client.Send(MakeRequest(HttpRequest::kGet, tls.Url(), &second));
+        client.Send(MakeRequest(HttpRequest::kGet, plain.Url("/ok"), &web));
+        // Each answer comes without anyone writing to the FIFO.
+        int handled = DispatchUntil(client, 3);
+        EXPECT_EQ(handled, 3) << "the requests hang";
+        // Frees a client that opened the FIFO, to end the case.
+        if (handled < 3 && std::string(c.file) == "fifo.pem")
+            testsupport::Until(
+                [&] {
+                    const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                    if (writer >= 0)
+                        close(writer);
+                    while (client.Dispatch())
+                        ++handled;
+                    return handled >= 3;
+                },
+                std::chrono::seconds(60));
+        for (const Result* r : {&first, &second}) {
+            EXPECT_EQ(r->ok, c.why.empty()) << r->error;
+            if (!c.why.empty()) {
+                EXPECT_NE(r->error.find("the trust file " + path + " cannot be used: " + c.why), std::string::npos)
+                    << r->error;
+            }
+        }
+        EXPECT_TRUE(web.ok) << web.error;
+        EXPECT_EQ(tap.Count("http: the trust file"), c.why.empty() ? 0u : 1u) << tap.Text();
+        if (!c.why.empty())
+            EXPECT_EQ(tap.Count(logged), 1u) << tap.Text();
+    }
 }

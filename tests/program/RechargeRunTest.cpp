@@ -47,6 +47,10 @@ const char kProgramName[] = "深海炮台";
 // page's area; the page: its own light yellow.
 const uint32_t kPictureGround = 0xE6EEF4, kDot = 0xAABED2, kLeadDot = 0x1E609C;
 const uint32_t kVipBack = 0xFFF4D6;
+// Our message for a page that cannot show: dark text on white.
+const uint32_t kMessageText = 0x333333, kMessageGround = 0xFFFFFF;
+// The dialog before any page sizes it.
+const int kDialogW = 452, kDialogH = 324;
 
 
 // A window's place and size, as xdotool reports them.
@@ -71,7 +75,7 @@ Geometry GeometryOf(const std::string& win)
 }
 
 // What the screen shows where the dialog's page area is centred.
-enum class Seen { Table, Picture, Page, BareDialog };
+enum class Seen { Table, Picture, Page, Message, BareDialog };
 
 const char* Name(Seen s)
 {
@@ -79,14 +83,25 @@ const char* Name(Seen s)
     case Seen::Table: return "the table";
     case Seen::Picture: return "the loading picture";
     case Seen::Page: return "the page";
+    case Seen::Message: return "our message";
     case Seen::BareDialog: return "a dialog without its picture";
     }
     return "?";
 }
 
+// Whether the text of our message crosses the page area's middle.
+bool MessageAt(ScreenFile& screen, int cx, int cy)
+{
+    for (int y = cy - 12; y <= cy + 12; ++y)
+        for (int x = cx - 40; x <= cx + 40; ++x)
+            if (screen.At(x, y) == kMessageText)
+                return true;
+    return false;
+}
+
 // The picture's ground at the centre and a dot of its ring near it; the
-// page's ground; the browser's own grey or an engine's white; else the
-// table still shows there.
+// page's ground; our message; the browser's own grey or an engine's white;
+// else the table still shows there.
 Seen Look(ScreenFile& screen, int cx, int cy)
 {
     const uint32_t centre = screen.At(cx, cy);
@@ -99,6 +114,8 @@ Seen Look(ScreenFile& screen, int cx, int cy)
                     return Seen::Picture;
         return Seen::BareDialog;
     }
+    if ((centre == kMessageGround || centre == kMessageText) && MessageAt(screen, cx, cy))
+        return Seen::Message;
     if (centre == 0xF4EEE6 || centre == 0xFFFFFF)
         return Seen::BareDialog;
     return Seen::Table;
@@ -118,6 +135,32 @@ std::string StartTable(const std::string& dir, const std::string& args, const st
     return xvfbrun::TableWindow(dir);
 }
 
+// The table of a new player, the stand-in serving the game's pages (with or
+// without the browser module beside the client): the table window's place
+// once the client knows its own player; not ok when it never does.
+Geometry TableOfANewPlayer(const std::string& dir, bool browserModule, std::ofstream& ctl)
+{
+    const std::string log = dir + "/log";
+    const int port = xvfbrun::FreePort();
+    const std::string table =
+        port > 0 ? StartTable(dir, "--web " + std::to_string(port),
+                              xvfbrun::PlaceClientWithPagesAt(TC_CLIENT, dir, port, browserModule), ctl)
+                 : std::string();
+    if (table.empty()) {
+        ADD_FAILURE() << "no table window\n" << ReadFile(log);
+        return Geometry();
+    }
+    ctl << "welcome 1001 3 0 0 2" << std::endl;
+    // "reply ok" is only the stand-in's word that it sent the welcome: the
+    // recharge button opens nothing until the client knows its own player,
+    // which it shows by asking for the game's options.
+    if (!WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600)) {
+        ADD_FAILURE() << "the client never knew its player\n" << ReadFile(log);
+        return Geometry();
+    }
+    return GeometryOf(table);
+}
+
 // This test's child case under an X server of w x h that keeps its screen
 // in a file in dir; its exit status.
 int RunChild(const std::string& dir, int w, int h, const std::string& childCase)
@@ -130,6 +173,36 @@ int RunChild(const std::string& dir, int w, int h, const std::string& childCase)
     c.screenDir = dir;
     c.filter = "RechargeRunChild." + childCase;
     return xvfbrun::RunSelfUnderXvfb(c);
+}
+
+// Every change of what the page area's middle shows, from the table on,
+// looked at as often as the client could draw, until `last` shows or the
+// tenths are up.
+std::vector<Seen> Watch(ScreenFile& screen, int cx, int cy, Seen last, int tenths)
+{
+    std::vector<Seen> seen{Seen::Table};
+    WaitFor(
+        [&] {
+            for (int i = 0; i < 10; ++i) {
+                const Seen s = Look(screen, cx, cy);
+                if (seen.back() != s)
+                    seen.push_back(s);
+                if (s == last)
+                    return true;
+                usleep(10000);
+            }
+            return false;
+        },
+        tenths);
+    return seen;
+}
+
+std::string Story(const std::vector<Seen>& seen)
+{
+    std::string story;
+    for (Seen s : seen)
+        story += std::string(story.empty() ? "" : " -> ") + Name(s);
+    return story;
 }
 
 void EndTable(const std::string& dir, std::ofstream& ctl)
@@ -161,19 +234,8 @@ TEST(RechargeRunChild, FirstFramesToThePage)
         GTEST_SKIP() << "runs only under the recharge run test";
     const std::string dir = std::getenv("DIR");
     const std::string log = dir + "/log";
-    const int port = xvfbrun::FreePort();
-    ASSERT_GT(port, 0);
-    const std::string client = xvfbrun::PlaceClientWithPagesAt(TC_CLIENT, dir, port);
     std::ofstream ctl;
-    const std::string table = StartTable(dir, "--web " + std::to_string(port), client, ctl);
-    ASSERT_FALSE(table.empty()) << "no table window\n" << ReadFile(log);
-    ctl << "welcome 1001 3 0 0 2" << std::endl;
-    // "reply ok" is only the stand-in's word that it sent the welcome: the
-    // recharge button opens nothing until the client knows its own player,
-    // which it shows by asking for the game's options.
-    ASSERT_TRUE(WaitFor([&] { return ReadFile(log).find("request game-option ") != std::string::npos; }, 600))
-        << ReadFile(log);
-    const Geometry t = GeometryOf(table);
+    const Geometry t = TableOfANewPlayer(dir, true, ctl);
     ASSERT_TRUE(t.ok);
     ScreenFile screen(dir);
     ASSERT_TRUE(WaitFor([&] { return screen.Ok(); }, 600)) << "no screen file";
@@ -187,24 +249,9 @@ TEST(RechargeRunChild, FirstFramesToThePage)
               0);
     // Every frame from the click until the page shows, as often as the
     // client could draw one.
-    std::vector<Seen> seen{Seen::Table};
-    const bool paged = WaitFor(
-        [&] {
-            for (int i = 0; i < 10; ++i) {
-                const Seen s = Look(screen, cx, cy);
-                if (seen.back() != s)
-                    seen.push_back(s);
-                if (s == Seen::Page)
-                    return true;
-                usleep(10000);
-            }
-            return false;
-        },
-        3000);
-    std::string story;
-    for (Seen s : seen)
-        story += std::string(story.empty() ? "" : " -> ") + Name(s);
-    ASSERT_TRUE(paged) << "the page never showed: " << story << "\n" << ReadFile(log);
+    const std::vector<Seen> seen = Watch(screen, cx, cy, Seen::Page, 3000);
+    const std::string story = Story(seen);
+    ASSERT_EQ(seen.back(), Seen::Page) << "the page never showed: " << story << "\n" << ReadFile(log);
     // The table, then the picture from the dialog's first frame, then the page.
     const std::vector<Seen> expected{Seen::Table, Seen::Picture, Seen::Page};
     EXPECT_EQ(seen, expected) << story;
@@ -233,6 +280,55 @@ TEST(RechargeRunChild, FirstFramesToThePage)
     EXPECT_EQ(Look(screen, d.x + kPageLeft + kVipW - 10, d.y + kPageTop + kVipH - 10), Seen::Page);
     const std::string motif = Output("xprop -id " + dialog + " _MOTIF_WM_HINTS");
     EXPECT_NE(motif.find("= 0x2, 0x0, 0x0"), std::string::npos) << "a desktop frame: " << motif;
+    EndTable(dir, ctl);
+}
+
+// A broken install, without the browser module beside the program: the
+// recharge button's dialog shows our message in its page's place from its
+// first frame, and no loading picture turns there.
+TEST(RechargeRun, WithoutTheBrowserModuleTheDialogSaysSo)
+{
+    if (InChild())
+        GTEST_SKIP() << "the child runs the display part";
+    TC_REQUIRE_PROGRAMS();
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool") && HaveTool("openbox"),
+                     "xvfb-run, xdotool or openbox is missing");
+    TempDir dir;
+    EXPECT_EQ(RunChild(dir.path(), kScreenW, kScreenH, "NoBrowserModule"), 0);
+}
+
+TEST(RechargeRunChild, NoBrowserModule)
+{
+    if (!InChild())
+        GTEST_SKIP() << "runs only under the recharge run test";
+    const std::string dir = std::getenv("DIR");
+    const std::string log = dir + "/log";
+    std::ofstream ctl;
+    const Geometry t = TableOfANewPlayer(dir, false, ctl);
+    ASSERT_TRUE(t.ok);
+    ScreenFile screen(dir);
+    ASSERT_TRUE(WaitFor([&] { return screen.Ok(); }, 600)) << "no screen file";
+
+    // The dialog is centred at its own size; its page area lies inside the frame.
+    const int left = (kScreenW - kDialogW) / 2 + kPageLeft, top = (kScreenH - kDialogH) / 2 + kPageTop;
+    const int pageW = kDialogW - kFrameW, pageH = kDialogH - kFrameH;
+    const int cx = left + pageW / 2, cy = top + pageH / 2;
+    ASSERT_EQ(Look(screen, cx, cy), Seen::Table);
+    ASSERT_EQ(Shell("xdotool mousemove " + std::to_string(t.x + kRechargeX) + " " + std::to_string(t.y + kRechargeY) +
+                    " click 1"),
+              0);
+    const std::vector<Seen> seen = Watch(screen, cx, cy, Seen::Message, 600);
+    EXPECT_EQ(seen, (std::vector<Seen>{Seen::Table, Seen::Message})) << Story(seen) << "\n" << ReadFile(log);
+    // Nothing of the picture anywhere in the page area.
+    int picture = 0;
+    for (int y = top; y < top + pageH; ++y)
+        for (int x = left; x < left + pageW; ++x) {
+            const uint32_t c = screen.At(x, y);
+            picture += c == kPictureGround || c == kDot || c == kLeadDot;
+        }
+    EXPECT_EQ(picture, 0);
+    EXPECT_NE(ReadFile(log).find("web: a web dialog has no browser; our message shows in its place"),
+              std::string::npos);
     EndTable(dir, ctl);
 }
 

@@ -52,6 +52,7 @@ struct Watch {
     const std::vector<GtkWidget*> before = Mapped();
     std::vector<std::string> windows;
     std::vector<std::string> inViews;
+    int looks = 0;
     const guint source = g_timeout_add(20, &Watch::Tick, this);
     const guint parentSet = g_signal_lookup("parent-set", GTK_TYPE_WIDGET);
     const gulong hook = g_signal_add_emission_hook(parentSet, 0, &Watch::OnParentSet, this, nullptr);
@@ -101,6 +102,7 @@ struct Watch {
     static gboolean Tick(gpointer data)
     {
         auto* self = static_cast<Watch*>(data);
+        ++self->looks;
         // The browser keeps unmapped windows of its own for its looks.
         for (GtkWidget* window : Mapped()) {
             if ((self->ours && self->ours(window)) ||
@@ -172,6 +174,13 @@ struct WebDoorsChild : ::testing::Test {
         TearDown();
         watch.Clear();
     }
+    // The watch has looked at the screen since now: a window mapped before
+    // it, by anything the pages asked for so far, has been seen.
+    bool Looked()
+    {
+        const int from = watch.looks;
+        return PumpUntil([&] { return watch.looks > from; }, 60000);
+    }
     // The page's title shows, and the loading picture is gone.
     bool Shows(wuiWebDlg& dialog, const std::string& title, int ms = 60000)
     {
@@ -226,7 +235,7 @@ TEST_F(WebDoorsChild, NothingIsDroppedOnAPage)
     ASSERT_TRUE(Shows(game, "game") && Shows(links, "links")) << Titles();
     game.SetWindowGeometry(wui::Rect(40, 200, 452, 324));
     links.SetWindowGeometry(wui::Rect(532, 200, 452, 324));
-    Pump(500);
+    ASSERT_TRUE(Placed(game) && Placed(links));
     const std::string gamePage = game.GetBrowser()->GetPageAddress();
     const wui::Point from = links.GetBrowser()->LocalToScreen(wui::Point(200, 150));
     const wui::Point to = game.GetBrowser()->LocalToScreen(wui::Point(200, 150));
@@ -280,7 +289,11 @@ TEST_F(WebDoorsChild, NoPasswordIsAskedFor)
         testing::internal::CaptureStderr();
         wuiWebDlg& dialog = Open(c.page, c.asks);
         EXPECT_TRUE(Shows(dialog, c.shows)) << Titles();
-        Pump(300);
+        // Our message shows once the refusal has ended a top page's load; a
+        // frame's own end tells the test nothing yet.
+        if (c.shows != kOurMessage)
+            Pump(300);
+        EXPECT_TRUE(Looked());
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(site.Requests(c.asks).size(), 1u);
         EXPECT_EQ(watch.Seen(), "");
@@ -328,7 +341,7 @@ TEST_F(WebDoorsChild, ThePlayersInputOpensNoWindowOfTheBrowsers)
         wuiWebDlg& dialog =
             Open(c.games ? site.Listed("/" + c.name) : site.Unlisted("/" + c.name), "/ready-" + c.name);
         EXPECT_TRUE(Shows(dialog, c.name)) << Titles();
-        Pump(300);  // drawn and placed
+        ASSERT_TRUE(Placed(dialog));
         const wui::Point at = dialog.GetBrowser()->LocalToScreen(wui::Point(200, 140));
         ASSERT_TRUE(RunInput("xdotool mousemove " + std::to_string(at.x) + " " + std::to_string(at.y) + " sleep 0.1 " +
                              c.input));
@@ -382,10 +395,11 @@ TEST_F(WebDoorsChild, APageGetsNoPermissionAndAsksThePlayerNothing)
     testing::internal::CaptureStdout();
     wuiWebDlg& dialog = Open(site.Listed("/asks"), "/ready-asks");
     EXPECT_TRUE(Shows(dialog, "asks")) << Titles();
-    Pump(300);
+    ASSERT_TRUE(Placed(dialog));
     ClickPage(dialog, 200, 140);
+    // The page asks after everything it tried has been answered.
     EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/probe").empty(); }, 60000)) << "the page did not answer";
-    Pump(300);
+    EXPECT_TRUE(Looked());
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string log = testing::internal::GetCapturedStderr();
     const std::vector<std::string> answers = site.Requests("/probe");

@@ -337,6 +337,44 @@ TEST(WebBrowser, LoadingPictureCoversOnlyTheFirstPage)
     EXPECT_TRUE(f.engine()->shown());
 }
 
+// A window where no browser can be made (its module is missing): the
+// widget shows our message in the page's place from the start, and no
+// loading picture turns, whenever it is asked for.
+TEST(WebBrowser, WithoutABrowserOurMessageShowsAndNoPicture)
+{
+    TempDir dir;
+    const std::string gif = dir.Write("loading.gif", wuitest::GifBytes(4, 4, {0xFF0000, 0x0000FF},
+                                                                       {wuitest::SolidFrame(4, 4, 0, 5),
+                                                                        wuitest::SolidFrame(4, 4, 1, 5)}));
+    Window window{wuitest::Description(400, 300), nullptr};
+    wuitest::NativeOf(&window)->controlLayer = false;
+    auto* b = new WebBrowser(&window);
+    b->SetBackgroundColor(MakeColor(0, 255, 0));
+    b->SetLoadingImage(gif);
+    b->SetGeometry(Rect(0, 0, 400, 300));
+    ASSERT_EQ(b->GetEngine(), nullptr);
+    b->SetShowLoading(true);
+    b->Navigate2("http://example.invalid/");
+    EXPECT_FALSE(b->IsLoadingShown());
+    EXPECT_TRUE(b->GetPending().empty());
+    // Dark text across the middle on white: no picture, no background of its own.
+    std::unique_ptr<XGraphics> shot = wuitest::Snapshot(&window);
+    const Color white = MakeColor(255, 255, 255);
+    int text = 0, other = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) {
+            const Color c = shot->GetPixel(x, y);
+            const bool middle = y > 130 && y < 170 && x > 60 && x < 340;
+            if (middle && c == MakeColor(0x33, 0x33, 0x33))
+                ++text;
+            else if (c != white && (!middle || c == MakeColor(255, 0, 0) || c == MakeColor(0, 0, 255) ||
+                                    c == MakeColor(0, 255, 0)))
+                ++other;
+        }
+    EXPECT_GT(text, 20);
+    EXPECT_EQ(other, 0);
+}
+
 TEST(WebBrowser, LoadingPictureStepsThroughItsFramesUntilThePageIsIn)
 {
     TempDir dir;

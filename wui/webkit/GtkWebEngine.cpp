@@ -100,14 +100,15 @@ const char kTwoFramesScript[] =
     "return new Promise(function(done){requestAnimationFrame(function(){var s=innerWidth+'x'+innerHeight;"
     "requestAnimationFrame(function(){done(s);});});});";
 
-// What a page that cannot load shows instead of the engine's own English
-// page, which names the address (and with it the session key it may carry).
-#define TC_FAILED_TEXT "页面加载失败，请稍后再试。"
-const char kFailedPage[] =
-    "<!DOCTYPE html><html><head><meta charset='utf-8'><title>" TC_FAILED_TEXT "</title></head>"
-    "<body style='margin:0;height:100vh;display:flex;align-items:center;justify-content:center;"
-    "background:#fff;color:#333;font:16px sans-serif'>" TC_FAILED_TEXT "</body></html>";
-#undef TC_FAILED_TEXT
+// What a page that cannot load shows instead of the engine's own page.
+std::string FailedPage()
+{
+    const std::string text = kCannotShowText;
+    return "<!DOCTYPE html><html><head><meta charset='utf-8'><title>" + text +
+           "</title></head><body style='margin:0;height:100vh;display:flex;align-items:center;"
+           "justify-content:center;background:#fff;color:#333;font:16px sans-serif'>" +
+           text + "</body></html>";
+}
 
 class GtkWebEngine : public WebEngine, private DoorHost {
 public:
@@ -186,7 +187,8 @@ public:
     {
         // Our page takes the place of the load still on its way.
         const char* uri = webkit_web_view_get_uri(WebView());
-        webkit_web_view_load_alternate_html(WebView(), kFailedPage, uri && *uri ? uri : "about:blank", nullptr);
+        webkit_web_view_load_alternate_html(WebView(), FailedPage().c_str(), uri && *uri ? uri : "about:blank",
+                                            nullptr);
     }
 
     void QueryMeta(const std::string& name) override
@@ -417,7 +419,7 @@ private:
                              g_error_matches(error, WEBKIT_PLUGIN_ERROR, WEBKIT_PLUGIN_ERROR_WILL_HANDLE_LOAD);
         const char* shown = webkit_web_view_get_uri(view);
         if (!stopped || !shown || !*shown)
-            webkit_web_view_load_alternate_html(view, kFailedPage, uri, nullptr);
+            webkit_web_view_load_alternate_html(view, FailedPage().c_str(), uri, nullptr);
         self->events_->EngineLoadFailed();
         return stopped ? FALSE : TRUE;
     }
