@@ -89,6 +89,7 @@ int FrameApp::Run(const std::vector<std::string>& args)
     // Whatever the lobby left open to us stays with us.
     platform::SealDescriptors();
     InstallCrashHook();
+    StartEarly();
     GetGlobalSettings().ParseCommandLine(args);
     InstallProgramServices();
     // TLS peers are always verified; "config.ini" may name the trusted CAs.
@@ -119,10 +120,7 @@ int FrameApp::Run(const std::vector<std::string>& args)
         DebugLog("total_time: " + std::to_string(frameTimer_.ElapsedMs()));
         frameTimer_.Reset();
         while (!quit_ && HasMainWindow()) {
-            if (platform::StopRequested() && !stopHandled_) {
-                stopHandled_ = true;
-                RequestClose();
-            }
+            TakeStopRequest();
             // Input, then the update, then timers and the paint: the update
             // sees what the player did up to its own start.
             TakeInput();
@@ -141,6 +139,14 @@ int FrameApp::Run(const std::vector<std::string>& args)
     Shutdown();
     StopModules();
     return 0;
+}
+
+void FrameApp::TakeStopRequest()
+{
+    if (stopHandled_ || !(platform::StopRequested() || (splash_ && splash_->CloseAsked())))
+        return;
+    stopHandled_ = true;
+    RequestClose();
 }
 
 void FrameApp::InstallCrashHook()

@@ -128,10 +128,16 @@ protected:
     virtual void PumpToolkit() {}
     // A stop signal from outside: close as the window's close box would.
     virtual void RequestClose() { Quit(); }
+    // Takes a stop signal, or the splash's close, once: RequestClose. The
+    // frame loop and the start's waits behind the splash look for it.
+    void TakeStopRequest();
     virtual void CloseScripts() {}
     // Web-command pieces that need the toolkit or the lobby session.
     virtual void CloseBrowserWindow(void* /*browser*/) {}
     virtual void ForwardWebCommand(const std::string& /*url*/) {}
+    // Work that needs no window, toolkit or setting, begun at the program's
+    // first step so that it overlaps the rest of the start.
+    virtual void StartEarly() {}
     // The resource preloading loop's pieces; the game's view gives the canvas.
     // The decoders start before the windows, so their work overlaps the windows' set-up.
     virtual void StartDecoding() {}

@@ -84,6 +84,9 @@ bool SplashWindow::Run()
 
 void SplashWindow::Close()
 {
+    if (windowId_)
+        SDL_DelEventWatch(&SplashWindow::WatchClose, this);
+    windowId_ = 0;
     if (renderer_)
         SDL_DestroyRenderer(renderer_);
     if (window_)
@@ -91,6 +94,15 @@ void SplashWindow::Close()
     renderer_ = nullptr;
     window_ = nullptr;
     running_ = false;
+}
+
+int SplashWindow::WatchClose(void* splash, SDL_Event* event)
+{
+    auto* self = static_cast<SplashWindow*>(splash);
+    if (event->type == SDL_WINDOWEVENT && event->window.event == SDL_WINDOWEVENT_CLOSE &&
+        event->window.windowID == self->windowId_)
+        self->closeAsked_ = true;
+    return 1;
 }
 
 bool SplashWindow::ReadPoint(const char* value, Point& out)
@@ -155,6 +167,8 @@ bool SplashWindow::Create()
         DebugLog(std::string("splash: no window: ") + SDL_GetError());
         return false;
     }
+    windowId_ = SDL_GetWindowID(window_);
+    SDL_AddEventWatch(&SplashWindow::WatchClose, this);
     // A few pictures and a line of text: the software renderer shows them at
     // once, without waiting for the GL driver, which the main window starts
     // meanwhile. The render driver hint would override a flag: ask by index.

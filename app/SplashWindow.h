@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+union SDL_Event;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
@@ -46,6 +47,9 @@ public:
     virtual void AddTip(const std::string& tip);
 
     bool IsRunning() const { return running_; }
+    // Whether the window was asked to close (the window manager's close):
+    // the program quits as its window's close would.
+    bool CloseAsked() const { return closeAsked_; }
     int GetPercent() const { return percent_; }
     std::string GetTip();
     const std::vector<std::string>& GetTips() const { return tips_; }
@@ -69,10 +73,15 @@ protected:
     void DrawPicture(SDL_Renderer* renderer, SDL_Surface* picture, int x, int y);
     void DrawTip(SDL_Renderer* renderer, bool centred, uint32_t rgb);
     static bool ReadPoint(const char* value, Point& out);
+    // Sees the window's close as the event comes in: the events stay queued
+    // for the main window.
+    static int WatchClose(void* splash, SDL_Event* event);
     std::string ResolvePicture(const char* file) const;
 
     uint32_t parent_;
     SDL_Window* window_ = nullptr;
+    uint32_t windowId_ = 0;
+    bool closeAsked_ = false;
     SDL_Renderer* renderer_ = nullptr;
     bool running_ = false;
     std::string configPath_;

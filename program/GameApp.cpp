@@ -53,6 +53,9 @@ const char* const kKeyBack = "Config.BackSnd";
 const char* const kKeyGame = "Config.GameSnd";
 const int kDefaultVolume = 50;
 const int kPreloadWaitMs = 5;
+// The splash's bar: the preload fills this much, the browser's readying the
+// rest, in about the time each takes.
+const int kPreloadPercent = 60;
 // A turn of the frame loop out of sight lasts a frame at 60 Hz: the table
 // keeps its pace without drawing, and wakes at once for the window system.
 const long long kOffScreenFrameMs = 16;
@@ -258,11 +261,17 @@ void GameApp::CenterMainWindow(MainWindow& window)
     window.set_position(clan::Point(std::max(x, area.x), std::max(y, area.y)));
 }
 
+void GameApp::StartEarly()
+{
+    // The web sandbox's trial and the browser module's trial load need
+    // nothing of the start and run for a good part of it: begun first, the
+    // readying need not wait for them.
+    wui::WebSandbox::ForProgram().Start();
+    wui::CheckWebEngineModule();
+}
+
 void GameApp::StartDecoding()
 {
-    // The web sandbox's trial runs meanwhile, so the first page need not
-    // wait for it.
-    wui::WebSandbox::ForProgram().Start();
     ResManager2* res = ResManager2::Instance();
     res->Load(GetGlobalSettings().GetResourcesXmlPath());
     // The table's pictures follow once the splash is up (DecodeTablePictures).
@@ -304,6 +313,18 @@ void GameApp::ReadyBrowserStep()
         browserReady_ = wui::ReadyWebEngineStep();
 }
 
+void GameApp::OnPreloadProgress(float fraction)
+{
+    preloaded_ = fraction;
+    ShowStartProgress();
+}
+
+void GameApp::ShowStartProgress()
+{
+    const double readied = browserReady_ ? 1.0 : wui::WebEngineReadiness();
+    SetSplashProgress(static_cast<int>(preloaded_ * kPreloadPercent + readied * (100 - kPreloadPercent)), "");
+}
+
 void GameApp::InitWindow()
 {
     if (!window_)
@@ -311,9 +332,14 @@ void GameApp::InitWindow()
     // The lobby's data come in meanwhile.
     window_->Init();
     // WebKit's start cannot be split or leave the UI thread: the table shows
-    // once it is done, so that no frame of play waits for it.
+    // once it is done, so that no frame of play waits for it. A quit meanwhile
+    // ends the start.
     while (!browserReady_) {
+        TakeStopRequest();
+        if (IsQuitting())
+            return;
         ReadyBrowserStep();
+        ShowStartProgress();
         if (splash_)
             splash_->Pump();
         SoundManager::Instance().CheckOutput();
@@ -449,7 +475,7 @@ void GameApp::Shutdown()
         textureThread_.join();
     if (imageThread_.joinable())
         imageThread_.join();
-    wui::StopReadyingWebEngine();
+    loaderHeld_ = !wui::StopReadyingWebEngine();
     wui::WebSandbox::ForProgram().Stop();
     ResManager2::Release();
     FrameApp::Shutdown();

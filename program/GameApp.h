@@ -54,6 +54,7 @@ public:
     void CreateWindows() override;
     void InitWindow() override;
     void Shutdown() override;
+    void OnPreloadProgress(float fraction) override;
     uint32_t GetRoomId() const override;
     GameUser* GetOwnUser() const override;
     bool GetOwnUserFields(OwnUserFields& out) const override;
@@ -66,6 +67,9 @@ public:
     void CenterMainWindow(MainWindow& window);
 
     MainWindow* GetMainWindow() const { return window_.get(); }
+    // After Run: a library's load that never ended holds the loader's lock,
+    // which the process's exit waits for; the process must end without it.
+    bool LoaderHeld() const { return loaderHeld_; }
 
     // A web dialog on the expanded URL, centred on the screen's work area and
     // never beyond it; a zero width or height keeps the dialog's own size.
@@ -84,12 +88,15 @@ protected:
     void ForwardWebCommand(const std::string& url) override;
     // browser is the wui::WebBrowser that asked to close its window.
     void CloseBrowserWindow(void* browser) override;
+    void StartEarly() override;
     void StartDecoding() override;
     void DecodeTablePictures();
     void StartPreload() override;
     bool PreloadStep() override;
     // A step of the browser's readying, behind the splash.
     void ReadyBrowserStep();
+    // The splash's bar: the preload and the readying together.
+    void ShowStartProgress();
     void StopModules() override;
     void PumpToolkit() override;
     void InstallHooks() override;
@@ -107,6 +114,8 @@ private:
     std::thread imageThread_;
     bool firstFrameLogged_ = false;
     bool browserReady_ = false;  // or given up on: nothing more is done
+    float preloaded_ = 0;  // the preload's share done
+    bool loaderHeld_ = false;
     long long framesDrawn_ = 0;  // since the first frame
     // Out of sight (minimised or covered) the table keeps up but draws nothing.
     bool offScreen_ = false;

@@ -96,11 +96,23 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host);
 // once GTK is up, and once the sandbox is decided, what the first page would
 // cost (WebKit's start, its first view and load) runs a step a call. True
 // once nothing is left for the UI thread: WebKit's processes come up on
-// their own. A sandbox trial that has not answered within seconds leaves
-// WebKit's start to the first page.
+// their own. A module that has not loaded, or a sandbox trial that has not
+// answered, within seconds leaves WebKit's start to the first page.
 bool ReadyWebEngineStep();
-// Drops the readying and waits for a load on its way; at shutdown.
-void StopReadyingWebEngine();
+// Begins the module's load with its trial in a process of its own, at the
+// program's first step: the program's own load waits for that trial, so
+// that a library whose start never returns holds the trial and not the
+// program; it follows once GTK has started (ReadyWebEngineStep).
+void CheckWebEngineModule();
+// How much of the readying is done, from 0 to 1 (1 once it is over), for
+// the splash's bar.
+double WebEngineReadiness();
+// Drops the readying and waits for a load on its way, a few seconds at
+// most; at shutdown. False when the load is still on its way then: its
+// library's start does not return, and holds the loader's lock, which the
+// process's exit takes to unload its libraries: the process then ends
+// without that (_exit).
+bool StopReadyingWebEngine();
 
 // Where the module lies for a test or bench program, which does not sit in
 // the program folder; call it before the first page. The program itself

@@ -3,8 +3,11 @@
 #include <gdk/gdk.h>
 #include <glib.h>
 #include <gmodule.h>
+#include <sys/wait.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "base/DebugLog.h"
+#include "platform/ChildStart.h"
 #include "platform/Process.h"
 #include "wui/KeepAlive.h"
 #include "wui/NativeWindow.h"
@@ -30,14 +34,24 @@ const char kModuleFile[] = "wui-webkit.so";
 const char kEntryPoint[] = "wui_new_web_engine";
 const char kSandboxEntry[] = "wui_web_sandbox";
 const char kWarmUpEntry[] = "wui_web_warm_up";
+const char kProbeProgram[] = "wui-module-probe";
+// How often the module's thread looks at its probe and for its go.
+const int kProbeTickMs = 5;
 // How often a page waiting for the module or the sandbox's answer looks for
 // them: well within a frame.
 const guint kAnswerPollMs = 10;
-// How long the readying waits for the sandbox's answer before the table
-// shows without it: a trial that has not answered by then leaves WebKit's
-// start to the first page. The module's load, from the program's own disk,
-// is always waited for.
-const auto kSandboxWait = std::chrono::seconds(8);
+// How long the readying waits for the module's load and the sandbox's answer
+// before the table shows without them: a load or a trial not done by then
+// leaves WebKit's start to the first page. A load from the program's own
+// disk takes a fraction of a second; one of a library whose start hangs
+// would hold the splash for ever.
+const auto kReadyingWait = std::chrono::seconds(8);
+// How long the shutdown waits for a load on its way: one that ends within a
+// frame or so ends well; one that does not is left running.
+const auto kLoadWaitAtShutdown = std::chrono::seconds(2);
+// The readying's steps after GTK's start, for the splash's bar: the module
+// in, the sandbox told, WebKit's start, its first view and its first load.
+const int kReadyingSteps = 5;
 
 using NewEngine = WebEngine* (*)(NativeWindow*);
 using SetSandbox = void (*)(int);
@@ -105,22 +119,61 @@ Module LoadModule()
     return Module();
 }
 
+// Tries the module's load in a process of its own (the probe beside it) and
+// waits for it to end, or for `stop`: true once that process has ended
+// well, or where none can run, which leaves the load to the program alone.
+bool ProbeLoads(const std::string& file, const std::atomic<bool>& stop)
+{
+    if (file.empty())
+        return true;
+    platform::ChildStart start;
+    start.argv = {file.substr(0, file.find_last_of('/') + 1) + kProbeProgram, file};
+    start.streams[0] = start.streams[1] = start.streams[2] = platform::ChildStart::kNothing;
+    start.ownGroup = true;
+    const pid_t pid = platform::StartChild(start);
+    if (pid < 0)
+        return true;
+    for (;;) {
+        int status = 0;
+        const pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid) {
+            // One that could not load it tells nothing the program's own
+            // load does not: that load says why.
+            if (WIFEXITED(status) && WEXITSTATUS(status) <= 1)
+                return true;
+            DebugLog("web: the browser module did not load; pages are not shown: it ends a process of its own "
+                     "with status " + std::to_string(status));
+            return false;
+        }
+        if (w < 0 && errno != EINTR)
+            return true;
+        if (stop) {
+            EndProcessGroup(pid, [] {});
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(kProbeTickMs));
+    }
+}
+
 // Loaded once; a module that is missing is reported once. Mapping WebKit's
 // libraries takes a tenth of a second and more: the splash goes on meanwhile
-// when a thread does it.
+// when a thread does it. That thread loads it in a process of its own first,
+// from the program's first step on; the program's own load follows once
+// GTK has started.
 class ModuleLoad {
 public:
-    // Starts the load on a thread; nothing once it has begun.
+    // Starts the thread and its probe; nothing once it has begun.
+    void Check()
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        Begin();
+    }
+    // Lets the thread load the module once its probe has: after GTK's start.
     void Start()
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (begun_)
-            return;
-        begun_ = true;
-        thread_ = std::thread([this] {
-            module_ = LoadModule();
-            ready_ = true;
-        });
+        Begin();
+        go_ = true;
     }
     // Never waits: whether the module is in, or known to be missing.
     bool Ready() const { return ready_; }
@@ -144,18 +197,47 @@ public:
             thread_.join();
         return module_;
     }
-    // Waits for a load on its way.
-    void Join()
+    // Stops a load on its way and waits for it, for `bound` at most; false
+    // when the program's own load is still on its way then, left running.
+    bool Join(std::chrono::milliseconds bound)
     {
         std::lock_guard<std::mutex> lock(mutex_);
-        if (thread_.joinable())
-            thread_.join();
+        stop_ = true;
+        if (!thread_.joinable())
+            return true;
+        const auto end = std::chrono::steady_clock::now() + bound;
+        while (!ready_ && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(kProbeTickMs));
+        if (!ready_) {
+            thread_.detach();
+            return false;
+        }
+        thread_.join();
+        return true;
     }
 
 private:
+    void Begin()
+    {
+        if (begun_)
+            return;
+        begun_ = true;
+        thread_ = std::thread([this] {
+            const std::string file = WebEngineModuleFile();
+            const bool probed = ProbeLoads(file, stop_);
+            while (!go_ && !stop_)
+                std::this_thread::sleep_for(std::chrono::milliseconds(kProbeTickMs));
+            if (probed && !stop_)
+                module_ = LoadModule();
+            ready_ = true;
+        });
+    }
+
     std::mutex mutex_;
     std::thread thread_;
     bool begun_ = false;
+    std::atomic<bool> go_{false};
+    std::atomic<bool> stop_{false};
     std::atomic<bool> ready_{false};
     Module module_;  // the thread's until ready_
 };
@@ -325,44 +407,61 @@ public:
             state_ = State::kModule;
             [[fallthrough]];
         case State::kModule:
-            if (!TheModule().Ready())
-                return false;
-            // A module that did not load has said so.
-            if (!LoadedModule().warmUp) {
-                state_ = State::kOver;
-                return true;
+            if (!TheModule().Ready()) {
+                if (std::chrono::steady_clock::now() - begun_ < kReadyingWait)
+                    return false;
+                // A page asked for later waits for it as for a load begun
+                // with the table.
+                DebugLog("web: the browser module has not loaded; the first page starts the browser");
+                return Over();
             }
+            // A module that did not load has said so.
+            if (!LoadedModule().warmUp)
+                return Over();
+            stepsDone_ = 1;
             state_ = State::kSandbox;
             [[fallthrough]];
         case State::kSandbox:
             if (!SandboxTold()) {
-                if (std::chrono::steady_clock::now() - begun_ < kSandboxWait)
+                if (std::chrono::steady_clock::now() - begun_ < kReadyingWait)
                     return false;
                 DebugLog("web: the sandbox's trial has not answered; the first page starts the browser");
-                state_ = State::kOver;
-                return true;
+                return Over();
             }
+            stepsDone_ = 2;
             PageLaunchFolders::AtNewPage();
             state_ = State::kWarmUp;
             return false;
         case State::kWarmUp:
             step_ = LoadedModule().warmUp(step_);
+            ++stepsDone_;
             if (step_ != WarmUpStep::kLoaded && step_ != WarmUpStep::kDone)
                 return false;
             if (step_ == WarmUpStep::kLoaded)
                 pageWait_ = std::make_unique<WarmPageWait>();
-            state_ = State::kOver;
-            return true;
+            return Over();
         case State::kOver:
             break;
         }
         return true;
     }
 
+    double Done() const
+    {
+        return state_ == State::kOver ? 1.0 : std::min(1.0, double(stepsDone_) / kReadyingSteps);
+    }
+
 private:
+    bool Over()
+    {
+        state_ = State::kOver;
+        return true;
+    }
+
     enum class State { kNotBegun, kModule, kSandbox, kWarmUp, kOver };
     State state_ = State::kNotBegun;
     std::chrono::steady_clock::time_point begun_;
+    int stepsDone_ = 0;
     WarmUpStep step_ = WarmUpStep::kContext;
     std::unique_ptr<WarmPageWait> pageWait_;
 };
@@ -382,10 +481,17 @@ bool ReadyWebEngineStep()
     return TheReadying()->Step();
 }
 
-void StopReadyingWebEngine()
+void CheckWebEngineModule() { TheModule().Check(); }
+
+double WebEngineReadiness() { return TheReadying() ? TheReadying()->Done() : 0.0; }
+
+bool StopReadyingWebEngine()
 {
     TheReadying().reset();
-    TheModule().Join();
+    if (TheModule().Join(kLoadWaitAtShutdown))
+        return true;
+    DebugLog("web: the browser module's load has not ended; it is left behind");
+    return false;
 }
 
 void SetWebEngineModule(const std::string& path) { ModuleOutsideTheProgram() = path; }
@@ -397,6 +503,8 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host)
     WebSandbox::ForProgram().Start();
     // A load on its way is not waited for here.
     const bool loading = TheModule().Loading();
+    if (loading)
+        TheModule().Start();
     if (!loading && !LoadedModule().newEngine)
         return nullptr;
     PageLaunchFolders::AtNewPage();
