@@ -40,9 +40,9 @@ const int kProbeTickMs = 5;
 // How often a page waiting for the module or the sandbox's answer looks for
 // them: well within a frame.
 const guint kAnswerPollMs = 10;
-// How long the readying waits for the module's load and the sandbox's answer
-// before the table shows without them: a load or a trial not done by then
-// leaves WebKit's start to the first page. A load from the program's own
+// How long the readying waits for the module's load, and then for the
+// sandbox's answer, before the table shows without them: a load or a trial
+// not done by then leaves WebKit's start to the first page. A load from the program's own
 // disk takes a fraction of a second; one of a library whose start hangs
 // would hold the splash for ever.
 const auto kReadyingWait = std::chrono::seconds(8);
@@ -403,12 +403,12 @@ public:
             }
             WebSandbox::ForProgram().Start();
             TheModule().Start();
-            begun_ = std::chrono::steady_clock::now();
+            waitFrom_ = std::chrono::steady_clock::now();
             state_ = State::kModule;
             [[fallthrough]];
         case State::kModule:
             if (!TheModule().Ready()) {
-                if (std::chrono::steady_clock::now() - begun_ < kReadyingWait)
+                if (std::chrono::steady_clock::now() - waitFrom_ < kReadyingWait)
                     return false;
                 // A page asked for later waits for it as for a load begun
                 // with the table.
@@ -419,11 +419,14 @@ public:
             if (!LoadedModule().warmUp)
                 return Over();
             stepsDone_ = 1;
+            // The trial's answer has its own seconds: a slow load must not
+            // spend them.
+            waitFrom_ = std::chrono::steady_clock::now();
             state_ = State::kSandbox;
             [[fallthrough]];
         case State::kSandbox:
             if (!SandboxTold()) {
-                if (std::chrono::steady_clock::now() - begun_ < kReadyingWait)
+                if (std::chrono::steady_clock::now() - waitFrom_ < kReadyingWait)
                     return false;
                 DebugLog("web: the sandbox's trial has not answered; the first page starts the browser");
                 return Over();
@@ -460,7 +463,8 @@ private:
 
     enum class State { kNotBegun, kModule, kSandbox, kWarmUp, kOver };
     State state_ = State::kNotBegun;
-    std::chrono::steady_clock::time_point begun_;
+    // When the wait for the module, then for the trial, began.
+    std::chrono::steady_clock::time_point waitFrom_;
     int stepsDone_ = 0;
     WarmUpStep step_ = WarmUpStep::kContext;
     std::unique_ptr<WarmPageWait> pageWait_;
