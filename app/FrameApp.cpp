@@ -89,7 +89,6 @@ int FrameApp::Run(const std::vector<std::string>& args)
     // Whatever the lobby left open to us stays with us.
     platform::SealDescriptors();
     InstallCrashHook();
-    StartEarly();
     GetGlobalSettings().ParseCommandLine(args);
     InstallProgramServices();
     // TLS peers are always verified; "config.ini" may name the trusted CAs.
@@ -104,6 +103,10 @@ int FrameApp::Run(const std::vector<std::string>& args)
     platform::InstallStopHandler();
     TraceStartup("settings");
     StartModules();
+    // Not before: without a session bus SDL's start forks a helper, and a
+    // lock another thread of ours held then stays held in that child, which
+    // can hang it and this start with it (seen with the sanitizers' heap).
+    StartEarly();
     TraceStartup("modules");
     try {
         InitDisplayTarget();

@@ -135,8 +135,8 @@ protected:
     // Web-command pieces that need the toolkit or the lobby session.
     virtual void CloseBrowserWindow(void* /*browser*/) {}
     virtual void ForwardWebCommand(const std::string& /*url*/) {}
-    // Work that needs no window, toolkit or setting, begun at the program's
-    // first step so that it overlaps the rest of the start.
+    // Work that needs no window or toolkit, begun as soon as the modules are
+    // started so that it overlaps the rest of the start.
     virtual void StartEarly() {}
     // The resource preloading loop's pieces; the game's view gives the canvas.
     // The decoders start before the windows, so their work overlaps the windows' set-up.

@@ -99,8 +99,8 @@ std::unique_ptr<WebEngine> CreateGtkWebEngine(NativeWindow& host);
 // their own. A module that has not loaded, or a sandbox trial that has not
 // answered, within seconds leaves WebKit's start to the first page.
 bool ReadyWebEngineStep();
-// Begins the module's load with its trial in a process of its own, at the
-// program's first step: the program's own load waits for that trial, so
+// Begins the module's load with its trial in a process of its own, early in
+// the program's start: the program's own load waits for that trial, so
 // that a library whose start never returns holds the trial and not the
 // program; it follows once GTK has started (ReadyWebEngineStep).
 void CheckWebEngineModule();

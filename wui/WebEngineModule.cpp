@@ -158,7 +158,7 @@ bool ProbeLoads(const std::string& file, const std::atomic<bool>& stop)
 // Loaded once; a module that is missing is reported once. Mapping WebKit's
 // libraries takes a tenth of a second and more: the splash goes on meanwhile
 // when a thread does it. That thread loads it in a process of its own first,
-// from the program's first step on; the program's own load follows once
+// early in the program's start; the program's own load follows once
 // GTK has started.
 class ModuleLoad {
 public:

@@ -35,6 +35,7 @@ public:
     void InstallCrashHook() override { Step("crash-hook"); }
     void InstallHooks() override { Step("hooks"); }
     void StartModules() override { Step("modules"); }
+    void StartEarly() override { Step("early"); }
     void StopModules() override { Step("modules-end"); }
     void InitDisplayTarget() override { Step("display"); }
     void Hook() override { Step("hook"); }
@@ -61,8 +62,8 @@ public:
     void Shutdown() override { Step("shutdown"); }
 };
 
-const std::vector<std::string> kStart = {"crash-hook", "hooks", "modules", "display", "hook",
-                                         "windows", "resources", "init-window"};
+const std::vector<std::string> kStart = {"crash-hook", "hooks", "modules", "early", "display",
+                                         "hook", "windows", "resources", "init-window"};
 const std::vector<std::string> kEnd = {"scripts-close", "shutdown", "modules-end"};
 
 std::vector<std::string> Join(std::vector<std::string> a, const std::vector<std::string>& b)
@@ -121,7 +122,7 @@ TEST(FrameApp, ExceptionShowsHelpAndShutsDown)
         const char* throwAt;
         std::vector<std::string> before;
     } cases[] = {
-        {"windows", {"crash-hook", "hooks", "modules", "display", "hook", "windows"}},
+        {"windows", {"crash-hook", "hooks", "modules", "early", "display", "hook", "windows"}},
         {"input", Join(kStart, {"input"})},
         {"update", Join(kStart, {"input", "update"})},
         {"gui", Join(kStart, {"input", "update", "gui"})},
