@@ -494,7 +494,8 @@ public:
     {
         if (server_ > 0) {
             kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
+            int status;
+            EXPECT_TRUE(testsupport::Reaped("the TLS server", server_, status, std::chrono::seconds(30)));
         }
     }
     bool ok() const { return up_; }
