@@ -453,26 +453,44 @@ TEST(HttpClient, NoLaunchWaitsForASlowLookup)
 
 namespace {
 
-// openssl's own TLS server on a local port, with a certificate for
-// 127.0.0.1 ("peer.pem") and another one no one signed it with
-// ("other.pem"), both in the folder; ok() once it answers.
+// Certificates openssl makes in the folder, each beside its key: "peer" and
+// "other" for 127.0.0.1, each signed by itself; a CA ("ca"); and two the CA
+// signed, "signed" for 127.0.0.1 and "elsewhere" for another name.
+bool MakeCertificates(const TempDir& dir)
+{
+    const std::string newKey = "openssl req -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes ";
+    auto run = [](const std::string& command) {
+        return std::system(("{ " + command + "; } 2>/dev/null").c_str()) == 0;
+    };
+    auto selfSigned = [&](const std::string& name, const std::string& subject) {
+        return run(newKey + "-x509 -days 2 " + subject + " -keyout '" + dir / (name + ".key") + "' -out '" +
+                   dir / (name + ".pem") + "'");
+    };
+    int serial = 0;
+    auto signedByCa = [&](const std::string& name, const std::string& host, const std::string& altName) {
+        const std::string extensions = dir.Write(name + ".ext", "subjectAltName=" + altName + "\n");
+        return run(newKey + "-subj /CN=" + host + " -keyout '" + dir / (name + ".key") +
+                   "' | openssl x509 -req -days 2 -set_serial " + std::to_string(++serial) + " -CA '" +
+                   dir / "ca.pem" + "' -CAkey '" + dir / "ca.key" + "' -extfile '" + extensions + "' -out '" +
+                   dir / (name + ".pem") + "'");
+    };
+    const std::string local = "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1";
+    return selfSigned("peer", local) && selfSigned("other", local) && selfSigned("ca", "-subj /CN=test-ca") &&
+           signedByCa("signed", "127.0.0.1", "IP:127.0.0.1") &&
+           signedByCa("elsewhere", "elsewhere.invalid", "DNS:elsewhere.invalid");
+}
+
+// openssl's own TLS server on a local port, showing the folder's certificate
+// `name`; ok() once it answers.
 class TlsServer {
 public:
-    explicit TlsServer(const TempDir& dir)
+    TlsServer(const TempDir& dir, const std::string& name)
     {
-        auto makeCert = [&](const std::string& name) {
-            return std::system(("openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -days 2 "
-                                "-subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1 -keyout '" +
-                                dir / (name + ".key") + "' -out '" + dir / (name + ".pem") + "' 2>/dev/null")
-                                   .c_str()) == 0;
-        };
-        if (!makeCert("peer") || !makeCert("other"))
-            return;
         port_ = LocalHttpServer::ClosedPort();
         server_ = fork();
         if (server_ == 0) {
             execlp("openssl", "openssl", "s_server", "-quiet", "-www", "-accept", std::to_string(port_).c_str(),
-                   "-cert", (dir / "peer.pem").c_str(), "-key", (dir / "peer.key").c_str(),
+                   "-cert", (dir / (name + ".pem")).c_str(), "-key", (dir / (name + ".key")).c_str(),
                    static_cast<char*>(nullptr));
             _exit(127);
         }
@@ -494,7 +512,8 @@ public:
     {
         if (server_ > 0) {
             kill(server_, SIGTERM);
-            waitpid(server_, nullptr, 0);
+            int status;
+            EXPECT_TRUE(testsupport::Reaped("the TLS server", server_, status, std::chrono::seconds(30)));
         }
     }
     bool ok() const { return up_; }
@@ -509,25 +528,36 @@ private:
 } // namespace
 
 // TLS peers are verified against the trust store the client reads: the CA
-// file named, else the system's; a peer it does not vouch for, or a CA file
-// that cannot be read, fails the request.
+// file named, else the system's; a peer it does not vouch for, one it vouches
+// for under another name, or a CA file that cannot be read, fails the request.
 TEST(HttpClient, TlsPeersAreVerifiedAgainstTheTrustStore)
 {
     if (std::system("command -v openssl >/dev/null") != 0)
         GTEST_SKIP() << "openssl is missing";
     TempDir dir;
-    TlsServer server(dir);
-    ASSERT_TRUE(server.ok());
+    ASSERT_TRUE(MakeCertificates(dir));
+    TlsServer self(dir, "peer"), vouched(dir, "signed"), elsewhere(dir, "elsewhere");
+    ASSERT_TRUE(self.ok() && vouched.ok() && elsewhere.ok());
     const struct {
+        const char* peer;
+        const TlsServer& server;
         const char* trust;
         bool ok;
-    } cases[] = {{"peer.pem", true}, {"other.pem", false}, {"", false}, {"missing.pem", false}};
+    } cases[] = {
+        {"self-signed", self, "peer.pem", true},
+        {"self-signed", self, "other.pem", false},
+        {"self-signed", self, "", false},
+        {"self-signed", self, "missing.pem", false},
+        {"signed for 127.0.0.1", vouched, "ca.pem", true},
+        // What the CA signed for another host proves nothing about this one.
+        {"signed for elsewhere.invalid", elsewhere, "ca.pem", false},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("trusting ") + (c.trust[0] ? c.trust : "the system's store"));
+        SCOPED_TRACE(std::string("a peer ") + c.peer + ", trusting " + (c.trust[0] ? c.trust : "the system's store"));
         HttpClient client;
         client.SetCaFile(c.trust[0] ? dir / c.trust : std::string());
         Result r;
-        client.Send(MakeRequest(HttpRequest::kGet, server.Url(), &r));
+        client.Send(MakeRequest(HttpRequest::kGet, c.server.Url(), &r));
         ASSERT_EQ(DispatchUntil(client, 1), 1);
         EXPECT_EQ(r.ok, c.ok) << r.error;
         EXPECT_EQ(r.code, c.ok ? 200 : -1) << r.error;
@@ -537,15 +567,25 @@ TEST(HttpClient, TlsPeersAreVerifiedAgainstTheTrustStore)
 // A trust file that is not a regular file holding certificates never goes
 // to libcurl, which would open whatever is named (a FIFO for good, with
 // every launch behind it): each https request fails at once and says why,
-// the log says it once, and plain http goes on.
+// the log says it once, and plain http goes on. No other store stands in
+// for it: no handshake even begins.
 TEST(HttpClient, AnUnusableTrustFileFailsHttpsAtOnce)
 {
     if (std::system("command -v openssl >/dev/null") != 0)
         GTEST_SKIP() << "openssl is missing";
     TempDir dir;
-    TlsServer tls(dir);
+    ASSERT_TRUE(MakeCertificates(dir));
+    TlsServer tls(dir, "peer");
     ASSERT_TRUE(tls.ok());
     LocalHttpServer plain(&Serve);
+    // Counts the connections on which something came: with https, a handshake begun.
+    std::atomic<int> greeted{0};
+    LocalHttpServer listener([&](const std::string& line, const std::string&) {
+        if (!line.empty())
+            ++greeted;
+        return LocalHttpServer::Reply(400, "not TLS");
+    });
+    const std::string listening = "https" + listener.Url("/").substr(4);
     ASSERT_EQ(mkfifo((dir / "fifo.pem").c_str(), 0600), 0);
     ASSERT_EQ(mkdir((dir / "folder.pem").c_str(), 0700), 0);
     dir.Write("empty.pem", "no certificate here\n");
@@ -576,15 +616,17 @@ TEST(HttpClient, AnUnusableTrustFileFailsHttpsAtOnce)
         StderrTap tap;
         HttpClient client;
         client.SetCaFile(path);
-        Result first, second, web;
+        Result first, second, greeting, web;
+        const int greetedBefore = greeted;
         client.Send(MakeRequest(HttpRequest::kGet, tls.Url(), &first));
         client.Send(MakeRequest(HttpRequest::kGet, tls.Url(), &second));
+        client.Send(MakeRequest(HttpRequest::kGet, listening, &greeting));
         client.Send(MakeRequest(HttpRequest::kGet, plain.Url("/ok"), &web));
         // Each answer comes without anyone writing to the FIFO.
-        int handled = DispatchUntil(client, 3);
-        EXPECT_EQ(handled, 3) << "the requests hang";
+        int handled = DispatchUntil(client, 4);
+        EXPECT_EQ(handled, 4) << "the requests hang";
         // Frees a client that opened the FIFO, to end the case.
-        if (handled < 3 && std::string(c.file) == "fifo.pem")
+        if (handled < 4 && std::string(c.file) == "fifo.pem")
             testsupport::Until(
                 [&] {
                     const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
@@ -592,7 +634,7 @@ TEST(HttpClient, AnUnusableTrustFileFailsHttpsAtOnce)
                         close(writer);
                     while (client.Dispatch())
                         ++handled;
-                    return handled >= 3;
+                    return handled >= 4;
                 },
                 std::chrono::seconds(60));
         for (const Result* r : {&first, &second}) {
@@ -602,6 +644,8 @@ TEST(HttpClient, AnUnusableTrustFileFailsHttpsAtOnce)
                     << r->error;
             }
         }
+        // The listener counts a greeting before it answers: the count is in once the request has ended.
+        EXPECT_EQ(greeted - greetedBefore, c.why.empty() ? 1 : 0) << "connections on which a handshake began";
         EXPECT_TRUE(web.ok) << web.error;
         EXPECT_EQ(tap.Count("http: the trust file"), c.why.empty() ? 0u : 1u) << tap.Text();
         if (!c.why.empty())

@@ -94,6 +94,32 @@ bool Holds(const std::string& listing, const std::string& path)
     return false;
 }
 
+// Waits for a GLib child to end, for at most `bound`; one that has not ended
+// by then is killed, and the failure says so. Its end is told on a context
+// of our own, which each look pumps.
+::testing::AssertionResult Waited(GSubprocess* child, std::chrono::milliseconds bound)
+{
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    bool ended = false;
+    g_subprocess_wait_async(
+        child, nullptr, [](GObject*, GAsyncResult*, gpointer ended) { *static_cast<bool*>(ended) = true; }, &ended);
+    const auto look = [&] {
+        g_main_context_iteration(context, FALSE);
+        return ended;
+    };
+    ::testing::AssertionResult result = ::testing::AssertionSuccess();
+    if (!testsupport::Until(look, bound, kLook)) {
+        g_subprocess_force_exit(child);
+        testsupport::Until(look, bound, kLook);
+        result = ::testing::AssertionFailure()
+                 << "the GLib child did not end within " << bound.count() << " ms; killed";
+    }
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    return result;
+}
+
 // One start of a child that runs the lister; returns the file its listing goes to.
 using Start = std::function<std::string(int n)>;
 
@@ -163,7 +189,7 @@ TEST(ChildDescriptors, NoStartHandsOnWhatAnotherThreadOpensMeanwhile)
              g_object_unref(launcher);
              EXPECT_TRUE(child) << (error ? error->message : "");
              if (child) {
-                 g_subprocess_wait(child, nullptr, nullptr);
+                 EXPECT_TRUE(Waited(child, kListingWait));
                  g_object_unref(child);
              }
              g_clear_error(&error);
