@@ -29,18 +29,18 @@ const int kShotsBefore = 10, kShotsAfter = 15;
 // it never waits for its shots in the sea to thin out.
 const char kLivelySea[] = "game auto 300";
 
-// Automatic fire (A) with the table's keyboard, aimed up into the sea. A key
-// the table did not take is given again. True once the first shot is logged.
+// Automatic fire (A) with the table's keyboard, aimed up into the sea, once
+// the table is in play (its own cannon in place) and its window shown: the
+// key goes once, after the window has the focus. True once the first shot
+// is logged; a key the table did not take is lost, as it is to the player.
 inline bool StartAutomaticFire(timedlog::TimedLog& log, const std::string& table)
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (xvfbrun::Shell("xdotool mousemove --window " + table + " " + std::to_string(kAimX) + " " +
-                           std::to_string(kAimY) + " && xdotool windowfocus --sync " + table + " key a") != 0)
-            return false;
-        if (timedlog::Follow(log, [&] { return log.Has(kFire); }, 100))
-            return true;
-    }
-    return false;
+    log.Look();
+    if (!log.Has("table: own cannon in place"))
+        return false;
+    return xvfbrun::Shell("xdotool mousemove --window " + table + " " + std::to_string(kAimX) + " " +
+                          std::to_string(kAimY) + " && xdotool windowfocus --sync " + table + " key a") == 0 &&
+           timedlog::Follow(log, [&] { return log.Has(kFire); }, 300);
 }
 
 // The lobby opens `url` on the table; the shots are followed until the page
