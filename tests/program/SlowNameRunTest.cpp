@@ -53,7 +53,8 @@ TEST(SlowNameRun, TheTableKeepsFiringWhileTheWebApisNameIsLookedUp)
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";
     TC_REQUIRE_PROGRAMS();
-    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool"), "xvfb-run or xdotool is missing");
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool") && HaveTool("import"),
+                     "xvfb-run, xdotool or import is missing");
     TempDir dir;
     EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(kChildFlag, dir.path(), kScreenW, kScreenH, "SlowNameRunChild.*"), 0);
 }
@@ -95,9 +96,9 @@ TEST(SlowNameRunChild, AutomaticFireThroughASlowLookupAndAPage)
         << ReadFile(logPath);
     const Clock::time_point lookedUp = Clock::now();
     // Gold again, and automatic fire (A) aimed up into the sea.
-    ctl << "game score 100000" << std::endl;
     const std::string table = xvfbrun::TableWindow(dir);
     ASSERT_FALSE(table.empty()) << "no table window";
+    ASSERT_TRUE(autofire::GoldAgain(ctl, table, dir)) << "the table never showed the gold\n" << ReadFile(logPath);
     ASSERT_TRUE(autofire::StartAutomaticFire(log, table)) << "automatic fire never began\n" << ReadFile(logPath);
     // The page once the client has given the lookup up: the lookup itself
     // goes on for long after.

@@ -38,7 +38,8 @@ TEST(TrustFileRun, AFifoAsTheTrustFileHoldsNothingUp)
     if (InChild())
         GTEST_SKIP() << "the child runs the display part";
     TC_REQUIRE_PROGRAMS();
-    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool"), "xvfb-run or xdotool is missing");
+    TC_REQUIRE_TOOLS(HaveTool("xvfb-run") && HaveTool("xdotool") && HaveTool("import"),
+                     "xvfb-run, xdotool or import is missing");
     TempDir dir;
     EXPECT_EQ(xvfbrun::RunSelfUnderXvfb(kChildFlag, dir.path(), 1366, 768, "TrustFileRunChild.*"), 0);
 }
@@ -81,9 +82,9 @@ TEST(TrustFileRunChild, AFifoAsTheTrustFile)
     ctl << "user 1001 14=0" << std::endl << "game score 0" << std::endl;
     const std::string refused = "http: the trust file " + fifo + " cannot be used (not a regular file)";
     ASSERT_TRUE(Follow(log, [&] { return log.Has(refused); }, 600)) << ReadFile(logPath);
-    ctl << "game score 100000" << std::endl;
     const std::string table = xvfbrun::TableWindow(dir);
     ASSERT_FALSE(table.empty()) << "no table window";
+    ASSERT_TRUE(autofire::GoldAgain(ctl, table, dir)) << "the table never showed the gold\n" << ReadFile(logPath);
     ASSERT_TRUE(autofire::StartAutomaticFire(log, table)) << "automatic fire never began\n" << ReadFile(logPath);
     const autofire::ThroughPage page = autofire::FireThroughPage(log, ctl, origin + "/vip");
     EXPECT_TRUE(page.served) << "the page was never asked for\n" << ReadFile(logPath);

@@ -197,14 +197,13 @@ std::string ReportingLoad(std::string page, const std::string& path)
     return page.insert(page.rfind("</body>"), "<script>addEventListener('load',function(){" + report + "});</script>");
 }
 
-// The player clicks a point of the page, each click once the page has told
-// (by a request to `seen`) of the one before, until it has told of `times`:
-// a click that came before the page could take it is made again. Gives the
-// clicks the page told of.
-int ClickUntilToldOf(Site& site, wuiWebDlg& dialog, int x, int y, const std::string& seen, int times)
+// The player clicks a point of the page `times` times, each click once the
+// page has told (by a request to `seen`) of the one before. Gives the clicks
+// the page told of: it stops at the first the page never saw.
+int ClicksToldOf(Site& site, wuiWebDlg& dialog, int x, int y, const std::string& seen, int times)
 {
     int told = 0;
-    while (told < times && ClickUntilSeen(dialog, x, y, [&] { return int(site.Requests(seen).size()) > told; }, 3))
+    while (told < times && ClickSeen(dialog, x, y, [&] { return int(site.Requests(seen).size()) > told; }))
         told = int(site.Requests(seen).size());
     return told;
 }
@@ -710,8 +709,8 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
         // The frame's own navigation after its attempt: the browser asks the
         // program about navigations in the order they start, so an attempt
         // let through would have been heard before this one's request.
-        EXPECT_TRUE(ClickUntilSeen(*dialog, 100, kFrameTop + kFrameH / 2,
-                                   [&] { return !site.Requests("/done-" + c.name).empty(); }))
+        EXPECT_TRUE(ClickSeen(*dialog, 100, kFrameTop + kFrameH / 2,
+                              [&] { return !site.Requests("/done-" + c.name).empty(); }))
             << "the click did not reach the frame";
         EXPECT_TRUE(heard.empty()) << heard.front();
         EXPECT_FALSE(dialog->IsClosed());
@@ -722,14 +721,15 @@ TEST_F(WebGuardChild, FramesCommandNothingAfterAClick)
     // The page's own link, clicked the same way, still commands.
     std::string own = page(site.Listed("/frame-own"), kMarkup);
     own.insert(own.rfind("</body>"), "<script>document.querySelector('a').addEventListener('click',function(e){"
-                                     "if(e.isTrusted)fetch('/own-seen');});</script>");
+                                     "if(e.isTrusted)fetch('/own-seen');});fetch('/listening-own');</script>");
     site.Page("/holds-own", own);
     site.Page("/frame-own", "<html><body><script>fetch('/ready-own');</script></body></html>");
     app.OpenWebWindow(site.Listed("/holds-own"), 0, 0);
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
-    ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready-own").empty(); }, 60000));
+    ASSERT_TRUE(PumpUntil(
+        [&] { return !site.Requests("/ready-own").empty() && !site.Requests("/listening-own").empty(); }, 60000));
     ASSERT_TRUE(Placed(*dialog));
-    ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kLinkH / 2, [&] { return !site.Requests("/own-seen").empty(); }))
+    ASSERT_TRUE(ClickSeen(*dialog, 100, kLinkH / 2, [&] { return !site.Requests("/own-seen").empty(); }))
         << "the page saw no click on its link";
     EXPECT_TRUE(PumpUntil([&] { return !heard.empty(); }, 30000));
     EXPECT_EQ(heard, std::vector<std::string>{"vornix://OwnLink"});
@@ -760,13 +760,13 @@ TEST_F(WebGuardChild, APageClickingInALoopCommandsWithinTheBound)
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooding").empty(); }, 60000));
     const auto mine = [&] { return std::count(heard.urls.begin(), heard.urls.end(), "vornix://Mine"); };
     ASSERT_TRUE(Placed(*dialog));
-    // Each click the page saw commands (one that never reached the page is made again).
+    // Each click the page saw commands.
     const auto seen = [&](size_t n) { return [&, n] { return site.Requests("/mine-seen").size() >= n; }; };
-    ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kLinkH / 2, seen(1))) << "the page saw no click";
+    ASSERT_TRUE(ClickSeen(*dialog, 100, kLinkH / 2, seen(1))) << "the page saw no click";
     EXPECT_TRUE(PumpUntil([&] { return mine() == 1; }, 30000)) << "a click in the flood was lost";
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/flooded").empty(); }, 60000));
     const auto before = mine();
-    ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kLinkH / 2, seen(2))) << "the page saw no click after the flood";
+    ASSERT_TRUE(ClickSeen(*dialog, 100, kLinkH / 2, seen(2))) << "the page saw no click after the flood";
     EXPECT_TRUE(PumpUntil([&] { return mine() == before + 1; }, 30000)) << "a click after the flood was lost";
 
     const std::string flooded = site.Requests("/flooded").front();
@@ -831,14 +831,14 @@ TEST_F(WebGuardChild, APageNavigatingInALoopCommandsWithinTheBound)
         bool seen = false;
         if (ready) {
             EXPECT_TRUE(Placed(*dialog));
-            seen = ClickUntilSeen(*dialog, 100, kLinkH / 2, [&] {
+            seen = ClickSeen(*dialog, 100, kLinkH / 2, [&] {
                 return !site.Requests(path + "-seen").empty() || !site.Requests(path + "-done").empty();
             });
         }
         const bool done = seen && PumpUntil([&] { return !site.Requests(path + "-done").empty(); }, 60000);
         const std::string log = testing::internal::GetCapturedStderr();
         ASSERT_TRUE(done) << (!ready  ? "the page did not load"
-                              : !seen ? "the page saw none of 5 clicks"
+                              : !seen ? "the page saw no click"
                                       : "the loop did not end");
 
         const std::string report = site.Requests(path + "-done").front();
@@ -948,7 +948,7 @@ TEST_F(WebGuardChild, AForeignPagesSpentBoundLeavesThePlayersClicks)
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/ready").empty() && !dialog->GetBrowser()->IsLoadingShown(); },
                           60000));
-    const int seen = ClickUntilToldOf(site, *dialog, 100, kLinkH / 2, "/seen", kClicks);
+    const int seen = ClicksToldOf(site, *dialog, 100, kLinkH / 2, "/seen", kClicks);
     ASSERT_EQ(seen, kClicks) << "the clicks did not reach the page";
     EXPECT_TRUE(PumpUntil([&] { return heard.CountOf("vornix://Mine") >= seen; }, 30000))
         << heard.CountOf("vornix://Mine") << " of " << seen << " of the player's clicks commanded";
@@ -1259,7 +1259,7 @@ TEST_F(WebGuardChild, PagesOpenNoWindowOverTheTable)
             EXPECT_TRUE(PumpUntil([&] { return !site.Requests(c.ready).empty(); }, 60000));
             EXPECT_TRUE(Placed(*dialog));
             before = windowState(*dialog);
-            EXPECT_TRUE(ClickUntilSeen(*dialog, 100, 100, [&] { return !site.Requests("/seen-" + c.name).empty(); }))
+            EXPECT_TRUE(ClickSeen(*dialog, 100, 100, [&] { return !site.Requests("/seen-" + c.name).empty(); }))
                 << "the page saw no click";
         }
         EXPECT_TRUE(PumpUntil([&] { return site.Requests(c.done).size() > doneBefore; }, 60000))
@@ -1542,9 +1542,8 @@ TEST_F(WebGuardChild, OneClickOfThePlayersIsOneCommandOfThePlayers)
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests(chain + "-ready").empty(); }, 120000))
             << "the page did not load";
         ASSERT_TRUE(Placed(*dialog));
-        // A click made again comes when the one before is long stale.
         const auto clicked = TimedCommands::Clock::now();
-        ASSERT_EQ(ClickUntilToldOf(site, *dialog, 100, kPadH / 2, chain + "-seen", 1), 1)
+        ASSERT_EQ(ClicksToldOf(site, *dialog, 100, kPadH / 2, chain + "-seen", 1), 1)
             << "the click did not reach the page";
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests(next + "-ready").empty(); }, 60000))
             << "the chain did not get through";
@@ -1557,7 +1556,7 @@ TEST_F(WebGuardChild, OneClickOfThePlayersIsOneCommandOfThePlayers)
         ASSERT_TRUE(PumpUntil([&] { return !site.Requests(next + "-calm").empty(); }, 60000))
             << "the next page's second did not pass";
 
-        const int clicks = ClickUntilToldOf(site, *dialog, 100, kPadH / 2, next + "-seen", kClicks);
+        const int clicks = ClicksToldOf(site, *dialog, 100, kPadH / 2, next + "-seen", kClicks);
         ASSERT_EQ(clicks, kClicks) << "the clicks did not reach the page";
         EXPECT_TRUE(PumpUntil([&] { return heard.CountOf("vornix://Mine") >= clicks; }, 30000))
             << heard.CountOf("vornix://Mine") << " of " << clicks << " of the player's clicks commanded";
@@ -1600,12 +1599,11 @@ TEST_F(WebGuardChild, IdleClicksLeaveAChainThePagesBound)
     wuiWebDlg* dialog = app.GetWebWindows().back().get();
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/idle-ready").empty(); }, 120000)) << "the page did not load";
     ASSERT_TRUE(Placed(*dialog));
-    ASSERT_EQ(ClickUntilToldOf(site, *dialog, 100, kPadH / 2, "/idle-seen", kIdle), kIdle)
+    ASSERT_EQ(ClicksToldOf(site, *dialog, 100, kPadH / 2, "/idle-seen", kIdle), kIdle)
         << "the clicks did not reach the page";
     // Every command the page gives from here on is decided after this.
     const auto spent = TimedCommands::Clock::now();
-    ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kPadH / 2,
-                               [&] { return int(site.Requests("/idle-seen").size()) > kIdle; }))
+    ASSERT_TRUE(ClickSeen(*dialog, 100, kPadH / 2, [&] { return int(site.Requests("/idle-seen").size()) > kIdle; }))
         << "the last click did not reach the page";
     ASSERT_TRUE(PumpUntil([&] { return !site.Requests("/idle-after").empty(); }, 60000))
         << "no frame after the chain";
@@ -1678,12 +1676,12 @@ TEST_F(WebGuardChild, ThePlayersButtonOrKeyCommandsHoweverLate)
         const auto count = [&](const std::string& url) { return std::count(heard.urls.begin(), heard.urls.end(), url); };
         const auto seen = [&] { return !site.Requests(path + "-seen").empty(); };
         if (c.byKey) {
-            ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kRowH / 2, [&] { return count("vornix://Pad") > 0; }))
+            ASSERT_TRUE(ClickSeen(*dialog, 100, kRowH / 2, [&] { return count("vornix://Pad") > 0; }))
                 << "the pad's click did not command";
             ASSERT_EQ(xvfbrun::Shell("xdotool key Return"), 0);
             ASSERT_TRUE(PumpUntil(seen, 30000)) << "Enter did not reach the page";
         } else {
-            ASSERT_TRUE(ClickUntilSeen(*dialog, 100, kRowH + kRowH / 2, seen)) << "the click did not reach the page";
+            ASSERT_TRUE(ClickSeen(*dialog, 100, kRowH + kRowH / 2, seen)) << "the click did not reach the page";
         }
         EXPECT_TRUE(PumpUntil([&] { return count(c.command) > 0; }, 30000)) << "the player's command was refused";
         EXPECT_EQ(count(c.command), 1);

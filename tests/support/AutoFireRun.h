@@ -29,18 +29,54 @@ const int kShotsBefore = 10, kShotsAfter = 15;
 // it never waits for its shots in the sea to thin out.
 const char kLivelySea[] = "game auto 300";
 
-// Automatic fire (A) with the table's keyboard, aimed up into the sea. A key
-// the table did not take is given again. True once the first shot is logged.
+// The own seat's gold number ("fishgold0") in the table's window: its
+// digits are drawn bright on a dark plate.
+const int kGoldX = 180, kGoldY = 640, kGoldW = 150, kGoldH = 28;
+
+// The lit pixels of the gold number the table's window shows now; -1 when
+// the window could not be captured.
+inline int GoldInk(const std::string& table, const std::string& png)
+{
+    if (xvfbrun::Shell("import -window " + table + " '" + png + "'") != 0)
+        return -1;
+    const xvfbrun::Screenshot s(png);
+    if (!s.Ok())
+        return -1;
+    int n = 0;
+    for (int y = kGoldY; y < kGoldY + kGoldH && y < s.Height(); ++y)
+        for (int x = kGoldX; x < kGoldX + kGoldW && x < s.Width(); ++x) {
+            const xvfbrun::Rgb p = s.At(x, y);
+            n += p.r > 200 && p.g > 150;
+        }
+    return n;
+}
+
+// A broke player's gold comes back (the lobby sets the seat's score) and the
+// test waits until the table shows it, "0" grown to six digits: only then
+// does the player's key find gold to fire with. The table processes its
+// input before the lobby's news in a frame, so a key sent as the score goes
+// out can meet the broke table, which switches automatic fire off again.
+inline bool GoldAgain(std::ostream& ctl, const std::string& table, const std::string& dir)
+{
+    const int broke = GoldInk(table, dir + "/broke.png");
+    if (broke <= 0)
+        return false;
+    ctl << "game score 100000" << std::endl;
+    return xvfbrun::WaitFor([&] { return GoldInk(table, dir + "/gold.png") > broke * 3; }, 600);
+}
+
+// Automatic fire (A) with the table's keyboard, aimed up into the sea, once
+// the table is in play (its own cannon in place) and its window shown: the
+// key goes once, after the window has the focus. True once the first shot
+// is logged; a key the table did not take is lost, as it is to the player.
 inline bool StartAutomaticFire(timedlog::TimedLog& log, const std::string& table)
 {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        if (xvfbrun::Shell("xdotool mousemove --window " + table + " " + std::to_string(kAimX) + " " +
-                           std::to_string(kAimY) + " && xdotool windowfocus --sync " + table + " key a") != 0)
-            return false;
-        if (timedlog::Follow(log, [&] { return log.Has(kFire); }, 100))
-            return true;
-    }
-    return false;
+    log.Look();
+    if (!log.Has("table: own cannon in place"))
+        return false;
+    return xvfbrun::Shell("xdotool mousemove --window " + table + " " + std::to_string(kAimX) + " " +
+                          std::to_string(kAimY) + " && xdotool windowfocus --sync " + table + " key a") == 0 &&
+           timedlog::Follow(log, [&] { return log.Has(kFire); }, 300);
 }
 
 // The lobby opens `url` on the table; the shots are followed until the page

@@ -271,19 +271,17 @@ inline void ClickPage(wuiWebDlg& dialog, int x, int y)
               0);
 }
 
-// The player's click at a point of a dialog's page, made again while the
-// page has not seen it (one lost on its way to a busy page): true once
-// `seen` holds, what the page reports of the click it saw.
-inline bool ClickUntilSeen(wuiWebDlg& dialog, int x, int y, const std::function<bool()>& seen, int tries = 5)
+// The player's one click at a point of a dialog's page, made once the page
+// has said it takes clicks (its listeners in place: the caller waits for
+// the page's own word) and its view is placed where the click lands: true
+// once `seen` holds, what the page reports of the click it saw. A click the
+// page never sees is lost to the player too, and fails.
+inline bool ClickSeen(wuiWebDlg& dialog, int x, int y, const std::function<bool()>& seen)
 {
-    for (int i = 0; i < tries; ++i) {
-        ClickPage(dialog, x, y);
-        if (::testing::Test::HasFatalFailure())
-            return false;
-        if (PumpUntil(seen, 15000))
-            return true;
-    }
-    return false;
+    if (!Placed(dialog))
+        return false;
+    ClickPage(dialog, x, y);
+    return !::testing::Test::HasFatalFailure() && PumpUntil(seen, 30000);
 }
 
 // The game's commands that reach the application, in order.
