@@ -275,8 +275,13 @@ TEST_F(WebDoorsChild, NoPasswordIsAskedFor)
         site.Reply(path, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Game login: enter your game "
                          "password\"\r\nContent-Type: text/html\r\nContent-Length: " +
                              std::to_string(unauthorised.size()) + "\r\nConnection: close\r\n\r\n" + unauthorised);
+    // The page tells when it has loaded: its load waits for its frame's, which
+    // goes on (or fails) only once the password request has been decided,
+    // after any dialog the browser put into the view for it and after any
+    // second request with a password.
     site.Page("/holds", "<html><head><title>holds</title></head><body><iframe src='" + site.Unlisted("/auth-frame") +
-                            "'></iframe></body></html>");
+                            "'></iframe><script>addEventListener('load',function(){fetch('/loaded-holds');});"
+                            "</script></body></html>");
     const struct {
         std::string name, page, asks, shows;
     } cases[] = {
@@ -289,10 +294,13 @@ TEST_F(WebDoorsChild, NoPasswordIsAskedFor)
         testing::internal::CaptureStderr();
         wuiWebDlg& dialog = Open(c.page, c.asks);
         EXPECT_TRUE(Shows(dialog, c.shows)) << Titles();
-        // Our message shows once the refusal has ended a top page's load; a
-        // frame's own end tells the test nothing yet.
+        // Our message shows once the refusal has ended a top page's load; the
+        // page that holds a frame tells when its load has ended, unless a
+        // dialog shows and holds the load.
         if (c.shows != kOurMessage)
-            Pump(300);
+            EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/loaded-holds").empty() || !watch.Seen().empty(); },
+                                  60000))
+                << "the page did not finish its load";
         EXPECT_TRUE(Looked());
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(site.Requests(c.asks).size(), 1u);
