@@ -119,7 +119,7 @@ struct Watch {
     }
 };
 
-// A drag between our windows as the toolkit of this process sees it: where
+// A drag between our windows as the toolkit of this process sees it: whether
 // a drag began, each motion a window has been told of and has answered (the
 // toolkit answers it while the event is handled: it finds the widget under
 // the pointer that takes drops, if any), and the widgets that took one.
@@ -293,7 +293,7 @@ TEST_F(WebDoorsChild, NothingIsDroppedOnAPage)
     ASSERT_TRUE(RunInput("xdotool mousemove " + at(from) + " mousedown 1"));
     EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/mousedown-links").empty(); }, 60000)) << "no press";
     EXPECT_TRUE(RunInput("xdotool mousemove " + at(past)));
-    EXPECT_TRUE(PumpUntil([&] { return drag.begun; }, 60000)) << "no drag started";
+    EXPECT_TRUE(PumpUntil([&] { return drag.begun; }, 60000)) << "the toolkit began no drag";
     // Over the game's page, the game's window has been told of the drag and
     // has answered: no widget there takes drops (nothing of this drag can
     // reach the page, nor can the release drop anything), or one took it,
@@ -308,8 +308,8 @@ TEST_F(WebDoorsChild, NothingIsDroppedOnAPage)
         << "the game's window did not answer the drag";
     ASSERT_TRUE(RunInput("xdotool mouseup 1"));
     EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragstart-links").empty(); }, 60000)) << "no drag started";
-    // The drag has ended where it began; then the player clicks the game's
-    // page, which had any drop before the click.
+    // The page the drag began on has seen it end; then the player clicks the
+    // game's page, which had any drop before the click.
     EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragend-links").empty(); }, 60000)) << "the drag did not end";
     ASSERT_TRUE(RunInput("xdotool click 1"));
     EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/clicked-game").empty(); }, 60000))
