@@ -119,6 +119,53 @@ struct Watch {
     }
 };
 
+// A drag between our windows as the toolkit of this process sees it: whether
+// a drag began, each motion a window has been told of and has answered (the
+// toolkit answers it while the event is handled: it finds the widget under
+// the pointer that takes drops, if any), and the widgets that took one.
+struct DragWatch {
+    bool begun = false;
+    std::vector<std::string> takenBy;
+    struct Motion {
+        unsigned long window;
+        int x, y;
+    };
+    std::vector<Motion> answered;
+    const guint beginSignal = g_signal_lookup("drag-begin", GTK_TYPE_WIDGET);
+    const guint motionSignal = g_signal_lookup("drag-motion", GTK_TYPE_WIDGET);
+    const gulong beginHook = g_signal_add_emission_hook(beginSignal, 0, &DragWatch::OnBegin, this, nullptr);
+    const gulong motionHook = g_signal_add_emission_hook(motionSignal, 0, &DragWatch::OnMotion, this, nullptr);
+    DragWatch() { gdk_event_handler_set(&DragWatch::OnEvent, this, nullptr); }
+    ~DragWatch()
+    {
+        gdk_event_handler_set(reinterpret_cast<GdkEventFunc>(gtk_main_do_event), nullptr, nullptr);
+        g_signal_remove_emission_hook(motionSignal, motionHook);
+        g_signal_remove_emission_hook(beginSignal, beginHook);
+    }
+    bool Answered(unsigned long window, const wui::Point& at) const
+    {
+        return std::any_of(answered.begin(), answered.end(),
+                           [&](const Motion& m) { return m.window == window && m.x == at.x && m.y == at.y; });
+    }
+    static gboolean OnBegin(GSignalInvocationHint*, guint, const GValue*, gpointer data)
+    {
+        static_cast<DragWatch*>(data)->begun = true;
+        return TRUE;
+    }
+    static gboolean OnMotion(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
+    {
+        static_cast<DragWatch*>(data)->takenBy.push_back(G_OBJECT_TYPE_NAME(g_value_get_object(&values[0])));
+        return TRUE;
+    }
+    static void OnEvent(GdkEvent* event, gpointer data)
+    {
+        gtk_main_do_event(event);
+        if (event->type == GDK_DRAG_MOTION && event->dnd.window && GDK_IS_X11_WINDOW(event->dnd.window))
+            static_cast<DragWatch*>(data)->answered.push_back(
+                {gdk_x11_window_get_xid(event->dnd.window), event->dnd.x_root, event->dnd.y_root});
+    }
+};
+
 // A page of one colour whose element fills it; it tells the server once it
 // is ready and when the player's input reaches it.
 std::string FilledPage(const std::string& name, const std::string& element, const std::string& script = "")
@@ -239,17 +286,30 @@ TEST_F(WebDoorsChild, NothingIsDroppedOnAPage)
     const std::string gamePage = game.GetBrowser()->GetPageAddress();
     const wui::Point from = links.GetBrowser()->LocalToScreen(wui::Point(200, 150));
     const wui::Point to = game.GetBrowser()->LocalToScreen(wui::Point(200, 150));
-    std::string drag = "xdotool mousemove " + std::to_string(from.x) + " " + std::to_string(from.y) +
-                       " && sleep 0.2 && xdotool mousedown 1";
-    const int steps = 20;
-    for (int i = 1; i <= steps; ++i)
-        drag += " && sleep 0.05 && xdotool mousemove " + std::to_string(from.x + (to.x - from.x) * i / steps) + " " +
-                std::to_string(from.y + (to.y - from.y) * i / steps);
-    drag += " && sleep 0.3 && xdotool mouseup 1";
-    ASSERT_TRUE(RunInput(drag));
+    const wui::Point past(from.x - 60, from.y);  // beyond the distance a link's drag starts at
+    const unsigned long gameWindow = game.GetHostWindow()->GetNative()->GetHandle();
+    const auto at = [](const wui::Point& p) { return std::to_string(p.x) + " " + std::to_string(p.y); };
+    DragWatch drag;
+    ASSERT_TRUE(RunInput("xdotool mousemove " + at(from) + " mousedown 1"));
+    EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/mousedown-links").empty(); }, 60000)) << "no press";
+    EXPECT_TRUE(RunInput("xdotool mousemove " + at(past)));
+    EXPECT_TRUE(PumpUntil([&] { return drag.begun; }, 60000)) << "the toolkit began no drag";
+    // Over the game's page, the game's window has been told of the drag and
+    // has answered: no widget there takes drops (nothing of this drag can
+    // reach the page, nor can the release drop anything), or one took it,
+    // and then the page has said so.
+    EXPECT_TRUE(RunInput("xdotool mousemove " + at(to)));
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            return drag.Answered(gameWindow, to) &&
+                   (drag.takenBy.empty() || !site.Requests("/dragenter-game").empty());
+        },
+        60000))
+        << "the game's window did not answer the drag";
+    ASSERT_TRUE(RunInput("xdotool mouseup 1"));
     EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragstart-links").empty(); }, 60000)) << "no drag started";
-    // The drag has ended where it began; then the player clicks the game's
-    // page, which had any drop before the click.
+    // The page the drag began on has seen it end; then the player clicks the
+    // game's page, which had any drop before the click.
     EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/dragend-links").empty(); }, 60000)) << "the drag did not end";
     ASSERT_TRUE(RunInput("xdotool click 1"));
     EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/clicked-game").empty(); }, 60000))
@@ -275,8 +335,13 @@ TEST_F(WebDoorsChild, NoPasswordIsAskedFor)
         site.Reply(path, "HTTP/1.1 401 Unauthorized\r\nWWW-Authenticate: Basic realm=\"Game login: enter your game "
                          "password\"\r\nContent-Type: text/html\r\nContent-Length: " +
                              std::to_string(unauthorised.size()) + "\r\nConnection: close\r\n\r\n" + unauthorised);
+    // The page tells when it has loaded: its load waits for its frame's, which
+    // goes on (or fails) only once the password request has been decided,
+    // after any dialog the browser put into the view for it and after any
+    // second request with a password.
     site.Page("/holds", "<html><head><title>holds</title></head><body><iframe src='" + site.Unlisted("/auth-frame") +
-                            "'></iframe></body></html>");
+                            "'></iframe><script>addEventListener('load',function(){fetch('/loaded-holds');});"
+                            "</script></body></html>");
     const struct {
         std::string name, page, asks, shows;
     } cases[] = {
@@ -289,10 +354,13 @@ TEST_F(WebDoorsChild, NoPasswordIsAskedFor)
         testing::internal::CaptureStderr();
         wuiWebDlg& dialog = Open(c.page, c.asks);
         EXPECT_TRUE(Shows(dialog, c.shows)) << Titles();
-        // Our message shows once the refusal has ended a top page's load; a
-        // frame's own end tells the test nothing yet.
+        // Our message shows once the refusal has ended a top page's load; the
+        // page that holds a frame tells when its load has ended, unless a
+        // dialog shows and holds the load.
         if (c.shows != kOurMessage)
-            Pump(300);
+            EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/loaded-holds").empty() || !watch.Seen().empty(); },
+                                  60000))
+                << "the page did not finish its load";
         EXPECT_TRUE(Looked());
         const std::string log = testing::internal::GetCapturedStderr();
         EXPECT_EQ(site.Requests(c.asks).size(), 1u);
