@@ -246,11 +246,16 @@ void GUIManager::process_input(int timeout_ms) {
 
 void GUIManager::process_frame() {
     Timer::process_timers();
-    if (impl_->window && needs_repaint()) {
-        impl_->canvas->clear(Colorf(0, 0, 0, 1));
-        render();
-        impl_->window->flip();
-    }
+    if (needs_repaint())
+        paint();
+}
+
+void GUIManager::paint() {
+    if (!impl_->window)
+        return;
+    impl_->canvas->clear(Colorf(0, 0, 0, 1));
+    render();
+    impl_->window->flip();
 }
 
 uint32_t input_clock_now() { return uint32_t(System::get_time()); }

@@ -36,6 +36,8 @@ public:
     void process_input(int timeout_ms);
     // Due timers, then a repaint when something asked for one.
     void process_frame();
+    // Clears, renders and presents the window, asked or not; no timers.
+    void paint();
     // Paints every visible root into the canvas (no clear, no present).
     void render();
     bool needs_repaint() const;

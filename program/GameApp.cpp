@@ -334,11 +334,21 @@ void GameApp::InitWindow()
     // WebKit's start cannot be split or leave the UI thread: the table shows
     // once it is done, so that no frame of play waits for it. A quit meanwhile
     // ends the start.
+    bool drawnAhead = false;
     while (!browserReady_) {
         TakeStopRequest();
         if (IsQuitting())
             return;
         ReadyBrowserStep();
+        // The table drawn once into its hidden window while the browser is
+        // readied: the first frame on screen then finds the textures and
+        // the renderer's state it needs made. Not before the module's load
+        // has ended, which holds the loader a first draw may need.
+        if (!drawnAhead && !browserReady_ && wui::WebEngineReadiness() > 0) {
+            drawnAhead = true;
+            window_->GetGuiManager()->paint();
+            window_->GetGuiManager()->mark_dirty();
+        }
         ShowStartProgress();
         if (splash_)
             splash_->Pump();
