@@ -120,20 +120,24 @@ struct Watch {
     }
 };
 
-// How often the toolkit has asked a browser's view for its tooltip: it asks
-// when the pointer has rested on it, and shows the tooltip at once if the
-// view's handlers say there is one. A view is asked only once its page has
-// given it a tooltip's text.
+// How often the toolkit has asked a browser's view for its tooltip once the
+// pointer rested on it: its hover timeout (a source it names) asks, and
+// shows the tooltip right after if the view's handlers say there is one. The
+// queries on every motion and when the page gives the view its text show
+// nothing by themselves and are not counted.
 struct TooltipQueries {
-    int asked = 0;
+    int rested = 0;
     const guint signal = g_signal_lookup("query-tooltip", GTK_TYPE_WIDGET);
     // Called before the handlers, so even when one stops the query.
     const gulong hook = g_signal_add_emission_hook(signal, 0, &TooltipQueries::OnQuery, this, nullptr);
     ~TooltipQueries() { g_signal_remove_emission_hook(signal, hook); }
     static gboolean OnQuery(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
     {
-        if (std::string(G_OBJECT_TYPE_NAME(g_value_get_object(&values[0]))) == "WebKitWebView")
-            ++static_cast<TooltipQueries*>(data)->asked;
+        GSource* source = g_main_current_source();
+        const char* name = source ? g_source_get_name(source) : nullptr;
+        if (std::string(G_OBJECT_TYPE_NAME(g_value_get_object(&values[0]))) == "WebKitWebView" && name &&
+            std::string(name) == "[gtk+] tooltip_popup_timeout")
+            ++static_cast<TooltipQueries*>(data)->rested;
         return TRUE;
     }
 };
@@ -443,7 +447,7 @@ TEST_F(WebDoorsChild, ThePlayersInputOpensNoWindowOfTheBrowsers)
             // same emission, before the line can be read here.
             EXPECT_TRUE(PumpUntil([&] { return err.Count(refusal) > 0; }, 60000)) << "nothing was refused";
         } else if (c.name == "tooltip") {
-            EXPECT_TRUE(PumpUntil([&] { return tooltips.asked > 0; }, 60000)) << "the view was not asked";
+            EXPECT_TRUE(PumpUntil([&] { return tooltips.rested > 0; }, 60000)) << "the pointer did not rest";
         } else {
             // The page asks for a suggestion list while it handles the
             // input, before its title changes, and both reach this process
