@@ -8,6 +8,7 @@
 // the application share one X server and one process; the table's case runs
 // the real client and its stand-in beside them.
 #include "support/ProgramFolder.h"
+#include "support/StderrTap.h"
 #include "support/WebPages.h"
 #include "wui/HostWindow.h"
 #include "wui/Timer.h"
@@ -116,6 +117,28 @@ struct Watch {
             Note(self->windows, name + " " + std::to_string(width) + "x" + std::to_string(height));
         }
         return G_SOURCE_CONTINUE;
+    }
+};
+
+// How often the toolkit has asked a browser's view for its tooltip once the
+// pointer rested on it: its hover timeout (a source it names) asks, and
+// shows the tooltip right after if the view's handlers say there is one. The
+// queries on every motion and when the page gives the view its text show
+// nothing by themselves and are not counted.
+struct TooltipQueries {
+    int rested = 0;
+    const guint signal = g_signal_lookup("query-tooltip", GTK_TYPE_WIDGET);
+    // Called before the handlers, so even when one stops the query.
+    const gulong hook = g_signal_add_emission_hook(signal, 0, &TooltipQueries::OnQuery, this, nullptr);
+    ~TooltipQueries() { g_signal_remove_emission_hook(signal, hook); }
+    static gboolean OnQuery(GSignalInvocationHint*, guint, const GValue* values, gpointer data)
+    {
+        GSource* source = g_main_current_source();
+        const char* name = source ? g_source_get_name(source) : nullptr;
+        if (std::string(G_OBJECT_TYPE_NAME(g_value_get_object(&values[0]))) == "WebKitWebView" && name &&
+            std::string(name) == "[gtk+] tooltip_popup_timeout")
+            ++static_cast<TooltipQueries*>(data)->rested;
+        return TRUE;
     }
 };
 
@@ -395,8 +418,8 @@ TEST_F(WebDoorsChild, ThePlayersInputOpensNoWindowOfTheBrowsers)
         {"select", false, options, "click 1", "mousedown", "option menu"},
         {"game-select", true, options, "click 1", "mousedown", "option menu"},
         {"datalist", false,
-         "<input id='e' list='l'><datalist id='l'><option value='aa'><option value='ab'><option "
-         "value='ac'></datalist>",
+         "<input id='e' list='l' oninput=\"setTimeout(function(){document.title='typed';})\"><datalist id='l'>"
+         "<option value='aa'><option value='ab'><option value='ac'></datalist>",
          "click 1 sleep 0.3 type a", "input", ""},
         {"context", false, "<div id='e'>text</div>", "click 3", "contextmenu", "context menu"},
         {"tooltip", false, "<div id='e' title='Game login: enter your game password'>text</div>",
@@ -405,7 +428,8 @@ TEST_F(WebDoorsChild, ThePlayersInputOpensNoWindowOfTheBrowsers)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         site.Page("/" + c.name, FilledPage(c.name, c.element));
-        testing::internal::CaptureStderr();
+        StderrTap err;
+        TooltipQueries tooltips;
         wuiWebDlg& dialog =
             Open(c.games ? site.Listed("/" + c.name) : site.Unlisted("/" + c.name), "/ready-" + c.name);
         EXPECT_TRUE(Shows(dialog, c.name)) << Titles();
@@ -415,11 +439,33 @@ TEST_F(WebDoorsChild, ThePlayersInputOpensNoWindowOfTheBrowsers)
                              c.input));
         EXPECT_TRUE(PumpUntil([&] { return !site.Requests("/" + c.reached + "-" + c.name).empty(); }, 60000))
             << "the input did not reach the page";
-        Pump(c.name == "tooltip" ? 1500 : 700);  // a tooltip waits for the pointer to rest
-        const std::string log = testing::internal::GetCapturedStderr();
+        // Then wait for what comes after the moment a window would show.
+        const std::string refusal = "web: a page's " + c.refused + " was refused";
+        if (!c.refused.empty()) {
+            // Each refusal is our handler on the view's signal whose own
+            // handler would open the window; that one runs after ours, in the
+            // same emission, before the line can be read here.
+            EXPECT_TRUE(PumpUntil([&] { return err.Count(refusal) > 0; }, 60000)) << "nothing was refused";
+        } else if (c.name == "tooltip") {
+            EXPECT_TRUE(PumpUntil([&] { return tooltips.rested > 0; }, 60000)) << "the pointer did not rest";
+        } else {
+            // The page asks for a suggestion list while it handles the
+            // input, before its title changes, and both reach this process
+            // in order over the page's one connection: the list would have
+            // shown by the time the view has the new title.
+            EXPECT_TRUE(PumpUntil(
+                [&] {
+                    const std::vector<std::string> titles = ShownPageTitles();
+                    return std::find(titles.begin(), titles.end(), "typed") != titles.end();
+                },
+                60000))
+                << Titles();
+        }
+        EXPECT_TRUE(Looked());
+        const std::string log = err.Text();
         EXPECT_EQ(watch.Seen(), "");
         if (!c.refused.empty()) {
-            EXPECT_EQ(Count(log, "web: a page's " + c.refused + " was refused"), 1u) << log;
+            EXPECT_EQ(Count(log, refusal), 1u) << log;
         }
         EXPECT_FALSE(dialog.IsClosed());
         // Whatever opened goes, so that the next case starts clean.
