@@ -43,9 +43,10 @@
 //   prices the next shot at is not the scene's, the bet shots were priced at
 //   is asked again, also when it is the scene's;
 // - the requests held, in both readings together, have a bound (kMostHeld)
-//   far above what a round trip holds: past it the other reading ends, then the oldest request is forgotten, and its
-//   answer, should it come, is read against the later ones, so shots may be
-//   priced wrong until an echo closes them.
+//   far above what a round trip holds: past it the other reading ends, then
+//   the oldest request is forgotten, and its answer, should it come, is read
+//   against the later ones, so shots may be priced wrong until an echo
+//   closes them.
 #include <cstddef>
 #include <cstdint>
 #include <deque>

@@ -1104,9 +1104,6 @@ Step UntilRedAround(int x, int y, bool red, int seconds)
                     5)};
 }
 
-// A player shoots, then drags the window by its title strip out and back
-// while the cannon cools down: the press is the strip's, and holds no fire.
-// The next click on the sea is the next shot.
 // Over a slow link, a quick double click on the ready unlock panel asks for
 // the level once. Then, the "you are here" flag still up, a click at the top
 // edge of the seat's minus button steps the bet down: its request comes after
@@ -1141,6 +1138,9 @@ TEST_F(TableScenario, ADoubleClickOnTheUnlockPanelAsksOnceAndTheMinusButtonStill
     EXPECT_GT(flag.Count(325, 392, 475, 436, Screenshot::Gold), 1000) << "the flag is up";
 }
 
+// A player shoots, then drags the window by its title strip out and back
+// while the cannon cools down: the press is the strip's, and holds no fire.
+// The next click on the sea is the next shot.
 TEST_F(TableScenario, APressOnTheTitleStripHoldsNoFire)
 {
     Table table;
