@@ -105,7 +105,8 @@ bool ReadyWebEngineStep();
 // program; it follows once GTK has started (ReadyWebEngineStep).
 void CheckWebEngineModule();
 // How much of the readying is done, from 0 to 1 (1 once it is over), for
-// the splash's bar.
+// the splash's bar. While it is on, above 0 only once the module's load has
+// ended: the loader's lock is free again for what the program opens meanwhile.
 double WebEngineReadiness();
 // Drops the readying and waits for a load on its way, a few seconds at
 // most; at shutdown. False when the load is still on its way then: its
