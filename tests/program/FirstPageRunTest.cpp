@@ -62,11 +62,7 @@ TEST(FirstPageRunChild, AutomaticFireThroughTheFirstPage)
     ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, "--web " + std::to_string(port), client));
     std::ofstream ctl(dir + "/ctl");
     TimedLog log(logPath);
-    ASSERT_TRUE(Follow(log, [&] { return log.Has("first_frame:"); }, 900)) << ReadFile(logPath);
-    // The player, a member (user type 2) for automatic fire, at the table.
-    for (const char* line : {"welcome 1001 3 0 0 2", "user 1001 3=2", "game scene", "game enter", kLivelySea})
-        ctl << line << std::endl;
-    ASSERT_TRUE(Follow(log, [&] { return log.Has("table: own cannon in place"); }, 600)) << ReadFile(logPath);
+    ASSERT_TRUE(autofire::SeatAMember(log, ctl)) << ReadFile(logPath);
     const std::string table = xvfbrun::TableWindow(dir);
     ASSERT_FALSE(table.empty()) << "no table window";
 

@@ -84,10 +84,7 @@ TEST(SlowNameRunChild, AutomaticFireThroughASlowLookupAndAPage)
     unsetenv("LD_PRELOAD");
     std::ofstream ctl(dir + "/ctl");
     TimedLog log(logPath);
-    ASSERT_TRUE(Follow(log, [&] { return log.Has("first_frame:"); }, 900)) << ReadFile(logPath);
-    for (const char* line : {"welcome 1001 3 0 0 2", "user 1001 3=2", "game scene", "game enter", kLivelySea})
-        ctl << line << std::endl;
-    ASSERT_TRUE(Follow(log, [&] { return log.Has("table: own cannon in place"); }, 600)) << ReadFile(logPath);
+    ASSERT_TRUE(autofire::SeatAMember(log, ctl)) << ReadFile(logPath);
 
     // Broke: the client asks the web API, by the slow name.
     ctl << "user 1001 14=0" << std::endl << "game score 0" << std::endl;

@@ -73,10 +73,7 @@ TEST(TrustFileRunChild, AFifoAsTheTrustFile)
     ASSERT_TRUE(xvfbrun::StartStandin(TC_LOBBY_STANDIN, dir, "--web " + std::to_string(port), client));
     std::ofstream ctl(dir + "/ctl");
     TimedLog log(logPath);
-    ASSERT_TRUE(Follow(log, [&] { return log.Has("first_frame:"); }, 900)) << ReadFile(logPath);
-    for (const char* line : {"welcome 1001 3 0 0 2", "user 1001 3=2", "game scene", "game enter", autofire::kLivelySea})
-        ctl << line << std::endl;
-    ASSERT_TRUE(Follow(log, [&] { return log.Has("table: own cannon in place"); }, 600)) << ReadFile(logPath);
+    ASSERT_TRUE(autofire::SeatAMember(log, ctl)) << ReadFile(logPath);
 
     // Broke: the client asks the web API over https.
     ctl << "user 1001 14=0" << std::endl << "game score 0" << std::endl;

@@ -29,6 +29,18 @@ const int kShotsBefore = 10, kShotsAfter = 15;
 // it never waits for its shots in the sea to thin out.
 const char kLivelySea[] = "game auto 300";
 
+// The player, a member (user type 2) for automatic fire, seated at a table
+// in a lively sea once the client has drawn its first frame: true once the
+// table has the own cannon in place.
+inline bool SeatAMember(timedlog::TimedLog& log, std::ostream& ctl)
+{
+    if (!timedlog::Follow(log, [&] { return log.Has("first_frame:"); }, 900))
+        return false;
+    for (const char* line : {"welcome 1001 3 0 0 2", "user 1001 3=2", "game scene", "game enter", kLivelySea})
+        ctl << line << std::endl;
+    return timedlog::Follow(log, [&] { return log.Has("table: own cannon in place"); }, 600);
+}
+
 // The own seat's gold number ("fishgold0") in the table's window: its
 // digits are drawn bright on a dark plate.
 const int kGoldX = 180, kGoldY = 640, kGoldW = 150, kGoldH = 28;
